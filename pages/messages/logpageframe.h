@@ -1,0 +1,52 @@
+#pragma once
+// What the device log page and the message log page share: their frame (the filters with the export icon on
+// top, the scrolling rows, the delete-mode buttons around the delete icon below), the rows' grid, and the file
+// an export goes to.
+
+#include <QCoreApplication>
+#include <QList>
+#include <QString>
+
+class MyDialog;
+class QGridLayout;
+class QLayout;
+class QWidget;
+class QtMaterialCanvas;
+class QtMaterialFlatButton;
+class QtMaterialGroupBox;
+class QtMaterialLabel;
+
+class LogPageFrame
+{
+    Q_DECLARE_TR_FUNCTIONS(LogPageFrame)
+
+public:
+    // Lays out page around filters; the texts are translated in the page's context.
+    void build(MyDialog *page, QLayout *filters, const char *context);
+
+    // Delete mode: both buttons shown. Normal mode hides them.
+    bool inDeleteMode() const;
+    void showDeleteButtons(bool shown);
+
+    // Takes the row widgets of the last list out of the grid (deleted later: one of them may still be running
+    // its press handler) and makes the grid ready for the next list.
+    void clearRows(const QList<QWidget *> &old);
+    // Puts a row below the others; the row after it keeps the stretch, so the rows sit at the top.
+    void appendRow(QWidget *row);
+    int rowCount() const { return rows; }
+
+    // Asks for the export file, offering "<now>_<kind>.xlsx" in the folder of the last export, and remembers the
+    // chosen file's folder. Empty when the user gave up.
+    static QString chooseExportFile(QWidget *parent, const QString &kind);
+
+    QtMaterialLabel *labelExport = nullptr;
+    QtMaterialLabel *labelDelete = nullptr;
+    QtMaterialCanvas *canvas = nullptr;
+    QtMaterialGroupBox *groupBoxRows = nullptr;
+    QtMaterialFlatButton *pushButtonCancel = nullptr;
+    QtMaterialFlatButton *pushButtonSelectAll = nullptr;
+    QGridLayout *rowsGrid = nullptr;
+
+private:
+    int rows = 0;
+};
