@@ -18,6 +18,8 @@ public:
 
     void setOpacity(qreal opacity);
     qreal opacity() const { return m_opacity; }
+    // Runs while the bar shows after scrolling; the bar fades out when it times out.
+    const QTimer &hideTimer() const { return m_timer; }
 
 private:
     Q_DISABLE_COPY(QtMaterialScrollBarStateMachine)

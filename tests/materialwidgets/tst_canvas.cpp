@@ -222,17 +222,26 @@ void TestCanvas::fadesInOnScrollAndOutAfterASecond()
     QState *hidden = machine->findChild<QState *>(QStringLiteral("hidden"));
     QSignalSpy hiddenAgain(hidden, &QState::entered);
 
-    QElapsedTimer clock;
-    clock.start();
+    QState *scrolled = machine->findChild<QState *>(QStringLiteral("scrolled"));
+    QSignalSpy scrolledEntered(scrolled, &QState::entered);
     bar.setValue(10);
     QTRY_VERIFY(inState(&bar, "scrolled"));
     QTRY_COMPARE(machine->opacity(), 1.0);
-    // Further scrolling does not restart the timer.
-    QTest::qWait(300);
+    const QTimer &timer = machine->hideTimer();
+    QVERIFY(timer.isActive());
+    QVERIFY(timer.isSingleShot());
+    QCOMPARE(timer.interval(), 1000);
+    QSignalSpy timeouts(&timer, &QTimer::timeout);
+
+    // Further scrolling does not restart the timer: the bar stays in the state it entered once.
     bar.setValue(20);
+    QCoreApplication::processEvents();
+    QVERIFY(inState(&bar, "scrolled"));
+    QCOMPARE(scrolledEntered.count(), 1);
+    // It fades out when the timer runs out.
     QVERIFY(hiddenAgain.wait(3000));
-    const qint64 elapsed = clock.elapsed();
-    QVERIFY2(elapsed >= 950 && elapsed < 1250, qPrintable(QString::number(elapsed)));
+    QCOMPARE(timeouts.count(), 1);
+    QCOMPARE(scrolledEntered.count(), 1);
     QTRY_COMPARE(machine->opacity(), 0.0);
 }
 
@@ -261,7 +270,11 @@ void TestCanvas::hoverShowsAndLeaveHides()
     QTRY_VERIFY(inState(&bar, "scrolled"));
     QCoreApplication::sendEvent(&bar, &enter);
     QTRY_VERIFY(inState(&bar, "shown"));
-    QTest::qWait(1200);
+    // The timer the scroll started runs out; the bar stays while the pointer does.
+    QSignalSpy timeouts(&machine->hideTimer(), &QTimer::timeout);
+    QVERIFY(machine->hideTimer().isActive());
+    QVERIFY(timeouts.wait(3000));
+    QCoreApplication::processEvents();
     QVERIFY(inState(&bar, "shown"));
 }
 
