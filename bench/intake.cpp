@@ -10,7 +10,8 @@
 // flood of frames from a panel the project does not know follows at once, N seconds at its rate (25000).
 // longest_stall_ms is the longest the station's loop went without turning during both; longest_stall_idle_ms is
 // the same watch over as long a time just before, with nothing sent: what the machine itself holds a process up
-// (a virtual machine's pauses show there), below which the busy figure cannot go.
+// (a virtual machine's pauses show there), below which the busy figure cannot go. With BENCH_VERBOSE set, each
+// burst's counts and each pause over 40 ms go to stderr.
 
 #include "app/pagetable.h"
 #include "core/cppsqlite3db.h"
@@ -47,6 +48,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <thread>
 
 namespace {
@@ -319,8 +321,16 @@ public:
     {
         QObject::connect(&ticker, &QTimer::timeout, [this] {
             const qint64 now = clock.nsecsElapsed();
-            if (last >= 0)
+            if (last >= 0) {
                 longest = qMax(longest, now - last);
+                // Each pause over 40 ms, at the machine's monotonic time, to be found again in a profile.
+                if (now - last > 40000000 && verbose) {
+                    timespec ts;
+                    clock_gettime(CLOCK_MONOTONIC, &ts);
+                    std::fprintf(stderr, "pause of %.1f ms ending at %ld.%06ld\n", double(now - last) / 1e6,
+                                 long(ts.tv_sec), long(ts.tv_nsec / 1000));
+                }
+            }
             last = now;
         });
         clock.start();
@@ -345,6 +355,7 @@ public:
     }
 
 private:
+    const bool verbose = qEnvironmentVariableIsSet("BENCH_VERBOSE");
     QTimer ticker;
     QElapsedTimer clock;
     qint64 last = -1;

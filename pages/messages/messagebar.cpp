@@ -35,10 +35,11 @@ MessageBar::MessageBar(QWidget *parent) : QWidget(parent)
     setFixedHeight(200);
     rowsBox->installEventFilter(this);
     canvas->viewport()->installEventFilter(this);
-    connect(canvas->verticalScrollBar(), &QScrollBar::valueChanged, this, &MessageBar::showRowsInView);
+    connect(canvas->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { showRowsInView(); });
 
     connect(&gBroadcastSocket, &BroadcastSocket::signalsAppendMessage, this, &MessageBar::slotsAppendMessage);
     connect(&gBroadcastSocket, &BroadcastSocket::signalsRemoveMessage, this, &MessageBar::slotsRemoveMessage);
+    connect(&gBroadcastSocket, &BroadcastSocket::signalsUpdateMessage, this, &MessageBar::updateRecord);
     connect(&gBroadcastSocket, &BroadcastSocket::signalsProjectStateChanged, this,
             &MessageBar::slotsProjectStateChanged);
 }
@@ -56,22 +57,27 @@ AlarmDlg &MessageBar::alarmDialog()
     return *alarmDlg;
 }
 
-QList<MessageItem *> MessageBar::rows() const
+messageRecord MessageBar::rowRecord(int position) const
 {
-    QList<MessageItem *> list;
-    list.reserve(rowList.size());
-    for (const Row &row : rowList)
-        list << row.item;
-    return list;
+    return rowList.at(position).record;
 }
 
-int MessageBar::gridRowOf(MessageItem *row) const
+MessageItem *MessageBar::rowWidget(int position) const
 {
-    for (const Row &entry : rowList) {
-        if (entry.item == row)
-            return entry.gridRow;
-    }
-    return -1;
+    return rowList.at(position).item;
+}
+
+int MessageBar::rowWidgetCount() const
+{
+    int count = 0;
+    for (int i = qMax(0, shownFirst); i <= qMin(shownLast, rowList.size() - 1); ++i)
+        count += rowList.at(i).item ? 1 : 0;
+    return count;
+}
+
+int MessageBar::gridRowAt(int position) const
+{
+    return rowList.at(position).gridRow;
 }
 
 void MessageBar::slotsAppendMessage(universalSwitchMessage msg)
@@ -86,8 +92,12 @@ void MessageBar::slotsAppendMessage(universalSwitchMessage msg)
         return;
     }
 
-    if (MessageItem *known = msg.id == 0 ? nullptr : rowById.value(msg.id)) {
-        known->setMessageInfo(record);
+    const int known = msg.id == 0 ? -1 : positionById.value(msg.id, -1);
+    if (known >= 0) {
+        Row &row = rowList[known];
+        row.record = record;
+        if (row.item)
+            row.item->setMessageInfo(record);
     } else {
         addRow(record);
         if (msg.message_type == 1) {
@@ -133,76 +143,95 @@ const int rowSpacing = 20;
 
 void MessageBar::addRow(const messageRecord &record)
 {
-    auto *row = new MessageItem(record, rowsBox);
-    rowList.append({row, nextGridRow});
+    const int position = rowList.size();
+    rowList.append({record, nextGridRow, nullptr});
     // Unsaved calls all carry id 0: each keeps a row of its own and none is found again by id.
     if (record.id != 0)
-        rowById.insert(record.id, row);
+        positionById.insert(record.id, position);
     ++nextGridRow;
-    placeRow(rowList.size() - 1);
+    // A row below the view (as the rows of a burst are, once the strip is full) gets no widget until it is
+    // scrolled to.
+    const QPair<int, int> inView = positionsInView();
+    if (position >= inView.first && position <= inView.second) {
+        makeRowWidget(position);
+        shownFirst = shownLast < shownFirst ? position : qMin(shownFirst, position);
+        shownLast = qMax(shownLast, position);
+    }
     requestLayout();
 }
 
-void MessageBar::placeRow(int position)
+void MessageBar::updateRecord(const messageRecord &record)
+{
+    // The row's widget, if it has one, hears the same news itself.
+    const int position = record.id == 0 ? -1 : positionById.value(record.id, -1);
+    if (position >= 0)
+        rowList[position].record = record;
+}
+
+QRect MessageBar::rowRect(int position) const
 {
     // As a grid of one column with spacing 20 in the style's margins would put it, the rows at the top.
     QStyle *style = rowsBox->style();
     const QRect area = rowsBox->contentsRect().adjusted(style->pixelMetric(QStyle::PM_LayoutLeftMargin),
                                                         style->pixelMetric(QStyle::PM_LayoutTopMargin),
                                                         -style->pixelMetric(QStyle::PM_LayoutRightMargin), 0);
-    MessageItem *item = rowList.at(position).item;
-    item->setGeometry(area.x(), area.y() + position * (rowHeight + rowSpacing), area.width(), rowHeight);
+    return QRect(area.x(), area.y() + position * (rowHeight + rowSpacing), area.width(), rowHeight);
+}
+
+void MessageBar::placeRow(int position)
+{
+    rowList.at(position).item->setGeometry(rowRect(position));
     placedWidth = rowsBox->width();
     ++placements;
-    showIfInView(item);
-    if (!item->isHidden()) {
-        shownFirst = shownLast < shownFirst ? position : qMin(shownFirst, position);
-        shownLast = qMax(shownLast, position);
-    }
 }
 
-QPair<int, int> MessageBar::viewSpan() const
+void MessageBar::makeRowWidget(int position)
 {
-    // What the strip shows of the rows, with a screenful above and below, so that scrolling never uncovers a
-    // row that is not drawn yet.
+    Row &row = rowList[position];
+    row.item = new MessageItem(row.record, rowsBox);
+    placeRow(position);
+    row.item->show();
+}
+
+void MessageBar::dropRowWidget(int position)
+{
+    Row &row = rowList[position];
+    // Deleted later: the row may be the one whose press is still being handled.
+    row.item->hide();
+    row.item->deleteLater();
+    row.item = nullptr;
+}
+
+QPair<int, int> MessageBar::positionsInView() const
+{
     const int h = canvas->viewport()->height();
     const int top = canvas->verticalScrollBar()->value();
-    return {top - h, top + 2 * h};
-}
-
-void MessageBar::showIfInView(MessageItem *item)
-{
-    // Rows out of view stay hidden: every paint and layout pass walks the shown rows, and a busy run adds tens
-    // of thousands of them.
-    const QPair<int, int> span = viewSpan();
-    const QRect at = item->geometry();
-    const bool inView = at.bottom() >= span.first && at.top() <= span.second;
-    if (item->isHidden() == inView)
-        item->setVisible(inView);
-}
-
-void MessageBar::showRowsInView()
-{
-    if (rowList.isEmpty())
-        return;
-    const QPair<int, int> span = viewSpan();
+    const QRect first = rowRect(0);
     const int step = rowHeight + rowSpacing;
-    const int last = rowList.size() - 1;
-    const int first = qBound(0, span.first / step - 1, last);
-    const int end = qBound(0, span.second / step + 1, last);
-    // The rows shown before and the rows around the view now: the others are hidden already and stay so.
-    for (int i = qMin(shownFirst, last); i <= qMin(shownLast, last); ++i)
-        showIfInView(rowList.at(i).item);
-    for (int i = first; i <= end; ++i)
-        showIfInView(rowList.at(i).item);
-    shownFirst = first;
-    shownLast = end;
+    // The rows that reach into [top - h, top + 2h].
+    const int from = qMax(0, (top - h - first.y() - rowHeight + step) / step);
+    const int to = qMin(rowList.size() - 1, (top + 2 * h - first.y()) >= 0 ? (top + 2 * h - first.y()) / step : -1);
+    return {from, to};
 }
 
-void MessageBar::placeRowsFrom(int position)
+void MessageBar::showRowsInView(bool afterRemoval)
 {
-    for (int i = position; i < rowList.size(); ++i)
-        placeRow(i);
+    const int last = rowList.size() - 1;
+    const QPair<int, int> inView = positionsInView();
+    const int from = afterRemoval ? 0 : qMax(0, shownFirst);
+    const int to = afterRemoval ? last : qMin(shownLast, last);
+    for (int i = from; i <= to; ++i) {
+        if (rowList.at(i).item && (i < inView.first || i > inView.second))
+            dropRowWidget(i);
+    }
+    for (int i = inView.first; i <= inView.second; ++i) {
+        if (!rowList.at(i).item)
+            makeRowWidget(i);
+        else if (rowList.at(i).item->geometry() != rowRect(i))
+            placeRow(i);
+    }
+    shownFirst = inView.first;
+    shownLast = inView.second;
 }
 
 void MessageBar::requestLayout()
@@ -231,7 +260,7 @@ bool MessageBar::eventFilter(QObject *watched, QEvent *event)
     // The rows follow the container's width; a container only growing taller leaves them where they are.
     if (watched == rowsBox && event->type() == QEvent::Resize && rowsBox->width() != placedWidth) {
         placedWidth = rowsBox->width();
-        placeRowsFrom(0);
+        showRowsInView();
     }
     if (watched == canvas->viewport() && event->type() == QEvent::Resize)
         showRowsInView();
@@ -242,16 +271,25 @@ void MessageBar::removeRows(const QList<int> &positions)
 {
     if (positions.isEmpty())
         return;
-    for (int i = positions.size() - 1; i >= 0; --i) {
-        const Row row = rowList.takeAt(positions.at(i));
-        if (rowById.value(row.item->messageInfo().id) == row.item)
-            rowById.remove(row.item->messageInfo().id);
-        // Out of the container at once, so that a later announcement of the same id makes a new row.
-        row.item->hide();
-        row.item->setParent(nullptr);
-        row.item->deleteLater();
+    // The kept rows are copied over once, not shifted up once per removed row: a message definition deleted
+    // may take thousands of rows with it.
+    QList<Row> kept;
+    kept.reserve(rowList.size() - positions.size());
+    positionById.clear();
+    for (int i = 0, next = 0; i < rowList.size(); ++i) {
+        if (next < positions.size() && positions.at(next) == i) {
+            ++next;
+            if (rowList.at(i).item)
+                dropRowWidget(i);
+            continue;
+        }
+        if (rowList.at(i).record.id != 0)
+            positionById.insert(rowList.at(i).record.id, kept.size());
+        kept.append(rowList.at(i));
     }
-    placeRowsFrom(positions.first());
+    rowList.swap(kept);
+    // The rows below a removed one move up: those in view now get widgets, placed where they now are.
+    showRowsInView(true);
     requestLayout();
 }
 
@@ -259,7 +297,7 @@ void MessageBar::slotsRemoveMessage(int value, int type)
 {
     QList<int> matches;
     for (int i = 0; i < rowList.size(); ++i) {
-        const messageRecord record = rowList.at(i).item->messageInfo();
+        const messageRecord &record = rowList.at(i).record;
         if (type == 1 || type == 2 || type == 3) {
             const int field = type == 1 ? record.room_id : type == 2 ? record.panel_id : record.message_id;
             if (field == value)

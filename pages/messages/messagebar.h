@@ -27,15 +27,22 @@ public:
     explicit MessageBar(QWidget *parent);
     ~MessageBar() override;
 
-    // The rows, top to bottom.
-    QList<MessageItem *> rows() const;
-    // The grid cell of a row; -1 when it is not in the grid.
-    int gridRowOf(MessageItem *row) const;
+    // The rows, top to bottom: how many, and the entry each shows.
+    int rowCount() const { return rowList.size(); }
+    messageRecord rowRecord(int position) const;
+    // The widget that draws a row while the row is around the view; none for a row far from it. Only rows near
+    // the view have widgets: a busy run adds tens of thousands of rows, and every paint walks the strip's widgets.
+    MessageItem *rowWidget(int position) const;
+    // How many rows have widgets now.
+    int rowWidgetCount() const;
+    // The grid cell of a row.
+    int gridRowAt(int position) const;
     // The alarm dialog, made now if no alarm has made it yet.
     AlarmDlg &alarmDialog();
 
-    // What the rows have cost so far: rows put in place (a new row once; the rows below a removed one again) and
-    // passes that sized the rows container (at most one per pass of the event loop, however many rows it added).
+    // What the rows have cost so far: row widgets put in place (when made for a row coming into view, and again
+    // when their row moves or the strip's width changes) and passes that sized the rows container (at most one per
+    // pass of the event loop, however many rows it added).
     int rowPlacements() const { return placements; }
     int layoutPasses() const { return passes; }
 
@@ -54,20 +61,28 @@ protected:
 private:
     struct Row
     {
-        MessageItem *item;
+        messageRecord record;
         int gridRow;
+        // While the row is around the view.
+        MessageItem *item;
     };
 
     void addRow(const messageRecord &record);
+    // An entry was dealt with: its row, if any, takes the record.
+    void updateRecord(const messageRecord &record);
     void popUpAlarmDialog();
-    // The vertical stretch of the rows container that counts as in view.
-    QPair<int, int> viewSpan() const;
-    void showIfInView(MessageItem *item);
-    void showRowsInView();
+    // The positions of the rows in or near the view: a screenful above and below what the strip shows, so that
+    // scrolling never uncovers a row that is not drawn yet. Empty (first > last) when there are none.
+    QPair<int, int> positionsInView() const;
+    // Gives the rows around the view their widgets and takes them from the rows that left it. After a removal
+    // every row is looked at, since the rows that had widgets have moved; otherwise only the ones that had them.
+    void showRowsInView(bool afterRemoval = false);
+    void makeRowWidget(int position);
+    void dropRowWidget(int position);
+    QRect rowRect(int position) const;
+    void placeRow(int position);
     // Takes the rows at the given positions out (positions ascending) and closes the gap they leave.
     void removeRows(const QList<int> &positions);
-    void placeRow(int position);
-    void placeRowsFrom(int position);
     // The container is sized once per pass, after the pass has added all its rows.
     void requestLayout();
     void applyLayout();
@@ -76,16 +91,17 @@ private:
     MessageTone tone;
     QtMaterialCanvas *canvas = nullptr;
     QtMaterialGroupBox *rowsBox = nullptr;
-    // The rows top to bottom, and the row of each entry id: an announcement finds its row without a walk.
+    // The rows top to bottom, and the position of each entry id: an announcement finds its row without a walk.
     QList<Row> rowList;
-    QHash<int, MessageItem *> rowById;
+    QHash<int, int> positionById;
     // The grid row the next new row takes: below every row ever added, so a removed middle row never leaves a
     // cell that a new row would share.
     int nextGridRow = 0;
     int placedWidth = -1;
     bool layoutRequested = false;
     bool raiseRequested = false;
-    // The rows around the view when it last moved: a jump of the view has only these to hide.
+    // The positions that may have widgets: the rows around the view when it last moved, and the rows added in
+    // view since. A jump of the view has only these to clear.
     int shownFirst = 0;
     int shownLast = -1;
     int placements = 0;

@@ -154,8 +154,8 @@ void TestGuestFlow::alarmShowsARedRowAndTheDialog()
 {
     QVERIFY(strip()->isVisible());
     panel->sendSwitch(alarmSwitch, 1);
-    QTRY_COMPARE(strip()->rows().size(), 1);
-    QCOMPARE(strip()->rows().at(0)->textColor(), QColor(227, 81, 81));
+    QTRY_COMPARE(strip()->rowCount(), 1);
+    QCOMPARE(strip()->rowWidget(0)->textColor(), QColor(227, 81, 81));
     AlarmDlg &dialog = strip()->alarmDialog();
     QVERIFY(dialog.isVisible());
     QCOMPARE(dialog.findChild<QLabel *>("labelMessagePos")->text(), QString("1/1"));
@@ -164,9 +164,9 @@ void TestGuestFlow::alarmShowsARedRowAndTheDialog()
 
     // A second alarm in the same second, from the other room.
     otherPanel->sendSwitch(alarmSwitch, 1);
-    QTRY_COMPARE(strip()->rows().size(), 2);
+    QTRY_COMPARE(strip()->rowCount(), 2);
     QCOMPARE(dialog.findChild<QLabel *>("labelMessagePos")->text(), QString("1/2"));
-    QVERIFY(strip()->rows().at(0)->messageInfo().id != strip()->rows().at(1)->messageInfo().id);
+    QVERIFY(strip()->rowRecord(0).id != strip()->rowRecord(1).id);
 
     // The strip belongs to the home page alone.
     emit gBroadcastSocket.signalsPageIdChanged("Rooms", "Rooms", "", "");
@@ -179,7 +179,7 @@ void TestGuestFlow::queuedAlarmsAreDealtWithInQueueOrder()
 {
     for (int i = 0; i < 3; ++i) {
         panel->sendSwitch(alarmSwitch, 1);
-        QTRY_COMPARE(strip()->rows().size(), i + 1);
+        QTRY_COMPARE(strip()->rowCount(), i + 1);
     }
     AlarmDlg &dialog = strip()->alarmDialog();
     QCOMPARE(dialog.findChild<QLabel *>("labelMessagePos")->text(), QString("1/3"));
@@ -194,12 +194,11 @@ void TestGuestFlow::queuedAlarmsAreDealtWithInQueueOrder()
                                 switchSetting(alarmSwitch, 0xFF)}));
     QVERIFY(otherPanel->switchSettings.isEmpty());
     QVERIFY(dialog.isHidden());
-    const QList<MessageItem *> rows = strip()->rows();
-    QCOMPARE(rows.at(0)->messageInfo().message_status, 0);
-    QCOMPARE(rows.at(1)->messageInfo().message_status, 3);
-    QCOMPARE(rows.at(1)->textColor(), QColor(255, 165, 0));
-    QCOMPARE(rows.at(2)->messageInfo().message_status, 0);
-    QCOMPARE(recordOf(rows.at(1)->messageInfo().id).message_status, 3);
+    QCOMPARE(strip()->rowRecord(0).message_status, 0);
+    QCOMPARE(strip()->rowRecord(1).message_status, 3);
+    QCOMPARE(strip()->rowWidget(1)->textColor(), QColor(255, 165, 0));
+    QCOMPARE(strip()->rowRecord(2).message_status, 0);
+    QCOMPARE(recordOf(strip()->rowRecord(1).id).message_status, 3);
 }
 
 void TestGuestFlow::serviceRequestDealtWithFromItsRow()
@@ -207,10 +206,10 @@ void TestGuestFlow::serviceRequestDealtWithFromItsRow()
     const qint64 start = clock;
     panel->sendSwitch(serviceSwitch, 1);
     QTRY_COMPARE(window->pendingGuestRequests().size(), 1);
-    QVERIFY(strip()->rows().isEmpty());
+    QVERIFY(strip()->rowCount() == 0);
     clock = start + 20;
-    QTRY_COMPARE(strip()->rows().size(), 1);
-    MessageItem *row = strip()->rows().at(0);
+    QTRY_COMPARE(strip()->rowCount(), 1);
+    MessageItem *row = strip()->rowWidget(0);
     QCOMPARE(row->textColor(), QColor(171, 210, 101));
     QCOMPARE(tones, QStringList({MessageTone::toneFor(0)}));
     QVERIFY(strip()->alarmDialog().isHidden());
@@ -237,14 +236,14 @@ void TestGuestFlow::withdrawnRequestRefreshesItsRow()
     panel->sendSwitch(serviceSwitch, 1);
     QTRY_COMPARE(window->pendingGuestRequests().size(), 1);
     clock = start + 20;
-    QTRY_COMPARE(strip()->rows().size(), 1);
+    QTRY_COMPARE(strip()->rowCount(), 1);
     clock = start + 30;
     panel->sendSwitch(serviceSwitch, 0);
     QTRY_COMPARE(window->pendingGuestRequests().size(), 1);
     clock = start + 50;
-    QTRY_COMPARE(strip()->rows().at(0)->messageInfo().message_status, 1);
-    QCOMPARE(strip()->rows().size(), 1);
-    QCOMPARE(strip()->rows().at(0)->textColor(), QColor(255, 165, 0));
+    QTRY_COMPARE(strip()->rowRecord(0).message_status, 1);
+    QCOMPARE(strip()->rowCount(), 1);
+    QCOMPARE(strip()->rowWidget(0)->textColor(), QColor(255, 165, 0));
     QCOMPARE(tones, QStringList({MessageTone::toneFor(0), MessageTone::toneFor(0)}));
     clock = start;
 }
@@ -266,7 +265,7 @@ void TestGuestFlow::cancelAndCloseSendNothing()
     QFETCH(QString, dialog);
     QFETCH(QString, button);
     panel->sendSwitch(alarmSwitch, 1);
-    QTRY_COMPARE(strip()->rows().size(), 1);
+    QTRY_COMPARE(strip()->rowCount(), 1);
     const QStringList before = logDump();
     QSignalSpy updates(&gBroadcastSocket, &BroadcastSocket::signalsUpdateMessage);
 
@@ -281,13 +280,13 @@ void TestGuestFlow::cancelAndCloseSendNothing()
             single.findChild<QAbstractButton *>(button)->click();
             return single.result();
         });
-        clickRow(strip()->rows().at(0));
+        clickRow(strip()->rowWidget(0));
     }
     flushStation();
     QVERIFY(panel->switchSettings.isEmpty());
     QVERIFY(updates.isEmpty());
     QCOMPARE(logDump(), before);
-    QCOMPARE(strip()->rows().at(0)->messageInfo().message_status, 0);
+    QCOMPARE(strip()->rowRecord(0).message_status, 0);
 }
 
 void TestGuestFlow::missingPanelOrSwitchSendsNoFrame_data()
@@ -301,8 +300,8 @@ void TestGuestFlow::missingPanelOrSwitchSendsNoFrame()
 {
     QFETCH(QString, change);
     panel->sendSwitch(alarmSwitch, 1);
-    QTRY_COMPARE(strip()->rows().size(), 1);
-    const int id = strip()->rows().at(0)->messageInfo().id;
+    QTRY_COMPARE(strip()->rowCount(), 1);
+    const int id = strip()->rowRecord(0).id;
     QVERIFY(gDatabase.execSql(change));
     QSignalSpy updates(&gBroadcastSocket, &BroadcastSocket::signalsUpdateMessage);
     AlarmDlg &dialog = strip()->alarmDialog();
@@ -312,17 +311,17 @@ void TestGuestFlow::missingPanelOrSwitchSendsNoFrame()
     QVERIFY(panel->switchSettings.isEmpty());
     QCOMPARE(updates.size(), 1);
     QCOMPARE(recordOf(id).message_status, 3);
-    QCOMPARE(strip()->rows().at(0)->messageInfo().message_status, 3);
+    QCOMPARE(strip()->rowRecord(0).message_status, 3);
 }
 
 void TestGuestFlow::deletedRoomTakesItsRows()
 {
     panel->sendSwitch(alarmSwitch, 1);
     otherPanel->sendSwitch(alarmSwitch, 1);
-    QTRY_COMPARE(strip()->rows().size(), 2);
+    QTRY_COMPARE(strip()->rowCount(), 2);
     QVERIFY(deleteRoom(roomA));
-    QCOMPARE(strip()->rows().size(), 1);
-    QCOMPARE(strip()->rows().at(0)->messageInfo().room_id, roomB);
+    QCOMPARE(strip()->rowCount(), 1);
+    QCOMPARE(strip()->rowRecord(0).room_id, roomB);
 }
 
 void TestGuestFlow::alarmsNotStoredAreShownMarked()
@@ -334,17 +333,18 @@ void TestGuestFlow::alarmsNotStoredAreShownMarked()
     QTest::ignoreMessage(QtWarningMsg, warning);
     QTest::ignoreMessage(QtWarningMsg, warning);
     panel->sendSwitch(alarmSwitch, 1);
-    QTRY_COMPARE(strip()->rows().size(), 1);
+    QTRY_COMPARE(strip()->rowCount(), 1);
     otherPanel->sendSwitch(alarmSwitch, 1);
-    QTRY_COMPARE(strip()->rows().size(), 2);
+    QTRY_COMPARE(strip()->rowCount(), 2);
     QTRY_COMPARE(panel->answers.size(), 2);
     for (const QByteArray &answer : qAsConst(panel->answers))
         QCOMPARE(quint8(answer.at(25)), quint8(alarmSwitch));
 
     // Each alarm has a row of its own, in the alarm colour, saying that it was not saved.
-    const QList<MessageItem *> rows = strip()->rows();
     QStringList rooms;
-    for (MessageItem *row : rows) {
+    for (int i = 0; i < strip()->rowCount(); ++i) {
+        MessageItem *row = strip()->rowWidget(i);
+        QVERIFY(row);
         QCOMPARE(row->messageInfo().id, 0);
         QCOMPARE(row->textColor(), QColor(227, 81, 81));
         const QList<MessageItem::TextCell> cells = row->textCells();
@@ -389,10 +389,10 @@ void TestGuestFlow::alarmsNotStoredAreShownMarked()
         return single.result();
     });
     // Pressed as a release over the row does.
-    rows.at(0)->slotsPressed();
+    strip()->rowWidget(0)->slotsPressed();
     QVERIFY(marked);
     QCOMPARE(said, QString("The message could not be saved!"));
-    QCOMPARE(rows.at(0)->messageInfo().message_status, 0);
+    QCOMPARE(strip()->rowWidget(0)->messageInfo().message_status, 0);
 
     // Ok deals with nothing that was never stored: no frame, no announcement, no row, and the dialog goes.
     dialog.findChild<QAbstractButton *>("pushButtonOk")->click();
@@ -402,8 +402,8 @@ void TestGuestFlow::alarmsNotStoredAreShownMarked()
     QVERIFY(otherPanel->switchSettings.isEmpty());
     QVERIFY(updates.isEmpty());
     QVERIFY(logDump().isEmpty());
-    QCOMPARE(strip()->rows().size(), 2);
-    QCOMPARE(strip()->rows().at(1)->textCells().at(5).text, QString("not saved"));
+    QCOMPARE(strip()->rowCount(), 2);
+    QCOMPARE(strip()->rowWidget(1)->textCells().at(5).text, QString("not saved"));
 }
 
 QTEST_MAIN(TestGuestFlow)

@@ -44,7 +44,7 @@ private slots:
     void projectSwitchClearsRowsAndQueue();
     void withoutAudioOutputStillShows();
     void costPerAlarmDoesNotGrowWithTheRows();
-    void onlyRowsAroundTheViewAreShown();
+    void onlyRowsAroundTheViewHaveWidgets();
 
 private:
     void announce(int id, int type, int status)
@@ -87,8 +87,8 @@ void TestMessageBar::cleanupTestCase()
 QList<int> TestMessageBar::rowIds() const
 {
     QList<int> ids;
-    for (MessageItem *row : bar->rows())
-        ids << row->messageInfo().id;
+    for (int i = 0; i < bar->rowCount(); ++i)
+        ids << bar->rowRecord(i).id;
     return ids;
 }
 
@@ -110,7 +110,7 @@ void TestMessageBar::serviceRequestAddsARowWithItsTone()
     const int id = addRow(serviceMessage, 0, panelA, roomA);
     announce(id, 0, 0);
     QCOMPARE(rowIds(), QList<int>({id}));
-    QCOMPARE(bar->rows().at(0)->textColor(), QColor(171, 210, 101));
+    QCOMPARE(bar->rowWidget(0)->textColor(), QColor(171, 210, 101));
     QCOMPARE(tones, QStringList({serviceTone}));
     QVERIFY(bar->alarmDialog().isHidden());
 }
@@ -123,13 +123,13 @@ void TestMessageBar::reannouncedEntryRefreshesItsRow()
     QVERIFY(gDatabase.execSql("update tbl_message_log set message_status=1 where id=?", {id}));
     announce(id, 0, 1);
     QCOMPARE(rowIds(), QList<int>({id}));
-    QCOMPARE(bar->rows().at(0)->messageInfo().message_status, 1);
-    QCOMPARE(bar->rows().at(0)->textColor(), QColor(255, 165, 0));
+    QCOMPARE(bar->rowRecord(0).message_status, 1);
+    QCOMPARE(bar->rowWidget(0)->textColor(), QColor(255, 165, 0));
     // Re-opened: still the one row.
     QVERIFY(gDatabase.execSql("update tbl_message_log set message_status=0 where id=?", {id}));
     announce(id, 0, 0);
     QCOMPARE(rowIds(), QList<int>({id}));
-    QCOMPARE(bar->rows().at(0)->messageInfo().message_status, 0);
+    QCOMPARE(bar->rowRecord(0).message_status, 0);
     QCOMPARE(tones, QStringList({serviceTone, serviceTone, serviceTone}));
 }
 
@@ -148,7 +148,7 @@ void TestMessageBar::ignored()
     QFETCH(int, status);
     QCOMPARE(addRow(alarmMessage, 1, panelA, roomA), 1);
     announce(id, 1, status);
-    QVERIFY(bar->rows().isEmpty());
+    QVERIFY(bar->rowCount() == 0);
     QVERIFY(tones.isEmpty());
     QVERIFY(bar->alarmDialog().isHidden());
 }
@@ -165,7 +165,9 @@ void TestMessageBar::callsNotStoredGetRowsOfTheirOwn()
     emit gBroadcastSocket.signalsAppendMessage(msg);
     QCOMPARE(rowIds(), QList<int>({0, 0}));
     QCOMPARE(tones, QStringList({alarmTone, alarmTone}));
-    for (MessageItem *row : bar->rows()) {
+    for (int i = 0; i < bar->rowCount(); ++i) {
+        MessageItem *row = bar->rowWidget(i);
+        QVERIFY(row);
         QCOMPARE(row->messageInfo().message_id, alarmMessage);
         QCOMPARE(QString(row->messageInfo().recv_time), QString("2026-12-10 12:00:05"));
         QCOMPARE(row->textCells().at(5).text, QString("not saved"));
@@ -179,7 +181,7 @@ void TestMessageBar::callsNotStoredGetRowsOfTheirOwn()
     const int id = addRow(alarmMessage, 1, panelA, roomA);
     announce(id, 1, 0);
     QCOMPARE(rowIds(), QList<int>({0, 0, id}));
-    QCOMPARE(bar->rows().at(2)->textCells().at(5).text, QString("suspend"));
+    QCOMPARE(bar->rowWidget(2)->textCells().at(5).text, QString("suspend"));
 }
 
 void TestMessageBar::alarmOpensTheDialog()
@@ -190,7 +192,7 @@ void TestMessageBar::alarmOpensTheDialog()
     QVERIFY(dialog.isVisible());
     QVERIFY(!dialog.testAttribute(Qt::WA_QuitOnClose));
     QCOMPARE(dialog.findChild<QLabel *>("labelMessagePos")->text(), QString("1/1"));
-    QCOMPARE(bar->rows().at(0)->textColor(), QColor(227, 81, 81));
+    QCOMPARE(bar->rowWidget(0)->textColor(), QColor(227, 81, 81));
     QCOMPARE(tones, QStringList({alarmTone}));
 
     const int second = addRow(alarmMessage, 1, panelB, roomB);
@@ -214,12 +216,14 @@ void TestMessageBar::newRowGoesBelowTheLastAfterAMiddleRemoval()
     QCOMPARE(rowIds(), QList<int>({ids.at(0), ids.at(2)}));
     ids << addRow(serviceMessage, 0, panelA, roomA);
     announce(ids.last(), 0, 0);
-    const QList<MessageItem *> rows = bar->rows();
-    QCOMPARE(rows.size(), 3);
-    QCOMPARE(bar->gridRowOf(rows.at(0)), 0);
-    QCOMPARE(bar->gridRowOf(rows.at(1)), 2);
-    QCOMPARE(bar->gridRowOf(rows.at(2)), 3);
-    QCOMPARE(rows.at(2)->messageInfo().id, ids.last());
+    QCOMPARE(bar->rowCount(), 3);
+    QCOMPARE(bar->gridRowAt(0), 0);
+    QCOMPARE(bar->gridRowAt(1), 2);
+    QCOMPARE(bar->gridRowAt(2), 3);
+    QCOMPARE(bar->rowRecord(2).id, ids.last());
+    // The row below the removed one moved up into its place.
+    QCOMPARE(bar->rowWidget(1)->messageInfo().id, ids.at(2));
+    QCOMPARE(bar->rowWidget(1)->y() - bar->rowWidget(0)->y(), 60);
 }
 
 void TestMessageBar::removal_data()
@@ -257,11 +261,11 @@ void TestMessageBar::projectSwitchClearsRowsAndQueue()
 {
     announce(addRow(alarmMessage, 1, panelA, roomA), 1, 0);
     announce(addRow(serviceMessage, 0, panelA, roomA), 0, 0);
-    QCOMPARE(bar->rows().size(), 2);
+    QCOMPARE(bar->rowCount(), 2);
     QVERIFY(bar->alarmDialog().isVisible());
 
     emit gBroadcastSocket.signalsProjectStateChanged("Other");
-    QVERIFY(bar->rows().isEmpty());
+    QVERIFY(bar->rowCount() == 0);
     QVERIFY(bar->alarmDialog().queuedRecords().isEmpty());
     QVERIFY(bar->alarmDialog().isHidden());
 
@@ -269,7 +273,7 @@ void TestMessageBar::projectSwitchClearsRowsAndQueue()
     const int next = addRow(alarmMessage, 1, panelB, roomB);
     announce(next, 1, 0);
     QCOMPARE(rowIds(), QList<int>({next}));
-    QCOMPARE(bar->gridRowOf(bar->rows().at(0)), 0);
+    QCOMPARE(bar->gridRowAt(0), 0);
     QCOMPARE(bar->alarmDialog().findChild<QLabel *>("labelMessagePos")->text(), QString("1/1"));
 }
 
@@ -278,13 +282,13 @@ void TestMessageBar::withoutAudioOutputStillShows()
     MessageTone::setHook({});
     announce(addRow(alarmMessage, 1, panelA, roomA), 1, 0);
     announce(addRow(serviceMessage, 0, panelA, roomA), 0, 0);
-    QCOMPARE(bar->rows().size(), 2);
+    QCOMPARE(bar->rowCount(), 2);
     QVERIFY(bar->alarmDialog().isVisible());
 }
 
 void TestMessageBar::costPerAlarmDoesNotGrowWithTheRows()
 {
-    // Announces count new alarms in one pass; the rows placed for them once the pass is over.
+    // Announces count new alarms in one pass; the row widgets placed for them once the pass is over.
     const auto burst = [this](int count) {
         QList<int> ids;
         if (!gDatabase.beginTransaction())
@@ -304,27 +308,32 @@ void TestMessageBar::costPerAlarmDoesNotGrowWithTheRows()
         return bar->layoutPasses() == passesBefore + 1 ? bar->rowPlacements() - placementsBefore : -1;
     };
 
-    // Enough rows for the scroll bar, which narrows the rows once.
-    QVERIFY(burst(10) >= 10);
-    // Each new row is put in place once; the rows already there are not touched, with ten rows as with 2000.
-    QCOMPARE(burst(10), 10);
-    QCOMPARE(burst(2000), 2000);
-    QCOMPARE(burst(10), 10);
-    const QList<MessageItem *> rows = bar->rows();
-    QCOMPARE(rows.size(), 2030);
-    QCOMPARE(rows.last()->y() - rows.at(rows.size() - 2)->y(), 60);
-    QCOMPARE(rows.last()->y() - rows.first()->y(), 2029 * 60);
-    QVERIFY(rows.last()->parentWidget()->height() >= rows.last()->geometry().bottom());
+    // Enough rows to fill the view and bring up the scroll bar, which narrows the rows in view once.
+    QVERIFY(burst(10) > 0);
+    const int widgets = bar->rowWidgetCount();
+    QVERIFY(widgets > 0);
+    QVERIFY(widgets < 10);
+    // Rows below the view are entries only: ten more or 2000 more place nothing and make no widget, so the
+    // strip's paints and layouts walk as many widgets with 2020 rows as with ten.
+    QCOMPARE(burst(10), 0);
+    QCOMPARE(burst(2000), 0);
+    QCOMPARE(bar->rowCount(), 2020);
+    QCOMPARE(bar->rowWidgetCount(), widgets);
+    QCOMPARE(bar->findChildren<MessageItem *>().size(), widgets);
+    // The container is as tall as every row, for the scroll bar's range.
+    QVERIFY(bar->rowWidget(0)->parentWidget()->height() >= 2020 * 60 - 20);
 
     // An entry announced again is found by its id: no row is placed, nothing is laid out.
     const int placementsBefore = bar->rowPlacements();
-    announce(rows.first()->messageInfo().id, 1, 0);
+    const int passesBefore = bar->layoutPasses();
+    announce(bar->rowRecord(0).id, 1, 0);
     QCoreApplication::processEvents();
     QCOMPARE(bar->rowPlacements(), placementsBefore);
-    QCOMPARE(bar->rows().size(), 2030);
+    QCOMPARE(bar->layoutPasses(), passesBefore);
+    QCOMPARE(bar->rowCount(), 2020);
 }
 
-void TestMessageBar::onlyRowsAroundTheViewAreShown()
+void TestMessageBar::onlyRowsAroundTheViewHaveWidgets()
 {
     QVERIFY(gDatabase.beginTransaction());
     QList<int> ids;
@@ -337,35 +346,60 @@ void TestMessageBar::onlyRowsAroundTheViewAreShown()
     QVERIFY(canvas);
     QScrollBar *scroll = canvas->verticalScrollBar();
     QTRY_VERIFY(scroll->maximum() > 0);
-    const auto shown = [this] {
+    const auto drawn = [this] {
         QList<int> positions;
-        const QList<MessageItem *> rows = bar->rows();
-        for (int i = 0; i < rows.size(); ++i) {
-            if (rows.at(i)->isVisible())
-                positions << i;
+        for (int i = 0; i < bar->rowCount(); ++i) {
+            if (MessageItem *row = bar->rowWidget(i)) {
+                if (row->isVisible() && row->messageInfo().id == bar->rowRecord(i).id)
+                    positions << i;
+            }
         }
         return positions;
     };
 
-    // The rows on top are shown; far below the view they wait hidden.
-    QList<int> atTop = shown();
+    // The rows on top are drawn; far below the view they are entries only.
+    const QList<int> atTop = drawn();
     QVERIFY(atTop.contains(0));
     QVERIFY(!atTop.contains(199));
-    QVERIFY(atTop.size() < 50);
+    QVERIFY(atTop.size() < 20);
+    QCOMPARE(bar->rowWidgetCount(), atTop.size());
+    const int top = bar->rowWidget(0)->y();
 
-    // Scrolled to the end, the last rows show and the first ones hide; back on top, as before.
+    // Far below the view, an entry dealt with and one announced again keep their news for when they are shown.
+    messageRecord dealt = bar->rowRecord(199);
+    dealt.message_status = 3;
+    emit gBroadcastSocket.signalsUpdateMessage(dealt);
+    QVERIFY(gDatabase.execSql("update tbl_message_log set message_status=1 where id=?", {ids.at(198)}));
+    announce(ids.at(198), 1, 1);
+    QCOMPARE(bar->rowRecord(199).message_status, 3);
+    QCOMPARE(bar->rowRecord(198).message_status, 1);
+    QVERIFY(!bar->rowWidget(199));
+
+    // Scrolled to the end, the last rows are drawn where they belong, and the first ones no longer.
     scroll->setValue(scroll->maximum());
-    QList<int> atEnd = shown();
+    const QList<int> atEnd = drawn();
     QVERIFY(atEnd.contains(199));
     QVERIFY(!atEnd.contains(0));
-    QVERIFY(atEnd.size() < 50);
-    scroll->setValue(0);
-    QCOMPARE(shown(), atTop);
+    QVERIFY(atEnd.size() < 20);
+    QCOMPARE(bar->rowWidget(199)->y(), top + 199 * 60);
+    QCOMPARE(bar->rowWidget(199)->messageInfo().message_status, 3);
+    QCOMPARE(bar->rowWidget(199)->textColor(), QColor(255, 165, 0));
+    QCOMPARE(bar->rowWidget(198)->messageInfo().message_status, 1);
+    QTRY_COMPARE(bar->findChildren<MessageItem *>().size(), atEnd.size());
 
-    // A row is still found and refreshed in place while hidden.
-    QCOMPARE(bar->rows().size(), 200);
-    QVERIFY(!bar->rows().last()->isVisible());
-    QCOMPARE(bar->rows().last()->messageInfo().id, ids.last());
+    // Back on top, as before.
+    scroll->setValue(0);
+    QCOMPARE(drawn(), atTop);
+    QCOMPARE(bar->rowWidget(0)->y(), top);
+
+    // A row removed above the view moves the rows in view up a place.
+    scroll->setValue(scroll->maximum());
+    emit gBroadcastSocket.signalsRemoveMessage(ids.at(0), 0);
+    QCOMPARE(bar->rowCount(), 199);
+    QCOMPARE(bar->rowRecord(198).id, ids.last());
+    QVERIFY(bar->rowWidget(198));
+    QCOMPARE(bar->rowWidget(198)->messageInfo().id, ids.last());
+    QCOMPARE(bar->rowWidget(198)->y(), top + 198 * 60);
 }
 
 QTEST_MAIN(TestMessageBar)

@@ -421,8 +421,8 @@ void TestMessageConfig::newMessageIsRaisedByAWallPanel()
     const QStringList row = log.at(0).split('|');
     QCOMPARE(row.mid(1, 7),
              QStringList({"1", "0", "0", QString::number(panelA), QString::number(roomA), "", "2026-12-10 12:00:00"}));
-    QTRY_COMPARE(pages.strip()->rows().size(), 1);
-    QCOMPARE(pages.strip()->rows().at(0)->messageInfo().message_id, 1);
+    QTRY_COMPARE(pages.strip()->rowCount(), 1);
+    QCOMPARE(pages.strip()->rowRecord(0).message_id, 1);
 }
 
 QTEST_MAIN(TestMessageConfig)

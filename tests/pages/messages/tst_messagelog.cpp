@@ -60,8 +60,8 @@ private:
     QList<int> stripIds() const
     {
         QList<int> list;
-        for (MessageItem *row : strip()->rows())
-            list << row->messageInfo().id;
+        for (int i = 0; i < strip()->rowCount(); ++i)
+            list << strip()->rowRecord(i).id;
         return list;
     }
 
