@@ -14,6 +14,7 @@
 // burst's counts and each pause over 40 ms go to stderr.
 
 #include "app/pagetable.h"
+#include "core/appsettings.h"
 #include "core/cppsqlite3db.h"
 #include "core/databaseinit.h"
 #include "core/devicelog.h"
@@ -513,6 +514,8 @@ int main(int argc, char **argv)
         return 2;
     }
 
+    // The settings as the station starts with them in a fresh home (the record retention among them).
+    loadAppSettings();
     gAppDirPath = home.path();
     QDir(home.path()).mkpath("database/Home");
     if (!createProjectXml())
