@@ -34,6 +34,8 @@ public:
 
     void setPageStepMode(bool pageStep);
     bool pageStepMode() const;
+    // The page step a held press beside the thumb repeats; SliderNoAction once the repeat has stopped.
+    SliderAction heldPageStep() const { return repeatAction(); }
 
     QSize minimumSizeHint() const override;
 

@@ -19,6 +19,8 @@ public:
     // 0: box fully slid in; 1: box slid out by its own height.
     void setOffset(qreal offset);
     qreal offset() const { return m_offset; }
+    // Runs while a text is fully shown, for the snackbar's display time; the text slides out when it times out.
+    const QTimer &displayTimer() const { return m_timer; }
 
 public slots:
     // Ends the display of the text on show (or shows the next one when idle).

@@ -130,7 +130,8 @@ void TestAutoComplete::onlySpacesClosesTheMenu()
 void TestAutoComplete::setTextNeverOpensTheMenu()
 {
     m_field->setText(QStringLiteral("a"));
-    QTest::qWait(50);
+    // Had the menu been asked to open, its machine would have taken the request by the end of this pass.
+    QCoreApplication::processEvents();
     QVERIFY(!m_field->menu()->isVisible());
     QCOMPARE(m_field->menu()->layout()->count(), 0);
 }

@@ -256,8 +256,9 @@ void TestCanvas::hoverShowsAndLeaveHides()
     QCoreApplication::sendEvent(&bar, &enter);
     QTRY_VERIFY(inState(&bar, "shown"));
     QTRY_COMPARE(machine->opacity(), 1.0);
+    // The scroll's event finds no transition out of shown.
     bar.setValue(30);
-    QTest::qWait(50);
+    QCoreApplication::processEvents();
     QVERIFY(inState(&bar, "shown"));
 
     QEvent leave(QEvent::Leave);

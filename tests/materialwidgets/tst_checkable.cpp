@@ -32,6 +32,20 @@ QtMaterialCheckableIcon *uncheckedIcon(QtMaterialCheckable *button)
     return button->findChildren<QtMaterialCheckableIcon *>(QString(), Qt::FindDirectChildrenOnly).value(1);
 }
 
+// The animation the button's machine is running on one property of one of its icons. A test sets it to a point of
+// its way, so that what it sees mid-way does not depend on how far the machine's pace has taken it.
+QPropertyAnimation *runningAnimation(QtMaterialCheckable *button, QObject *icon, const char *property)
+{
+    const QList<QPropertyAnimation *> animations = button->findChildren<QPropertyAnimation *>();
+    for (QPropertyAnimation *animation : animations) {
+        if (animation->targetObject() == icon && animation->propertyName() == property &&
+            animation->state() == QAbstractAnimation::Running) {
+            return animation;
+        }
+    }
+    return nullptr;
+}
+
 QtMaterialRippleOverlay *overlayOf(QWidget *parent)
 {
     return parent->findChild<QtMaterialRippleOverlay *>(QString(), Qt::FindDirectChildrenOnly);
@@ -191,8 +205,12 @@ private slots:
         box.setChecked(false);
         QTRY_COMPARE(checkedIcon(&box)->iconSize(), 0.0);
         box.setChecked(true);
-        // The mark grows over 300 ms: right after the toggle it is still small.
-        QTRY_VERIFY(checkedIcon(&box)->iconSize() > 0);
+        // The mark grows over 300 ms: a third of the way it is still small.
+        QPropertyAnimation *grow = runningAnimation(&box, checkedIcon(&box), "iconSize");
+        QVERIFY(grow);
+        QCOMPARE(grow->duration(), 300);
+        grow->setCurrentTime(100);
+        QVERIFY(checkedIcon(&box)->iconSize() > 0);
         QVERIFY(checkedIcon(&box)->iconSize() < 24);
         QTRY_COMPARE(checkedIcon(&box)->iconSize(), 24.0);
         QTRY_COMPARE(uncheckedIcon(&box)->opacity(), 0.0);
@@ -202,8 +220,12 @@ private slots:
     {
         QtMaterialCheckBox box("x", nullptr);
         box.setChecked(true);
-        QTRY_VERIFY(checkedIcon(&box)->opacity() > 0.1);
+        // Halfway into the fade.
+        QPropertyAnimation *fadeIn = runningAnimation(&box, checkedIcon(&box), "opacity");
+        QVERIFY(fadeIn);
+        fadeIn->setCurrentTime(fadeIn->duration() / 2);
         const qreal reached = checkedIcon(&box)->opacity();
+        QVERIFY(reached > 0.1);
         QVERIFY(reached < 1.0);
         box.setChecked(false);
         QCoreApplication::processEvents();

@@ -8,6 +8,7 @@
 #include <QLayout>
 #include <QPushButton>
 #include <QStackedLayout>
+#include <QStateMachine>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -128,8 +129,14 @@ void TestDialog::repeatedShowChangesNothing()
 {
     m_dialog->showDialog();
     QTRY_COMPARE(proxy()->mode(), int(QtMaterialDialogProxy::Opaque));
+    auto *machine = m_dialog->findChild<QStateMachine *>(QString(), Qt::FindDirectChildrenOnly);
+    QVERIFY(machine);
+    QCOMPARE(machine->configuration().size(), 1);
+    QSignalSpy left(*machine->configuration().cbegin(), &QAbstractState::exited);
     m_dialog->showDialog();
-    QTest::qWait(50);
+    // The machine takes the request with the next pass over the events: it neither leaves nor re-enters the state.
+    QCoreApplication::processEvents();
+    QCOMPARE(left.count(), 0);
     QCOMPARE(proxy()->mode(), int(QtMaterialDialogProxy::Opaque));
     QVERIFY(!m_dialog->testAttribute(Qt::WA_TransparentForMouseEvents));
 }

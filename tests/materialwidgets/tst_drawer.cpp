@@ -6,9 +6,27 @@
 #include "materialwidgets/qtmaterialdrawerwidget.h"
 
 #include <QLabel>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QtTest>
+
+namespace {
+
+// The panel's slide the drawer's machine is running. A test sets it to a point of the slide, so that what it sees
+// mid-slide does not depend on how far the machine's pace has taken it.
+QPropertyAnimation *runningSlide(QtMaterialDrawer *drawer)
+{
+    const QList<QPropertyAnimation *> animations = drawer->stateMachine()->findChildren<QPropertyAnimation *>();
+    for (QPropertyAnimation *animation : animations) {
+        if (animation->propertyName() == "offset" && animation->state() == QAbstractAnimation::Running) {
+            return animation;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
 
 class TestDrawer : public QObject
 {
@@ -83,7 +101,12 @@ void TestDrawer::openSlidesThePanelIn()
 {
     m_drawer->openDrawer();
     QVERIFY(m_drawer->isVisible());
-    QTRY_VERIFY(m_drawer->panel()->offset() > -672);
+    // Halfway in, the panel is on its way and the drawer not open yet.
+    QPropertyAnimation *slide = runningSlide(m_drawer);
+    QVERIFY(slide);
+    slide->setCurrentTime(slide->duration() / 2);
+    QVERIFY(m_drawer->panel()->offset() > -672);
+    QVERIFY(m_drawer->panel()->offset() < 0);
     QVERIFY(!m_drawer->stateMachine()->openedStateActive());
     QTRY_VERIFY(m_drawer->stateMachine()->openedStateActive());
     QCOMPARE(m_drawer->panel()->offset(), 0);
@@ -156,14 +179,16 @@ void TestDrawer::overlayDimsAndClickOutsideCloses()
     QVERIFY(qAbs(dimmed.red() - int(plain.red() * 0.6)) <= 2);
 
     QSignalSpy beside(m_beside, &QPushButton::clicked);
+    QSignalSpy closing(m_drawer->stateMachine(), &QtMaterialDrawerStateMachine::signalClose);
     click(QPoint(650, 120));
     // In overlay mode the open drawer takes the press: the button beside does not get it.
     QCOMPARE(beside.count(), 0);
-    QTest::qWait(20);
+    // The press outside asks the drawer to close, or it does not ask at all.
+    QCOMPARE(closing.count(), clickToClose ? 1 : 0);
     if (clickToClose) {
         QTRY_VERIFY(m_drawer->stateMachine()->closedStateActive());
     } else {
-        QTest::qWait(300);
+        QCoreApplication::processEvents();
         QVERIFY(m_drawer->stateMachine()->openedStateActive());
     }
 }
@@ -172,7 +197,13 @@ void TestDrawer::openDuringSlideOutEndsClosed()
 {
     openFully();
     m_drawer->closeDrawer();
-    QTRY_VERIFY(m_drawer->panel()->offset() < 0);
+    // Halfway out.
+    QPropertyAnimation *slide = runningSlide(m_drawer);
+    QVERIFY(slide);
+    slide->setCurrentTime(slide->duration() / 2);
+    QVERIFY(m_drawer->panel()->offset() < 0);
+    QVERIFY(m_drawer->panel()->offset() > -672);
+    QVERIFY(!m_drawer->stateMachine()->closedStateActive());
     m_drawer->openDrawer();
     QTRY_VERIFY(m_drawer->stateMachine()->closedStateActive());
     QCOMPARE(m_drawer->panel()->offset(), -672);

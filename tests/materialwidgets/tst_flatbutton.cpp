@@ -9,7 +9,10 @@
 
 #include <QGraphicsDropShadowEffect>
 #include <QPropertyAnimation>
+#include <QSequentialAnimationGroup>
 #include <QtTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -571,7 +574,7 @@ void TestFlatButton::mouseFocusPresses()
     // Releasing the mouse does not leave the pressed state; leaving the button does.
     QMouseEvent release(QEvent::MouseButtonRelease, QPointF(1, 1), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&button, &release);
-    QTest::qWait(20);
+    QCoreApplication::processEvents();
     QVERIFY(inState(&button, "pressed"));
     sendLeave(&button);
     QTRY_VERIFY(inState(&button, "focused"));
@@ -601,7 +604,7 @@ void TestFlatButton::pressWhileFocusedStaysHoveredFocused()
     sendEnter(button);
     QTRY_VERIFY(inState(button, "hoveredFocused"));
     QTest::mousePress(button, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-    QTest::qWait(30);
+    QCoreApplication::processEvents();
     QVERIFY(inState(button, "hoveredFocused"));
     QTest::mouseRelease(button, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
 }
@@ -655,7 +658,7 @@ void TestFlatButton::machineOnCheckedButtonStartsChecked()
     QTRY_VERIFY(activeStates(machine).contains(QStringLiteral("checked")));
     // Its first check event finds no transition out of checked.
     machine->updateCheckedStatus();
-    QTest::qWait(30);
+    QCoreApplication::processEvents();
     QVERIFY(activeStates(machine).contains(QStringLiteral("checked")));
     QCOMPARE(machine->checkedOverlayProgress(), 1.0);
 }
@@ -668,12 +671,38 @@ void TestFlatButton::haloPulsesWithoutRepaints()
     QVERIFY(QTest::qWaitForWindowExposed(&button));
     auto *machine = machineOf(&button);
     QTRY_VERIFY(machine->haloScaleFactor() >= 0.56 && machine->haloScaleFactor() <= 0.63);
-    // Let the focus and hover animations of the newly shown window settle.
-    QTest::qWait(500);
-    const qreal before = machine->haloScaleFactor();
+    // The newly shown window takes the focus: its transition's animations end, and the repaints they asked for are
+    // delivered, before counting.
+    const QList<QPropertyAnimation *> transitions =
+        machine->findChildren<QPropertyAnimation *>(QString(), Qt::FindDirectChildrenOnly);
+    QVERIFY(!transitions.isEmpty());
+    QTRY_VERIFY(std::all_of(transitions.begin(), transitions.end(), [](const QPropertyAnimation *animation) {
+        return animation->state() == QAbstractAnimation::Stopped;
+    }));
+    QCoreApplication::processEvents();
+    QVERIFY(button.hasFocus());
+    QVERIFY(!button.haloVisible());
+
+    // Ten steps of the pulse: each moves the factor, and none repaints the button.
+    auto *pulse = machine->findChild<QSequentialAnimationGroup *>();
+    QVERIFY(pulse);
+    QCOMPARE(pulse->state(), QAbstractAnimation::Running);
+    QCOMPARE(pulse->animationCount(), 2);
     const int paints = button.paints;
-    QTest::qWait(200);
-    QVERIFY(machine->haloScaleFactor() != before);
+    int steps = 0;
+    qreal stepValue = -1;
+    QObject watch;
+    for (int i = 0; i < pulse->animationCount(); ++i) {
+        auto *half = qobject_cast<QVariantAnimation *>(pulse->animationAt(i));
+        QVERIFY(half);
+        connect(half, &QVariantAnimation::valueChanged, &watch, [&](const QVariant &value) {
+            ++steps;
+            stepValue = value.toReal();
+        });
+    }
+    QTRY_VERIFY(steps >= 10);
+    QCOMPARE(machine->haloScaleFactor(), stepValue);
+    QCoreApplication::processEvents();
     QCOMPARE(button.paints, paints);
 }
 

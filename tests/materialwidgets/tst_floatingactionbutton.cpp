@@ -101,7 +101,8 @@ void TestFloatingActionButton::followsTheParent()
     QTRY_COMPARE(fab->pos(), QPoint(210, 208));
     // The old parent no longer moves it.
     parent.resize(450, 300);
-    QTest::qWait(20);
+    QTRY_COMPARE(parent.size(), QSize(450, 300));
+    QCoreApplication::processEvents();
     QCOMPARE(fab->pos(), QPoint(210, 208));
 }
 

@@ -35,6 +35,14 @@ public:
     bool test(QEvent *event) { return eventTest(event); }
 };
 
+// Delivers the repaints asked for so far: update() posts a request that the window paints with the next pass over
+// the event queue. A shown window's activation and exposure arrive together, so once its first paint is in, one
+// pass also delivers what the activation asked for.
+void settlePaints()
+{
+    QCoreApplication::processEvents();
+}
+
 } // namespace
 
 class TestOverlay : public QObject
@@ -170,10 +178,11 @@ void TestOverlay::removeUnknownRippleDoesNothing()
     parent.show();
     QVERIFY(QTest::qWaitForWindowExposed(&parent));
     QTRY_VERIFY(overlay.paints > 0);
+    settlePaints();
     const int before = overlay.paints;
     QtMaterialRipple stranger(QPoint(1, 1));
     overlay.removeRipple(&stranger);
-    QTest::qWait(50);
+    settlePaints();
     QCOMPARE(overlay.paints, before);
     QCOMPARE(stranger.state(), QAbstractAnimation::Stopped);
 }
@@ -188,12 +197,12 @@ void TestOverlay::rippleWritersRepaintOnlyOnChange()
     QVERIFY(QTest::qWaitForWindowExposed(&parent));
     QtMaterialRipple ripple(QPoint(30, 30), &overlay);
     QTRY_VERIFY(overlay.paints > 0);
-    QTest::qWait(20);
+    settlePaints();
     int before = overlay.paints;
     ripple.setRadius(0);
     ripple.setOpacity(0);
     ripple.setColor(Qt::black);
-    QTest::qWait(50);
+    settlePaints();
     QCOMPARE(overlay.paints, before);
     ripple.setRadius(12);
     QTRY_VERIFY(overlay.paints > before);
@@ -294,7 +303,8 @@ void TestOverlay::transitionDrivesMachine()
     machine.start();
     QTRY_VERIFY(machine.configuration().contains(a));
     machine.postEvent(new QtMaterialStateTransitionEvent(KindDialogReveal));
-    QTest::qWait(20);
+    // The machine takes its posted events with the next pass over the event queue.
+    QCoreApplication::processEvents();
     QVERIFY(machine.configuration().contains(a));
     QSignalSpy entered(b, &QState::entered);
     machine.postEvent(new QtMaterialStateTransitionEvent(KindScrollBarActivity));

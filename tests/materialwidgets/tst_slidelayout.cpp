@@ -2,7 +2,19 @@
 
 #include "materialwidgets/qtmaterialslidelayout.h"
 
+#include <QParallelAnimationGroup>
 #include <QtTest>
+
+namespace {
+
+// The running slide's animation. A test sets it to a point of the slide, so that what it sees mid-slide does not
+// depend on how far the machine's pace has taken the slide.
+QAbstractAnimation *slideOf(QtMaterialSlideLayout *layout)
+{
+    return layout->findChild<QParallelAnimationGroup *>();
+}
+
+} // namespace
 
 class TestSlideLayout : public QObject
 {
@@ -86,9 +98,14 @@ void TestSlideLayout::slideDirection()
     // Still the old index while the slide runs.
     QCOMPARE(m_layout->currentIndex(), from);
 
-    QTRY_VERIFY(outgoing->x() * direction < -30);
-    QVERIFY(incoming->x() * direction > 0);
-    QVERIFY(incoming->x() * direction < 300);
+    // Halfway, the pages have each moved half the width.
+    QAbstractAnimation *slide = slideOf(m_layout);
+    QVERIFY(slide);
+    QCOMPARE(slide->state(), QAbstractAnimation::Running);
+    slide->setCurrentTime(300);
+    QCOMPARE(outgoing->pos(), QPoint(-150 * direction, 0));
+    QCOMPARE(incoming->pos(), QPoint(150 * direction, 0));
+    QCOMPARE(m_layout->currentIndex(), from);
 
     QTRY_COMPARE(m_layout->currentIndex(), to);
     QVERIFY(!outgoing->isVisible());
@@ -104,11 +121,17 @@ void TestSlideLayout::slideToCurrentOrRunningTargetDoesNothing()
     QVERIFY(!m_pages[2]->isVisible());
 
     m_layout->slideToIndex(1);
-    QTest::qWait(100);
+    QAbstractAnimation *slide = slideOf(m_layout);
+    QVERIFY(slide);
+    QCOMPARE(slide->state(), QAbstractAnimation::Running);
+    slide->setCurrentTime(100);
     const QPoint during = m_pages[1]->pos();
+    QVERIFY(during.x() < 300);
     m_layout->slideToIndex(1);
     // The running slide was not restarted: the incoming page did not jump back to its start.
-    QVERIFY(m_pages[1]->x() <= during.x());
+    QCOMPARE(slide->state(), QAbstractAnimation::Running);
+    QCOMPARE(slide->currentTime(), 100);
+    QCOMPARE(m_pages[1]->pos(), during);
     QTRY_COMPARE(m_layout->currentIndex(), 1);
 }
 
@@ -169,16 +192,21 @@ void TestSlideLayout::pageDeletedDuringSlide()
 {
     m_layout->setAnimationDuration(300);
     m_layout->slideToIndex(1);
-    QTest::qWait(50);
+    QAbstractAnimation *slide = slideOf(m_layout);
+    QVERIFY(slide);
+    QCOMPARE(slide->state(), QAbstractAnimation::Running);
+    slide->setCurrentTime(50);
     delete m_pages.takeAt(0);
     QTRY_COMPARE(m_layout->currentWidget(), m_pages.at(0));
     QVERIFY(m_pages.at(0)->isVisible());
 
     // The incoming page deleted: the slide ends without touching it.
     m_layout->slideToIndex(1);
-    QTest::qWait(50);
+    QCOMPARE(slide->state(), QAbstractAnimation::Running);
+    slide->setCurrentTime(50);
     delete m_pages.takeAt(1);
-    QTest::qWait(400);
+    QTRY_COMPARE(slide->state(), QAbstractAnimation::Stopped);
+    QCoreApplication::processEvents();
     QCOMPARE(m_layout->currentWidget(), m_pages.at(0));
     m_layout->slideToIndex(0);
     QCOMPARE(m_layout->currentWidget(), m_pages.at(0));

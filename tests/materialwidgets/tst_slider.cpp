@@ -166,9 +166,12 @@ private slots:
         QCOMPARE(f.slider->value(), firstStep);
         QVERIFY(!f.slider->isSliderDown());
         QCOMPARE(pressed.count(), 0);
-        // Held, it repeats (after 400 ms, every 8 ms) and stops under the pointer.
+        QCOMPARE(f.slider->heldPageStep(),
+                 target > 50 ? QAbstractSlider::SliderPageStepAdd : QAbstractSlider::SliderPageStepSub);
+        // Held, it repeats (after 400 ms, every 8 ms) and stops under the pointer: the repeat is over there.
         QTRY_COMPARE(f.slider->value(), target);
-        QTest::qWait(60);
+        QCOMPARE(f.slider->heldPageStep(), QAbstractSlider::SliderNoAction);
+        QCoreApplication::processEvents();
         QCOMPARE(f.slider->value(), target);
         QTest::mouseRelease(f.slider, Qt::LeftButton, Qt::NoModifier, at(target));
         QCOMPARE(f.slider->value(), target);
@@ -182,10 +185,12 @@ private slots:
         QTest::mousePress(f.slider, Qt::LeftButton, Qt::NoModifier, at(100));
         QCOMPARE(f.slider->value(), 1);
         QTRY_VERIFY(f.slider->value() > 3);
+        QCOMPARE(f.slider->heldPageStep(), QAbstractSlider::SliderPageStepAdd);
         QTest::mouseRelease(f.slider, Qt::LeftButton, Qt::NoModifier, at(100));
         const int stopped = f.slider->value();
         QVERIFY(stopped < 100);
-        QTest::qWait(50);
+        QCOMPARE(f.slider->heldPageStep(), QAbstractSlider::SliderNoAction);
+        QCoreApplication::processEvents();
         QCOMPARE(f.slider->value(), stopped);
     }
 

@@ -4,7 +4,7 @@
 #include "materialwidgets/qtmaterialsnackbarstatemachine.h"
 #include "materialwidgets/qtmaterialstyle.h"
 
-#include <QElapsedTimer>
+#include <QAbstractAnimation>
 #include <QPushButton>
 #include <QState>
 #include <QtTest>
@@ -38,21 +38,14 @@ public:
                 entered << QString::fromLatin1(name);
                 if (qstrcmp(name, "shown") == 0) {
                     shownTexts << this->snackbar->messages().value(0);
-                    shownAt << clock.elapsed();
-                } else if (qstrcmp(name, "hiding") == 0) {
-                    hidingAt << clock.elapsed();
                 }
             });
         }
-        clock.start();
     }
 
     QtMaterialSnackbar *snackbar;
     QStringList entered;
     QStringList shownTexts;
-    QList<qint64> shownAt;
-    QList<qint64> hidingAt;
-    QElapsedTimer clock;
 };
 
 QImage renderOf(QWidget *widget)
@@ -178,15 +171,36 @@ void TestSnackbar::oneMessageLifecycle()
     Recorder recorder(snackbar);
     QSignalSpy hidden(stateOf(snackbar, "hidden"), &QState::entered);
 
+    // Slide in, stay, slide out: the slides are the offset's animation, the stay is the display timer's.
+    QtMaterialSnackbarStateMachine *machine = machineOf(snackbar);
+    const QList<QAbstractAnimation *> slides = machine->defaultAnimations();
+    QCOMPARE(slides.size(), 1);
+    QCOMPARE(slides.at(0)->duration(), 300);
+    QSignalSpy slidesDone(slides.at(0), &QAbstractAnimation::finished);
+    const QTimer &timer = machine->displayTimer();
+    QSignalSpy timeouts(&timer, &QTimer::timeout);
+    QStringList steps;
+    QObject watch;
+    connect(stateOf(snackbar, "shown"), &QState::propertiesAssigned, &watch, [&] {
+        steps << QStringLiteral("in at %1, stays %2 ms")
+                     .arg(machine->offset())
+                     .arg(timer.isActive() ? timer.interval() : -1);
+    });
+    connect(&timer, &QTimer::timeout, &watch, [&] { steps << QStringLiteral("display time over"); });
+    connect(stateOf(snackbar, "hiding"), &QState::entered, &watch, [&] { steps << QStringLiteral("hiding"); });
+    connect(stateOf(snackbar, "hiding"), &QState::propertiesAssigned, &watch,
+            [&] { steps << QStringLiteral("out at %1").arg(machine->offset()); });
+
     snackbar->addMessage(QStringLiteral("Saved"));
     QCOMPARE(snackbar->messages(), QStringList{QStringLiteral("Saved")});
     QVERIFY(hidden.wait(3000));
     QCOMPARE(recorder.entered, (QStringList{"shown", "hiding", "hidden"}));
     QCOMPARE(recorder.shownTexts, QStringList{QStringLiteral("Saved")});
     QVERIFY(snackbar->messages().isEmpty());
-    QCOMPARE(machineOf(snackbar)->offset(), 1.0);
-    // Slide in, stay, slide out.
-    QVERIFY2(recorder.clock.elapsed() >= 300 + 100 + 300 - 20, qPrintable(QString::number(recorder.clock.elapsed())));
+    QCOMPARE(machine->offset(), 1.0);
+    QCOMPARE(steps, (QStringList{"in at 0, stays 100 ms", "display time over", "hiding", "out at 1"}));
+    QCOMPARE(slidesDone.count(), 2);
+    QCOMPARE(timeouts.count(), 1);
 }
 
 void TestSnackbar::twoMessagesInOrder()
@@ -252,19 +266,27 @@ void TestSnackbar::autoHideChangeAppliesToNextText()
     snackbar->addMessage(QStringLiteral("a"));
     snackbar->addMessage(QStringLiteral("b"));
     QVERIFY(shownAssigned.wait(3000));
-    QElapsedTimer firstShown;
-    firstShown.start();
+    // The display time is taken when a text has slid in.
+    const QTimer &timer = machineOf(snackbar)->displayTimer();
+    QSignalSpy timeouts(&timer, &QTimer::timeout);
+    QVERIFY(timer.isActive());
+    QCOMPARE(timer.interval(), 50);
     snackbar->setAutoHideDuration(600);
+    // The text on show keeps its own time and leaves when that runs out.
+    QVERIFY(timer.isActive());
+    QCOMPARE(timer.interval(), 50);
     QSignalSpy hiding(stateOf(snackbar, "hiding"), &QState::entered);
     QVERIFY(hiding.wait(3000));
-    QVERIFY2(firstShown.elapsed() < 500, qPrintable(QString::number(firstShown.elapsed())));
+    QCOMPARE(timeouts.count(), 1);
+    QCOMPARE(recorder.shownTexts, QStringList{QStringLiteral("a")});
 
+    // The next text stays for the new time.
     QVERIFY(shownAssigned.wait(3000));
-    QElapsedTimer secondShown;
-    secondShown.start();
+    QCOMPARE(recorder.shownTexts, (QStringList{"a", "b"}));
+    QVERIFY(timer.isActive());
+    QCOMPARE(timer.interval(), 600);
     QVERIFY(hiding.wait(3000));
-    // Coarse timers may fire up to 5 % early.
-    QVERIFY2(secondShown.elapsed() >= 540, qPrintable(QString::number(secondShown.elapsed())));
+    QCOMPARE(timeouts.count(), 2);
     QVERIFY(hidden.wait(3000));
 }
 

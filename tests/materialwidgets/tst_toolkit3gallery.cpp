@@ -22,14 +22,17 @@
 #include "materialwidgets/qtmaterialswitchthumb.h"
 #include "materialwidgets/qtmaterialsystembar.h"
 #include "materialwidgets/qtmaterialtextfield.h"
+#include "materialwidgets/qtmaterialtextfieldstatemachine.h"
 #include "materialwidgets/qtmaterialtheme.h"
 #include "materialwidgets/qtmaterialwidget.h"
 
 #include <QAction>
 #include <QDir>
+#include <QGraphicsOpacityEffect>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QParallelAnimationGroup>
 #include <QPushButton>
 #include <QTest>
 
@@ -286,11 +289,22 @@ void TestToolkit3Gallery::renderSideBySide()
     QTRY_COMPARE(proxy->mode(), int(QtMaterialDialogProxy::Opaque));
     QTRY_COMPARE(on->findChild<QtMaterialSwitchThumb *>()->shift(), 1.0);
     linearEndless->delegate()->setOffset(0.6);
-    QTest::qWait(400);
+    // The menu's fade-in and the focus passing from the auto-complete field to the labelled one run to their end.
+    auto *menuFade = qobject_cast<QGraphicsOpacityEffect *>(complete->menu()->graphicsEffect());
+    QVERIFY(menuFade);
+    QTRY_COMPARE(menuFade->opacity(), 1.0);
+    QTRY_COMPARE(labelled->findChild<QtMaterialTextFieldStateMachine *>()->progress(), 1.0);
+    QTRY_COMPARE(
+        complete->findChild<QtMaterialTextFieldStateMachine *>(QString(), Qt::FindDirectChildrenOnly)->progress(), 0.0);
     slides->setAnimationType(QEasingCurve::Linear);
     slides->setAnimationDuration(3000);
     slides->slideToIndex(1);
-    QTRY_VERIFY(slides->widget(0)->x() < -slideHost->width() / 3);
+    // Halfway through the slide, however far the machine's pace would have taken it.
+    auto *slide = slides->findChild<QParallelAnimationGroup *>();
+    QVERIFY(slide);
+    QCOMPARE(slide->state(), QAbstractAnimation::Running);
+    slide->setCurrentTime(1500);
+    QVERIFY(slides->widget(0)->x() < -slideHost->width() / 3);
 
     const QImage shot = window.grab().toImage();
     const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("toolkit3.png"));

@@ -65,6 +65,7 @@ private slots:
 
 private:
     QList<universalSwitchMessage> appended() const;
+    bool nextSwitchCheck() const;
 
     QTemporaryDir home;
     qint64 clock = 0;
@@ -120,6 +121,17 @@ QList<universalSwitchMessage> TestGuestDispatch::appended() const
     for (const QList<QVariant> &args : *appendSpy)
         list.append(args.at(0).value<universalSwitchMessage>());
     return list;
+}
+
+// Waits for the window's next check of the pending requests, the one that stores those whose debounce has run
+// out by the test clock: whatever that check stores has been stored when this returns.
+bool TestGuestDispatch::nextSwitchCheck() const
+{
+    const QTimer &timer = window->universalSwitchTimer();
+    if (!timer.isActive())
+        return false;
+    QSignalSpy ran(&timer, &QTimer::timeout);
+    return ran.wait();
 }
 
 // The station's answer as the panel must receive it: from 127.0.0.2, lead-in, station address, type CC C2.
@@ -191,7 +203,7 @@ void TestGuestDispatch::unconfiguredPanelIsAnsweredOnly()
     QSignalSpy answers(&stranger, &SimulatedWallPanel::answerReceived);
     stranger.sendSwitch(alarmSwitch, 1);
     QVERIFY(answers.wait());
-    QTest::qWait(3 * tick);
+    QVERIFY(nextSwitchCheck());
     QVERIFY(appendSpy->isEmpty());
     QCOMPARE(guestfixture::logRowCount(), 0);
 }
@@ -214,12 +226,12 @@ void TestGuestDispatch::framesLeftAlone_data()
 void TestGuestDispatch::framesLeftAlone()
 {
     QFETCH(QByteArray, frame);
-    QSignalSpy answers(panel.data(), &SimulatedWallPanel::answerReceived);
     panel->sendRaw(frame);
-    // A good frame behind it shows that the first one has been dealt with.
+    // A good frame behind it shows that the first one has been dealt with: an answer to the first would have come
+    // before the answer to the good one.
     panel->sendSwitch(serviceSwitch, 1);
-    QVERIFY(answers.wait());
-    QTest::qWait(2 * tick);
+    QTRY_VERIFY(panel->answers.contains(expectedAnswer(serviceSwitch, 1)));
+    QVERIFY(nextSwitchCheck());
     QCOMPARE(panel->answers.size(), 1);
     QCOMPARE(panel->answers.at(0), expectedAnswer(serviceSwitch, 1));
     QVERIFY(appendSpy->isEmpty());
@@ -260,7 +272,7 @@ void TestGuestDispatch::serviceRequestWaitsForItsDebounce()
     panel->sendSwitch(serviceSwitch, 1); // a repeat does not put it off
     QTRY_COMPARE(panel->answers.size(), 2);
     clock = start + 19;
-    QTest::qWait(3 * tick);
+    QVERIFY(nextSwitchCheck());
     QVERIFY(appendSpy->isEmpty());
     QCOMPARE(guestfixture::logRowCount(), 0);
 
@@ -274,7 +286,7 @@ void TestGuestDispatch::serviceRequestWaitsForItsDebounce()
     QVERIFY(window->pendingGuestRequests().isEmpty());
     QCOMPARE(guestfixture::logRowCount(), 1);
     QCOMPARE(queryIntValue("select message_status from tbl_message_log where id=?", {m.id}, "message_status"), 0);
-    QTest::qWait(3 * tick);
+    QVERIFY(nextSwitchCheck());
     QCOMPARE(appendSpy->size(), 1);
     clock = start;
 }
@@ -314,7 +326,7 @@ void TestGuestDispatch::onAndOffWithinTheDebounceLogsNothing()
     QTRY_COMPARE(window->pendingGuestRequests().at(0).switch_state, 0);
     clock = start + 25;
     QTRY_VERIFY(window->pendingGuestRequests().isEmpty());
-    QTest::qWait(2 * tick);
+    QVERIFY(nextSwitchCheck());
     QVERIFY(appendSpy->isEmpty());
     QCOMPARE(guestfixture::logRowCount(), 0);
     clock = start;
@@ -479,7 +491,7 @@ void TestGuestDispatch::pendingRequestsStayWithTheProjectTheyWereMadeIn()
 
     // The debounce running out later writes nothing into the new project.
     clock = start + 25;
-    QTest::qWait(3 * tick);
+    QVERIFY(nextSwitchCheck());
     QCOMPARE(appendSpy->size(), 1);
     QCOMPARE(guestfixture::logRowCount(), 0);
     clock = start;
@@ -488,6 +500,8 @@ void TestGuestDispatch::pendingRequestsStayWithTheProjectTheyWereMadeIn()
 void TestGuestDispatch::loginReplyFloodKeepsTheToastShort()
 {
     // Failure replies nobody asked for, many of them alike: each text waits once, and only a few wait.
+    // The first text stays on show, so that the queue holds still until it is read, however long that takes.
+    window->toast()->setAutoHideDuration(60000);
     QSignalSpy state(&gBroadcastSocket, &BroadcastSocket::signalsNetworkConnectState);
     auto reply = [&](quint16 opcode, int result) {
         const QByteArray head = opcode == 0x00A3 ? QByteArray::fromHex("CCCC001000A3") + QByteArray(7, '\0')

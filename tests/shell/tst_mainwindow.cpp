@@ -7,6 +7,7 @@
 #include "materialwidgets/qtmaterialgroupbox.h"
 #include "materialwidgets/qtmaterialiconbutton.h"
 #include "materialwidgets/qtmaterialsnackbar.h"
+#include "materialwidgets/qtmaterialsnackbarstatemachine.h"
 #include "tests/shell/shelltestpages.h"
 #include "tests/support/privatenetwork.h"
 #include "tests/support/testenv.h"
@@ -15,6 +16,7 @@
 #include <QGridLayout>
 #include <QMenuBar>
 #include <QSignalSpy>
+#include <QState>
 #include <QStatusBar>
 #include <QTest>
 
@@ -118,12 +120,20 @@ void TestMainWindow::hubInformationBecomesQueuedToasts()
     // The start-up login reports by timer, and a failure would queue a toast of its own.
     QTRY_COMPARE(startUpLogin.size(), 1);
     QCOMPARE(startUpLogin.at(0).at(0).toBool(), true);
+    // What the toast shows and when it lets go, step by step.
+    auto *machine = window.toast()->findChild<QtMaterialSnackbarStateMachine *>();
+    QVERIFY(machine);
+    QStringList steps;
+    QObject watch;
+    connect(machine->findChild<QState *>("shown"), &QState::entered, &watch,
+            [&] { steps << "shows " + window.toast()->messages().value(0); });
+    connect(machine->findChild<QState *>("hiding"), &QState::entered, &watch, [&] { steps << "slides out"; });
     emit gBroadcastSocket.signalsInformation("Light 1 lost connection");
     emit gBroadcastSocket.signalsInformation("Saved");
     QCOMPARE(window.toast()->messages(), QStringList({"Light 1 lost connection", "Saved"}));
     // One after the other, each slides in, stays and slides out.
-    QTRY_COMPARE_WITH_TIMEOUT(window.toast()->messages(), QStringList({"Saved"}), 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(window.toast()->messages().isEmpty(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.toast()->messages().isEmpty(), 10000);
+    QCOMPARE(steps, QStringList({"shows Light 1 lost connection", "slides out", "shows Saved", "slides out"}));
 }
 
 void TestMainWindow::informationWhileHiddenIsDropped()

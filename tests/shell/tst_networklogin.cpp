@@ -140,9 +140,11 @@ void TestNetworkLogin::cloudLogin()
     QCOMPARE(networkTooltip(window), QString("Cloud Server"));
     QVERIFY(!window.networkConnectTimer().isActive());
 
-    // Nothing goes out once the answer is in; what went out is the login packet, byte for byte.
+    // Nothing goes out once the answer is in; what went out is the login packet, byte for byte. An attempt made
+    // just before the answer was read may still wait in the socket's buffer: it leaves before the count starts.
     auto *link = gBroadcastSocket.findChild<QTcpSocket *>();
     QVERIFY(link);
+    QTRY_COMPARE(link->bytesToWrite(), qint64(0));
     QSignalSpy written(link, &QTcpSocket::bytesWritten);
     QTest::qWait(5 * tick);
     QVERIFY(written.isEmpty());

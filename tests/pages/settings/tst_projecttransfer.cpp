@@ -7,6 +7,7 @@
 #include "core/projectfolders.h"
 #include "core/projectlist.h"
 #include "devicelink/broadcastsocket.h"
+#include "devicelink/buscommands.h"
 #include "devicelink/httpclient.h"
 #include "devicelink/httpserver.h"
 #include "materialwidgets/qtmaterialcheckbox.h"
@@ -35,6 +36,7 @@
 #include <quazip/quazipfile.h>
 #include <quazip/quazipnewinfo.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -829,6 +831,14 @@ void TestProjectTransfer::deviceDownloadBeaconsAndImport()
     QCOMPARE(readAll(projectFolderPath("Home_1") + "/Home_1.db3"), QByteArray("sent home"));
     QCOMPARE(QDir(databaseFolderPath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList({"143005", "Home", "Home_1", "project.xml"}));
+    // A beacon sent just before the import ended may still be on its way to the listener. A frame the station
+    // sends now, to an address nobody has, travels behind it: once that is in, every beacon sent is counted.
+    const int probeFrom = listener.received.size();
+    sendReadDeviceInfo(250, 250);
+    QTRY_VERIFY(std::any_of(
+        listener.received.cbegin() + probeFrom, listener.received.cend(), [](const SimulatedDevice::Datagram &d) {
+            return d.data.size() > 24 && quint8(d.data.at(23)) == 250 && quint8(d.data.at(24)) == 250;
+        }));
     const int beacons = listener.framesFromStation.size();
     QTest::qWait(100);
     QCOMPARE(listener.framesFromStation.size(), beacons);
