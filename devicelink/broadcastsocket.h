@@ -99,6 +99,12 @@ public:
     QHostAddress sendingAddress() const;
     // Test seam: datagrams or frames handled per turn of the event loop.
     void setReceiveBatchLimit(int frames) { batchLimit = qMax(1, frames); }
+    // For tests to follow, not to steer (null before the first open): the timer that sends the keep-alive, and the
+    // regular look for received data that arrived unannounced.
+    const QTimer *keepAliveClock() const { return keepAliveTimer; }
+    const QTimer *receiveCheckClock() const { return receiveCheckTimer; }
+    // Bytes of the cloud stream taken in and held until their frame or packet is whole.
+    qint64 heldStreamBytes() const { return tcpFramer.buffered(); }
 
     static const char keepAliveText[KeepAliveLength + 1];
 

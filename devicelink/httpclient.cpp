@@ -131,7 +131,8 @@ void HttpClient::post(QNetworkRequest &request, const QByteArray &body, QIODevic
     // Without it a peer that accepts and then says nothing would keep the caller in the loop below forever.
     request.setTransferTimeout(m_transferTimeoutMs);
 
-    std::unique_ptr<QNetworkAccessManager> manager(new QNetworkAccessManager);
+    // A child for as long as the request runs, so that the request under way can be looked at.
+    std::unique_ptr<QNetworkAccessManager> manager(new QNetworkAccessManager(this));
     connect(manager.get(), &QNetworkAccessManager::finished, this, &HttpClient::replyFinished);
     QNetworkReply *reply = bodyDevice ? manager->post(request, bodyDevice) : manager->post(request, body);
     connect(reply, &QNetworkReply::errorOccurred, this, &HttpClient::upLoadError);
@@ -167,7 +168,7 @@ void HttpClient::postInPieces(const QNetworkRequest &request, const QByteArray &
     // size set on the reply reaches that thread only once the reply is under way, megabytes too late when we are
     // busy), so a slow disk or a busy user interface would pile the archive up in memory. Our own connection reads
     // no further than its bounded buffer, and the sender waits for us.
-    HttpStreamedPost post(request);
+    HttpStreamedPost post(request, this);
     post.setTransferTimeout(m_transferTimeoutMs);
     if (bodyDevice)
         post.setBodyDevice(bodyDevice);

@@ -30,6 +30,7 @@ public:
     void setBodyDevice(QIODevice *device);
     // A transfer that moves no byte for this long is given up; 0 waits for good.
     void setTransferTimeout(int milliseconds) { m_stall.setInterval(milliseconds); }
+    int transferTimeout() const { return m_stall.interval(); }
 
     // Connects and sends; the outcome follows as finished, in the event loop (or at once when nothing can be sent).
     void start();

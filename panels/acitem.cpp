@@ -39,6 +39,12 @@ void readLimits(const char *text, int limits[3])
     std::sscanf(text, "%d-%d-%d", &limits[0], &limits[1], &limits[2]);
 }
 
+std::function<void(int)> &keyGapHook()
+{
+    static std::function<void(int)> hook;
+    return hook;
+}
+
 } // namespace
 
 ACItem::ACItem(airConditionerRecord acInfo, bool listenAlways, QWidget *parent)
@@ -322,10 +328,18 @@ bool ACItem::modeHasSetPoint() const
     return record.mode == ModeCool || record.mode == ModeHeat || record.mode == ModeAuto;
 }
 
+void ACItem::setKeyGapHook(std::function<void(int)> hook)
+{
+    keyGapHook() = std::move(hook);
+}
+
 void ACItem::keyGap()
 {
     // The emitter takes one key at a time; the sequence is short enough (at most 150 ms) to be sent in one go.
-    QThread::msleep(InfraredKeyGap);
+    if (keyGapHook())
+        keyGapHook()(InfraredKeyGap);
+    else
+        QThread::msleep(InfraredKeyGap);
 }
 
 bool ACItem::storeColumn(ClimateColumn column, int value)

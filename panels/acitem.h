@@ -14,6 +14,8 @@
 
 #include "panels/climatepanel.h"
 
+#include <functional>
+
 enum class ClimateColumn;
 class ModeSpeedItem;
 
@@ -29,6 +31,9 @@ public:
 
     // Pause between two key frames of an infra-red sequence; the GUI thread sleeps through it.
     enum { InfraredKeyGap = 50 };
+    // Test seam: called with the pause in milliseconds in place of the sleep between two key frames; an empty
+    // function restores the sleep.
+    static void setKeyGapHook(std::function<void(int milliseconds)> hook);
 
 public slots:
     // The set point slider moved.

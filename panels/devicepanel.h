@@ -44,6 +44,8 @@ public:
     bool controlRuns() const { return activity == Activity::Setting; }
     // Whether a tick or a delayed start is still due; false once the cycle finished, lost its device or stopped.
     bool hasPendingTick() const { return pollTimer.isActive() || setTimer.isActive() || delayTimer.isActive(); }
+    // The wait of a delayed start, for tests to follow.
+    const QTimer &refreshDelay() const { return delayTimer; }
 
     // Test seam: the interval of the poll and set ticks and of the deferred control's wait (1000 ms).
     static void setTickInterval(int milliseconds);

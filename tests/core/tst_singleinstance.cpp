@@ -45,6 +45,15 @@ QString parentEveryoneReaches(const QString &preferred)
     return QStringLiteral("/");
 }
 
+// The line a guard holder printed. It prints one at once and then ends or keeps the lock: this waits for the line or
+// for the end of the process, whichever comes first; empty when the process ended without a line.
+QString answerOf(QProcess &holder)
+{
+    while (!holder.canReadLine() && holder.waitForReadyRead(10000)) {
+    }
+    return QString::fromUtf8(holder.readLine()).trimmed();
+}
+
 } // namespace
 
 class TestSingleInstance : public QObject
@@ -101,12 +110,7 @@ QString TestSingleInstance::startHolder(QProcess &process)
     if (!process.waitForStarted(10000)) {
         return "not started";
     }
-    QElapsedTimer timer;
-    timer.start();
-    while (!process.canReadLine() && timer.elapsed() < 10000) {
-        process.waitForReadyRead(100);
-    }
-    return QString::fromUtf8(process.readLine()).trimmed();
+    return answerOf(process);
 }
 
 void TestSingleInstance::lockLivesInTheTemporaryFolder()
@@ -176,11 +180,7 @@ void TestSingleInstance::holderOfAnotherUserIsRefused()
             nobodyHolder.start(setpriv, {"--reuid=65534", "--regid=65534", "--clear-groups", GUARD_HOLDER});
             if (!nobodyHolder.waitForStarted(10000))
                 return QString("not started");
-            QElapsedTimer timer;
-            timer.start();
-            while (!nobodyHolder.canReadLine() && nobodyHolder.state() == QProcess::Running && timer.elapsed() < 10000)
-                nobodyHolder.waitForReadyRead(100);
-            return QString::fromUtf8(nobodyHolder.readLine()).trimmed();
+            return answerOf(nobodyHolder);
         };
         if (nobodyFirst) {
             QCOMPARE(startNobody(), QString("free"));

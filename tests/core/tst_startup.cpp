@@ -12,6 +12,53 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
+namespace {
+
+// The line a guard holder printed. It prints one at once and then ends or keeps the lock: this waits for the line or
+// for the end of the process, whichever comes first; empty when the process ended without a line.
+QString answerOf(QProcess &holder)
+{
+    while (!holder.canReadLine() && holder.waitForReadyRead(10000)) {
+    }
+    return QString::fromUtf8(holder.readLine()).trimmed();
+}
+
+// Tells when a file is closed by anyone who had opened it, from the watch's start on.
+class CloseWatch
+{
+public:
+    explicit CloseWatch(const QString &path) : fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        if (fd >= 0 && ::inotify_add_watch(fd, QFile::encodeName(path).constData(), IN_CLOSE) < 0) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    ~CloseWatch()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    CloseWatch(const CloseWatch &) = delete;
+    CloseWatch &operator=(const CloseWatch &) = delete;
+
+    bool isValid() const { return fd >= 0; }
+    // True when the file was closed since the watch began or since this last said true.
+    bool closed()
+    {
+        alignas(inotify_event) char events[4096];
+        return fd >= 0 && ::read(fd, events, sizeof events) > 0;
+    }
+
+private:
+    int fd;
+};
+
+} // namespace
+
 class TestStartup : public QObject
 {
     Q_OBJECT
@@ -89,12 +136,10 @@ bool TestStartup::runStationUntilSettled(const QString &project, const QString &
     if (!station.waitForStarted(10000)) {
         return false;
     }
-    QElapsedTimer timer;
-    timer.start();
-    while (station.state() != QProcess::NotRunning && !startupSettled(project, alsoWritten) &&
-           timer.elapsed() < 20000) {
-        station.waitForFinished(50);
-    }
+    // Until start-up has got that far, or the station has ended before it did.
+    if (!QTest::qWaitFor(
+            [&] { return station.state() == QProcess::NotRunning || startupSettled(project, alsoWritten); }, 20000))
+        qWarning() << "the station's start-up did not settle";
     if (station.state() != QProcess::NotRunning) {
         station.kill();
         station.waitForFinished(5000);
@@ -115,12 +160,7 @@ QString TestStartup::holdGuard(QProcess &holder)
     if (!holder.waitForStarted(10000)) {
         return "not started";
     }
-    QElapsedTimer timer;
-    timer.start();
-    while (!holder.canReadLine() && timer.elapsed() < 10000) {
-        holder.waitForReadyRead(100);
-    }
-    return QString::fromUtf8(holder.readLine()).trimmed();
+    return answerOf(holder);
 }
 
 void TestStartup::firstStartCreatesSettingsAndProjectLayout()
@@ -172,12 +212,17 @@ void TestStartup::laterStartKeepsProjectList()
 void TestStartup::secondStartIsRefusedAndTouchesNothing()
 {
     QCOMPARE(holdGuard(m_holder), QString("free"));
+    // The holder keeps the lock file open: the next to close it is the station.
+    CloseWatch lockLetGo(singleInstanceLockPath());
+    QVERIFY(lockLetGo.isValid());
 
     QProcess station;
     station.start(m_station, QStringList());
-    // A refused start either ends at once with 0, or waits in its message box for the user's Ok, which no one
-    // gives here; in both cases it has read and written no setting.
-    if (station.waitForFinished(3000)) {
+    // The start has asked the guard once it lets the lock file go again: it opened the file, found it locked and
+    // closed it. A refused start then ends at once with 0, or waits in its message box for the user's Ok, which no
+    // one gives here; in both cases it has read and written no setting, before asking or after.
+    QVERIFY(QTest::qWaitFor([&] { return lockLetGo.closed(); }, 10000));
+    if (station.state() == QProcess::NotRunning) {
         QCOMPARE(station.exitStatus(), QProcess::NormalExit);
         QCOMPARE(station.exitCode(), 0);
     }

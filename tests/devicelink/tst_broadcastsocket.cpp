@@ -20,6 +20,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -55,6 +56,79 @@ struct Received
         return n;
     }
 };
+
+// A frame the station sends to an address nobody has. Sent after other traffic, it travels behind it: once the
+// probe is in, everything sent before it has arrived.
+void sendProbe(BroadcastSocket *link)
+{
+    link->sendCommand(11, 0xEFFD, 250, 250);
+}
+
+bool isProbe(const QByteArray &d)
+{
+    return d.size() > 24 && quint8(d.at(21)) == 0xEF && quint8(d.at(22)) == 0xFD && quint8(d.at(23)) == 250 &&
+           quint8(d.at(24)) == 250;
+}
+
+// Waits for a probe among what the device received from index from on; answers its index, -1 when none came.
+int probeIndex(const SimulatedDevice &device, int from)
+{
+    int at = -1;
+    const bool came = QTest::qWaitFor([&] {
+        for (int i = from; i < device.received.size(); ++i) {
+            if (isProbe(device.received.at(i).data)) {
+                at = i;
+                return true;
+            }
+        }
+        return false;
+    });
+    return came ? at : -1;
+}
+
+// Sends a probe and answers how many datagrams the device received before it, -1 when it did not come.
+int heardBeforeProbe(BroadcastSocket *link, const SimulatedDevice &device)
+{
+    sendProbe(link);
+    return probeIndex(device, 0);
+}
+
+// None of the station's UDP sockets is bound. A write through an unbound socket binds it to some port, so a
+// station whose sockets are all unbound has sent nothing.
+bool noUdpSocketBound(BroadcastSocket *link)
+{
+    const QList<QUdpSocket *> sockets = link->findChildren<QUdpSocket *>();
+    return std::none_of(sockets.cbegin(), sockets.cend(),
+                        [](const QUdpSocket *s) { return s->state() == QAbstractSocket::BoundState; });
+}
+
+// The station's bound UDP sockets hold no datagram it has not read yet.
+bool udpDrained(BroadcastSocket *link)
+{
+    const QList<QUdpSocket *> sockets = link->findChildren<QUdpSocket *>();
+    return std::none_of(sockets.cbegin(), sockets.cend(), [](QUdpSocket *s) {
+        return s->state() == QAbstractSocket::BoundState && s->hasPendingDatagrams();
+    });
+}
+
+// The station's UDP socket that listens on every address.
+QUdpSocket *listeningSocket(BroadcastSocket *link)
+{
+    const QList<QUdpSocket *> sockets = link->findChildren<QUdpSocket *>();
+    for (QUdpSocket *s : sockets) {
+        if (s->state() == QAbstractSocket::BoundState && s->localAddress() == QHostAddress(QHostAddress::AnyIPv4))
+            return s;
+    }
+    return nullptr;
+}
+
+// How many connections of the server are still up.
+int connectionsUp(const SimulatedCloudServer &server)
+{
+    const QList<QTcpSocket *> sockets = server.findChildren<QTcpSocket *>();
+    return int(std::count_if(sockets.cbegin(), sockets.cend(),
+                             [](const QTcpSocket *s) { return s->state() == QAbstractSocket::ConnectedState; }));
+}
 
 // A listening TCP socket whose accept queue is full, so that the next connect is never answered.
 struct StalledListener
@@ -182,8 +256,13 @@ void TestBroadcastSocket::sendBeforeFirstOpenDoesNothing()
     QSignalSpy state(link.get(), &BroadcastSocket::signalsNetworkConnectState);
     link->sendCommand(11, 0xEFFD, 1, 10);
     link->sendRawData("hello", 5);
-    QTest::qWait(100);
+    // No socket was made for them, so nothing went out.
+    QVERIFY(link->findChildren<QAbstractSocket *>().isEmpty());
     QCOMPARE(device.received.size(), 0);
+    QCOMPARE(state.count(), 0);
+    // Nor was anything kept for the first open: a probe sent after it is the first thing the device hears.
+    QVERIFY(link->connectNetwork());
+    QCOMPARE(heardBeforeProbe(link.get(), device), 0);
     QCOMPARE(state.count(), 0);
 }
 
@@ -222,22 +301,36 @@ void TestBroadcastSocket::localNetworkKeepAlive()
     QCOMPARE(BroadcastSocket().keepAliveInterval(), 10000);
     link->setKeepAliveInterval(40);
     QSignalSpy spy(&device, &SimulatedDevice::datagramReceived);
-    QElapsedTimer clock;
-    clock.start();
     QVERIFY(link->connectNetwork());
     QCOMPARE(link->keepAliveInterval(), 40);
-    QVERIFY(spy.wait(2000));
-    QVERIFY(clock.elapsed() >= 35); // one interval after the open, not at once
-    QCOMPARE(spy[0][0].toByteArray(), QByteArray(BroadcastSocket::keepAliveText, 18));
+    const QTimer *keepAlive = link->keepAliveClock();
+    QVERIFY(keepAlive);
+    QVERIFY(keepAlive->isActive());
+    QCOMPARE(keepAlive->interval(), 40);
+    QSignalSpy ticks(keepAlive, &QTimer::timeout);
+    // Not at once: the open sends nothing itself, so a probe sent right after it, before any event is handled and
+    // so before the timer can have run, is the first thing the device hears.
+    QCOMPARE(heardBeforeProbe(link.get(), device), 0);
+    // One interval after the open: every keep-alive is sent by a tick of the timer.
+    QTRY_VERIFY(spy.count() >= 4);
+    for (int i = 1; i < spy.count(); ++i)
+        QCOMPARE(spy[i][0].toByteArray(), QByteArray(BroadcastSocket::keepAliveText, 18));
+    QVERIFY(ticks.count() >= spy.count() - 1);
     QCOMPARE(QByteArray(BroadcastSocket::keepAliveText).size(), 18);
-    QTRY_VERIFY(spy.count() >= 3);
 
-    // The timer keeps running across a failed open, but without a usable socket nothing goes out.
+    // The timer keeps running across a failed open, but without a usable socket nothing goes out. A probe sent just
+    // before the failed open is the last thing the open socket sent.
+    const int probeFrom = device.received.size();
+    sendProbe(link.get());
     gHostIp.clear();
     QVERIFY(!link->connectNetwork());
-    QTest::qWait(50);
+    QVERIFY(keepAlive->isActive());
+    QVERIFY(probeIndex(device, probeFrom) >= 0);
     const int before = spy.count();
-    QTest::qWait(200);
+    const int tickedBefore = ticks.count();
+    QTRY_VERIFY(ticks.count() >= tickedBefore + 3);
+    QVERIFY(noUdpSocketBound(link.get()));
+    QCoreApplication::processEvents();
     QCOMPARE(spy.count(), before);
 }
 
@@ -252,8 +345,10 @@ void TestBroadcastSocket::rawDataToGivenAddress()
     QNetworkDatagram d = peer.receiveDatagram();
     QCOMPARE(d.data(), QByteArray("hello"));
     QCOMPARE(d.senderPort(), int(udpPort));
-    QTest::qWait(50);
-    QVERIFY(!peer.hasPendingDatagrams());
+    // The early data went nowhere, now or later: the next datagram the peer gets is one sent after the first.
+    link->sendRawDataTo("probe", 5, QHostAddress(QStringLiteral("127.0.0.1")), peer.localPort());
+    QTRY_VERIFY(peer.hasPendingDatagrams());
+    QCOMPARE(peer.receiveDatagram().data(), QByteArray("probe"));
 }
 
 void TestBroadcastSocket::localNetworkBindFailures_data()
@@ -285,8 +380,12 @@ void TestBroadcastSocket::localNetworkBindFailures()
     // A socket that failed to bind must not bind itself to some port on the next send.
     link->sendCommand(11, 0xEFFD, 1, 10);
     link->sendRawData("abc", 3);
-    QTest::qWait(100);
+    QVERIFY(noUdpSocketBound(link.get()));
     QCOMPARE(device.received.size(), 0);
+    // Nothing of theirs turns up later either: after a good open a probe is the first thing the device hears.
+    gHostIp = QStringLiteral("127.0.0.2");
+    QVERIFY(link->connectNetwork());
+    QCOMPARE(heardBeforeProbe(link.get(), device), 0);
 }
 
 void TestBroadcastSocket::unusableDatagramsAreDroppedAndReceptionGoesOn()
@@ -305,7 +404,7 @@ void TestBroadcastSocket::unusableDatagramsAreDroppedAndReceptionGoesOn()
 
     // Only dropped datagrams waiting: reception still goes on afterwards.
     device.sendDatagram(QByteArray(), broadcastAll, udpPort);
-    QTest::qWait(50);
+    QTRY_VERIFY(udpDrained(link.get()));
     device.sendDatagram(good + hex("00"), broadcastAll, udpPort);
     QTRY_COMPARE(received.blocks.size(), 3);
 }
@@ -336,8 +435,11 @@ void TestBroadcastSocket::localNetworkSourceFilter()
     fromRouter.writeDatagram(serverPacket, broadcastAll, udpPort);
     fromElsewhere.writeDatagram(frame + hex("01"), broadcastAll, udpPort);
     QTRY_COMPARE(received.blocks.size(), 2);
-    QTest::qWait(50);
-    QCOMPARE(received.blocks, QList<QByteArray>({serverPacket, frame + hex("01")}));
+    // A last frame from the accepted sender travels behind the others: once it is in, none is still on its way.
+    const QByteArray last = frame + hex("02");
+    fromElsewhere.writeDatagram(last, broadcastAll, udpPort);
+    QTRY_VERIFY(received.contains(last));
+    QCOMPARE(received.blocks, QList<QByteArray>({serverPacket, frame + hex("01"), last}));
 }
 
 void TestBroadcastSocket::randomDatagramsThroughTheSocket()
@@ -370,7 +472,7 @@ void TestBroadcastSocket::randomDatagramsThroughTheSocket()
         if (i % 200 == 0)
             QCoreApplication::processEvents();
     }
-    QTest::qWait(100); // let the station drain its queue, so the kernel keeps the marker
+    QTRY_VERIFY(udpDrained(link.get())); // the station has read its queue, so the kernel keeps the marker
     const QByteArray marker = good + hex("5A5A");
     device.sendDatagram(marker, broadcastAll, udpPort);
     QTRY_VERIFY_WITH_TIMEOUT(received.contains(marker), 10000);
@@ -387,7 +489,14 @@ void TestBroadcastSocket::unknownStyleOpensNothing()
     QCOMPARE(link->currentPacketLength(), qint64(16));
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(link->packetData()), 4), hex("7F000002"));
     link->sendCommand(11, 0xEFFD, 1, 10);
-    QTest::qWait(150);
+    // The keep-alive timer runs in this style as well, but the station has no socket to send through.
+    const QTimer *keepAlive = link->keepAliveClock();
+    QVERIFY(keepAlive);
+    QVERIFY(keepAlive->isActive());
+    QSignalSpy ticks(keepAlive, &QTimer::timeout);
+    QTRY_VERIFY(ticks.count() >= 3);
+    QVERIFY(link->findChildren<QAbstractSocket *>().isEmpty());
+    QCoreApplication::processEvents();
     QCOMPARE(device.received.size(), 0);
     QCOMPARE(state.count(), 0);
 }
@@ -461,8 +570,8 @@ void TestBroadcastSocket::dnsRoundTripAndFilter()
     const QByteArray frame = makeDeviceFrame(1, 11, 0x0032, 1, 254, hex("01F864"));
     stranger.writeDatagram(frame, QHostAddress(QStringLiteral("127.0.0.2")), udpPort);
     self.writeDatagram(frame + hex("AA"), QHostAddress(QStringLiteral("127.0.0.2")), udpPort);
+    // Both came to the one socket, the stranger's first: it was read, and dropped, before the station's own.
     QTRY_VERIFY(received.contains(frame + hex("AA")));
-    QTest::qWait(50);
     QVERIFY(!received.contains(frame));
 }
 
@@ -522,13 +631,21 @@ void TestBroadcastSocket::cloudConnectTimeoutIsAborted()
     QElapsedTimer clock;
     clock.start();
     QVERIFY(!link->connectNetwork());
+    // The open blocks in the connect's own wait for the whole timeout.
     QVERIFY(clock.elapsed() >= 250);
     QCOMPARE(state.count(), 1);
     QCOMPARE(state[0][1].toString(), QString("failed to connect to 127.0.0.1!"));
 
-    // Once the server catches up, the given-up connect must not come to life.
+    // Once the server catches up, the given-up connect must not come to life: it was aborted and closed, so nothing
+    // the server does can complete it.
+    const QList<QTcpSocket *> sockets = link->findChildren<QTcpSocket *>();
+    QVERIFY(!sockets.isEmpty());
+    for (const QTcpSocket *socket : sockets) {
+        QCOMPARE(socket->state(), QAbstractSocket::UnconnectedState);
+        QVERIFY(!socket->isOpen());
+    }
     listener.acceptAll();
-    QTest::qWait(300);
+    QCoreApplication::processEvents();
     QVERIFY(!link->hasUsableTcpSocket());
     QVERIFY(!link->isTcpConnected());
     link->sendCommand(11, 0xEFFD, 1, 10);
@@ -563,8 +680,16 @@ void TestBroadcastSocket::cloudRoundTrip()
     link->sendCommand(12, 0xE124, 1, 10, payload, 1);
     QTRY_COMPARE(received.countOpcode(0xE125), 1);
 
-    // No keep-alive on the cloud connection.
-    QTest::qWait(150);
+    // No keep-alive on the cloud connection: the timer ticks, and a frame sent after the ticks, which travels
+    // behind whatever they wrote, finds nothing of them before it.
+    const QTimer *keepAlive = link->keepAliveClock();
+    QVERIFY(keepAlive);
+    QVERIFY(keepAlive->isActive());
+    QSignalSpy ticks(keepAlive, &QTimer::timeout);
+    QTRY_VERIFY(ticks.count() >= 3);
+    sendProbe(link.get());
+    const QByteArray probe(reinterpret_cast<const char *>(link->packetData()), int(link->currentPacketLength()) + 2);
+    QTRY_VERIFY(server.received.contains(probe));
     QVERIFY(!server.received.contains(QByteArray(BroadcastSocket::keepAliveText, 18)));
     QCOMPARE(state.count(), 0);
 }
@@ -588,7 +713,8 @@ void TestBroadcastSocket::cloudStreamIsFramed()
     received.blocks.clear();
     server.push(second.left(10));
     server.push(second.mid(10, 10));
-    QTest::qWait(50);
+    // The station has taken both pieces in and holds them.
+    QTRY_COMPARE(link->heldStreamBytes(), qint64(20));
     QVERIFY(received.blocks.isEmpty());
     server.push(second.mid(20));
     QTRY_COMPARE(received.blocks, QList<QByteArray>({second}));
@@ -737,26 +863,33 @@ void TestBroadcastSocket::cloudDisconnectReported()
     link->sendCommand(11, 0xEFFD, 1, 10);
     QCOMPARE(state.count(), 2);
     QCOMPARE(state[1], QVariantList({false, QString("disconnect from 127.0.0.1,can not write data!")}));
-    QTest::qWait(50);
+    QCoreApplication::processEvents();
     QCOMPARE(server.received.size(), before);
 }
 
 void TestBroadcastSocket::reopenDoesNotReportDisconnect()
 {
     SimulatedCloudServer server(tcpPort);
+    QSignalSpy clients(&server, &SimulatedCloudServer::clientConnected);
     gNetworkType = CloudServer;
     gServerIp = QStringLiteral("127.0.0.1");
     QVERIFY(link->connectNetwork());
     QSignalSpy state(link.get(), &BroadcastSocket::signalsNetworkConnectState);
     QVERIFY(link->connectNetwork());
     QVERIFY(link->isTcpConnected());
-    QTest::qWait(100);
+    // The server has the second connection, and the end of the first has reached it.
+    QTRY_COMPARE(clients.count(), 2);
+    QTRY_COMPARE(connectionsUp(server), 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
     QCOMPARE(state.count(), 0);
 
     // Changing style drops the connection silently as well.
     gNetworkType = LocalNetwork;
     QVERIFY(link->connectNetwork());
-    QTest::qWait(100);
+    QTRY_COMPARE(connectionsUp(server), 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
     QCOMPARE(state.count(), 0);
     QVERIFY(!link->isTcpConnected());
 }
@@ -772,8 +905,14 @@ void TestBroadcastSocket::socketOfAnotherStyleIsNotRead()
     const QByteArray first = makeDeviceFrame(1, 10, 0x0032, 1, 254, hex("01F864"));
     const QByteArray second = makeDeviceFrame(1, 10, 0x0034, 1, 254, hex("0164"));
     gNetworkType = LocalNetwork;
+    const QList<QTcpSocket *> connections = link->findChildren<QTcpSocket *>();
+    QCOMPARE(connections.size(), 1);
+    QSignalSpy streamArrived(connections.first(), &QTcpSocket::readyRead);
     server.push(first);
-    QTest::qWait(200);
+    // The station heard of the bytes, and its regular look for unannounced data has come round once since.
+    QVERIFY(streamArrived.wait());
+    QSignalSpy looked(link->receiveCheckClock(), &QTimer::timeout);
+    QVERIFY(looked.wait());
     QCOMPARE(received.blocks.size(), 0);
     gNetworkType = CloudServer;
     server.push(second);
@@ -787,9 +926,16 @@ void TestBroadcastSocket::socketOfAnotherStyleIsNotRead()
     QVERIFY(link->connectNetwork());
     received.blocks.clear();
     gNetworkType = CloudServer;
+    QUdpSocket *listening = listeningSocket(link.get());
+    QVERIFY(listening);
+    QSignalSpy datagramArrived(listening, &QUdpSocket::readyRead);
     peer.writeDatagram(first, broadcastAll, udpPort);
-    QTest::qWait(200);
+    // As above: heard of, looked for once more, and left waiting in the socket.
+    QVERIFY(datagramArrived.wait());
+    looked.clear();
+    QVERIFY(looked.wait());
     QCOMPARE(received.blocks.size(), 0);
+    QVERIFY(listening->hasPendingDatagrams());
 
     // Reopened in the local network, reception goes on.
     gNetworkType = LocalNetwork;

@@ -9,16 +9,40 @@
 #include "tests/support/tricklingpeer.h"
 
 #include <QCryptographicHash>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkReply>
 #include <QRandomGenerator>
 #include <QSignalSpy>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+
+namespace {
+
+// The texts of the two ends a transfer is given up with: a peer silent for the stall timeout (the streamed post's
+// own, and the one the network access manager aborts its reply with), and the overall deadline.
+const QString streamedStallText = QStringLiteral("The connection timed out.");
+const QString managerStallText = QStringLiteral("Operation canceled");
+const QString deadlineText = QStringLiteral("The transfer took too long.");
+
+// Notes, once the client's call is under way (the call's own event loop runs the timer), the stall timeout the
+// request was given: on the streamed post, or on the network request.
+void noteStallTimeout(HttpClient &client, int *timeout)
+{
+    *timeout = -1;
+    QTimer::singleShot(0, &client, [&client, timeout] {
+        if (const auto *post = client.findChild<HttpStreamedPost *>())
+            *timeout = post->transferTimeout();
+        else if (const auto *reply = client.findChild<QNetworkReply *>())
+            *timeout = reply->request().transferTimeout();
+    });
+}
+
+} // namespace
 
 class TestHttpClient : public QObject
 {
@@ -279,19 +303,20 @@ void TestHttpClient::silentServerEndsInTheErrorSignal()
     client.setReplyInPieces(inPieces);
     QSignalSpy finished(&client, &HttpClient::signalsReplyFinished);
     QSignalSpy failed(&client, &HttpClient::signalsReplyErrorString);
-    QElapsedTimer clock;
-    clock.start();
+    int stallTimeout = -1;
+    noteStallTimeout(client, &stallTimeout);
     if (upload)
         client.uploadFile(server.url(QStringLiteral("/v1/dbUpload")), m_archivePath, 0);
     else
         client.postJson(server.url(QStringLiteral("/v1/dbDownload")), QStringLiteral("1234"));
 
-    // The whole request reached the server, which never said a word; the caller is let go all the same.
+    // The whole request reached the server, which never said a word; the caller is let go all the same, by the
+    // shortened stall timeout the request was given, not by the overall deadline.
     QCOMPARE(server.requests().size(), 1);
     QCOMPARE(finished.count(), 0);
     QCOMPARE(failed.count(), 1);
-    QVERIFY(!failed.at(0).at(0).toString().isEmpty());
-    QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(stallTimeout, 300);
+    QCOMPARE(failed.at(0).at(0).toString(), inPieces ? streamedStallText : managerStallText);
 }
 
 void TestHttpClient::tricklingServerMeetsTheDeadline_data()
@@ -325,7 +350,7 @@ void TestHttpClient::tricklingServerMeetsTheDeadline()
 
     QCOMPARE(finished.count(), 0);
     QCOMPARE(failed.count(), 1);
-    QCOMPARE(failed.at(0).at(0).toString(), QStringLiteral("The transfer took too long."));
+    QCOMPARE(failed.at(0).at(0).toString(), deadlineText);
     QVERIFY(server.trickled() > 0);
 }
 
@@ -399,8 +424,9 @@ void TestHttpClient::requestsThatCannotBeSentAreReported()
     QCOMPARE(percent.count(), 0);
     QCOMPARE(failed.count(), 1);
     QVERIFY(!failed.at(0).at(0).toString().isEmpty());
-    // Give a stray request every chance to arrive before looking: none must.
-    QTest::qWait(50);
+    // Nothing was sent at all: the server has taken no connection, and none waits in its queue to be taken.
+    QVERIFY(server.findChildren<QTcpSocket *>().isEmpty());
+    QVERIFY(!server.waitForNewConnection(0));
     QCOMPARE(server.requests().size(), 0);
 }
 
@@ -640,15 +666,23 @@ void TestHttpClient::replyInPiecesReportsBrokenReplies()
     client.setTransferTimeout(300);
     QSignalSpy finished(&client, &HttpClient::signalsReplyFinished);
     QSignalSpy failed(&client, &HttpClient::signalsReplyErrorString);
-    QElapsedTimer clock;
-    clock.start();
+    int stallTimeout = -1;
+    noteStallTimeout(client, &stallTimeout);
     client.postJson(server.url(QStringLiteral("/v1/dbDownload")), QStringLiteral("0042"));
 
     QCOMPARE(server.requests().size(), 1);
     QCOMPARE(finished.count(), 0);
     QCOMPARE(failed.count(), 1);
-    QVERIFY(!failed.at(0).at(0).toString().isEmpty());
-    QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+    const QString error = failed.at(0).at(0).toString();
+    QVERIFY(!error.isEmpty());
+    // The caller is not held for long: a reply that ends with its connection is reported for what it is at once, and
+    // one left open ends by the shortened stall timeout the request was given; none waits for the deadline.
+    QCOMPARE(stallTimeout, 300);
+    QVERIFY2(error != deadlineText, qPrintable(error));
+    if (closes)
+        QVERIFY2(error != streamedStallText, qPrintable(error));
+    else
+        QCOMPARE(error, streamedStallText);
 }
 
 namespace {

@@ -82,6 +82,19 @@ public:
     bool connected = false;
 };
 
+// The station's end of a sender's connection, once the station has taken it: it holds no other then. Null when it
+// does not come to that.
+QTcpSocket *stationEnd(HttpServer &server)
+{
+    QTcpSocket *end = nullptr;
+    const bool taken = QTest::qWaitFor([&] {
+        const QList<QTcpSocket *> sockets = server.findChildren<QTcpSocket *>();
+        end = sockets.size() == 1 ? sockets.first() : nullptr;
+        return end != nullptr;
+    });
+    return taken ? end : nullptr;
+}
+
 // The station's signals, in the order they came.
 class Recorder : public QObject
 {
@@ -265,7 +278,11 @@ void TestHttpServer::headerWithoutBodyWaitsForTheBody()
     sender.send(header(1000));
     QTRY_COMPARE(record.percents, QList<int>{0});
     QVERIFY(record.pieces.isEmpty());
-    QTest::qWait(50);
+    // The header was taken in the turn that told 0 %, and an answer would have closed the connection in that turn
+    // too: the station's end is still up.
+    QTcpSocket *station = stationEnd(*m_server);
+    QVERIFY(station);
+    QCOMPARE(station->state(), QAbstractSocket::ConnectedState);
     QVERIFY(sender.received.isEmpty());
     QCOMPARE(sender.socket.state(), QAbstractSocket::ConnectedState);
 
@@ -299,10 +316,14 @@ void TestHttpServer::headerSplitOverReads()
     const int split = request.indexOf(marker);
     QVERIFY(split > 0);
 
+    QTcpSocket *station = stationEnd(*m_server);
+    QVERIFY(station);
+    QSignalSpy read(station, &QIODevice::readyRead);
     sender.send(request.left(split));
-    // Nothing may come of half a header.
-    QTest::qWait(100);
+    // Nothing may come of half a header: once the station has read it, nothing was told, answered or closed.
+    QVERIFY(read.wait());
     QVERIFY(record.events.isEmpty());
+    QCOMPARE(station->state(), QAbstractSocket::ConnectedState);
     QVERIFY(sender.received.isEmpty());
     sender.send(request.mid(split));
 
@@ -441,7 +462,8 @@ void TestHttpServer::bytesBeyondTheLengthAreDropped()
 
     QTRY_COMPARE(record.finished, 1);
     QVERIFY(sender.waitClosed());
-    QTest::qWait(50);
+    // The station has let the connection go, so nothing more can come of what it still carried.
+    QTRY_VERIFY(m_server->findChildren<QTcpSocket *>().isEmpty());
     QCOMPARE(record.finished, 1);
     QCOMPARE(record.body.size(), 1000);
     QVERIFY(record.body == sent.left(1000));
@@ -469,13 +491,18 @@ void TestHttpServer::truncatedTransferIsReported()
 
     // A sender that gives up before its first body byte leaves nothing behind to discard.
     for (const QByteArray &sent : {header(1000).left(30), header(1000)}) {
+        QTRY_VERIFY(m_server->findChildren<QTcpSocket *>().isEmpty());
         Sender sender(m_port);
         QVERIFY(sender.connected);
+        QTcpSocket *station = stationEnd(*m_server);
+        QVERIFY(station);
+        QSignalSpy read(station, &QIODevice::readyRead);
         sender.send(sent);
-        QTest::qWait(50);
+        QVERIFY(read.wait());
         sender.socket.disconnectFromHost();
     }
-    QTest::qWait(100);
+    // Both ends have reached the station.
+    QTRY_VERIFY(m_server->findChildren<QTcpSocket *>().isEmpty());
     QCOMPARE(record.dropped.size(), 1);
     QCOMPARE(record.pieces, QList<int>{400});
 
@@ -702,7 +729,8 @@ void TestHttpServer::secondSenderIsTurnedAway()
     if (secondConnectsFirst) {
         two = std::make_unique<Sender>(m_port);
         QVERIFY(two->connected);
-        QTest::qWait(50);
+        // The station has taken both connections.
+        QTRY_COMPARE(m_server->findChildren<QTcpSocket *>().size(), 2);
     }
     one.send(header(3000) + first.left(1000));
     QTRY_COMPARE(record.percents.size(), 1);

@@ -62,19 +62,30 @@ inline QStringList framesTo(const SimulatedDevice &device)
 }
 
 // Waits until every frame the station sent so far has reached device: a probe frame to an address nobody has is
-// sent last and travels behind them. False when it does not come.
-inline bool settle(SimulatedDevice &device)
+// sent last and travels behind them. Answers how many datagrams device received from the call on before the probe,
+// that is what was sent before it and nothing sent later; -1 when the probe does not come.
+inline int heardBeforeProbe(SimulatedDevice &device)
 {
     const int before = device.received.size();
     sendReadDeviceInfo(250, 250);
-    return QTest::qWaitFor([&] {
+    int probe = -1;
+    const bool came = QTest::qWaitFor([&] {
         for (int i = before; i < device.received.size(); ++i) {
             const QByteArray &d = device.received.at(i).data;
-            if (d.size() > 24 && quint8(d.at(23)) == 250 && quint8(d.at(24)) == 250)
+            if (d.size() > 24 && quint8(d.at(23)) == 250 && quint8(d.at(24)) == 250) {
+                probe = i;
                 return true;
+            }
         }
         return false;
     });
+    return came ? probe - before : -1;
+}
+
+// The same, when only the arrival counts. False when the probe does not come.
+inline bool settle(SimulatedDevice &device)
+{
+    return heardBeforeProbe(device) >= 0;
 }
 
 // A frame from a device to the station, handed to the station's receivers as the transport does.

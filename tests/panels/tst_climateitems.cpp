@@ -20,9 +20,6 @@
 #include <QAbstractSlider>
 #include <QElapsedTimer>
 #include <QLabel>
-#include <QMutex>
-#include <QThread>
-#include <QUdpSocket>
 #include <QtTest>
 
 #include <cstring>
@@ -154,68 +151,14 @@ void actAsFloorHeatingController(SimulatedDevice &device, FloorHeating *zone)
     };
 }
 
-// Records the key frames (0xE01C) the station sends to one address with the time each arrived, on a thread of its
-// own: the station's pauses between keys block the test's thread, so only another thread sees when keys arrive.
-class KeyRecorder : public QThread
+// What the station sent last, as "opcode:payload" in hex: the key a pause of an infra-red sequence follows.
+QString lastSent()
 {
-public:
-    struct Key
-    {
-        int number;
-        qint64 atMs;
-    };
-
-    KeyRecorder(quint8 subnetId, quint8 deviceId) : subnet(subnetId), device(deviceId) { clock.start(); }
-    ~KeyRecorder() override { stop(); }
-
-    bool startListening()
-    {
-        start();
-        return QTest::qWaitFor([this] { return bound.loadAcquire() != 0; });
-    }
-    void stop()
-    {
-        stopping.storeRelease(1);
-        wait();
-    }
-    QList<Key> keys() const
-    {
-        QMutexLocker lock(&mutex);
-        return recorded;
-    }
-
-protected:
-    void run() override
-    {
-        QUdpSocket socket;
-        socket.bind(QHostAddress::AnyIPv4, panelbus::udpPort,
-                    QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint);
-        bound.storeRelease(1);
-        while (!stopping.loadAcquire()) {
-            if (!socket.waitForReadyRead(20))
-                continue;
-            while (socket.hasPendingDatagrams()) {
-                QByteArray d(int(qMax<qint64>(0, socket.pendingDatagramSize())), '\0');
-                d.truncate(int(qMax<qint64>(0, socket.readDatagram(d.data(), d.size()))));
-                const qint64 at = clock.elapsed();
-                if (d.size() < 27 || quint8(d.at(21)) != 0xE0 || quint8(d.at(22)) != 0x1C ||
-                    quint8(d.at(23)) != subnet || quint8(d.at(24)) != device)
-                    continue;
-                QMutexLocker lock(&mutex);
-                recorded.append({quint8(d.at(25)), at});
-            }
-        }
-    }
-
-private:
-    const quint8 subnet;
-    const quint8 device;
-    QElapsedTimer clock;
-    QAtomicInt bound;
-    QAtomicInt stopping;
-    mutable QMutex mutex;
-    QList<Key> recorded;
-};
+    const QByteArray frame(reinterpret_cast<const char *>(gBroadcastSocket.packetData()),
+                           int(gBroadcastSocket.currentPacketLength()));
+    return QString::asprintf("%04X:", panelbus::opcodeOf(frame)) +
+           QString::fromLatin1(panelbus::payloadOf(frame).toHex());
+}
 
 // Shows the record's state on a panel: the texts and which parts are visible.
 QString textOf(QWidget *panel, const char *name)
@@ -324,6 +267,7 @@ private slots:
     void pickerChoices();
     void infraredRead();
     void infraredPowerSequence();
+    void infraredKeyGapsAreSlept();
     void infraredControls_data();
     void infraredControls();
     void otherTypesSendNothing();
@@ -388,6 +332,7 @@ void TestClimateItems::init()
 void TestClimateItems::cleanup()
 {
     ModeSpeedSelectDlg::setExecHook(nullptr);
+    ACItem::setKeyGapHook({});
     host.reset();
     qDeleteAll(devices);
     devices.clear();
@@ -721,8 +666,10 @@ void TestClimateItems::infraredPowerSequence()
 {
     SimulatedDevice *d = device(1, 32);
     d->answers = false;
-    KeyRecorder recorder(1, 32);
-    QVERIFY(recorder.startListening());
+    // Each pause between two keys is recorded behind the key it follows instead of being slept through.
+    QStringList sequence;
+    ACItem::setKeyGapHook(
+        [&sequence](int milliseconds) { sequence << lastSent() << QString("pause %1 ms").arg(milliseconds); });
     AirConditionerRow row = acRow(2, AirConditionerInfrared, 1, 32);
     row.mode = ModeHeat;
     row.speed = FanSpeedLow;
@@ -734,12 +681,10 @@ void TestClimateItems::infraredPowerSequence()
     QVERIFY(panelbus::settle(*d));
     QCOMPARE(panelbus::framesTo(*d), QStringList({"E01C:" + hex({111, 0xFF}), "E01C:" + hex({132, 0xFF}),
                                                   "E01C:" + hex({133, 0xFF}), "E01C:" + hex({144, 0xFF})}));
-    QTRY_COMPARE(recorder.keys().size(), 4);
-    const QList<KeyRecorder::Key> keys = recorder.keys();
-    for (int i = 1; i < keys.size(); ++i) {
-        const qint64 gap = keys.at(i).atMs - keys.at(i - 1).atMs;
-        QVERIFY2(gap >= 40 && gap < 2000, qPrintable(QString("gap %1: %2 ms").arg(i).arg(gap)));
-    }
+    // The emitter takes one key at a time: power, mode and fan speed are each followed by its pause, the set point
+    // ends the sequence.
+    QCOMPARE(sequence, QStringList({"E01C:" + hex({111, 0xFF}), "pause 50 ms", "E01C:" + hex({132, 0xFF}),
+                                    "pause 50 ms", "E01C:" + hex({133, 0xFF}), "pause 50 ms"}));
     QCOMPARE(stored("status").toInt(), 1);
     QCOMPARE(
         logRows("ac_Bedroom",
@@ -751,11 +696,37 @@ void TestClimateItems::infraredPowerSequence()
     QVERIFY(!p->hasPendingTick());
 
     d->framesFromStation.clear();
+    sequence.clear();
     pressPowerIcon(p);
     QVERIFY(panelbus::settle(*d));
     QCOMPARE(panelbus::framesTo(*d), QStringList({"E01C:" + hex({110, 0xFF})}));
+    // A single key needs no pause.
+    QCOMPARE(sequence, QStringList());
     QCOMPARE(stored("status").toInt(), 0);
     QCOMPARE(logRows("ac_Bedroom", "room temperature is 0" + degreesC + ",status is off", 0), 1);
+}
+
+void TestClimateItems::infraredKeyGapsAreSlept()
+{
+    // Without a hook the pauses are slept through on the GUI thread: the press returns after the three of them,
+    // and every key has gone out.
+    SimulatedDevice *d = device(1, 32);
+    d->answers = false;
+    AirConditionerRow row = acRow(2, AirConditionerInfrared, 1, 32);
+    row.mode = ModeHeat;
+    row.speed = FanSpeedLow;
+    row.heatTemperature = 24;
+    ACItem *p = acPanel(row);
+    QVERIFY(p);
+
+    QElapsedTimer clock;
+    clock.start();
+    pressPowerIcon(p);
+    QVERIFY2(clock.elapsed() >= 3 * ACItem::InfraredKeyGap, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(panelbus::settle(*d));
+    QCOMPARE(panelbus::framesTo(*d), QStringList({"E01C:" + hex({111, 0xFF}), "E01C:" + hex({132, 0xFF}),
+                                                  "E01C:" + hex({133, 0xFF}), "E01C:" + hex({144, 0xFF})}));
+    QCOMPARE(stored("status").toInt(), 1);
 }
 
 void TestClimateItems::infraredControls_data()

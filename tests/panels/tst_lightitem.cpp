@@ -350,8 +350,11 @@ void TestLightItem::startRefreshDelayed()
     p->startRefreshDelayed(300);
     QVERIFY(!p->readRuns());
     QVERIFY(p->hasPendingTick());
-    QVERIFY(panelbus::settle(*d));
-    QCOMPARE(panelbus::framesTo(*d), QStringList());
+    QVERIFY(p->refreshDelay().isActive());
+    QCOMPARE(p->refreshDelay().interval(), 300);
+    // Nothing goes out before the delay is over: a probe sent now, before its timer can have run, is the first
+    // thing the device hears.
+    QCOMPARE(panelbus::heardBeforeProbe(*d), 0);
     QTRY_VERIFY(p->isRefreshFinished());
     QCOMPARE(panelbus::framesTo(*d), QStringList({"EFFD:", "0033:"}));
 }

@@ -18,7 +18,30 @@
 using namespace projectfixture;
 
 namespace {
+
 constexpr int manualStep = 3600 * 1000;
+
+// Notes each new height of a widget as it is resized.
+class HeightLog : public QObject
+{
+public:
+    HeightLog(QWidget *widget, QList<int> *log) : heights(log) { widget->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize) {
+            const int height = static_cast<QResizeEvent *>(event)->size().height();
+            if (heights->isEmpty() || heights->last() != height)
+                heights->append(height);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QList<int> *heights;
+};
+
 } // namespace
 
 class TestRefreshingCtrl : public QObject
@@ -124,15 +147,10 @@ void TestRefreshingCtrl::growsInFourStepsThenSpins()
 void TestRefreshingCtrl::growsWithRealSteps()
 {
     RefreshingCtrl::setStepInterval(100);
+    // Every height the banner takes, as its resizes tell them.
     QList<int> heights;
-    QTimer sampler;
-    connect(&sampler, &QTimer::timeout, this, [&] {
-        if (heights.isEmpty() || heights.last() != banner->height())
-            heights << banner->height();
-    });
+    HeightLog log(banner, &heights);
     banner->startRefresh("1_lighting");
-    heights << banner->height();
-    sampler.start(5);
     QTRY_VERIFY(spinner()->isAnimated());
     QCOMPARE(heights, QList<int>({20, 40, 60, 80}));
     QCOMPARE(status(), QString("Is Refreshing..."));
