@@ -662,6 +662,20 @@ void TestClimateItems::infraredRead()
     QCOMPARE(p->deviceInfo().room_temperature, 23);
 }
 
+namespace {
+
+// An infra-red unit off, set to heat at 24 degrees on low speed: switching it on sends four keys.
+AirConditionerRow infraredHeatingRow()
+{
+    AirConditionerRow row = acRow(2, AirConditionerInfrared, 1, 32);
+    row.mode = ModeHeat;
+    row.speed = FanSpeedLow;
+    row.heatTemperature = 24;
+    return row;
+}
+
+} // namespace
+
 void TestClimateItems::infraredPowerSequence()
 {
     SimulatedDevice *d = device(1, 32);
@@ -670,11 +684,7 @@ void TestClimateItems::infraredPowerSequence()
     QStringList sequence;
     ACItem::setKeyGapHook(
         [&sequence](int milliseconds) { sequence << lastSent() << QString("pause %1 ms").arg(milliseconds); });
-    AirConditionerRow row = acRow(2, AirConditionerInfrared, 1, 32);
-    row.mode = ModeHeat;
-    row.speed = FanSpeedLow;
-    row.heatTemperature = 24;
-    ACItem *p = acPanel(row);
+    ACItem *p = acPanel(infraredHeatingRow());
     QVERIFY(p);
 
     pressPowerIcon(p);
@@ -712,11 +722,7 @@ void TestClimateItems::infraredKeyGapsAreSlept()
     // and every key has gone out.
     SimulatedDevice *d = device(1, 32);
     d->answers = false;
-    AirConditionerRow row = acRow(2, AirConditionerInfrared, 1, 32);
-    row.mode = ModeHeat;
-    row.speed = FanSpeedLow;
-    row.heatTemperature = 24;
-    ACItem *p = acPanel(row);
+    ACItem *p = acPanel(infraredHeatingRow());
     QVERIFY(p);
 
     QElapsedTimer clock;
