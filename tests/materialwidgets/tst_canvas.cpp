@@ -173,10 +173,14 @@ void TestCanvas::dragScrollsWithLeftButton()
         QMouseEvent move(QEvent::MouseMove, pos, canvas.mapToGlobal(pos), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
         QSpontaneKeyEvent::setSpontaneous(&move);
         QCoreApplication::sendEvent(window, &move);
-        QTest::qWait(10);
     }
+    // The scroller gathers the pointer's way and moves the content by it at its next animation step: the content
+    // follows the held button by the pointer's 200 px, however fast the pointer went.
+    QTRY_COMPARE(canvas.verticalScrollBar()->value(), 200);
+    QCOMPARE(QScroller::scroller(canvas.viewport())->state(), QScroller::Dragging);
+    // Let go, the content stays where the drag took it (a flick, if the pointer was fast, carries it on from there).
     QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, pos, 10);
-    QTRY_VERIFY(canvas.verticalScrollBar()->value() > 50);
+    QVERIFY(canvas.verticalScrollBar()->value() >= 200);
 }
 
 void TestCanvas::scrollBarDefaults()

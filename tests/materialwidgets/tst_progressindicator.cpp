@@ -2,8 +2,11 @@
 
 #include "materialwidgets/qprogressindicator.h"
 
+#include <QAbstractEventDispatcher>
 #include <QSet>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -27,6 +30,24 @@ bool isBlank(const QImage &image)
             if (qAlpha(image.pixel(x, y)) != 0)
                 return false;
     return true;
+}
+
+// Waits until a timer started now, with the wheel's delay as its interval, has timed out count times. Due timers
+// fire in the order of their due times: a turning timer the wheel had kept running would have fired at least
+// count - 1 times by then.
+bool delaysPass(const QProgressIndicator &p, int count)
+{
+    QTimer clock;
+    clock.setTimerType(Qt::PreciseTimer);
+    QSignalSpy ticks(&clock, &QTimer::timeout);
+    clock.start(p.animationDelay());
+    return QTest::qWaitFor([&] { return ticks.count() >= count; });
+}
+
+// No timer is registered for the wheel: none can fire for it any more.
+bool holdsNoTimer(QObject *p)
+{
+    return QAbstractEventDispatcher::instance()->registeredTimers(p).isEmpty();
 }
 
 QImage render(QWidget &w)
@@ -84,7 +105,8 @@ private slots:
         p.stopAnimation();
         QVERIFY(!p.isAnimated());
         const QImage stopped = render(p);
-        QTest::qWait(20);
+        QVERIFY(holdsNoTimer(&p));
+        QVERIFY(delaysPass(p, 5));
         QCOMPARE(render(p), stopped);
         // A new start begins again at angle 0.
         p.setAnimationDelay(100000);
@@ -104,7 +126,8 @@ private slots:
         QCOMPARE(QSet<int>(watch.ids.begin(), watch.ids.end()).size(), 1);
         p.stopAnimation();
         watch.ids.clear();
-        QTest::qWait(30);
+        QVERIFY(holdsNoTimer(&p));
+        QVERIFY(delaysPass(p, 5));
         QVERIFY(watch.ids.isEmpty());
     }
 
@@ -115,7 +138,8 @@ private slots:
         p.installEventFilter(&watch);
         p.setAnimationDelay(1);
         QVERIFY(!p.isAnimated());
-        QTest::qWait(10);
+        QVERIFY(holdsNoTimer(&p));
+        QVERIFY(delaysPass(p, 5));
         QVERIFY(watch.ids.isEmpty());
         p.startAnimation();
         QTRY_VERIFY(watch.ids.size() >= 5);
