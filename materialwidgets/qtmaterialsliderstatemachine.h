@@ -17,6 +17,10 @@ public:
 
     // (Re)assigns the colours of the states from the slider's current colours.
     void setupProperties();
+    // For tests to follow, not to steer: the state in which the halo pulses (the slider focused or hovered), and the
+    // one in which it rests (neither, nor held).
+    const QState *pulsingState() const { return m_focusState; }
+    const QState *restingState() const { return m_inactiveState; }
 
 private:
     Q_DISABLE_COPY(QtMaterialSliderStateMachine)

@@ -616,8 +616,24 @@ void TestFlatButton::baseOpacityAppliesAtNextState()
     QTRY_VERIFY(machine->isRunning());
     sendEnter(&button);
     QTRY_COMPARE(machine->overlayOpacity(), 0.13);
+    // The hover's animations have run out.
+    const QList<QPropertyAnimation *> transitions =
+        machine->findChildren<QPropertyAnimation *>(QString(), Qt::FindDirectChildrenOnly);
+    QVERIFY(!transitions.isEmpty());
+    auto allStopped = [&transitions] {
+        return std::all_of(transitions.begin(), transitions.end(), [](const QPropertyAnimation *animation) {
+            return animation->state() == QAbstractAnimation::Stopped;
+        });
+    };
+    QTRY_VERIFY(allStopped());
+    QSignalSpy left(machine->findChild<QState *>(QStringLiteral("hovered")), &QState::exited);
     button.setBaseOpacity(0.5);
-    QTest::qWait(30);
+    // The machine takes whatever the change posted with the next pass over the events: it stays where it is, and
+    // no animation sets out towards the new value.
+    QCoreApplication::processEvents();
+    QCOMPARE(left.count(), 0);
+    QVERIFY(inState(&button, "hovered"));
+    QVERIFY(allStopped());
     QCOMPARE(machine->overlayOpacity(), 0.13);
     sendLeave(&button);
     QTRY_VERIFY(inState(&button, "neutral"));

@@ -2,6 +2,7 @@
 // its thumb and track in the parent.
 
 #include "materialwidgets/qtmaterialslider.h"
+#include "materialwidgets/qtmaterialsliderstatemachine.h"
 #include "materialwidgets/qtmaterialsliderthumb.h"
 #include "materialwidgets/qtmaterialslidertrack.h"
 #include "materialwidgets/qtmaterialstyle.h"
@@ -22,6 +23,11 @@ QtMaterialSliderThumb *thumbOf(QWidget *parent)
 QtMaterialSliderTrack *trackOf(QWidget *parent)
 {
     return parent->findChild<QtMaterialSliderTrack *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+QtMaterialSliderStateMachine *machineOf(QtMaterialSlider *slider)
+{
+    return slider->findChild<QtMaterialSliderStateMachine *>(QString(), Qt::FindDirectChildrenOnly);
 }
 
 void hoverTo(QWidget *w, const QPoint &pos)
@@ -275,9 +281,16 @@ private slots:
         QTRY_COMPARE(thumb->haloSize(), 0.0);
         QTRY_COMPARE(trackOf(&f.window)->fillColor(), f.slider->trackColor().lighter(130));
 
-        // Away from the track nothing happens.
+        // Away from the track nothing happens. A hover would reach the machine with the next pass over the events:
+        // it stays at rest.
+        QtMaterialSliderStateMachine *machine = machineOf(f.slider);
+        QVERIFY(machine);
+        QVERIFY(machine->restingState()->active());
+        QSignalSpy pulsing(machine->pulsingState(), &QState::entered);
         hoverTo(f.slider, QPoint(150, 2));
-        QTest::qWait(50);
+        QCoreApplication::processEvents();
+        QCOMPARE(pulsing.count(), 0);
+        QVERIFY(machine->restingState()->active());
         QCOMPARE(thumb->haloSize(), 0.0);
     }
 
@@ -288,9 +301,17 @@ private slots:
         QtMaterialSliderThumb *thumb = thumbOf(&f.window);
         f.slider->setFocus();
         QTRY_VERIFY(thumb->haloSize() > 34.5);
+        QtMaterialSliderStateMachine *machine = machineOf(f.slider);
+        QVERIFY(machine);
+        QVERIFY(machine->pulsingState()->active());
+        QSignalSpy stopped(machine->pulsingState(), &QState::exited);
         hoverTo(f.slider, QPoint(150, 21));
         leave(f.slider);
-        QTest::qWait(400);
+        // What the hover's coming and going asked of the machine it takes with the next pass over the events: the
+        // pulse goes on.
+        QCoreApplication::processEvents();
+        QCOMPARE(stopped.count(), 0);
+        QVERIFY(machine->pulsingState()->active());
         QVERIFY(thumb->haloSize() > 20);
         f.other->setFocus();
         QTRY_COMPARE(thumb->haloSize(), 0.0);
