@@ -18,6 +18,59 @@
 
 namespace {
 constexpr int tick = 20; // the login attempts' period in these tests
+
+// Lets the login period go round count times, counted by the ticks of the window's switch check, which runs at the
+// same period here and goes on running. Due timers fire in the order of their due times: a login timer left
+// running would have made at least count - 1 attempts by the time this returns.
+bool loginPeriodsPass(const MainWindow &window, int count)
+{
+    const QTimer &clock = window.universalSwitchTimer();
+    if (!clock.isActive() || clock.interval() != window.networkConnectTimer().interval())
+        return false;
+    QSignalSpy ticks(&clock, &QTimer::timeout);
+    return QTest::qWaitFor([&] { return ticks.count() >= count; });
+}
+
+// A bus frame the station sends to an address nobody has. Sent after other traffic, it travels behind it.
+void sendProbe()
+{
+    gBroadcastSocket.sendCommand(11, 0xEFFD, 250, 250);
+}
+
+bool isProbe(const QByteArray &frame)
+{
+    return frame.size() > 24 && quint8(frame.at(21)) == 0xEF && quint8(frame.at(22)) == 0xFD &&
+           quint8(frame.at(23)) == 250 && quint8(frame.at(24)) == 250;
+}
+
+// Sends a probe and waits for it at the device: once it is in, everything the station sent before it is in too.
+bool probeReaches(const SimulatedDevice &device)
+{
+    const int from = device.received.size();
+    sendProbe();
+    return QTest::qWaitFor([&] {
+        for (int i = from; i < device.received.size(); ++i) {
+            if (isProbe(device.received.at(i).data))
+                return true;
+        }
+        return false;
+    });
+}
+
+// The same through the cloud server, which reads the stream in order: once the probe is read, so is every login
+// packet sent before it.
+bool probeReaches(SimulatedCloudServer &server)
+{
+    QSignalSpy frames(&server, &SimulatedCloudServer::frameReceived);
+    sendProbe();
+    return QTest::qWaitFor([&] {
+        for (const QList<QVariant> &frame : frames) {
+            if (isProbe(frame.at(0).toByteArray()))
+                return true;
+        }
+        return false;
+    });
+}
 } // namespace
 
 class TestNetworkLogin : public QObject
@@ -92,7 +145,9 @@ void TestNetworkLogin::localStyleSucceedsAtTheFirstTick()
     QVERIFY(toast.isEmpty());
     QVERIFY(!window.networkConnectTimer().isActive());
     QCOMPARE(networkTooltip(window), QString("Local Network"));
-    QTest::qWait(5 * tick);
+    // Nothing more for five login periods; and whatever the station sent meanwhile has reached the listener.
+    QVERIFY(loginPeriodsPass(window, 5));
+    QVERIFY(probeReaches(listener));
     QCOMPARE(state.size(), 1);
     for (const SimulatedDevice::Datagram &d : listener.received)
         QVERIFY(!d.data.startsWith("\xCC\xCC")); // no login packet in the local network
@@ -146,8 +201,10 @@ void TestNetworkLogin::cloudLogin()
     QVERIFY(link);
     QTRY_COMPARE(link->bytesToWrite(), qint64(0));
     QSignalSpy written(link, &QTcpSocket::bytesWritten);
-    QTest::qWait(5 * tick);
+    // Five login periods later nothing has gone out, nor waits in the buffer to go.
+    QVERIFY(loginPeriodsPass(window, 5));
     QVERIFY(written.isEmpty());
+    QCOMPARE(link->bytesToWrite(), qint64(0));
     QVERIFY(!logins.isEmpty());
     for (const QList<QVariant> &login : logins)
         QCOMPARE(login.at(0).toByteArray().toHex(' '), loginpackets::cloudLogin().toHex(' '));
@@ -169,7 +226,9 @@ void TestNetworkLogin::cloudWithoutAnswerGivesUpAfterTenPackets()
     QCOMPARE(toast.at(0).at(0).toString(), QString("Failed to connect cloud server"));
     QVERIFY(!window.networkConnectTimer().isActive());
     QTRY_COMPARE(logins.size(), 10);
-    QTest::qWait(5 * tick);
+    // Five login periods later, and with whatever the station sent meanwhile read by the server, still ten.
+    QVERIFY(loginPeriodsPass(window, 5));
+    QVERIFY(probeReaches(server));
     QCOMPARE(logins.size(), 10);
     QCOMPARE(state.size(), 1);
 }
@@ -293,7 +352,8 @@ void TestNetworkLogin::dnsLogin()
     QVERIFY(!loginPackets.isEmpty());
     for (const QByteArray &packet : loginPackets)
         QCOMPARE(packet.toHex(' '), loginpackets::dnsLogin().toHex(' '));
-    QTest::qWait(5 * tick);
+    // No second report within five login periods.
+    QVERIFY(loginPeriodsPass(window, 5));
     QCOMPARE(state.size(), 1);
 }
 
