@@ -158,6 +158,42 @@ private:
     }
 };
 
+// Whether a dialog's client has been asked for anything: each request it makes ends in one of these signals before
+// the call returns.
+struct ClientCalls
+{
+    explicit ClientCalls(HttpClient *client)
+        : finished(client, &HttpClient::signalsReplyFinished), failed(client, &HttpClient::signalsReplyErrorString)
+    {
+    }
+    bool none() const { return finished.isEmpty() && failed.isEmpty(); }
+
+    QSignalSpy finished;
+    QSignalSpy failed;
+};
+
+// No request has reached the exchange server, nor is one on its way: the server has taken no connection, and none
+// waits in its queue to be taken.
+bool exchangeUntouched(ExchangeServer &server)
+{
+    return server.requests().isEmpty() && server.findChildren<QTcpSocket *>().isEmpty() &&
+           !server.waitForNewConnection(0);
+}
+
+// A frame the station sends to an address nobody has. Sent after other traffic, it travels behind it: once the
+// probe has reached the listener, everything the station sent before it has.
+bool probeReaches(const SimulatedDevice &listener)
+{
+    const int from = listener.received.size();
+    sendReadDeviceInfo(250, 250);
+    return QTest::qWaitFor([&] {
+        return std::any_of(
+            listener.received.cbegin() + from, listener.received.cend(), [](const SimulatedDevice::Datagram &d) {
+                return d.data.size() > 24 && quint8(d.data.at(23)) == 250 && quint8(d.data.at(24)) == 250;
+            });
+    });
+}
+
 QByteArray bodyOf(const QByteArray &request)
 {
     return request.mid(request.indexOf("\r\n\r\n") + 4);
@@ -603,18 +639,24 @@ void TestProjectTransfer::noExchangeServerSendsNothing()
     ProjectUploadDlg upload(nullptr);
     upload.projectList = QStringList({"Home"});
     QSignalSpy uploadToasts(&upload, &MyDialog::signalsInformation);
+    ClientCalls uploadCalls(upload.httpClient());
     upload.pushButtonSendToServer_clicked();
     QCOMPARE(lastToast(uploadToasts), QString("The project exchange server is not set!"));
 
     ProjectDownloadDlg download(nullptr);
     QSignalSpy downloadToasts(&download, &MyDialog::signalsInformation);
+    ClientCalls downloadCalls(download.httpClient());
     download.codeField()->setText("12345");
     download.pushButtonDownloadServer_clicked();
     QCOMPARE(lastToast(downloadToasts), QString("The project exchange server is not set!"));
     QVERIFY(!upload.isTransferring());
     QVERIFY(!download.isTransferring());
-    QTest::qWait(50);
-    QVERIFY(exchange->requests().isEmpty());
+    // Whatever the presses left queued runs with the next pass over the events; neither client was asked for a
+    // request, then or in that pass, and nothing reached the server.
+    QCoreApplication::processEvents();
+    QVERIFY(uploadCalls.none());
+    QVERIFY(downloadCalls.none());
+    QVERIFY(exchangeUntouched(*exchange));
 }
 
 void TestProjectTransfer::serverRoundTrip()
@@ -783,12 +825,15 @@ void TestProjectTransfer::packFailureClearsTheTransfer()
     ProjectUploadDlg upload(nullptr);
     upload.projectList = QStringList({"Gone"});
     QSignalSpy toasts(&upload, &MyDialog::signalsInformation);
+    ClientCalls calls(upload.httpClient());
     upload.pushButtonSendToServer_clicked();
     QCOMPARE(lastToast(toasts), QString("Failed to pack the projects!"));
     QVERIFY(!upload.isTransferring());
     QCOMPARE(snapshot(appDir()), before);
-    QTest::qWait(50);
-    QVERIFY(exchange->requests().isEmpty());
+    // Nothing was sent: the client was not asked, then or with the next pass over the events.
+    QCoreApplication::processEvents();
+    QVERIFY(calls.none());
+    QVERIFY(exchangeUntouched(*exchange));
 }
 
 void TestProjectTransfer::deviceDownloadBeaconsAndImport()
@@ -831,16 +876,21 @@ void TestProjectTransfer::deviceDownloadBeaconsAndImport()
     QCOMPARE(readAll(projectFolderPath("Home_1") + "/Home_1.db3"), QByteArray("sent home"));
     QCOMPARE(QDir(databaseFolderPath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList({"143005", "Home", "Home_1", "project.xml"}));
-    // A beacon sent just before the import ended may still be on its way to the listener. A frame the station
-    // sends now, to an address nobody has, travels behind it: once that is in, every beacon sent is counted.
-    const int probeFrom = listener.received.size();
-    sendReadDeviceInfo(250, 250);
-    QTRY_VERIFY(std::any_of(
-        listener.received.cbegin() + probeFrom, listener.received.cend(), [](const SimulatedDevice::Datagram &d) {
-            return d.data.size() > 24 && quint8(d.data.at(23)) == 250 && quint8(d.data.at(24)) == 250;
-        }));
+    // A beacon sent just before the import ended may still be on its way to the listener: once a probe sent now is
+    // in, every beacon sent is counted.
+    QVERIFY(probeReaches(listener));
     const int beacons = listener.framesFromStation.size();
-    QTest::qWait(100);
+    // No beacon follows for five beacon intervals, counted by the ticks of a timer of that interval started now
+    // (due timers fire in the order of their due times, so a beacon timer left running would have sent at least
+    // four), nor is one on its way then.
+    QSignalSpy beaconTicks(download.beaconTimer(), &QTimer::timeout);
+    QTimer intervals;
+    intervals.setTimerType(Qt::PreciseTimer);
+    QSignalSpy intervalsPassed(&intervals, &QTimer::timeout);
+    intervals.start(download.beaconTimer()->interval());
+    QTRY_VERIFY(intervalsPassed.count() >= 5);
+    QVERIFY(probeReaches(listener));
+    QVERIFY(beaconTicks.isEmpty());
     QCOMPARE(listener.framesFromStation.size(), beacons);
 }
 
@@ -857,7 +907,10 @@ void TestProjectTransfer::deviceDownloadServerCannotStart()
     download.pushButtonDownloadDevice_clicked();
     QCOMPARE(lastToast(toasts), QString("Failed to start server(127.0.0.2:8080)!"));
     QVERIFY(!download.isTransferring());
-    QTest::qWait(50);
+    // No beacon: none is due, and none went out before the press ended, or it would have reached the listener
+    // before a probe sent now.
+    QVERIFY(!download.beaconTimer()->isActive());
+    QVERIFY(probeReaches(listener));
     QVERIFY(listener.framesFromStation.isEmpty());
 }
 
