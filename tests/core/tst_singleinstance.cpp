@@ -2,6 +2,7 @@
 // at exit, and free again after a holder was killed.
 
 #include "core/singleinstance.h"
+#include "tests/core/guardholderclient.h"
 #include "tests/support/testenv.h"
 
 #include <QDir>
@@ -45,15 +46,6 @@ QString parentEveryoneReaches(const QString &preferred)
     return QStringLiteral("/");
 }
 
-// The line a guard holder printed. It prints one at once and then ends or keeps the lock: this waits for the line or
-// for the end of the process, whichever comes first; empty when the process ended without a line.
-QString answerOf(QProcess &holder)
-{
-    while (!holder.canReadLine() && holder.waitForReadyRead(10000)) {
-    }
-    return QString::fromUtf8(holder.readLine()).trimmed();
-}
-
 } // namespace
 
 class TestSingleInstance : public QObject
@@ -72,9 +64,6 @@ private slots:
     void takenOverAfterKill();
 
 private:
-    // Starts a guard holder and answers what it printed: "free" or "running".
-    QString startHolder(QProcess &process);
-
     QTemporaryDir m_home;
     // The temporary folder the suite was given, before the test put its own in its place.
     QString m_suiteTemp = QDir::tempPath();
@@ -104,15 +93,6 @@ void TestSingleInstance::cleanup()
     QFile::remove(singleInstanceLockPath());
 }
 
-QString TestSingleInstance::startHolder(QProcess &process)
-{
-    process.start(GUARD_HOLDER, QStringList());
-    if (!process.waitForStarted(10000)) {
-        return "not started";
-    }
-    return answerOf(process);
-}
-
 void TestSingleInstance::lockLivesInTheTemporaryFolder()
 {
     QCOMPARE(singleInstanceLockPath(), m_temp.path() + "/Zoduv.lock");
@@ -122,8 +102,8 @@ void TestSingleInstance::secondHolderIsRefused()
 {
     auto &first = *m_processes.emplace_back(new QProcess);
     auto &second = *m_processes.emplace_back(new QProcess);
-    QCOMPARE(startHolder(first), QString("free"));
-    QCOMPARE(startHolder(second), QString("running"));
+    QCOMPARE(startGuardHolder(first), QString("free"));
+    QCOMPARE(startGuardHolder(second), QString("running"));
     QVERIFY(second.waitForFinished(10000));
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.exitCode(), 0);
@@ -138,12 +118,12 @@ void TestSingleInstance::holderWithAnotherHomeIsRefused()
     QVERIFY(otherHome.isValid());
     auto &first = *m_processes.emplace_back(new QProcess);
     auto &second = *m_processes.emplace_back(new QProcess);
-    QCOMPARE(startHolder(first), QString("free"));
+    QCOMPARE(startGuardHolder(first), QString("free"));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"})
         environment.insert(name, otherHome.path());
     second.setProcessEnvironment(environment);
-    QCOMPARE(startHolder(second), QString("running"));
+    QCOMPARE(startGuardHolder(second), QString("running"));
     QVERIFY(second.waitForFinished(10000));
     QCOMPARE(second.exitCode(), 0);
 }
@@ -177,16 +157,14 @@ void TestSingleInstance::holderOfAnotherUserIsRefused()
         environment.insert("HOME", "/nonexistent");
         nobodyHolder.setProcessEnvironment(environment);
         const auto startNobody = [&] {
-            nobodyHolder.start(setpriv, {"--reuid=65534", "--regid=65534", "--clear-groups", GUARD_HOLDER});
-            if (!nobodyHolder.waitForStarted(10000))
-                return QString("not started");
-            return answerOf(nobodyHolder);
+            return startGuardHolder(nobodyHolder, setpriv,
+                                    {"--reuid=65534", "--regid=65534", "--clear-groups", GUARD_HOLDER});
         };
         if (nobodyFirst) {
             QCOMPARE(startNobody(), QString("free"));
-            QCOMPARE(startHolder(rootHolder), QString("running"));
+            QCOMPARE(startGuardHolder(rootHolder), QString("running"));
         } else {
-            QCOMPARE(startHolder(rootHolder), QString("free"));
+            QCOMPARE(startGuardHolder(rootHolder), QString("free"));
             QCOMPARE(startNobody(), QString("running"));
         }
         cleanup();
@@ -196,19 +174,19 @@ void TestSingleInstance::holderOfAnotherUserIsRefused()
 void TestSingleInstance::releasedAtNormalExit()
 {
     auto &first = *m_processes.emplace_back(new QProcess);
-    QCOMPARE(startHolder(first), QString("free"));
+    QCOMPARE(startGuardHolder(first), QString("free"));
     first.closeWriteChannel();
     QVERIFY(first.waitForFinished(10000));
     QCOMPARE(first.exitCode(), 0);
 
     auto &next = *m_processes.emplace_back(new QProcess);
-    QCOMPARE(startHolder(next), QString("free"));
+    QCOMPARE(startGuardHolder(next), QString("free"));
 }
 
 void TestSingleInstance::takenOverAfterKill()
 {
     auto &first = *m_processes.emplace_back(new QProcess);
-    QCOMPARE(startHolder(first), QString("free"));
+    QCOMPARE(startGuardHolder(first), QString("free"));
     first.kill();
     QVERIFY(first.waitForFinished(10000));
     QCOMPARE(first.exitStatus(), QProcess::CrashExit);
@@ -216,9 +194,9 @@ void TestSingleInstance::takenOverAfterKill()
     QVERIFY(QFile::exists(singleInstanceLockPath()));
 
     auto &next = *m_processes.emplace_back(new QProcess);
-    QCOMPARE(startHolder(next), QString("free"));
+    QCOMPARE(startGuardHolder(next), QString("free"));
     auto &third = *m_processes.emplace_back(new QProcess);
-    QCOMPARE(startHolder(third), QString("running"));
+    QCOMPARE(startGuardHolder(third), QString("running"));
 }
 
 QTEST_GUILESS_MAIN(TestSingleInstance)

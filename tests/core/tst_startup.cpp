@@ -3,6 +3,7 @@
 
 #include "core/singleinstance.h"
 #include "resources/stationresources.h"
+#include "tests/core/guardholderclient.h"
 #include "tests/support/testenv.h"
 
 #include <QDir>
@@ -16,15 +17,6 @@
 #include <unistd.h>
 
 namespace {
-
-// The line a guard holder printed. It prints one at once and then ends or keeps the lock: this waits for the line or
-// for the end of the process, whichever comes first; empty when the process ended without a line.
-QString answerOf(QProcess &holder)
-{
-    while (!holder.canReadLine() && holder.waitForReadyRead(10000)) {
-    }
-    return QString::fromUtf8(holder.readLine()).trimmed();
-}
 
 // Tells when a file is closed by anyone who had opened it, from the watch's start on.
 class CloseWatch
@@ -83,7 +75,6 @@ private:
     // written the file alsoWritten), then ends it if it is still running. Answers false when it crashed or never
     // got that far.
     bool runStationUntilSettled(const QString &project = "Home", const QString &alsoWritten = QString());
-    QString holdGuard(QProcess &holder);
 
     QTemporaryDir m_home;
     QTemporaryDir m_appDir;
@@ -154,15 +145,6 @@ bool TestStartup::runStationUntilSettled(const QString &project, const QString &
     return ok;
 }
 
-QString TestStartup::holdGuard(QProcess &holder)
-{
-    holder.start(GUARD_HOLDER, QStringList());
-    if (!holder.waitForStarted(10000)) {
-        return "not started";
-    }
-    return answerOf(holder);
-}
-
 void TestStartup::firstStartCreatesSettingsAndProjectLayout()
 {
     // The icon copy for shortcuts is written once the window is up, after the settings and the database.
@@ -211,7 +193,7 @@ void TestStartup::laterStartKeepsProjectList()
 
 void TestStartup::secondStartIsRefusedAndTouchesNothing()
 {
-    QCOMPARE(holdGuard(m_holder), QString("free"));
+    QCOMPARE(startGuardHolder(m_holder), QString("free"));
     // The holder keeps the lock file open: the next to close it is the station.
     CloseWatch lockLetGo(singleInstanceLockPath());
     QVERIFY(lockLetGo.isValid());
@@ -239,7 +221,7 @@ void TestStartup::secondStartIsRefusedAndTouchesNothing()
 
 void TestStartup::startAfterKilledStationSucceeds()
 {
-    QCOMPARE(holdGuard(m_holder), QString("free"));
+    QCOMPARE(startGuardHolder(m_holder), QString("free"));
     m_holder.kill();
     QVERIFY(m_holder.waitForFinished(10000));
     QVERIFY(QFile::exists(singleInstanceLockPath()));

@@ -3,6 +3,7 @@
 #include "core/globals.h"
 #include "devicelink/broadcastsocket.h"
 #include "tests/support/buspeercrc.h"
+#include "tests/support/busprobe.h"
 #include "tests/support/privatenetwork.h"
 #include "tests/support/simulatedcloudserver.h"
 #include "tests/support/simulateddevice.h"
@@ -57,40 +58,12 @@ struct Received
     }
 };
 
-// A frame the station sends to an address nobody has. Sent after other traffic, it travels behind it: once the
-// probe is in, everything sent before it has arrived.
-void sendProbe(BroadcastSocket *link)
-{
-    link->sendCommand(11, 0xEFFD, 250, 250);
-}
-
-bool isProbe(const QByteArray &d)
-{
-    return d.size() > 24 && quint8(d.at(21)) == 0xEF && quint8(d.at(22)) == 0xFD && quint8(d.at(23)) == 250 &&
-           quint8(d.at(24)) == 250;
-}
-
-// Waits for a probe among what the device received from index from on; answers its index, -1 when none came.
-int probeIndex(const SimulatedDevice &device, int from)
-{
-    int at = -1;
-    const bool came = QTest::qWaitFor([&] {
-        for (int i = from; i < device.received.size(); ++i) {
-            if (isProbe(device.received.at(i).data)) {
-                at = i;
-                return true;
-            }
-        }
-        return false;
-    });
-    return came ? at : -1;
-}
-
-// Sends a probe and answers how many datagrams the device received before it, -1 when it did not come.
+// Sends a probe and answers how many datagrams the device has received before it, from its start: 0 when the probe
+// is the first thing it hears. -1 when the probe does not come.
 int heardBeforeProbe(BroadcastSocket *link, const SimulatedDevice &device)
 {
-    sendProbe(link);
-    return probeIndex(device, 0);
+    busprobe::send(*link);
+    return busprobe::waitForProbe(device, 0);
 }
 
 // None of the station's UDP sockets is bound. A write through an unbound socket binds it to some port, so a
@@ -321,11 +294,11 @@ void TestBroadcastSocket::localNetworkKeepAlive()
     // The timer keeps running across a failed open, but without a usable socket nothing goes out. A probe sent just
     // before the failed open is the last thing the open socket sent.
     const int probeFrom = device.received.size();
-    sendProbe(link.get());
+    busprobe::send(*link);
     gHostIp.clear();
     QVERIFY(!link->connectNetwork());
     QVERIFY(keepAlive->isActive());
-    QVERIFY(probeIndex(device, probeFrom) >= 0);
+    QVERIFY(busprobe::waitForProbe(device, probeFrom) >= 0);
     const int before = spy.count();
     const int tickedBefore = ticks.count();
     QTRY_VERIFY(ticks.count() >= tickedBefore + 3);
@@ -687,7 +660,7 @@ void TestBroadcastSocket::cloudRoundTrip()
     QVERIFY(keepAlive->isActive());
     QSignalSpy ticks(keepAlive, &QTimer::timeout);
     QTRY_VERIFY(ticks.count() >= 3);
-    sendProbe(link.get());
+    busprobe::send(*link);
     const QByteArray probe(reinterpret_cast<const char *>(link->packetData()), int(link->currentPacketLength()) + 2);
     QTRY_VERIFY(server.received.contains(probe));
     QVERIFY(!server.received.contains(QByteArray(BroadcastSocket::keepAliveText, 18)));

@@ -5,6 +5,7 @@
 #include "devicelink/buscommands.h"
 #include "devicelink/devicerecords.h"
 #include "tests/support/buspeercrc.h"
+#include "tests/support/busprobe.h"
 #include "tests/support/privatenetwork.h"
 #include "tests/support/simulateddevice.h"
 
@@ -50,12 +51,6 @@ airConditionerRecord acRecord()
     return ac;
 }
 
-bool isProbe(const QByteArray &d)
-{
-    return d.size() > 24 && quint8(d.at(21)) == 0xEF && quint8(d.at(22)) == 0xFD && quint8(d.at(23)) == 250 &&
-           quint8(d.at(24)) == 250;
-}
-
 } // namespace
 
 using Builder = std::function<void()>;
@@ -78,9 +73,6 @@ private slots:
 private:
     SimulatedDevice *m_device = nullptr;
     QByteArray nextDatagram(const Builder &build);
-    // Sends a probe frame to an address nobody has and waits until the device has it: it travels behind whatever
-    // the station sent before, so all of that has arrived by then.
-    bool settle();
 };
 
 void TestBusCommands::initTestCase()
@@ -102,19 +94,6 @@ void TestBusCommands::cleanupTestCase()
 {
     delete m_device;
     m_device = nullptr;
-}
-
-bool TestBusCommands::settle()
-{
-    QSignalSpy spy(m_device, &SimulatedDevice::datagramReceived);
-    sendReadDeviceInfo(250, 250);
-    return QTest::qWaitFor([&] {
-        for (const QList<QVariant> &datagram : spy) {
-            if (isProbe(datagram.at(0).toByteArray()))
-                return true;
-        }
-        return false;
-    });
 }
 
 QByteArray TestBusCommands::nextDatagram(const Builder &build)
@@ -366,15 +345,15 @@ void TestBusCommands::replyComesBackAsNextOpcode()
 void TestBusCommands::oversizedGatewayCommandNotSent()
 {
     // What earlier steps sent (a reply broadcast by another device included) is in before counting starts.
-    QVERIFY(settle());
+    QVERIFY(busprobe::reaches(*m_device));
     QSignalSpy spy(m_device, &SimulatedDevice::datagramReceived);
     const QByteArray tooLong(245, '\x01');
     QTest::ignoreMessage(QtDebugMsg, QRegularExpression("refusing to send opcode"));
     sendGatewayCommand(1, 10, tooLong.constData(), tooLong.size());
     // The probe sent after it is all the device hears.
-    QVERIFY(settle());
+    QVERIFY(busprobe::reaches(*m_device));
     QCOMPARE(spy.count(), 1);
-    QVERIFY(isProbe(spy.at(0).at(0).toByteArray()));
+    QVERIFY(busprobe::isProbe(spy.at(0).at(0).toByteArray()));
 }
 
 QTEST_GUILESS_MAIN(TestBusCommands)

@@ -37,6 +37,19 @@ bool inState(QtMaterialFlatButton *button, const QString &name)
     return activeStates(machineOf(button)).contains(name);
 }
 
+// The animations of the machine's transitions.
+QList<QPropertyAnimation *> transitionAnimations(QtMaterialFlatButtonStateMachine *machine)
+{
+    return machine->findChildren<QPropertyAnimation *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+bool allStopped(const QList<QPropertyAnimation *> &animations)
+{
+    return std::all_of(animations.begin(), animations.end(), [](const QPropertyAnimation *animation) {
+        return animation->state() == QAbstractAnimation::Stopped;
+    });
+}
+
 QImage renderOf(QWidget *widget)
 {
     QImage image(widget->size(), QImage::Format_ARGB32);
@@ -617,15 +630,9 @@ void TestFlatButton::baseOpacityAppliesAtNextState()
     sendEnter(&button);
     QTRY_COMPARE(machine->overlayOpacity(), 0.13);
     // The hover's animations have run out.
-    const QList<QPropertyAnimation *> transitions =
-        machine->findChildren<QPropertyAnimation *>(QString(), Qt::FindDirectChildrenOnly);
+    const QList<QPropertyAnimation *> transitions = transitionAnimations(machine);
     QVERIFY(!transitions.isEmpty());
-    auto allStopped = [&transitions] {
-        return std::all_of(transitions.begin(), transitions.end(), [](const QPropertyAnimation *animation) {
-            return animation->state() == QAbstractAnimation::Stopped;
-        });
-    };
-    QTRY_VERIFY(allStopped());
+    QTRY_VERIFY(allStopped(transitions));
     QSignalSpy left(machine->findChild<QState *>(QStringLiteral("hovered")), &QState::exited);
     button.setBaseOpacity(0.5);
     // The machine takes whatever the change posted with the next pass over the events: it stays where it is, and
@@ -633,7 +640,7 @@ void TestFlatButton::baseOpacityAppliesAtNextState()
     QCoreApplication::processEvents();
     QCOMPARE(left.count(), 0);
     QVERIFY(inState(&button, "hovered"));
-    QVERIFY(allStopped());
+    QVERIFY(allStopped(transitions));
     QCOMPARE(machine->overlayOpacity(), 0.13);
     sendLeave(&button);
     QTRY_VERIFY(inState(&button, "neutral"));
@@ -689,12 +696,9 @@ void TestFlatButton::haloPulsesWithoutRepaints()
     QTRY_VERIFY(machine->haloScaleFactor() >= 0.56 && machine->haloScaleFactor() <= 0.63);
     // The newly shown window takes the focus: its transition's animations end, and the repaints they asked for are
     // delivered, before counting.
-    const QList<QPropertyAnimation *> transitions =
-        machine->findChildren<QPropertyAnimation *>(QString(), Qt::FindDirectChildrenOnly);
+    const QList<QPropertyAnimation *> transitions = transitionAnimations(machine);
     QVERIFY(!transitions.isEmpty());
-    QTRY_VERIFY(std::all_of(transitions.begin(), transitions.end(), [](const QPropertyAnimation *animation) {
-        return animation->state() == QAbstractAnimation::Stopped;
-    }));
+    QTRY_VERIFY(allStopped(transitions));
     QCoreApplication::processEvents();
     QVERIFY(button.hasFocus());
     QVERIFY(!button.haloVisible());

@@ -4,6 +4,7 @@
 #include "core/globals.h"
 #include "devicelink/broadcastsocket.h"
 #include "devicelink/buscommands.h"
+#include "tests/support/busprobe.h"
 #include "tests/support/simulateddevice.h"
 
 #include <QList>
@@ -52,40 +53,26 @@ inline QByteArray payloadOf(const QByteArray &frame)
     return frame.mid(25, quint8(frame.at(16)) - 11);
 }
 
-// "opcode:payload" in hex of every frame the station sent the device, in order, e.g. "0031:01280000".
+// A frame's opcode and payload in hex, "opcode:payload", e.g. "0031:01280000".
+inline QString frameText(const QByteArray &frame)
+{
+    return QString::asprintf("%04X:", opcodeOf(frame)) + QString::fromLatin1(payloadOf(frame).toHex());
+}
+
+// The text of every frame the station sent the device, in order.
 inline QStringList framesTo(const SimulatedDevice &device)
 {
     QStringList frames;
     for (const QByteArray &frame : device.framesFromStation)
-        frames << QString::asprintf("%04X:", opcodeOf(frame)) + QString::fromLatin1(payloadOf(frame).toHex());
+        frames << frameText(frame);
     return frames;
 }
 
-// Waits until every frame the station sent so far has reached device: a probe frame to an address nobody has is
-// sent last and travels behind them. Answers how many datagrams device received from the call on before the probe,
-// that is what was sent before it and nothing sent later; -1 when the probe does not come.
-inline int heardBeforeProbe(SimulatedDevice &device)
-{
-    const int before = device.received.size();
-    sendReadDeviceInfo(250, 250);
-    int probe = -1;
-    const bool came = QTest::qWaitFor([&] {
-        for (int i = before; i < device.received.size(); ++i) {
-            const QByteArray &d = device.received.at(i).data;
-            if (d.size() > 24 && quint8(d.at(23)) == 250 && quint8(d.at(24)) == 250) {
-                probe = i;
-                return true;
-            }
-        }
-        return false;
-    });
-    return came ? probe - before : -1;
-}
-
-// The same, when only the arrival counts. False when the probe does not come.
+// Waits until every frame the station sent so far has reached device: a probe is sent last and travels behind them.
+// False when it does not come.
 inline bool settle(SimulatedDevice &device)
 {
-    return heardBeforeProbe(device) >= 0;
+    return busprobe::reaches(device);
 }
 
 // A frame from a device to the station, handed to the station's receivers as the transport does.

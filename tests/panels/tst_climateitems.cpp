@@ -156,8 +156,7 @@ QString lastSent()
 {
     const QByteArray frame(reinterpret_cast<const char *>(gBroadcastSocket.packetData()),
                            int(gBroadcastSocket.currentPacketLength()));
-    return QString::asprintf("%04X:", panelbus::opcodeOf(frame)) +
-           QString::fromLatin1(panelbus::payloadOf(frame).toHex());
+    return panelbus::frameText(frame);
 }
 
 // Shows the record's state on a panel: the texts and which parts are visible.

@@ -354,7 +354,7 @@ void TestLightItem::startRefreshDelayed()
     QCOMPARE(p->refreshDelay().interval(), 300);
     // Nothing goes out before the delay is over: a probe sent now, before its timer can have run, is the first
     // thing the device hears.
-    QCOMPARE(panelbus::heardBeforeProbe(*d), 0);
+    QCOMPARE(busprobe::heardBefore(*d), 0);
     QTRY_VERIFY(p->isRefreshFinished());
     QCOMPARE(panelbus::framesTo(*d), QStringList({"EFFD:", "0033:"}));
 }

@@ -6,6 +6,7 @@
 #include "shell/mainwindow.h"
 #include "shell/menubar.h"
 #include "tests/shell/shelltestpages.h"
+#include "tests/support/busprobe.h"
 #include "tests/support/loginpackets.h"
 #include "tests/support/privatenetwork.h"
 #include "tests/support/simulatedcloudserver.h"
@@ -31,41 +32,15 @@ bool loginPeriodsPass(const MainWindow &window, int count)
     return QTest::qWaitFor([&] { return ticks.count() >= count; });
 }
 
-// A bus frame the station sends to an address nobody has. Sent after other traffic, it travels behind it.
-void sendProbe()
-{
-    gBroadcastSocket.sendCommand(11, 0xEFFD, 250, 250);
-}
-
-bool isProbe(const QByteArray &frame)
-{
-    return frame.size() > 24 && quint8(frame.at(21)) == 0xEF && quint8(frame.at(22)) == 0xFD &&
-           quint8(frame.at(23)) == 250 && quint8(frame.at(24)) == 250;
-}
-
-// Sends a probe and waits for it at the device: once it is in, everything the station sent before it is in too.
-bool probeReaches(const SimulatedDevice &device)
-{
-    const int from = device.received.size();
-    sendProbe();
-    return QTest::qWaitFor([&] {
-        for (int i = from; i < device.received.size(); ++i) {
-            if (isProbe(device.received.at(i).data))
-                return true;
-        }
-        return false;
-    });
-}
-
-// The same through the cloud server, which reads the stream in order: once the probe is read, so is every login
-// packet sent before it.
+// Sends a probe and waits until the cloud server has read it: the server reads the stream in order, so by then it has
+// read every login packet sent before it.
 bool probeReaches(SimulatedCloudServer &server)
 {
     QSignalSpy frames(&server, &SimulatedCloudServer::frameReceived);
-    sendProbe();
+    busprobe::send();
     return QTest::qWaitFor([&] {
         for (const QList<QVariant> &frame : frames) {
-            if (isProbe(frame.at(0).toByteArray()))
+            if (busprobe::isProbe(frame.at(0).toByteArray()))
                 return true;
         }
         return false;
@@ -147,7 +122,7 @@ void TestNetworkLogin::localStyleSucceedsAtTheFirstTick()
     QCOMPARE(networkTooltip(window), QString("Local Network"));
     // Nothing more for five login periods; and whatever the station sent meanwhile has reached the listener.
     QVERIFY(loginPeriodsPass(window, 5));
-    QVERIFY(probeReaches(listener));
+    QVERIFY(busprobe::reaches(listener));
     QCOMPARE(state.size(), 1);
     for (const SimulatedDevice::Datagram &d : listener.received)
         QVERIFY(!d.data.startsWith("\xCC\xCC")); // no login packet in the local network

@@ -7,7 +7,6 @@
 #include "core/projectfolders.h"
 #include "core/projectlist.h"
 #include "devicelink/broadcastsocket.h"
-#include "devicelink/buscommands.h"
 #include "devicelink/httpclient.h"
 #include "devicelink/httpserver.h"
 #include "materialwidgets/qtmaterialcheckbox.h"
@@ -18,6 +17,7 @@
 #include "pages/settings/projectsettingitem.h"
 #include "pages/settings/projecttransfer.h"
 #include "pages/settings/projectuploaddlg.h"
+#include "tests/support/busprobe.h"
 #include "tests/support/exchangeserver.h"
 #include "tests/support/privatenetwork.h"
 #include "tests/support/simulateddevice.h"
@@ -36,7 +36,6 @@
 #include <quazip/quazipfile.h>
 #include <quazip/quazipnewinfo.h>
 
-#include <algorithm>
 #include <memory>
 
 namespace {
@@ -178,20 +177,6 @@ bool exchangeUntouched(ExchangeServer &server)
 {
     return server.requests().isEmpty() && server.findChildren<QTcpSocket *>().isEmpty() &&
            !server.waitForNewConnection(0);
-}
-
-// A frame the station sends to an address nobody has. Sent after other traffic, it travels behind it: once the
-// probe has reached the listener, everything the station sent before it has.
-bool probeReaches(const SimulatedDevice &listener)
-{
-    const int from = listener.received.size();
-    sendReadDeviceInfo(250, 250);
-    return QTest::qWaitFor([&] {
-        return std::any_of(
-            listener.received.cbegin() + from, listener.received.cend(), [](const SimulatedDevice::Datagram &d) {
-                return d.data.size() > 24 && quint8(d.data.at(23)) == 250 && quint8(d.data.at(24)) == 250;
-            });
-    });
 }
 
 QByteArray bodyOf(const QByteArray &request)
@@ -878,7 +863,7 @@ void TestProjectTransfer::deviceDownloadBeaconsAndImport()
              QStringList({"143005", "Home", "Home_1", "project.xml"}));
     // A beacon sent just before the import ended may still be on its way to the listener: once a probe sent now is
     // in, every beacon sent is counted.
-    QVERIFY(probeReaches(listener));
+    QVERIFY(busprobe::reaches(listener));
     const int beacons = listener.framesFromStation.size();
     // No beacon follows for five beacon intervals, counted by the ticks of a timer of that interval started now
     // (due timers fire in the order of their due times, so a beacon timer left running would have sent at least
@@ -889,7 +874,7 @@ void TestProjectTransfer::deviceDownloadBeaconsAndImport()
     QSignalSpy intervalsPassed(&intervals, &QTimer::timeout);
     intervals.start(download.beaconTimer()->interval());
     QTRY_VERIFY(intervalsPassed.count() >= 5);
-    QVERIFY(probeReaches(listener));
+    QVERIFY(busprobe::reaches(listener));
     QVERIFY(beaconTicks.isEmpty());
     QCOMPARE(listener.framesFromStation.size(), beacons);
 }
@@ -910,7 +895,7 @@ void TestProjectTransfer::deviceDownloadServerCannotStart()
     // No beacon: none is due, and none went out before the press ended, or it would have reached the listener
     // before a probe sent now.
     QVERIFY(!download.beaconTimer()->isActive());
-    QVERIFY(probeReaches(listener));
+    QVERIFY(busprobe::reaches(listener));
     QVERIFY(listener.framesFromStation.isEmpty());
 }
 
