@@ -5,8 +5,11 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlRecord>
 #include <QVector>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <utility>
@@ -59,6 +62,7 @@ void CppSQLite3DB::open()
     m_connectionName = QString::asprintf("default_%d", n);
     *m_handle = QSqlDatabase::addDatabase("QSQLITE", m_connectionName);
     m_handle->setDatabaseName(m_path);
+    m_handle->setConnectOptions(QString("QSQLITE_BUSY_TIMEOUT=%1").arg(lockWaitMs));
     QCoreApplication *app = QCoreApplication::instance();
     if (app && app != closeRoutineOwner) {
         qAddPostRoutine(closeAllConnections);
@@ -83,9 +87,15 @@ void CppSQLite3DB::close()
     // Closing ends an open transaction without committing it.
     m_transactionDepth = 0;
     m_afterCommit.clear();
+    const QVector<Deferred> undone = std::exchange(m_afterRollback, {});
     // The registration goes last: the SQL module only forgets a connection that no handle refers to.
     QSqlDatabase::removeDatabase(m_connectionName);
     m_connectionName.clear();
+    // What waited to learn of a rollback learns it now, unless the program is ending.
+    if (!QCoreApplication::closingDown()) {
+        for (const Deferred &deferred : undone)
+            deferred.action();
+    }
 }
 
 void CppSQLite3DB::openOnDemand()
@@ -119,6 +129,8 @@ void CppSQLite3DB::logFailure(const QString &sql, const QSqlError &error)
     // The database's own words are the reason; the driver's step name ("Unable to fetch row") adds nothing.
     const QString reason = error.databaseText().trimmed().isEmpty() ? error.text() : error.databaseText();
     m_lastErrorText = reason.trimmed().isEmpty() && !isOpen() ? m_lastOpenError.text() : reason;
+    const QString code = error.nativeErrorCode();
+    m_lastFailureBusy = code == QString::number(SQLITE_BUSY) || code == QString::number(SQLITE_LOCKED);
     qWarning().noquote() << "Error: Fail to exec sql." << error.text() << "SQL:" << sql;
 }
 
@@ -231,18 +243,81 @@ bool CppSQLite3DB::commitTransaction()
     if (m_transactionDepth <= 0)
         return false;
     if (!execSql(QString("RELEASE SAVEPOINT station_tx_%1").arg(m_transactionDepth))) {
-        rollbackTransaction();
+        if (m_transactionDepth > 1) {
+            rollbackTransaction();
+            return false;
+        }
+        // The real commit was refused (another program's lock, a full disk): SQLite may still hold the
+        // transaction open, and every later statement would write into it and never reach the disk.
+        if (endTransaction()) {
+            m_transactionDepth = 0;
+            undoneFrom(1);
+        }
         return false;
     }
     --m_transactionDepth;
     for (Deferred &deferred : m_afterCommit)
         deferred.depth = qMin(deferred.depth, m_transactionDepth);
+    for (Deferred &deferred : m_afterRollback)
+        deferred.depth = qMin(deferred.depth, m_transactionDepth);
     if (m_transactionDepth == 0) {
+        m_afterRollback.clear();
         const QVector<Deferred> due = std::exchange(m_afterCommit, {});
         for (const Deferred &deferred : due)
             deferred.action();
     }
     return true;
+}
+
+bool CppSQLite3DB::inAutocommit() const
+{
+    if (!isOpen())
+        return true;
+    const QVariant handle = m_handle->driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return false;
+    sqlite3 *connection = *static_cast<sqlite3 *const *>(handle.constData());
+    return connection && sqlite3_get_autocommit(connection) != 0;
+}
+
+bool CppSQLite3DB::endTransaction()
+{
+    // Callers report why the commit failed, not what the rollback answered.
+    const QString reason = m_lastErrorText;
+    const bool busy = m_lastFailureBusy;
+    // A kept statement still stepping through its rows would keep the transaction's read.
+    for (QSqlQuery &query : m_prepared)
+        query.finish();
+    bool ended = inAutocommit();
+    if (!ended) {
+        // A plain ROLLBACK needs no lock, so another program's lock that refused the commit does not refuse it.
+        QSqlQuery query(*m_handle);
+        if (!query.exec(QStringLiteral("ROLLBACK")))
+            qWarning().noquote() << "Error: Fail to exec sql." << query.lastError().text() << "SQL: ROLLBACK";
+        ended = inAutocommit();
+    }
+    m_lastErrorText = reason;
+    m_lastFailureBusy = busy;
+    if (!ended) {
+        // Closing the connection is the one way left to end the transaction.
+        qWarning().noquote() << "the transaction could not be ended; the project is opened again:" << m_path;
+        close();
+    }
+    return ended;
+}
+
+void CppSQLite3DB::undoneFrom(int depth)
+{
+    m_afterCommit.erase(std::remove_if(m_afterCommit.begin(), m_afterCommit.end(),
+                                       [depth](const Deferred &deferred) { return deferred.depth >= depth; }),
+                        m_afterCommit.end());
+    QVector<Deferred> due;
+    QVector<Deferred> kept;
+    for (Deferred &deferred : m_afterRollback)
+        (deferred.depth >= depth ? due : kept).append(std::move(deferred));
+    m_afterRollback = std::move(kept);
+    for (const Deferred &deferred : due)
+        deferred.action();
 }
 
 void CppSQLite3DB::afterCommit(const std::function<void()> &action)
@@ -253,18 +328,30 @@ void CppSQLite3DB::afterCommit(const std::function<void()> &action)
         m_afterCommit.append({m_transactionDepth, action});
 }
 
+void CppSQLite3DB::afterRollback(const std::function<void()> &action)
+{
+    if (m_transactionDepth > 0)
+        m_afterRollback.append({m_transactionDepth, action});
+}
+
 bool CppSQLite3DB::rollbackTransaction()
 {
     if (m_transactionDepth <= 0)
         return false;
-    const QString name = QString("station_tx_%1").arg(m_transactionDepth);
     const int depth = m_transactionDepth;
-    m_afterCommit.erase(std::remove_if(m_afterCommit.begin(), m_afterCommit.end(),
-                                       [depth](const Deferred &deferred) { return deferred.depth >= depth; }),
-                        m_afterCommit.end());
+    if (depth == 1) {
+        // The outermost level ends the real transaction: it must not stay open whatever the connection says.
+        if (!endTransaction())
+            return false;
+        m_transactionDepth = 0;
+        undoneFrom(1);
+        return true;
+    }
+    const QString name = QString("station_tx_%1").arg(depth);
     const bool undone = execSql("ROLLBACK TO SAVEPOINT " + name);
     const bool released = execSql("RELEASE SAVEPOINT " + name);
     --m_transactionDepth;
+    undoneFrom(depth);
     return undone && released;
 }
 

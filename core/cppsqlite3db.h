@@ -26,7 +26,10 @@ class QSqlDatabase;
 //    text, as '%s' of an empty text would; QVariant() binds SQL NULL.
 //  - Steps that must happen together run under an SqlTransaction (core/sqltransaction.h), which rolls back
 //    unless committed. Transactions nest (savepoints), so a function that uses one can be
-//    called from inside another.
+//    called from inside another. A commit that fails ends the transaction for real: what it held is undone, the
+//    connection is back outside any transaction, and what was waiting for the rollback (afterRollback) runs.
+//  - Another program may hold the project file (a backup tool, a database browser): a statement waits at most
+//    lockWaitMs for its lock and then fails, so that the window never stalls for longer than that.
 //
 // The connection opens itself on demand: setDatabaseName() only stores the path; the next statement opens it
 // (creating an empty file when none exists). A project switch is close(), setDatabaseName(path), then statements.
@@ -40,6 +43,9 @@ class CppSQLite3DB : public QObject
 public:
     CppSQLite3DB();
     ~CppSQLite3DB() override;
+
+    // How long a statement waits for another connection's lock before it fails as busy.
+    static constexpr int lockWaitMs = 250;
 
     void setDatabaseName(const QString &path);
     QString databaseName() const { return m_path; }
@@ -78,6 +84,8 @@ public:
 
     // Why the last failed statement (or the last failed open) failed; empty before any failure.
     QString lastErrorText() const;
+    // True when the last failed statement failed because another connection held the file locked.
+    bool lastFailureWasBusy() const { return m_lastFailureBusy; }
     bool isOpen() const;
     // Name under which the current connection is registered with the SQL module; empty when closed.
     QString connectionName() const { return m_connectionName; }
@@ -91,6 +99,11 @@ public:
     // the outermost transaction commits, in the order given. Rolling back the transaction it was given in drops it,
     // and so does close(). For what cannot be undone with the rows: removing files, telling the rest of the station.
     void afterCommit(const std::function<void()> &action);
+    // The twin of afterCommit: runs action when the transaction it was given in is rolled back (by a rollback, a
+    // commit that failed, or a close in the middle of it), in the order given; dropped when the outermost
+    // transaction commits. Outside a transaction there is nothing to roll back and action is dropped. For the
+    // work of a transaction that must learn it was undone (a guest call announced as stored).
+    void afterRollback(const std::function<void()> &action);
 
 public slots:
     void close();
@@ -104,12 +117,20 @@ private:
     QSqlQuery runPrepared(const QString &sql, const QVariantList &values, bool *ok);
     void logFailure(const QString &sql, const QSqlError &error);
     static void bindValues(QSqlQuery &query, const QVariantList &values, bool positional);
+    // Whether SQLite's connection is outside any transaction; true when no connection is open.
+    bool inAutocommit() const;
+    // Ends the transaction on the connection whatever its state, after a failed outermost commit or for an
+    // outermost rollback: true when the connection is outside any transaction afterwards without being reopened.
+    bool endTransaction();
+    // The transaction's work was undone: the rollback actions from depth on run, the commit actions go.
+    void undoneFrom(int depth);
 
     QSqlDatabase *m_handle = nullptr;
     // Statements prepared once on the open connection, by their text; dropped when it closes.
     QHash<QString, QSqlQuery> m_prepared;
     QSqlError m_lastOpenError;
     QString m_lastErrorText;
+    bool m_lastFailureBusy = false;
     QString m_path;
     QString m_connectionName;
     int m_transactionDepth = 0;
@@ -119,4 +140,5 @@ private:
         std::function<void()> action;
     };
     QVector<Deferred> m_afterCommit;
+    QVector<Deferred> m_afterRollback;
 };

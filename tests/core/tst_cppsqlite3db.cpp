@@ -5,6 +5,7 @@
 #include "core/globals.h"
 #include "core/idlememory.h"
 #include "core/sqltransaction.h"
+#include "tests/support/faultydisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,11 +14,14 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sqlite3.h>
+
 class TestCppSQLite3DB : public QObject
 {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -38,6 +42,10 @@ private slots:
     void guardRollsBackUnlessCommitted();
     void afterCommitWaitsForTheOutermostCommit();
     void afterCommitIsDroppedWithItsTransaction();
+    void afterRollbackRunsOnlyWhenItsWorkIsUndone();
+    void commitRefusedByAnotherProgramEndsTheTransaction_data();
+    void commitRefusedByAnotherProgramEndsTheTransaction();
+    void statementsGiveUpOnALockHeldElsewhere();
     void closeWithoutHandleDoesNothing();
     void releasingIdleMemoryKeepsTheRowsAndOpensNothing();
     void processEndsCleanlyWithTheDatabaseOpen();
@@ -46,6 +54,36 @@ private:
     QString dbPath(const QString &name = "test.db3") const { return QDir(m_dir->path()).filePath(name); }
     QScopedPointer<QTemporaryDir> m_dir;
 };
+
+// Another program on the same project file (a backup tool, a database browser), through SQLite's own API.
+class OtherProgram
+{
+public:
+    explicit OtherProgram(const QString &path)
+    {
+        sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    }
+    ~OtherProgram() { sqlite3_close_v2(db); }
+    bool exec(const char *sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+    // The first column of the first row; "<failed>" when the statement failed.
+    QString text(const char *sql)
+    {
+        sqlite3_stmt *statement = nullptr;
+        QString result = "<failed>";
+        if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW)
+            result = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
+        sqlite3_finalize(statement);
+        return result;
+    }
+
+private:
+    sqlite3 *db = nullptr;
+};
+
+void TestCppSQLite3DB::initTestCase()
+{
+    faultydisk::install();
+}
 
 void TestCppSQLite3DB::init()
 {
@@ -362,6 +400,98 @@ void TestCppSQLite3DB::afterCommitIsDroppedWithItsTransaction()
     QVERIFY(gDatabase.beginTransaction());
     QVERIFY(gDatabase.commitTransaction());
     QVERIFY(done.isEmpty());
+}
+
+void TestCppSQLite3DB::afterRollbackRunsOnlyWhenItsWorkIsUndone()
+{
+    QStringList heard;
+    // Nothing to undo outside a transaction.
+    gDatabase.afterRollback([&heard] { heard << "outside"; });
+    QVERIFY(gDatabase.beginTransaction());
+    gDatabase.afterRollback([&heard] { heard << "outer"; });
+    QVERIFY(gDatabase.beginTransaction());
+    gDatabase.afterRollback([&heard] { heard << "inner"; });
+    QVERIFY(gDatabase.rollbackTransaction());
+    QCOMPARE(heard, QStringList("inner"));
+    QVERIFY(gDatabase.commitTransaction());
+    QCOMPARE(heard, QStringList("inner"));
+
+    // An inner part committed into the outer transaction is undone with it.
+    heard.clear();
+    QVERIFY(gDatabase.beginTransaction());
+    QVERIFY(gDatabase.beginTransaction());
+    gDatabase.afterRollback([&heard] { heard << "inner committed"; });
+    QVERIFY(gDatabase.commitTransaction());
+    QVERIFY(heard.isEmpty());
+    QVERIFY(gDatabase.rollbackTransaction());
+    QCOMPARE(heard, QStringList("inner committed"));
+
+    // Closing in the middle of a transaction undoes it.
+    heard.clear();
+    QVERIFY(gDatabase.beginTransaction());
+    gDatabase.afterRollback([&heard] { heard << "closed"; });
+    gDatabase.close();
+    QCOMPARE(heard, QStringList("closed"));
+    QCOMPARE(gDatabase.transactionDepth(), 0);
+}
+
+void TestCppSQLite3DB::commitRefusedByAnotherProgramEndsTheTransaction_data()
+{
+    QTest::addColumn<QString>("refusal");
+    // Another program reading the file keeps the commit from writing it; a nearly full disk takes the rows
+    // into the journal and then refuses the commit.
+    QTest::newRow("another program reading") << "read";
+    QTest::newRow("disk full at commit") << "full";
+}
+
+void TestCppSQLite3DB::commitRefusedByAnotherProgramEndsTheTransaction()
+{
+    QFETCH(QString, refusal);
+    QVERIFY(gDatabase.execSql("create table t(id integer primary key,a integer)"));
+    OtherProgram other(dbPath());
+    if (refusal == "read")
+        QVERIFY(other.exec("BEGIN; SELECT count(*) FROM t"));
+
+    QStringList heard;
+    QVERIFY(gDatabase.beginTransaction());
+    QVERIFY(gDatabase.execSql("insert into t(a) values(1)"));
+    gDatabase.afterCommit([&heard] { heard << "committed"; });
+    gDatabase.afterRollback([&heard] { heard << "rolled back"; });
+    faultydisk::setFull(refusal == "full");
+    const bool committed = gDatabase.commitTransaction();
+    faultydisk::setFull(false);
+    QVERIFY(!committed);
+    QCOMPARE(gDatabase.lastFailureWasBusy(), refusal == "read");
+    QVERIFY(!gDatabase.lastErrorText().isEmpty());
+    QCOMPARE(gDatabase.transactionDepth(), 0);
+    QCOMPARE(heard, QStringList("rolled back"));
+
+    // The station holds no transaction any more: the other program can write once its read is over, and what
+    // the station writes next reaches the file instead of a transaction that never ends.
+    if (refusal == "read")
+        QVERIFY(other.exec("COMMIT"));
+    QVERIFY(other.exec("insert into t(a) values(7)"));
+    QVERIFY(gDatabase.execSql("insert into t(a) values(2)"));
+    QCOMPARE(other.text("select group_concat(a) from t"), QString("7,2"));
+    QVERIFY(gDatabase.beginTransaction());
+    QVERIFY(gDatabase.execSql("insert into t(a) values(3)"));
+    QVERIFY(gDatabase.commitTransaction());
+    QCOMPARE(other.text("select group_concat(a) from t"), QString("7,2,3"));
+}
+
+void TestCppSQLite3DB::statementsGiveUpOnALockHeldElsewhere()
+{
+    QVERIFY(gDatabase.execSql("create table t(id integer primary key,a integer)"));
+    OtherProgram other(dbPath());
+    QVERIFY(other.exec("BEGIN EXCLUSIVE"));
+    QSqlQuery read = gDatabase.querySql("select count(*) from t");
+    QVERIFY(!read.isActive());
+    QVERIFY(gDatabase.lastFailureWasBusy());
+    QVERIFY(!gDatabase.execSql("insert into t(a) values(1)"));
+    QVERIFY(gDatabase.lastFailureWasBusy());
+    QVERIFY(other.exec("COMMIT"));
+    QVERIFY(gDatabase.execSql("insert into t(a) values(1)"));
+    QVERIFY(!gDatabase.lastFailureWasBusy() || gDatabase.lastErrorText() == "database is locked");
 }
 
 void TestCppSQLite3DB::closeWithoutHandleDoesNothing()
