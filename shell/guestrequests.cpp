@@ -12,6 +12,7 @@
 #include <QDebug>
 #include <QFileInfo>
 #include <QSqlQuery>
+#include <QTimer>
 
 #include <cstring>
 
@@ -28,29 +29,213 @@ std::function<qint64()> &clockFunction()
 constexpr int alarmType = 1;
 constexpr int statusPending = 0;
 constexpr int statusCancelled = 1;
+// Kept calls written in one transaction, before the event loop gets its turn again.
+constexpr int retryBatch = 500;
+// Kept calls of one episode named in the log one by one; the rest are counted when the episode ends.
+constexpr int namedPerEpisode = 20;
+
+// A call the project could not store yet.
+struct KeptCall
+{
+    quint64 arrival = 0;          // arrival order
+    universalSwitchMessage msg{}; // ids filled once identified; id 0
+    bool identified = false;      // false: only what the frame says is known
+    quint64 shownKey = 0;         // the not-saved row shown for it; 0 when none is shown
+    QString project;              // the database file it belongs in
+};
+
+struct Keeper
+{
+    QList<KeptCall> calls;
+    quint64 nextArrival = 1;
+    quint64 nextShownKey = 1;
+    int retryIntervalMs = 3000;
+    QTimer *retryTimer = nullptr;
+    // Staff have been told of the present episode of failures.
+    bool told = false;
+    // Calls kept in the present episode: a long lock keeps thousands, and the log names the first ones only.
+    int keptInEpisode = 0;
+    // The last failure was another program's lock: new calls are kept without waiting for it again.
+    bool lockedOut = false;
+    QString lockReason;
+};
+
+Keeper &keeper()
+{
+    static Keeper k;
+    return k;
+}
+
+QString projectName()
+{
+    return QFileInfo(gDatabase.databaseName()).completeBaseName();
+}
 
 void announce(const universalSwitchMessage &msg)
 {
     emit gBroadcastSocket.signalsAppendMessage(msg);
 }
 
-// Stores one request by itself (each statement committing on its own) and announces or reports the outcome.
+// A committed call is shown as stored.
+void showStored(const universalSwitchMessage &msg, const messageRecord &)
+{
+    announce(msg);
+}
+
+// A call not stored is shown as not saved; answers the key of what is shown.
+quint64 showUnsaved(const universalSwitchMessage &msg)
+{
+    universalSwitchMessage shown = msg;
+    shown.id = 0;
+    announce(shown);
+    return keeper().nextShownKey++;
+}
+
+// A call shown as not saved is stored now.
+void showNowStored(quint64, const universalSwitchMessage &msg, const messageRecord &record)
+{
+    showStored(msg, record);
+}
+
+// A call shown as not saved turned out to need no row.
+void dropShown(quint64) {}
+
+void scheduleRetry(int delayMs)
+{
+    Keeper &k = keeper();
+    if (!k.retryTimer) {
+        k.retryTimer = new QTimer(QCoreApplication::instance());
+        k.retryTimer->setSingleShot(true);
+        QObject::connect(k.retryTimer, &QTimer::timeout, retryUnsaved);
+        // What could not be stored before the end is named in the log.
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
+                         [] { forgetUnsaved(QStringLiteral("the station ended")); });
+    }
+    if (!k.retryTimer->isActive() || k.retryTimer->remainingTime() > delayMs)
+        k.retryTimer->start(delayMs);
+}
+
+// Keeps a call that could not be stored, in its place of arrival, and shows it as not saved unless it already
+// has a row (a re-open or cancel of a stored row).
+void keep(KeptCall call, const QString &why, bool show)
+{
+    Keeper &k = keeper();
+    // The log names the row a refused re-open or cancel was for.
+    if (k.keptInEpisode++ < namedPerEpisode)
+        reportNotStored(call.msg, why);
+    call.msg.id = 0;
+    if (show && !call.shownKey)
+        call.shownKey = showUnsaved(call.msg);
+    if (call.project.isEmpty())
+        call.project = gDatabase.databaseName();
+    int at = k.calls.size();
+    while (at > 0 && k.calls.at(at - 1).arrival > call.arrival)
+        --at;
+    k.calls.insert(at, call);
+    scheduleRetry(k.retryIntervalMs);
+}
+
+// Every kept call is stored: the next failure starts a new episode, told to staff again.
+void endEpisode()
+{
+    Keeper &k = keeper();
+    if (k.keptInEpisode > namedPerEpisode)
+        qWarning().noquote() << k.keptInEpisode << "guest calls were kept while project" << projectName()
+                             << "could not be written; all are stored now";
+    k.told = false;
+    k.lockedOut = false;
+    k.keptInEpisode = 0;
+}
+
+KeptCall newCall(const universalSwitchMessage &msg, bool identified)
+{
+    KeptCall call;
+    call.arrival = keeper().nextArrival++;
+    call.msg = msg;
+    call.identified = identified;
+    return call;
+}
+
+// A failure that was another program's lock keeps the next calls from waiting for it again.
+void noteFailure(const QString &why)
+{
+    Keeper &k = keeper();
+    k.lockedOut = gDatabase.lastFailureWasBusy();
+    k.lockReason = why;
+}
+
+bool keepingWithoutTrying()
+{
+    const Keeper &k = keeper();
+    return k.lockedOut && !k.calls.isEmpty();
+}
+
+// The record of a row just opened for msg, made from what was written instead of read back.
+messageRecord openedRecord(const universalSwitchMessage &msg)
+{
+    messageRecord record = unsavedRecord(msg);
+    record.id = msg.id;
+    return record;
+}
+
+// The record of the row msg wrote: an opened row from what was written, a re-opened or cancelled one read back.
+messageRecord writtenRecord(const universalSwitchMessage &msg, bool opened)
+{
+    messageRecord record = openedRecord(msg);
+    if (!opened) {
+        QString why;
+        if (!readMessageLog(msg.id, record, &why))
+            record = openedRecord(msg);
+    }
+    return record;
+}
+
+// Announces the written call once its transaction commits; keeps it, shown as not saved, if that rolls back.
+void announceWhenCommitted(const universalSwitchMessage &msg, bool opened, quint64 arrival)
+{
+    const messageRecord record = writtenRecord(msg, opened);
+    gDatabase.afterCommit([msg, record] { showStored(msg, record); });
+    gDatabase.afterRollback([msg, opened, arrival] {
+        KeptCall call;
+        call.arrival = arrival;
+        call.msg = msg;
+        // A row opened and rolled back does not exist; a re-opened or cancelled one keeps its old state.
+        if (opened)
+            call.msg.id = 0;
+        call.identified = true;
+        noteFailure(gDatabase.lastErrorText());
+        // A re-open or cancel of a row that stays as it was has no row of its own to show.
+        keep(call, gDatabase.lastErrorText(), opened);
+    });
+}
+
+// Stores one request by itself and announces or keeps it.
 void storeAndAnnounce(universalSwitchMessage msg)
 {
+    const KeptCall call = newCall(msg, true);
+    if (keepingWithoutTrying()) {
+        keep(call, keeper().lockReason, true);
+        return;
+    }
     QString why;
-    switch (store(msg, &why)) {
+    bool opened = false;
+    switch (store(msg, &why, &opened)) {
     case Stored::Written:
-        announce(msg);
+        announceWhenCommitted(msg, opened, call.arrival);
         break;
     case Stored::Nothing:
         break;
     case Stored::NewRowLost:
-        reportNotStored(msg, why);
-        announce(msg);
+        noteFailure(why);
+        keep(call, why, true);
         break;
-    case Stored::ChangeLost:
-        reportNotStored(msg, why);
+    case Stored::ChangeLost: {
+        noteFailure(why);
+        KeptCall change = call;
+        change.msg = msg;
+        keep(change, why, false);
         break;
+    }
     }
 }
 
@@ -96,28 +281,74 @@ bool readSwitchFrame(const quint8 *frame, qint64 length, SwitchFrame &out)
     return true;
 }
 
-bool identify(quint8 subnet, quint8 device, int switchNo, int state, universalSwitchMessage &msg)
+Lookup lookUp(quint8 subnet, quint8 device, int switchNo, int state, qint64 recvSeconds, universalSwitchMessage &msg,
+              QString &why)
 {
     msg = universalSwitchMessage();
-    // One statement per table, its first row deciding, as each frame of a burst runs through here.
-    const std::optional<StoredPanel> panel = panelAtAddress(subnet, device);
-    if (!panel)
-        return false;
     msg.subnet_id = subnet;
     msg.device_id = device;
     msg.universal_switch_no = switchNo & 0xFF;
     msg.switch_state = state;
-    msg.recv_seconds = qint32(now());
+    msg.recv_seconds = qint32(recvSeconds ? recvSeconds : now());
+    // One statement per table, its first row deciding, as each frame of a burst runs through here.
+    QString error;
+    const std::optional<StoredPanel> panel = panelAtAddress(subnet, device, &error);
+    if (!panel) {
+        why = error;
+        return error.isEmpty() ? Lookup::NotConfigured : Lookup::Failed;
+    }
     msg.panel_id = panel->panelId;
     msg.room_id = panel->roomId;
 
-    if (!messageForSwitch(msg.universal_switch_no, msg.message_id, msg.message_type))
-        return false;
+    if (!messageForSwitch(msg.universal_switch_no, msg.message_id, msg.message_type, &error)) {
+        why = error;
+        return error.isEmpty() ? Lookup::NotConfigured : Lookup::Failed;
+    }
     if (isAlarm(msg))
         msg.message_status = statusPending;
     else
         msg.message_status = state == 0 ? statusCancelled : statusPending;
-    return true;
+    return Lookup::Found;
+}
+
+bool identify(quint8 subnet, quint8 device, int switchNo, int state, universalSwitchMessage &msg)
+{
+    QString why;
+    return lookUp(subnet, device, switchNo, state, 0, msg, why) == Lookup::Found;
+}
+
+void receive(quint8 subnet, quint8 device, int switchNo, int state, QList<universalSwitchMessage> &pending)
+{
+    universalSwitchMessage msg;
+    QString why;
+    // While another program holds the project, asking it again for every frame would stall the window.
+    const Lookup found = keepingWithoutTrying() ? Lookup::Failed : lookUp(subnet, device, switchNo, state, 0, msg, why);
+    switch (found) {
+    case Lookup::NotConfigured:
+        return;
+    case Lookup::Failed: {
+        if (keepingWithoutTrying()) {
+            msg = universalSwitchMessage();
+            msg.subnet_id = subnet;
+            msg.device_id = device;
+            msg.universal_switch_no = switchNo & 0xFF;
+            msg.switch_state = state;
+            msg.recv_seconds = qint32(now());
+            why = keeper().lockReason;
+        } else {
+            noteFailure(why);
+        }
+        // Shown from what the frame says until the panel and its message can be looked up.
+        keep(newCall(msg, false), why, true);
+        return;
+    }
+    case Lookup::Found:
+        break;
+    }
+    if (isAlarm(msg))
+        logAlarm(msg);
+    else
+        queue(pending, msg);
 }
 
 bool isAlarm(const universalSwitchMessage &msg)
@@ -158,28 +389,49 @@ QList<universalSwitchMessage> takeDue(QList<universalSwitchMessage> &pending, qi
     return due;
 }
 
-Stored store(universalSwitchMessage &msg, QString *why)
+Stored store(universalSwitchMessage &msg, QString *why, bool *opened)
 {
+    if (opened)
+        *opened = false;
     int rowId = 0;
     int rowStatus = 0;
-    if (firstMessageLogOfDay(msg.message_id, msg.message_type, msg.panel_id, msg.room_id, dateText(msg.recv_seconds),
-                             rowId, rowStatus) &&
-        (rowStatus == statusPending || rowStatus == statusCancelled)) {
+    QString error;
+    const bool found = firstMessageLogOfDay(msg.message_id, msg.message_type, msg.panel_id, msg.room_id,
+                                            dateText(msg.recv_seconds), rowId, rowStatus, &error);
+    if (!error.isEmpty()) {
+        // Not knowing the day's row, nothing can be decided: the request is stored later.
+        if (why)
+            *why = error;
+        return msg.switch_state == 0 ? Stored::ChangeLost : Stored::NewRowLost;
+    }
+    if (found && (rowStatus == statusPending || rowStatus == statusCancelled)) {
         msg.id = rowId;
         return setMessageLogState(rowId, msg.message_status, timeText(msg.recv_seconds), why) ? Stored::Written
                                                                                               : Stored::ChangeLost;
     }
     if (msg.switch_state == 0)
         return Stored::Nothing;
-    return insertOpenRow(msg, why) ? Stored::Written : Stored::NewRowLost;
+    if (!insertOpenRow(msg, why))
+        return Stored::NewRowLost;
+    if (opened)
+        *opened = true;
+    return Stored::Written;
 }
 
 void logAlarm(universalSwitchMessage msg)
 {
+    const KeptCall call = newCall(msg, true);
+    if (keepingWithoutTrying()) {
+        keep(call, keeper().lockReason, true);
+        return;
+    }
     QString why;
-    if (!insertOpenRow(msg, &why))
-        reportNotStored(msg, why);
-    announce(msg);
+    if (!insertOpenRow(msg, &why)) {
+        noteFailure(why);
+        keep(call, why, true);
+        return;
+    }
+    announceWhenCommitted(msg, true, call.arrival);
 }
 
 void storeDue(const QList<universalSwitchMessage> &due)
@@ -188,18 +440,21 @@ void storeDue(const QList<universalSwitchMessage> &due)
         return;
     // One disk sync for all requests that fall due together, however many panels were switched at once. The
     // announcements wait for the commit: until then nothing is stored for good.
-    if (due.size() > 1) {
+    if (due.size() > 1 && !keepingWithoutTrying()) {
         SqlTransaction transaction;
         if (transaction.isOpen()) {
             bool allWritten = true;
             for (universalSwitchMessage msg : due) {
-                const Stored outcome = store(msg);
+                bool opened = false;
+                const Stored outcome = store(msg, nullptr, &opened);
                 if (outcome == Stored::NewRowLost || outcome == Stored::ChangeLost) {
                     allWritten = false;
                     break;
                 }
-                if (outcome == Stored::Written)
-                    gDatabase.afterCommit([msg] { announce(msg); });
+                if (outcome == Stored::Written) {
+                    const messageRecord record = writtenRecord(msg, opened);
+                    gDatabase.afterCommit([msg, record] { showStored(msg, record); });
+                }
             }
             // A commit that fails has been rolled back, its announcements dropped with it.
             if (allWritten && transaction.commit())
@@ -214,16 +469,140 @@ void storeDue(const QList<universalSwitchMessage> &due)
 
 void reportNotStored(const universalSwitchMessage &msg, const QString &why)
 {
-    const QString project = QFileInfo(gDatabase.databaseName()).completeBaseName();
+    const QString project = projectName();
     qWarning().nospace().noquote() << "guest call not stored in project " << project << ": "
-                                   << (isAlarm(msg) ? "alarm" : "request") << " of panel " << msg.subnet_id << "."
-                                   << msg.device_id << ", switch " << msg.universal_switch_no << " "
-                                   << (msg.switch_state ? "on" : "off") << ", message " << msg.message_id << ", room "
-                                   << msg.room_id << ", received " << timeText(msg.recv_seconds)
+                                   << (msg.message_id == 0 && msg.panel_id == 0 ? "call"
+                                       : isAlarm(msg)                           ? "alarm"
+                                                                                : "request")
+                                   << " of panel " << msg.subnet_id << "." << msg.device_id << ", switch "
+                                   << msg.universal_switch_no << " " << (msg.switch_state ? "on" : "off")
+                                   << ", message " << msg.message_id << ", room " << msg.room_id << ", received "
+                                   << timeText(msg.recv_seconds)
                                    << (msg.id > 0 ? QString(", row %1").arg(msg.id) : QString()) << ": " << why;
+    Keeper &k = keeper();
+    if (k.told)
+        return;
+    k.told = true;
     emit gBroadcastSocket.signalsInformation(
         QCoreApplication::translate("GuestRequests", "Project %1 cannot be written (%2): a guest call was not saved.")
             .arg(project, why));
+}
+
+int unsavedCount()
+{
+    return keeper().calls.size();
+}
+
+void setRetryInterval(int ms)
+{
+    keeper().retryIntervalMs = ms;
+}
+
+void retryUnsaved()
+{
+    Keeper &k = keeper();
+    // Calls of a project left since can no longer reach it.
+    const QString project = gDatabase.databaseName();
+    for (int i = k.calls.size() - 1; i >= 0; --i) {
+        if (k.calls.at(i).project != project) {
+            const KeptCall lost = k.calls.takeAt(i);
+            qWarning().noquote() << "guest call lost with project" << QFileInfo(lost.project).completeBaseName()
+                                 << ": panel" << QString("%1.%2").arg(lost.msg.subnet_id).arg(lost.msg.device_id)
+                                 << "switch" << lost.msg.universal_switch_no << "received"
+                                 << timeText(lost.msg.recv_seconds);
+        }
+    }
+    if (k.calls.isEmpty()) {
+        endEpisode();
+        return;
+    }
+
+    // What was written, announced once the transaction commits.
+    struct Written
+    {
+        KeptCall call;
+        bool needed;
+        messageRecord record;
+    };
+    QList<Written> written;
+    QString why;
+    {
+        SqlTransaction transaction;
+        if (transaction.isOpen()) {
+            for (int i = 0; i < k.calls.size() && written.size() < retryBatch; ++i) {
+                KeptCall call = k.calls.at(i);
+                universalSwitchMessage msg = call.msg;
+                if (!call.identified) {
+                    const Lookup found = lookUp(quint8(msg.subnet_id), quint8(msg.device_id), msg.universal_switch_no,
+                                                msg.switch_state, msg.recv_seconds, msg, why);
+                    if (found == Lookup::Failed)
+                        break;
+                    if (found == Lookup::NotConfigured) {
+                        written.append({call, false, messageRecord()});
+                        continue;
+                    }
+                }
+                bool opened = true;
+                const Stored outcome = isAlarm(msg) ? (insertOpenRow(msg, &why) ? Stored::Written : Stored::NewRowLost)
+                                                    : store(msg, &why, &opened);
+                if (outcome == Stored::NewRowLost || outcome == Stored::ChangeLost)
+                    break;
+                call.msg = msg;
+                written.append({call, outcome == Stored::Written,
+                                outcome == Stored::Written ? writtenRecord(msg, opened) : messageRecord()});
+            }
+            if (written.isEmpty() || !transaction.commit()) {
+                if (written.isEmpty())
+                    transaction.rollback();
+                written.clear();
+                if (why.isEmpty())
+                    why = gDatabase.lastErrorText();
+            }
+        } else {
+            why = gDatabase.lastErrorText();
+        }
+    }
+    if (written.isEmpty()) {
+        noteFailure(why);
+        scheduleRetry(k.retryIntervalMs);
+        return;
+    }
+    k.lockedOut = false;
+    // The written calls are the oldest kept ones, in order.
+    k.calls.erase(k.calls.begin(), k.calls.begin() + written.size());
+    for (const Written &w : written) {
+        if (!w.needed) {
+            if (w.call.shownKey)
+                dropShown(w.call.shownKey);
+        } else if (w.call.shownKey) {
+            showNowStored(w.call.shownKey, w.call.msg, w.record);
+        } else {
+            showStored(w.call.msg, w.record);
+        }
+    }
+    if (k.calls.isEmpty()) {
+        endEpisode();
+        return;
+    }
+    // More to write, or one refused: the next batch gets the event loop's next turn, a refusal the interval.
+    scheduleRetry(written.size() >= retryBatch ? 0 : k.retryIntervalMs);
+}
+
+void forgetUnsaved(const QString &why)
+{
+    Keeper &k = keeper();
+    for (const KeptCall &call : qAsConst(k.calls))
+        qWarning().noquote() << "guest call not saved (" + why + "): project"
+                             << QFileInfo(call.project).completeBaseName() << "panel"
+                             << QString("%1.%2").arg(call.msg.subnet_id).arg(call.msg.device_id) << "switch"
+                             << call.msg.universal_switch_no << (call.msg.switch_state ? "on" : "off") << "message"
+                             << call.msg.message_id << "received" << timeText(call.msg.recv_seconds);
+    k.calls.clear();
+    k.told = false;
+    k.lockedOut = false;
+    k.keptInEpisode = 0;
+    if (k.retryTimer)
+        k.retryTimer->stop();
 }
 
 messageRecord unsavedRecord(const universalSwitchMessage &msg)

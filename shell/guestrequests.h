@@ -3,13 +3,16 @@
 // and the message, the pending list of service requests and their 20-second debounce, and the rows of the
 // message log that a request opens, re-opens or cancels.
 //
-// The main window owns the pending list and the switch timer and calls these functions; they keep no state
-// of their own apart from the clock seam.
+// The main window owns the pending list and the switch timer and calls these functions. What they keep of their
+// own: the clock seam, and the calls the project could not store yet.
 //
-// A call is never lost without a word: the panel has had its answer before any of this runs, so a call that
-// cannot be written is still announced (with id 0, from the record in memory), and the failure is logged and
-// told to staff. A re-open or cancel that cannot be written is not announced, as the log still holds the row's
-// old state.
+// What staff see is what is stored. A call is announced as stored only once its row is committed; a call whose
+// row could not be written, whose transaction was rolled back (another program's lock, a full disk at commit), or
+// whose panel and message could not be looked up is announced as not saved (id 0) and kept, in arrival order with
+// its reception time. The kept calls are written when the project can be written again (retried every few
+// seconds), each announced then with its real id; a call still kept when the station ends is named in the log.
+// Staff are told once per such episode. While another program holds the project locked, new calls are kept
+// without touching the database, so that the window does not wait for the lock once per call.
 
 #include "devicelink/messagerecords.h"
 
@@ -49,10 +52,25 @@ struct SwitchFrame
 // frame or too short to carry both the switch number and the state before its CRC.
 bool readSwitchFrame(const quint8 *frame, qint64 length, SwitchFrame &out);
 
+// What looking up the panel and the message of a frame found.
+enum class Lookup {
+    Found,         // msg is filled
+    NotConfigured, // no panel at that address, or no message on that switch: the frame is dropped
+    Failed         // the project could not be read; why says what the database answered
+};
+
 // Fills msg for a frame of the panel subnet/device: panel and room from tbl_panel, message and type from
 // tbl_message by the switch number, status 0 for alarms and for a service request switched on, 1 for one
-// switched off, the reception time from now(). False when the panel or the switch's message is not configured.
-bool identify(quint8 subnet, quint8 device, int switchNo, int state, universalSwitchMessage &msg);
+// switched off, the reception time recvSeconds (now() when 0).
+[[nodiscard]] Lookup lookUp(quint8 subnet, quint8 device, int switchNo, int state, qint64 recvSeconds,
+                            universalSwitchMessage &msg, QString &why);
+// As lookUp at now(): true when found.
+[[nodiscard]] bool identify(quint8 subnet, quint8 device, int switchNo, int state, universalSwitchMessage &msg);
+
+// A universal-switch frame from the panel subnet/device, already answered: an alarm is logged at once, a service
+// request joins the pending list for its debounce, a frame whose panel and message cannot be looked up is shown
+// as not saved and kept; one from a panel or switch that is not configured is dropped.
+void receive(quint8 subnet, quint8 device, int switchNo, int state, QList<universalSwitchMessage> &pending);
 
 // True for a request that is logged at once instead of waiting for the debounce.
 bool isAlarm(const universalSwitchMessage &msg);
@@ -79,20 +97,32 @@ enum class Stored {
 
 // Applies a debounced service request to the first row of that message, panel and room of the day it was
 // received: an open or cancelled row is re-opened or cancelled, else a request switched on opens a new row.
-// On a failure why, when given, says what the database answered.
-Stored store(universalSwitchMessage &msg, QString *why = nullptr);
+// On a failure why, when given, says what the database answered; opened, when given, tells whether a new row
+// was inserted. When the day's row cannot be read, nothing is written and the request counts as lost.
+Stored store(universalSwitchMessage &msg, QString *why = nullptr, bool *opened = nullptr);
 
-// Logs an alarm at once and announces it: with its row's id, or, when the row cannot be written, with id 0
-// once the failure has been reported, so that staff still see the alarm.
+// Logs an alarm at once and announces it with its row's id once the row is committed; when the row cannot be
+// written or its transaction is rolled back, the alarm is announced with id 0 and kept.
 void logAlarm(universalSwitchMessage msg);
 
 // Stores the debounced service requests that fell due together and announces each one stored. They are written
 // in one transaction; when any write or the commit fails, nothing of it is kept or announced and each request
-// is stored again on its own, so that every one gets its own outcome and only what was stored is announced.
+// is stored again on its own, so that every one gets its own outcome and only what was stored is announced. A
+// request that cannot be stored is kept.
 void storeDue(const QList<universalSwitchMessage> &due);
 
-// Logs with qWarning that msg could not be stored and why, and tells staff that the project cannot be written.
+// Logs with qWarning that msg could not be stored and why, and tells staff, once per episode of failures, that
+// the project cannot be written.
 void reportNotStored(const universalSwitchMessage &msg, const QString &why);
+
+// The calls kept because they could not be stored yet.
+int unsavedCount();
+// Writes what it can of the kept calls now, oldest first (the retry timer does this every retry interval).
+void retryUnsaved();
+// How long the kept calls wait between two tries; tests shorten it.
+void setRetryInterval(int ms);
+// Names every kept call in the log as lost and forgets them (the station ends, or a test starts afresh).
+void forgetUnsaved(const QString &why);
 
 // The record of a call that could not be stored, as the strip and the alarm dialog show it: id 0, status and
 // type as announced, the reception time, no remark and no time of dealing.

@@ -289,14 +289,7 @@ void MainWindow::dataIsComming(quint8 *recvBuff, qlonglong recvLength)
 
 void MainWindow::handleUniversalSwitch(quint8 subnet, quint8 device, int switchNo, int state)
 {
-    universalSwitchMessage msg;
-    if (!GuestRequests::identify(subnet, device, switchNo, state, msg))
-        return;
-    if (GuestRequests::isAlarm(msg)) {
-        GuestRequests::logAlarm(msg);
-        return;
-    }
-    GuestRequests::queue(pendingSwitches, msg);
+    GuestRequests::receive(subnet, device, switchNo, state, pendingSwitches);
 }
 
 void MainWindow::slotsUniversalSwitch()

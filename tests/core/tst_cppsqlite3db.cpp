@@ -6,6 +6,7 @@
 #include "core/idlememory.h"
 #include "core/sqltransaction.h"
 #include "tests/support/faultydisk.h"
+#include "tests/support/otherprogram.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,8 +14,6 @@
 #include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <sqlite3.h>
 
 class TestCppSQLite3DB : public QObject
 {
@@ -53,31 +52,6 @@ private slots:
 private:
     QString dbPath(const QString &name = "test.db3") const { return QDir(m_dir->path()).filePath(name); }
     QScopedPointer<QTemporaryDir> m_dir;
-};
-
-// Another program on the same project file (a backup tool, a database browser), through SQLite's own API.
-class OtherProgram
-{
-public:
-    explicit OtherProgram(const QString &path)
-    {
-        sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    }
-    ~OtherProgram() { sqlite3_close_v2(db); }
-    bool exec(const char *sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
-    // The first column of the first row; "<failed>" when the statement failed.
-    QString text(const char *sql)
-    {
-        sqlite3_stmt *statement = nullptr;
-        QString result = "<failed>";
-        if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW)
-            result = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
-        sqlite3_finalize(statement);
-        return result;
-    }
-
-private:
-    sqlite3 *db = nullptr;
 };
 
 void TestCppSQLite3DB::initTestCase()
@@ -450,7 +424,7 @@ void TestCppSQLite3DB::commitRefusedByAnotherProgramEndsTheTransaction()
     QVERIFY(gDatabase.execSql("create table t(id integer primary key,a integer)"));
     OtherProgram other(dbPath());
     if (refusal == "read")
-        QVERIFY(other.exec("BEGIN; SELECT count(*) FROM t"));
+        QVERIFY(other.holdRead("t"));
 
     QStringList heard;
     QVERIFY(gDatabase.beginTransaction());
@@ -483,7 +457,7 @@ void TestCppSQLite3DB::statementsGiveUpOnALockHeldElsewhere()
 {
     QVERIFY(gDatabase.execSql("create table t(id integer primary key,a integer)"));
     OtherProgram other(dbPath());
-    QVERIFY(other.exec("BEGIN EXCLUSIVE"));
+    QVERIFY(other.holdExclusive());
     QSqlQuery read = gDatabase.querySql("select count(*) from t");
     QVERIFY(!read.isActive());
     QVERIFY(gDatabase.lastFailureWasBusy());

@@ -14,7 +14,9 @@
 #include "shell/projectswitch.h"
 #include "tests/shell/shelltestpages.h"
 #include "tests/support/buspeercrc.h"
+#include "tests/support/faultydisk.h"
 #include "tests/support/guestfixture.h"
+#include "tests/support/otherprogram.h"
 #include "tests/support/privatenetwork.h"
 #include "tests/support/simulateddevice.h"
 #include "tests/support/simulatedwallpanel.h"
@@ -59,6 +61,10 @@ private slots:
     void refusedReopenOrCancelIsNotAnnounced_data();
     void refusedReopenOrCancelIsNotAnnounced();
     void alarmsAsFastAsThePanelSendsAreEachLoggedOnce();
+    void callsOfARefusedCommitAreShownNotSavedAndStoredLater_data();
+    void callsOfARefusedCommitAreShownNotSavedAndStoredLater();
+    void callsDuringAnExclusiveLockAreKeptInArrivalOrder();
+    void serviceRequestsKeptKeepTheirDayRow();
     void guestCallDuringTheSwitchWarningStaysInItsProject();
     void pendingRequestsStayWithTheProjectTheyWereMadeIn();
     void loginReplyFloodKeepsTheToastShort();
@@ -77,7 +83,9 @@ private:
 void TestGuestDispatch::initTestCase()
 {
     testenv::useFreshHome(home);
+    faultydisk::install();
     MainWindow::setTimerIntervals(tick, tick);
+    GuestRequests::setRetryInterval(tick);
     clock = QDateTime(QDate(2026, 12, 10), QTime(12, 0, 0), Qt::LocalTime).toSecsSinceEpoch();
     GuestRequests::setClock([this] { return clock; });
 }
@@ -100,6 +108,8 @@ void TestGuestDispatch::init()
 
 void TestGuestDispatch::cleanup()
 {
+    faultydisk::setFull(false);
+    GuestRequests::forgetUnsaved("the test ended");
     appendSpy.reset();
     window.reset();
     panel.reset();
@@ -362,6 +372,143 @@ void TestGuestDispatch::alarmThatCannotBeStoredIsStillAnnounced()
     const QStringList toasts = window->toast()->messages();
     QCOMPARE(toasts.size(), 1);
     QVERIFY2(toasts.at(0).endsWith(notWritten), qPrintable(toasts.at(0)));
+}
+
+// The rows of the message log as "id|panel|recv_time|status", read by another connection: what is on disk.
+static QStringList rowsOnDisk()
+{
+    OtherProgram reader(gDatabase.databaseName());
+    QStringList rows;
+    const QString all = reader.text("select group_concat(id||'|'||panel_id||'|'||recv_time||'|'||message_status,';') "
+                                    "from (select * from tbl_message_log order by id)");
+    if (all != "<failed>" && !all.isEmpty())
+        rows = all.split(';');
+    return rows;
+}
+
+void TestGuestDispatch::callsOfARefusedCommitAreShownNotSavedAndStoredLater_data()
+{
+    QTest::addColumn<bool>("fullDisk");
+    // Another program reading the project keeps the reception's commit from writing; a nearly full disk takes
+    // the row into the journal and then refuses the commit.
+    QTest::newRow("another program reading") << false;
+    QTest::newRow("disk full at commit") << true;
+}
+
+void TestGuestDispatch::callsOfARefusedCommitAreShownNotSavedAndStoredLater()
+{
+    QFETCH(bool, fullDisk);
+    const qint64 start = clock;
+    OtherProgram other(gDatabase.databaseName());
+    if (fullDisk)
+        faultydisk::setFull(true);
+    else
+        QVERIFY(other.holdRead("tbl_message_log"));
+
+    panel->sendSwitch(alarmSwitch, 1);
+    QTRY_COMPARE(appendSpy->size(), 1);
+    // Shown, as what it is: not saved. No id of a row that was rolled back is shown.
+    QCOMPARE(appended().at(0).id, 0);
+    QCOMPARE(appended().at(0).message_id, 12);
+    QCOMPARE(GuestRequests::unsavedCount(), 1);
+    QCOMPARE(gDatabase.transactionDepth(), 0);
+    QCOMPARE(window->toast()->messages().size(), 1);
+    QVERIFY2(window->toast()->messages().at(0).contains("a guest call was not saved"),
+             qPrintable(window->toast()->messages().at(0)));
+
+    // A second call of the same episode is kept too, and staff are not told again.
+    clock += 5;
+    panel->sendSwitch(alarmSwitch, 0);
+    QTRY_COMPARE(appendSpy->size(), 2);
+    QCOMPARE(appended().at(1).id, 0);
+    QCOMPARE(window->toast()->messages().size(), 1);
+
+    if (fullDisk)
+        faultydisk::setFull(false);
+    else
+        QVERIFY(other.release());
+    // Once the project can be written, both are stored in the order they came, with their reception times, and
+    // announced again with their rows' ids.
+    QTRY_COMPARE(appendSpy->size(), 4);
+    QCOMPARE(GuestRequests::unsavedCount(), 0);
+    const QList<universalSwitchMessage> later = appended().mid(2);
+    QVERIFY(later.at(0).id > 0);
+    QVERIFY(later.at(1).id > later.at(0).id);
+    QCOMPARE(later.at(0).switch_state, 1);
+    QCOMPARE(later.at(1).switch_state, 0);
+    QCOMPARE(rowsOnDisk(),
+             QStringList({QString("%1|7|%2|0").arg(later.at(0).id).arg(GuestRequests::timeText(start)),
+                          QString("%1|7|%2|0").arg(later.at(1).id).arg(GuestRequests::timeText(start + 5))}));
+
+    // The next call is stored at once and gets an id of its own.
+    panel->sendSwitch(alarmSwitch, 1);
+    QTRY_COMPARE(appendSpy->size(), 5);
+    QVERIFY(appended().at(4).id > later.at(1).id);
+    QCOMPARE(rowsOnDisk().size(), 3);
+}
+
+void TestGuestDispatch::callsDuringAnExclusiveLockAreKeptInArrivalOrder()
+{
+    const qint64 start = clock;
+    OtherProgram other(gDatabase.databaseName());
+    QVERIFY(other.holdExclusive());
+    // The panel cannot even be looked up: each call is shown from what its frame says, not saved.
+    for (int i = 0; i < 3; ++i) {
+        panel->sendSwitch(alarmSwitch, quint8(i % 2 == 0));
+        QTRY_COMPARE(appendSpy->size(), i + 1);
+        QCOMPARE(appended().at(i).id, 0);
+        QCOMPARE(appended().at(i).subnet_id, int(panelSubnet));
+        QCOMPARE(appended().at(i).device_id, int(panelDevice));
+        QCOMPARE(appended().at(i).universal_switch_no, alarmSwitch);
+        clock += 2;
+    }
+    // An unconfigured panel during the lock cannot be told from a configured one yet.
+    SimulatedWallPanel stranger(9, 99, BroadcastSocket::UdpPort);
+    stranger.sendSwitch(alarmSwitch, 1);
+    QTRY_COMPARE(appendSpy->size(), 4);
+    QCOMPARE(GuestRequests::unsavedCount(), 4);
+    QCOMPARE(window->toast()->messages().size(), 1);
+    QCOMPARE(other.text("select count(*) from tbl_message_log"), QString("0"));
+
+    QVERIFY(other.release());
+    QTRY_COMPARE(GuestRequests::unsavedCount(), 0);
+    // The three calls of the panel are on disk in arrival order; the stranger's call is dropped, as it would
+    // have been at once.
+    const QStringList rows = rowsOnDisk();
+    QCOMPARE(rows.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        QVERIFY2(rows.at(i).endsWith(QString("|7|%1|0").arg(GuestRequests::timeText(start + 2 * i))),
+                 qPrintable(rows.at(i)));
+    QCOMPARE(appendSpy->size(), 7);
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(appended().at(4 + i).id, rows.at(i).section('|', 0, 0).toInt());
+        QCOMPARE(appended().at(4 + i).message_id, 12);
+        QCOMPARE(appended().at(4 + i).room_id, 3);
+    }
+}
+
+void TestGuestDispatch::serviceRequestsKeptKeepTheirDayRow()
+{
+    // A request of the day is open; staff leave it. The guest switches it off and on again while another program
+    // holds the project: the day's row is cancelled and re-opened when the project can be written, not doubled.
+    QVERIFY(guestfixture::addLogRow(11, 0, 0, 7, 3, "2026-12-10 08:00:00"));
+    const int row = queryIntValue("select max(id) as id from tbl_message_log", "id");
+    const qint64 start = clock;
+    OtherProgram other(gDatabase.databaseName());
+    panel->sendSwitch(serviceSwitch, 0);
+    QTRY_COMPARE(window->pendingGuestRequests().size(), 1);
+    QVERIFY(other.holdExclusive());
+    clock += GuestRequests::debounceSeconds;
+    QTRY_COMPARE(GuestRequests::unsavedCount(), 1);
+    QVERIFY(window->pendingGuestRequests().isEmpty());
+    QCOMPARE(appendSpy->size(), 0);
+
+    QVERIFY(other.release());
+    QTRY_COMPARE(GuestRequests::unsavedCount(), 0);
+    QCOMPARE(rowsOnDisk(), QStringList(QString("%1|7|%2|1").arg(row).arg(GuestRequests::timeText(start))));
+    QCOMPARE(appendSpy->size(), 1);
+    QCOMPARE(appended().at(0).id, row);
+    QCOMPARE(appended().at(0).message_status, 1);
 }
 
 void TestGuestDispatch::refusedReopenOrCancelIsNotAnnounced_data()

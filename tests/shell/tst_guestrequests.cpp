@@ -71,6 +71,8 @@ void TestGuestRequests::init()
 
 void TestGuestRequests::cleanup()
 {
+    // Calls a test left unsaved belong to its database alone.
+    forgetUnsaved("the test ended");
     // A connection of its own for the next test: the pragmas a test sets end with it.
     gDatabase.close();
 }

@@ -1,0 +1,42 @@
+#pragma once
+// Another program on the same project file (a backup tool, a database browser, a report), through SQLite's own
+// API: it can hold a read or an exclusive lock for as long as a test needs.
+
+#include <QString>
+
+#include <sqlite3.h>
+
+class OtherProgram
+{
+public:
+    explicit OtherProgram(const QString &path)
+    {
+        sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    }
+    ~OtherProgram() { sqlite3_close_v2(db); }
+    OtherProgram(const OtherProgram &) = delete;
+    OtherProgram &operator=(const OtherProgram &) = delete;
+
+    bool exec(const char *sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+    // Reads the file and keeps reading it until release(): the station can still write its journal but not commit.
+    bool holdRead(const char *table)
+    {
+        return exec(QByteArray("BEGIN; SELECT count(*) FROM ").append(table).constData());
+    }
+    // Keeps the station from reading the file at all until release().
+    bool holdExclusive() { return exec("BEGIN EXCLUSIVE"); }
+    bool release() { return exec("COMMIT"); }
+    // The first column of the first row; "<failed>" when the statement failed.
+    QString text(const char *sql)
+    {
+        sqlite3_stmt *statement = nullptr;
+        QString result = "<failed>";
+        if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW)
+            result = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
+        sqlite3_finalize(statement);
+        return result;
+    }
+
+private:
+    sqlite3 *db = nullptr;
+};
