@@ -40,6 +40,8 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include <sqlite3.h>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -410,6 +412,60 @@ BurstResult burst(PanelPeer &peer, StallWatch &watch, const QList<QByteArray> &f
     return r;
 }
 
+// Another program holding the project file for a while (a backup tool, a database browser), on a thread of its
+// own as a separate process would: it takes an exclusive lock as soon as the station's pass lets it, keeps it for
+// holdMs and lets go.
+class OutsideLock
+{
+public:
+    OutsideLock(const QString &path, int holdMs)
+    {
+        holder = std::thread([this, path, holdMs] {
+            sqlite3 *db = nullptr;
+            sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+            sqlite3_busy_timeout(db, 10000);
+            taken = sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+            std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+            sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+            sqlite3_close_v2(db);
+            released = true;
+        });
+    }
+    ~OutsideLock() { holder.join(); }
+
+    std::atomic<bool> taken{false};
+    std::atomic<bool> released{false};
+
+private:
+    std::thread holder;
+};
+
+// The alarm burst once more, with another program holding the project for lockSeconds from a second into it:
+// the longest pause of the window meanwhile, and how many of the burst's alarms are on disk 30 s after the lock
+// ended.
+void lockFigures(PanelPeer &peer, const QList<QByteArray> &frames, double rate, int seconds, int lockSeconds)
+{
+    const int rowsBefore = messageLogRows();
+    const long count = long(rate * seconds);
+    StallWatch watch;
+    peer.start(frames, count, rate);
+    watch.runUntil([] { return false; }, 1000);
+    double longest = 0;
+    {
+        OutsideLock lock(gDatabase.databaseName(), lockSeconds * 1000);
+        watch.runUntil([&] { return lock.released.load() && peer.finished.load(); }, (seconds + lockSeconds) * 1000);
+        longest = watch.longestMs();
+        if (!lock.taken)
+            std::fprintf(stderr, "the outside lock could not be taken\n");
+    }
+    peer.join();
+    StallWatch after;
+    after.runUntil([&] { return messageLogRows() - rowsBefore >= count; }, 30000);
+    std::printf("longest_stall_under_lock_ms %.1f\n", longest);
+    std::printf("alarms_stored_after_lock %d of %ld\n", messageLogRows() - rowsBefore, count);
+    std::fflush(stdout);
+}
+
 // The hotel: one region, 30 floors of 100 rooms, a wall panel in each room, an alarm and a service message.
 bool buildHotel()
 {
@@ -586,6 +642,9 @@ int main(int argc, char **argv)
         std::printf("rss_growth_mb_per_10k_rows %.1f\n",
                     a.logged > 0 ? double(rssAfter - rssBefore) / 1024.0 * 10000.0 / double(a.logged) : 0.0);
         std::fflush(stdout);
+
+        if (!args.contains("--no-lock"))
+            lockFigures(panel, alarms, alarmRate, seconds, int(option("--lock-seconds", 20)));
 
         if (burstsOnly) {
             gBroadcastSocket.shutDown();
