@@ -55,13 +55,16 @@ bool readMessageDefinition(int messageId, MessageDefinition &out, QString *error
 
 bool messageForSwitch(int switchNo, int &messageId, int &messageType, QString *error)
 {
-    QSqlQuery message = gDatabase.querySql(
-        QString::asprintf("select message_id,message_type from tbl_message where universal_switch_no=%d", switchNo));
-    if (!queryRan(message, error) || !message.next())
-        return false;
-    messageId = message.value(0).toInt();
-    messageType = message.value(1).toInt();
-    return true;
+    // Kept prepared: it runs for every guest call.
+    QSqlQuery message = gDatabase.queryPrepared(
+        "select message_id,message_type from tbl_message where universal_switch_no=?", {switchNo});
+    const bool found = queryRan(message, error) && message.next();
+    if (found) {
+        messageId = message.value(0).toInt();
+        messageType = message.value(1).toInt();
+    }
+    message.finish();
+    return found;
 }
 
 bool isSwitchNumberUsed(int switchNo, QString *error)
@@ -155,16 +158,19 @@ messageRecord messageRecordFromRow(const QSqlQuery &query)
 
 int insertOpenMessageLog(int messageId, int type, int panelId, int roomId, const QString &recvTime, QString *error)
 {
-    QSqlQuery insert = gDatabase.querySql(
+    // Kept prepared: it runs for every alarm.
+    QSqlQuery insert = gDatabase.queryPrepared(
         "insert into tbl_message_log(message_id,message_type,message_status,panel_id,room_id,message_log_remark,"
         "recv_time,deal_time)values(?,?,?,?,?,?,?,?)",
         {messageId, type, statusPending, panelId, roomId, QString(""), recvTime, QString("")});
     // The id of the row just inserted, even when rows of the same call share the second.
-    const int id = insert.isActive() ? insert.lastInsertId().toInt() : 0;
+    const bool ran = insert.isActive();
+    const int id = ran ? insert.lastInsertId().toInt() : 0;
+    insert.finish();
     if (id > 0)
         return id;
     if (error)
-        *error = insert.isActive() ? QStringLiteral("the new row has no id") : gDatabase.lastErrorText();
+        *error = ran ? QStringLiteral("the new row has no id") : gDatabase.lastErrorText();
     return 0;
 }
 
