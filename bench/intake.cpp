@@ -44,6 +44,9 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -76,6 +79,47 @@ quint8 panelDeviceOf(int i)
 const char *const hostIp = "127.0.0.2";
 
 using Clock = std::chrono::steady_clock;
+
+// With --one-busy-cpu the station runs on CPU 0 alone beside two busy processes, as on a PC that is doing other
+// work; the simulated peers keep the other CPUs, so that they are not what falls behind.
+bool oneBusyCpu = false;
+
+void pinTo(bool stationCpu)
+{
+    if (!oneBusyCpu)
+        return;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    const int cpus = int(std::thread::hardware_concurrency());
+    if (stationCpu || cpus < 2) {
+        CPU_SET(0, &set);
+    } else {
+        for (int i = 1; i < cpus; ++i)
+            CPU_SET(i, &set);
+    }
+    sched_setaffinity(0, sizeof set, &set);
+}
+
+// Two processes spinning on the station's CPU until the bench ends.
+void startBurners()
+{
+    for (int i = 0; i < 2; ++i) {
+        if (::fork() == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            pinTo(true);
+            for (volatile unsigned long n = 0;; ++n) {
+            }
+        }
+    }
+}
+
+// CPU time of the calling thread, in microseconds.
+double threadCpuUs()
+{
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e6 + double(ts.tv_nsec) / 1e3;
+}
 
 void print(const char *name, double value)
 {
@@ -130,6 +174,7 @@ public:
         listenFd = udpSocket(BroadcastSocket::UdpPort, true);
         sendFd = udpSocket(0, false);
         reader = std::thread([this] {
+            pinTo(false);
             quint8 buf[8192];
             while (!stopping) {
                 const ssize_t n = ::recv(listenFd, buf, sizeof buf, 0);
@@ -153,6 +198,7 @@ public:
     {
         finished = false;
         sender = std::thread([this, frames, count, rate] {
+            pinTo(false);
             sockaddr_in to = {};
             to.sin_family = AF_INET;
             to.sin_port = htons(BroadcastSocket::UdpPort);
@@ -553,6 +599,12 @@ void deviceLogFigures(const QString &dir)
 
 int main(int argc, char **argv)
 {
+    for (int i = 1; i < argc; ++i)
+        oneBusyCpu = oneBusyCpu || std::strcmp(argv[i], "--one-busy-cpu") == 0;
+    // Before any thread starts, so that the station's threads all stay on its CPU.
+    pinTo(true);
+    if (oneBusyCpu)
+        startBurners();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
     testenv::useFreshHome(home);
@@ -625,14 +677,22 @@ int main(int argc, char **argv)
         StallWatch watch;
         const qint64 rssBefore = residentKb();
         const long alarmCount = long(alarmRate * seconds);
+        const double cpuBefore = threadCpuUs();
         const BurstResult a = burst(panel, watch, alarms, alarmCount, alarmRate, true);
+        const double cpuPerAlarm = a.logged > 0 ? (threadCpuUs() - cpuBefore) / double(a.logged) : 0.0;
         const qint64 rssAfter = residentKb();
         const long floodCount = long(floodRate * seconds);
         const BurstResult f = burst(panel, watch, {unconfigured}, floodCount, floodRate, false);
 
         const bool alarmsLossless = a.answered == a.sent && a.logged == a.sent;
         // Lossless: the rate held. Otherwise what was logged in the time it took.
-        print("alarms_lossless_per_s", alarmsLossless ? alarmRate : 0.0);
+        if (oneBusyCpu) {
+            print("alarms_lossless_per_s_one_busy_cpu", alarmsLossless ? alarmRate : 0.0);
+            std::printf("alarms_answered_share_one_busy_cpu %.4f\n", double(a.answered) / double(a.sent));
+        } else {
+            print("alarms_lossless_per_s", alarmsLossless ? alarmRate : 0.0);
+        }
+        std::printf("cpu_us_per_alarm %.1f\n", cpuPerAlarm);
         print("alarms_logged_per_s", double(a.logged) / a.seconds);
         print("alarms_lost", double(a.sent - qMin(a.answered, a.logged)));
         print("answered_per_s_after_alarms", double(f.answered) / f.seconds);
