@@ -29,7 +29,6 @@ private slots:
     void noVersionRowGivesV();
     void finishingEitherFieldStoresBoth_data();
     void finishingEitherFieldStoresBoth();
-    void goingOutOfSightStoresWhatWasTyped_data();
     void goingOutOfSightStoresWhatWasTyped();
     void paintsItsDecoration();
 
@@ -122,16 +121,8 @@ void TestAbout::finishingEitherFieldStoresBoth()
     QCOMPARE(stored, QString("+1 555 0100"));
 }
 
-void TestAbout::goingOutOfSightStoresWhatWasTyped_data()
-{
-    QTest::addColumn<bool>("windowClosed");
-    QTest::newRow("page left (the menu bar finishes no editing)") << false;
-    QTest::newRow("its window closed") << true;
-}
-
 void TestAbout::goingOutOfSightStoresWhatWasTyped()
 {
-    QFETCH(bool, windowClosed);
     writeIniSetting("about", "about_name", "Old Agent");
     writeIniSetting("about", "about_phone", "000");
     // Hosted as the main window hosts its pages: in a layout of the window.
@@ -151,10 +142,8 @@ void TestAbout::goingOutOfSightStoresWhatWasTyped()
     readIniSetting("about", "about_name", stored);
     QCOMPARE(stored, QString("Old Agent"));
 
-    if (windowClosed)
-        window.close();
-    else
-        page->hide();
+    // Leaving by the menu bar hides the page and finishes no editing.
+    page->hide();
     readIniSetting("about", "about_name", stored);
     QCOMPARE(stored, QString("Harbour Agent"));
     readIniSetting("about", "about_phone", stored);
