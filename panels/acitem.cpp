@@ -8,6 +8,7 @@
 #include "devicelink/messagerecords.h"
 #include "materialwidgets/qtmateriallabel.h"
 #include "panels/busframe.h"
+#include "panels/devicelogging.h"
 #include "panels/indoorrange.h"
 #include "panels/modespeeditem.h"
 #include "panels/sliderctrl.h"
@@ -134,21 +135,20 @@ bool ACItem::hasChannelMarker(const BusFrame &frame) const
     return frame.byte(25) == ChannelMarker && frame.byte(26) == record.channel - 1;
 }
 
-bool ACItem::acceptsForm(const BusFrame &frame, qint64 channelLength, qint64 shortLength) const
+bool ACItem::acceptsForm(const BusFrame &frame, qint64 channelLength, qint64 shortLength, int last) const
 {
     if (!isTwoWay())
         return false;
     if (usesChannelForm())
-        return hasChannelMarker(frame) && frame.length() == channelLength;
-    return record.channel == 1 && frame.length() == shortLength;
+        return frame.length() == channelLength && frame.carries(last) && hasChannelMarker(frame);
+    return record.channel == 1 && frame.length() == shortLength && frame.carries(last);
 }
 
 void ACItem::frameReceived(const BusFrame &frame)
 {
     switch (frame.opcode()) {
     case ReadDeviceInfoReply:
-        if (!storeDeviceInfo(frame))
-            return;
+        storeDeviceInfo(frame);
         infoFlags |= 1;
         retries = 0;
         if (isTwoWay() || isInfrared())
@@ -156,9 +156,10 @@ void ACItem::frameReceived(const BusFrame &frame)
         break;
 
     case TemperatureUnitReply:
-        record.temperature_unit = frame.byte(25);
-        if (!storeColumn(ClimateColumn::TemperatureUnit, record.temperature_unit))
+        if (!frame.carries(25))
             return;
+        record.temperature_unit = frame.byte(25);
+        storeColumn(ClimateColumn::TemperatureUnit, record.temperature_unit);
         stepFlags |= 1;
         retries = 0;
         if (isTwoWay())
@@ -168,7 +169,7 @@ void ACItem::frameReceived(const BusFrame &frame)
         break;
 
     case SupportedModesReply:
-        if (!acceptsForm(frame, 39, 38))
+        if (!acceptsForm(frame, 39, 38, 35))
             return;
         acceptSupportedModes(frame);
         stepFlags |= 2;
@@ -177,12 +178,11 @@ void ACItem::frameReceived(const BusFrame &frame)
         break;
 
     case SetPointLimitsReply:
-        if (!acceptsForm(frame, 37, 36))
+        if (!acceptsForm(frame, 37, 36, usesChannelForm() ? 32 : 30))
             return;
         acceptLimits(frame);
-        if (!storeClimateLimits(record.room_id, record.air_conditioner_no, QString::fromUtf8(record.low_limit),
-                                QString::fromUtf8(record.high_limit)))
-            return;
+        noteStateStored(storeClimateLimits(record.room_id, record.air_conditioner_no,
+                                           QString::fromUtf8(record.low_limit), QString::fromUtf8(record.high_limit)));
         stepFlags |= 4;
         retries = 0;
         continueRead(Request::Status);
@@ -192,28 +192,27 @@ void ACItem::frameReceived(const BusFrame &frame)
         // A unit on channel 1 may answer in either form.
         if (!isTwoWay() || record.channel < 1)
             return;
-        if (hasChannelMarker(frame) && frame.length() == 39)
+        if (frame.length() == 39 && frame.carries(35) && hasChannelMarker(frame))
             acceptStatus(frame, {27, 28, 29, 31, 32, 34, 35});
-        else if (record.channel == 1 && frame.length() == 37)
+        else if (record.channel == 1 && frame.length() == 37 && frame.carries(33))
             acceptStatus(frame, {25, 26, 27, 29, 30, 32, 33});
         break;
 
     case ControlReply:
         if (!isTwoWay())
             return;
-        if (usesChannelForm() && hasChannelMarker(frame) && frame.length() == 39)
+        if (usesChannelForm() && frame.length() == 39 && frame.carries(35) && hasChannelMarker(frame))
             acceptStatus(frame, {27, 28, 29, 31, 32, 34, 35});
-        else if (record.channel == 1 && frame.byte(25) == ChannelMarker && frame.length() == 38)
+        else if (record.channel == 1 && frame.length() == 38 && frame.carries(34) && frame.byte(25) == ChannelMarker)
             acceptStatus(frame, {26, 27, 28, 30, 31, 33, 34});
         break;
 
     case RoomTemperatureReply: {
-        if (!isInfrared() || frame.byte(25) != 0)
+        if (!isInfrared() || !frame.carries(26) || frame.byte(25) != 0)
             return;
         const int celsius = qint8(frame.byte(26));
         record.room_temperature = record.temperature_unit > 0 ? celsiusToFahrenheit(celsius) : celsius;
-        if (!storeColumn(ClimateColumn::RoomTemperature, record.room_temperature))
-            return;
+        storeColumn(ClimateColumn::RoomTemperature, record.room_temperature);
         finished = true;
         retries = 0;
         updateStatus();
@@ -278,12 +277,13 @@ void ACItem::acceptStatus(const BusFrame &frame, const StatusOffsets &at)
     state.heatSetPoint = record.current_heat_temperature;
     state.autoSetPoint = record.current_auto_temperature;
     state.drySetPoint = record.current_dry_temperature;
-    if (!storeAirConditionerState(record.room_id, record.air_conditioner_no, state))
-        return;
+    const bool stored = storeAirConditionerState(record.room_id, record.air_conditioner_no, state);
     finished = true;
     retries = 0;
     updateStatus();
-    writeStatusLog();
+    // Only what the project holds is logged.
+    if (noteStateStored(stored))
+        writeStatusLog();
 }
 
 // ---- Controls --------------------------------------------------------------------------------------------------
@@ -344,7 +344,7 @@ void ACItem::keyGap()
 
 bool ACItem::storeColumn(ClimateColumn column, int value)
 {
-    return storeClimateValue(record.room_id, record.air_conditioner_no, column, value);
+    return noteStateStored(storeClimateValue(record.room_id, record.air_conditioner_no, column, value));
 }
 
 void ACItem::infraredPowerSequence()

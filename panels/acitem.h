@@ -8,9 +8,9 @@
 // A unit on channel 2 or higher is addressed with a channel byte (channel - 1) before the payload; a unit on
 // channel 1 or lower without it. The replies of a unit on channel 0 are never taken.
 //
-// A reply whose values the project database refuses does not count: its step stays unanswered (or the control
-// unacknowledged), so the next tick asks again and the store is tried anew. An infra-red control that could not be
-// stored is not logged.
+// A reply is an answer whether or not the project database takes its values: they are kept and shown, and the
+// refusal is told as the panels tell it (noteStateStored). A reply too short for the fields it must carry is no
+// answer. A state (or an infra-red control) that could not be stored is not logged.
 
 #include "panels/climatepanel.h"
 
@@ -60,8 +60,9 @@ private:
     bool usesChannelForm() const { return record.channel >= 2; }
     // A reply of a request that carried the channel byte: 0xF8 and channel - 1 lead its payload.
     bool hasChannelMarker(const BusFrame &frame) const;
-    // A two-way reply that is taken only in the form and length of the unit's channel.
-    bool acceptsForm(const BusFrame &frame, qint64 channelLength, qint64 shortLength) const;
+    // A two-way reply that is taken only in the form and length of the unit's channel, carrying its fields up to
+    // offset last.
+    bool acceptsForm(const BusFrame &frame, qint64 channelLength, qint64 shortLength, int last) const;
 
     void sendRequest(Request request);
     // Sends the next request of the read chain while the read runs and has not ended.

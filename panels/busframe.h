@@ -31,11 +31,21 @@ public:
     // The device link's acceptance test (lead-in, length, CRC, addressed to this station), run once per frame.
     bool isAccepted() const;
 
+    // Whether the frame carries the byte at offset: inside the bytes its length byte names, before the two CRC
+    // bytes that close it. A handler asks this for the last field it reads before it reads any: a shorter reply
+    // would hand it the CRC, or zeros past the datagram, as values.
+    bool carries(int offset) const { return offset >= 0 && offset < carriedEnd(); }
+    // Whether the frame carries its whole header (bytes 16 to 24: length, source, device type, opcode, target).
+    bool carriesHeader() const { return carries(24); }
+
     // The printable version text of a device-information reply (0xEFFE): payload from byte 25, at most
     // lengthByte - 11 bytes, up to the first byte outside 0x20..0x7E; empty for a payload of 0xFF bytes only.
     QByteArray deviceInfoText() const;
 
 private:
+    // One past the last byte before the CRC, within what was received.
+    int carriedEnd() const { return int(qMin<qint64>(qMin<qint64>(16 + lengthByte() - 2, received), Capacity)); }
+
     quint8 bytes[Capacity] = {};
     qint64 received = 0;
     mutable int accepted = -1;

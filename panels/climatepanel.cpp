@@ -81,12 +81,12 @@ void ClimatePanel::paintEvent(QPaintEvent *event)
     DevicePanelOf<airConditionerRecord>::paintEvent(event);
 }
 
-bool ClimatePanel::storeDeviceInfo(const BusFrame &frame)
+void ClimatePanel::storeDeviceInfo(const BusFrame &frame)
 {
     record.original_type = frame.sourceDeviceType();
     copyRecordText(record.version, QString::fromLatin1(frame.deviceInfoText()));
-    return storeClimateDeviceInfo(record.room_id, record.air_conditioner_no, record.original_type,
-                                  QString::fromUtf8(record.version));
+    noteStateStored(storeClimateDeviceInfo(record.room_id, record.air_conditioner_no, record.original_type,
+                                           QString::fromUtf8(record.version)));
 }
 
 QString ClimatePanel::repaintHeader()

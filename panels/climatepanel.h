@@ -24,9 +24,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     QString deviceName() const override;
 
-    // A device-info reply: keeps and stores the type and version the device reports; false when the store refused
-    // them.
-    bool storeDeviceInfo(const BusFrame &frame);
+    // A device-info reply: keeps and stores the type and version the device reports (a refused store is noted as
+    // the panels note it, and the reply still counts).
+    void storeDeviceInfo(const BusFrame &frame);
     // The start of every repaint: stops the first repaint's timer, holds `ready` false until the panel's own part
     // sets it again, and shows the room temperature (unless the row hides it) and the power state. Answers the unit
     // text of the record's temperatures.

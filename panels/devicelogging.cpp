@@ -8,12 +8,39 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+namespace {
+
+QString currentProject()
+{
+    return QFileInfo(gDatabase.databaseName()).completeBaseName();
+}
+
+// A refusal has been told and no store has succeeded since.
+bool refusalTold = false;
+
+} // namespace
+
 void logDeviceEvent(const QString &device, const QString &event, int roomId, int logType)
 {
     if (addDeviceLog(device, event, roomId, logType))
         return;
-    const QString project = QFileInfo(gDatabase.databaseName()).completeBaseName();
     emit gBroadcastSocket.signalsInformation(
         QCoreApplication::translate("DevicePanel", "Project %1 cannot be written (%2): a device event was not logged.")
-            .arg(project, gDatabase.lastErrorText()));
+            .arg(currentProject(), gDatabase.lastErrorText()));
+}
+
+bool noteStateStored(bool stored)
+{
+    if (stored) {
+        refusalTold = false;
+        return true;
+    }
+    if (refusalTold)
+        return false;
+    refusalTold = true;
+    emit gBroadcastSocket.signalsInformation(
+        QCoreApplication::translate("DevicePanel",
+                                    "Project %1 cannot be written (%2): device states are shown but not stored.")
+            .arg(currentProject(), gDatabase.lastErrorText()));
+    return false;
 }

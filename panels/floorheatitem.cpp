@@ -7,6 +7,7 @@
 #include "devicelink/messagerecords.h"
 #include "materialwidgets/qtmateriallabel.h"
 #include "panels/busframe.h"
+#include "panels/devicelogging.h"
 #include "panels/indoorrange.h"
 #include "panels/sliderctrl.h"
 
@@ -27,6 +28,8 @@ constexpr quint8 ChannelMarker = 0xF8;
 constexpr quint8 SecondChannelFunction = 0x23;
 constexpr quint8 PowerFunction = 0x14;
 constexpr quint8 SetPointFunction = 0x18;
+// The status block: unit, room temperature, power, mode and four set points; the offset of its last byte.
+constexpr int StatusFields = 7;
 
 // "%d" of a limit text; 0 when it cannot be read.
 int readLimit(const char *text)
@@ -83,8 +86,7 @@ void FloorHeatItem::frameReceived(const BusFrame &frame)
     const int channel = record.channel;
     switch (frame.opcode()) {
     case ReadDeviceInfoReply:
-        if (!storeDeviceInfo(frame))
-            return;
+        storeDeviceInfo(frame);
         infoFlags |= 1;
         retries = 0;
         continueRead(Request::Limits);
@@ -93,17 +95,17 @@ void FloorHeatItem::frameReceived(const BusFrame &frame)
     case LimitsReply: {
         // The channel byte comes before the marker here, the reverse of the air conditioners.
         int first = 0;
-        if (channel >= 2 && frame.byte(25) == channel - 1 && frame.byte(26) == ChannelMarker && frame.length() == 33)
+        if (channel >= 2 && frame.length() == 33 && frame.carries(28) && frame.byte(25) == channel - 1 &&
+            frame.byte(26) == ChannelMarker)
             first = 27;
-        else if (channel == 1 && frame.byte(25) == ChannelMarker && frame.length() == 32)
+        else if (channel == 1 && frame.length() == 32 && frame.carries(27) && frame.byte(25) == ChannelMarker)
             first = 26;
         else
             return;
         copyRecordText(record.low_limit, QString::number(frame.byte(first)));
         copyRecordText(record.high_limit, QString::number(frame.byte(first + 1)));
-        if (!storeClimateLimits(record.room_id, record.air_conditioner_no, QString::fromUtf8(record.low_limit),
-                                QString::fromUtf8(record.high_limit)))
-            return;
+        noteStateStored(storeClimateLimits(record.room_id, record.air_conditioner_no,
+                                           QString::fromUtf8(record.low_limit), QString::fromUtf8(record.high_limit)));
         stepFlags |= 1;
         retries = 0;
         continueRead(Request::Status);
@@ -114,16 +116,16 @@ void FloorHeatItem::frameReceived(const BusFrame &frame)
         // A zone on channel 1 may answer in either form.
         if (channel < 1)
             return;
-        if (frame.byte(25) == channel - 1 && frame.length() == 36)
+        if (frame.length() == 36 && frame.carries(StatusFields + 26) && frame.byte(25) == channel - 1)
             acceptStatus(frame, 26);
-        else if (channel == 1 && frame.length() == 35)
+        else if (channel == 1 && frame.length() == 35 && frame.carries(StatusFields + 25))
             acceptStatus(frame, 25);
         break;
 
     case ControlReply:
-        if (channel >= 2 && frame.byte(25) == SecondChannelFunction && frame.length() == 30)
+        if (channel >= 2 && frame.length() == 30 && frame.carries(27) && frame.byte(25) == SecondChannelFunction)
             acceptAcknowledgement(frame.byte(26), frame.byte(27));
-        else if (channel == 1 && frame.length() == 29)
+        else if (channel == 1 && frame.length() == 29 && frame.carries(26))
             acceptAcknowledgement(frame.byte(25), frame.byte(26));
         break;
 
@@ -141,9 +143,8 @@ void FloorHeatItem::acceptStatus(const BusFrame &frame, int first)
     const int mode = frame.byte(first + 3);
     if (mode >= 1 && mode <= 4)
         record.current_temperature = frame.byte(first + 3 + mode);
-    if (storeFloorHeatingState(record.room_id, record.air_conditioner_no, record.temperature_unit,
-                               record.room_temperature, record.status, record.current_temperature))
-        finish();
+    finish(storeFloorHeatingState(record.room_id, record.air_conditioner_no, record.temperature_unit,
+                                  record.room_temperature, record.status, record.current_temperature));
 }
 
 void FloorHeatItem::acceptAcknowledgement(int function, int value)
@@ -159,16 +160,17 @@ void FloorHeatItem::acceptAcknowledgement(int function, int value)
     } else {
         return;
     }
-    if (stored)
-        finish();
+    finish(stored);
 }
 
-void FloorHeatItem::finish()
+void FloorHeatItem::finish(bool stored)
 {
     finished = true;
     retries = 0;
     updateStatus();
-    writeStatusLog();
+    // Only what the project holds is logged.
+    if (noteStateStored(stored))
+        writeStatusLog();
 }
 
 // ---- Controls --------------------------------------------------------------------------------------------------

@@ -7,8 +7,9 @@
 // function 0x23, which names no channel, so such zones are all controlled as the second channel. The replies of a
 // zone on channel 0 are never taken.
 //
-// A reply whose values the project database refuses does not count: its step stays unanswered (or the control
-// unacknowledged), so the next tick asks again and the store is tried anew.
+// A reply is an answer whether or not the project database takes its values: they are kept and shown, and the
+// refusal is told as the panels tell it (noteStateStored). A reply too short for the fields it must carry is no
+// answer.
 
 #include "panels/climatepanel.h"
 
@@ -45,7 +46,7 @@ private:
 
     void acceptStatus(const BusFrame &frame, int first);
     void acceptAcknowledgement(int function, int value);
-    // Ends a read or control with the record's values: repaints and logs.
-    void finish();
+    // Ends a read or control with the record's values: repaints, and logs what was stored.
+    void finish(bool stored);
     void writeStatusLog();
 };

@@ -54,7 +54,8 @@ void FrameDispatcher::dataIsComming(quint8 *recvBuff, qlonglong recvLength)
             continue;
         if (!receiver->isListening())
             continue;
-        if (!frame->isAccepted())
+        // A frame too short for its header names no opcode, whatever its CRC says.
+        if (!frame->isAccepted() || !frame->carriesHeader())
             return;
         receiver->frameReceived(*frame);
     }

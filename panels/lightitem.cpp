@@ -292,7 +292,7 @@ void LightItem::sendControlFrame()
 
 bool LightItem::storeBrightness(int value, int row)
 {
-    return storeLightBrightness(record.room_id, record.light_id, value, row >= 0 ? row + 1 : -1);
+    return noteStateStored(storeLightBrightness(record.room_id, record.light_id, value, row >= 0 ? row + 1 : -1));
 }
 
 void LightItem::storeDeviceInfo(int row, const BusFrame &frame)
@@ -303,11 +303,10 @@ void LightItem::storeDeviceInfo(int row, const BusFrame &frame)
 
 void LightItem::storeDeviceInfoRow(int row, bool ofRgbLight)
 {
-    // Only the light editor reads the stored copy: when it cannot be written (the connection has said why) it
-    // stays as it was, and the read of the device goes on.
-    if (!storeLightDeviceInfo(record.room_id, record.light_id, record.original_type[row],
-                              QString::fromUtf8(record.version[row]), ofRgbLight ? row + 1 : -1))
-        return;
+    // Only the light editor reads the stored copy: when it cannot be written it stays as it was, and the read of
+    // the device goes on.
+    noteStateStored(storeLightDeviceInfo(record.room_id, record.light_id, record.original_type[row],
+                                         QString::fromUtf8(record.version[row]), ofRgbLight ? row + 1 : -1));
 }
 
 void LightItem::frameReceived(const BusFrame &frame)
@@ -356,19 +355,25 @@ void LightItem::frameReceived(const BusFrame &frame)
         }
         break;
 
-    case ReadChannelStatusReply:
+    case ReadChannelStatusReply: {
+        // A count of channels, then one level per channel: the level of channel n is byte 25 + n.
+        const auto carriesLevel = [&frame](int channel) {
+            return frame.carries(25 + channel) && channel <= frame.byte(25);
+        };
         if (type == LightOnOff || type == LightDimmer) {
-            if (fromRow0 && channel0 <= frame.byte(25))
+            if (fromRow0 && carriesLevel(channel0))
                 acceptLevel(frame.byte(25 + channel0));
         } else if (type == LightRgb) {
             acceptRgbLevels(
-                frame, [&](int row) { return record.channel[row] <= frame.byte(25); },
+                frame, [&](int row) { return carriesLevel(record.channel[row]); },
                 [&](int row) { return frame.byte(25 + record.channel[row]); }, false);
         }
         break;
+    }
 
     case SingleChannelControlReply:
-        if (frame.byte(26) != AckMarker)
+        // Channel, marker, level.
+        if (!frame.carries(27) || frame.byte(26) != AckMarker)
             return;
         if (type == LightOnOff || type == LightDimmer) {
             if (fromRow0 && frame.byte(25) == channel0)
@@ -391,7 +396,7 @@ void LightItem::frameReceived(const BusFrame &frame)
         break;
 
     case SceneControlReply:
-        if (type != LightScene || !fromRow0 || frame.byte(25) != channel0)
+        if (type != LightScene || !fromRow0 || !frame.carries(26) || frame.byte(25) != channel0)
             return;
         if (frame.byte(26) != record.us_id && frame.byte(26) != 0)
             return;
@@ -403,7 +408,8 @@ void LightItem::frameReceived(const BusFrame &frame)
 
     case ColorControlReply:
     case ReadColorStatusReply:
-        if (type != LightHsbRgb || !fromRow0 || frame.byte(25) != AckMarker || frame.byte(26) != channel0)
+        if (type != LightHsbRgb || !fromRow0 || !frame.carries(32) || frame.byte(25) != AckMarker ||
+            frame.byte(26) != channel0)
             return;
         record.brightness[0] = frame.byte(30);
         record.brightness[1] = frame.byte(31);

@@ -223,9 +223,12 @@ void OccupationMasterItem::frameReceived(const BusFrame &frame)
 
     switch (frame.opcode()) {
     case ReadOccupationReply: {
+        // Marker, count, count switch numbers, then one state per switch.
+        if (record.occupation_type != OccupationUniversalSwitch || !fromOccupation || !frame.carries(26))
+            return;
         const int count = frame.byte(26);
-        if (record.occupation_type != OccupationUniversalSwitch || !fromOccupation || frame.byte(25) != AckMarker ||
-            count == 0 || occupationChannel > count)
+        if (frame.byte(25) != AckMarker || count == 0 || occupationChannel > count ||
+            !frame.carries(26 + count + occupationChannel))
             return;
         // A universal switch reports an occupied room with state 0.
         const bool occupied = frame.byte(26 + count + occupationChannel) == 0;
@@ -243,10 +246,13 @@ void OccupationMasterItem::frameReceived(const BusFrame &frame)
     }
 
     case ReadChannelStatusReply: {
-        const int count = frame.byte(25);
+        // A count of channels, then one level per channel: the level of channel n is byte 25 + n.
+        const int count = frame.carries(25) ? frame.byte(25) : 0;
+        const auto carriesLevel = [&frame, count](int channel) {
+            return count > 0 && channel <= count && frame.carries(25 + channel);
+        };
         bool occupationRead = false;
-        if (record.occupation_type == OccupationRelayChannel && fromOccupation && count > 0 &&
-            occupationChannel <= count) {
+        if (record.occupation_type == OccupationRelayChannel && fromOccupation && carriesLevel(occupationChannel)) {
             record.occupation_status = frame.byte(25 + occupationChannel) ? OccupationMasterOn : OccupationMasterOff;
             stepFlags |= OccupationBit;
             finished = finished || (stepFlags & MasterBit);
@@ -257,7 +263,7 @@ void OccupationMasterItem::frameReceived(const BusFrame &frame)
                 writeStatusLog(OccupationPart);
             occupationRead = true;
         }
-        if (fromMaster && count > 0 && masterChannel <= count) {
+        if (fromMaster && carriesLevel(masterChannel)) {
             record.master_status = frame.byte(25 + masterChannel) ? OccupationMasterOn : OccupationMasterOff;
             stepFlags |= MasterBit;
             finished = finished || (stepFlags & OccupationBit);
@@ -274,7 +280,8 @@ void OccupationMasterItem::frameReceived(const BusFrame &frame)
     }
 
     case SingleChannelControlReply:
-        if (frame.byte(26) != AckMarker)
+        // Channel, marker, level.
+        if (!frame.carries(27) || frame.byte(26) != AckMarker)
             return;
         if (record.occupation_type == OccupationRelayChannel && fromOccupation && frame.byte(25) == occupationChannel) {
             record.occupation_status = frame.byte(27) ? OccupationMasterOn : OccupationMasterOff;
@@ -301,14 +308,14 @@ void OccupationMasterItem::frameReceived(const BusFrame &frame)
 
 bool OccupationMasterItem::storeOccupationStatus(int type)
 {
-    return ::storeOccupationStatus(record.occupation_status, record.occupation_subnet_id, record.occupation_device_id,
-                                   record.occupation_channel, type);
+    return noteStateStored(::storeOccupationStatus(record.occupation_status, record.occupation_subnet_id,
+                                                   record.occupation_device_id, record.occupation_channel, type));
 }
 
 bool OccupationMasterItem::storeMasterStatus()
 {
-    return ::storeMasterStatus(record.master_status, record.master_subnet_id, record.master_device_id,
-                               record.master_channel);
+    return noteStateStored(::storeMasterStatus(record.master_status, record.master_subnet_id, record.master_device_id,
+                                               record.master_channel));
 }
 
 void OccupationMasterItem::updateIcons()

@@ -78,6 +78,7 @@ void RoomItem::loadDevices()
     m_grid->setSizeConstraint(QLayout::SetNoConstraint);
     m_grid->setHorizontalSpacing(TileGrid::spacingFor(gScreenWidth, panelWidth));
     m_grid->setVerticalSpacing(20);
+    TileGrid::fitToWidth(m_grid, gScreenWidth, panelWidth);
 
     switch (m_mode) {
     case RoomItemLights:

@@ -46,6 +46,7 @@ void TileGrid::begin(int width)
         m_layout->setSizeConstraint(QLayout::SetNoConstraint);
         m_layout->setHorizontalSpacing(spacingFor(width, m_tileWidth));
         m_layout->setVerticalSpacing(20);
+        fitToWidth(m_layout, width, m_tileWidth);
     } else {
         // Taken from the end, the items leave in constant time each; removing the tiles one by one would search
         // the layout for every one of thousands of room cards.
@@ -203,6 +204,17 @@ QList<QWidget *> TileGrid::tiles() const
     return list;
 }
 
+void TileGrid::fitToWidth(QGridLayout *grid, int width, int tileWidth)
+{
+    // The width is all the grid has: the gap before the first column is the spacing, and the style's margins,
+    // which the width does not count, are not added to it (they pushed the last column past the window's edge).
+    // What is left of the width after the last column, with the stretch column, takes a vertical scroll bar.
+    QMargins margins = grid->contentsMargins();
+    margins.setLeft(spacingFor(width, tileWidth));
+    margins.setRight(0);
+    grid->setContentsMargins(margins);
+}
+
 QtMaterialGroupBox *addTileCanvas(QWidget *owner)
 {
     auto *box = new QtMaterialGroupBox(QString(), nullptr);
@@ -213,6 +225,11 @@ QtMaterialGroupBox *addTileCanvas(QWidget *owner)
     canvas->setWidgetResizable(true);
     auto *layout = new QVBoxLayout;
     layout->setSizeConstraint(QLayout::SetNoConstraint);
+    // The tiles are laid out across the page's whole width.
+    QMargins margins = layout->contentsMargins();
+    margins.setLeft(0);
+    margins.setRight(0);
+    layout->setContentsMargins(margins);
     layout->addWidget(canvas);
     owner->setLayout(layout);
     return box;

@@ -41,6 +41,9 @@ public:
 
     static int columnsFor(int width, int tileWidth);
     static int spacingFor(int width, int tileWidth);
+    // Gives grid the horizontal margins under which its columns of tileWidth fit in width: the spacing before the
+    // first column, none after the last.
+    static void fitToWidth(QGridLayout *grid, int width, int tileWidth);
 
     static const QColor itemColor; // #1F2933
     static const QColor addColor;  // #3D5366

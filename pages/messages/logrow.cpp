@@ -3,6 +3,7 @@
 #include "materialwidgets/picturefile.h"
 #include "materialwidgets/qtmaterialstyle.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPixmap>
 
@@ -40,6 +41,20 @@ void LogRow::slotsLogsVisible(bool visible)
 
 void LogRow::paintBeforeTexts(QPainter &) {}
 
+QFont LogRow::textFont()
+{
+    return QtMaterialStyle::instance().themeFont(8);
+}
+
+QStringList LogRow::paintedTexts() const
+{
+    const QFontMetrics metrics(textFont(), this);
+    QStringList texts;
+    for (const TextCell &cell : textCells())
+        texts << metrics.elidedText(cell.text, cell.elide, cell.rect.width());
+    return texts;
+}
+
 void LogRow::paintEvent(QPaintEvent *event)
 {
     DynamicWidget::paintEvent(event);
@@ -56,12 +71,12 @@ void LogRow::paintEvent(QPaintEvent *event)
 
     painter.setBrush(Qt::NoBrush);
     painter.setPen(textColor());
-    painter.setFont(QtMaterialStyle::instance().themeFont(8));
+    painter.setFont(textFont());
     paintBeforeTexts(painter);
-    for (const TextCell &cell : textCells()) {
-        const QString text = painter.fontMetrics().elidedText(cell.text, Qt::ElideRight, cell.rect.width());
-        painter.drawText(cell.rect, cell.flags, text);
-    }
+    const QList<TextCell> cells = textCells();
+    const QStringList texts = paintedTexts();
+    for (int i = 0; i < cells.size(); ++i)
+        painter.drawText(cells.at(i).rect, cells.at(i).flags, texts.at(i));
 
     painter.setPen(Qt::lightGray);
     painter.drawLine(0, h - 1, w - 1, h - 1);

@@ -5,9 +5,11 @@
 #include "shell/dynamicwidget.h"
 
 #include <QColor>
+#include <QFont>
 #include <QList>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 class QPainter;
 
@@ -27,9 +29,13 @@ public:
         QRect rect;
         QString text;
         int flags = Qt::AlignCenter;
+        // Where a text too wide for its cell loses its characters.
+        Qt::TextElideMode elide = Qt::ElideRight;
     };
     // The text columns, in the order they are painted.
     virtual QList<TextCell> textCells() const = 0;
+    // The texts of textCells as painted: each elided to its cell's width in the row's font.
+    QStringList paintedTexts() const;
     // The colour the texts are painted in.
     virtual QColor textColor() const = 0;
 
@@ -47,6 +53,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    static QFont textFont();
+
     bool checked = false;
     bool checkBoxVisible = false;
 };

@@ -97,7 +97,8 @@ QList<LogRow::TextCell> MessageItem::textCells() const
     const int w = width();
     const int h = height();
     return {{QRect(80, 0, 250, h), QString::fromUtf8(record.recv_time)},
-            {QRect(340, 0, 150, h), roomName},
+            // Rooms of one region and floor differ only at the end of the name: both ends stay in view.
+            {QRect(340, 0, 150, h), roomName, Qt::AlignCenter, Qt::ElideMiddle},
             {QRect(500, 0, 150, h), panelName},
             {QRect(660, 0, w - 1080, h), messageName},
             {QRect(w - 421, 0, 250, h), typeName},

@@ -1,7 +1,11 @@
 #include "pages/messages/messagetone.h"
 
+#include "core/globals.h"
+#include "devicelink/broadcastsocket.h"
+
 #include <QCoreApplication>
 #include <QDebug>
+#include <QFileInfo>
 #include <QLibrary>
 
 namespace {
@@ -14,18 +18,39 @@ MessageTone::Hook &toneHook()
 
 using PlayTone = void (*)(QObject *owner, const QString &tone);
 
-// The sound output, looked for beside the program file on the first tone (and only then); null when it is not
-// there, and the station goes on without sound. The module stays loaded until the process ends.
+struct SoundOutput
+{
+    QString modulePath; // empty: beside the program file
+    bool lookedFor = false;
+    PlayTone play = nullptr;
+};
+
+SoundOutput &soundOutputState()
+{
+    static SoundOutput output;
+    return output;
+}
+
+// The sound output, looked for on the first tone (and only then); null when it is not there, and the station goes
+// on without sound. The module stays loaded until the process ends.
 PlayTone soundOutput()
 {
-    static const PlayTone play = [] {
-        QLibrary module(QCoreApplication::applicationDirPath() + QLatin1String("/" MESSAGE_TONE_SOUND_MODULE));
-        const auto resolved = reinterpret_cast<PlayTone>(module.resolve("stationPlayTone"));
-        if (!resolved)
-            qDebug() << "message tones stay silent:" << module.errorString();
-        return resolved;
-    }();
-    return play;
+    SoundOutput &output = soundOutputState();
+    if (output.lookedFor)
+        return output.play;
+    output.lookedFor = true;
+    const QString path = MessageTone::soundModule();
+    QLibrary module(path);
+    output.play = reinterpret_cast<PlayTone>(module.resolve("stationPlayTone"));
+    if (!output.play) {
+        // Every tone of the run would be silent: an alarm nobody hears must not go unnoticed.
+        qWarning().noquote() << "message tones stay silent:" << module.errorString();
+        emit gBroadcastSocket.signalsInformation(
+            QCoreApplication::translate("MessageTone", "Alarm and service tones cannot play: the sound module %1 "
+                                                       "is missing beside the program.")
+                .arg(QFileInfo(path).fileName()));
+    }
+    return output.play;
 }
 
 } // namespace
@@ -43,6 +68,21 @@ QString MessageTone::toneFor(int messageType)
 void MessageTone::setHook(const Hook &hook)
 {
     toneHook() = hook;
+}
+
+void MessageTone::setSoundModule(const QString &path)
+{
+    SoundOutput &output = soundOutputState();
+    output.modulePath = path;
+    output.lookedFor = false;
+    output.play = nullptr;
+}
+
+QString MessageTone::soundModule()
+{
+    const QString &path = soundOutputState().modulePath;
+    return path.isEmpty() ? QCoreApplication::applicationDirPath() + QLatin1String("/" MESSAGE_TONE_SOUND_MODULE)
+                          : path;
 }
 
 void MessageTone::play(int messageType)

@@ -18,11 +18,17 @@ public:
     static QString toneFor(int messageType);
 
     // Plays the tone of messageType once, without waiting for it. A station without an audio output plays
-    // nothing and says nothing: the strip and the alarm dialog are the announcement that counts.
+    // nothing and says nothing: the strip and the alarm dialog are the announcement that counts. A station whose
+    // sound module is missing cannot play any tone, which is an installation fault: the first tone that cannot play
+    // logs it and tells it to the staff through the hub's signalsInformation, once for the whole run.
     void play(int messageType);
 
     // Test seam: while a hook is set, it is handed the tone chosen in place of the audio output, which is then
     // neither asked for nor used.
     using Hook = std::function<void(const QString &tone)>;
     static void setHook(const Hook &hook);
+    // Test seam: the sound module's file (beside the program file by default); a new file is looked for, and a
+    // missing one told, anew at the next tone.
+    static void setSoundModule(const QString &path);
+    static QString soundModule();
 };

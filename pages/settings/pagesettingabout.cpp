@@ -46,13 +46,11 @@ PageSettingAbout::PageSettingAbout(const QString &id, const QString &name, QWidg
         maker->setRowStretch(row, 1);
     }
 
-    QString vendorName;
-    readIniSetting("about", "about_name", vendorName);
-    QString vendorPhone;
-    readIniSetting("about", "about_phone", vendorPhone);
-    lineEditName = new QtMaterialLineEdit(vendorName, nullptr);
+    readIniSetting("about", "about_name", storedName);
+    readIniSetting("about", "about_phone", storedPhone);
+    lineEditName = new QtMaterialLineEdit(storedName, nullptr);
     lineEditName->setObjectName("lineEditName");
-    lineEditPhone = new QtMaterialLineEdit(vendorPhone, nullptr);
+    lineEditPhone = new QtMaterialLineEdit(storedPhone, nullptr);
     lineEditPhone->setObjectName("lineEditPhone");
     connect(lineEditName, &QLineEdit::editingFinished, this, &PageSettingAbout::editingFinished);
     connect(lineEditPhone, &QLineEdit::editingFinished, this, &PageSettingAbout::editingFinished);
@@ -105,6 +103,21 @@ void PageSettingAbout::editingFinished()
 {
     writeIniSetting("about", "about_name", lineEditName->text());
     writeIniSetting("about", "about_phone", lineEditPhone->text());
+    storedName = lineEditName->text();
+    storedPhone = lineEditPhone->text();
+}
+
+void PageSettingAbout::storeContact()
+{
+    if (lineEditName->text() != storedName || lineEditPhone->text() != storedPhone)
+        editingFinished();
+}
+
+void PageSettingAbout::hideEvent(QHideEvent *event)
+{
+    // A press on the menu bar takes no focus from the field, so its editing never finishes.
+    storeContact();
+    MyDialog::hideEvent(event);
 }
 
 void PageSettingAbout::paintEvent(QPaintEvent *event)

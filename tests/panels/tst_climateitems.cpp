@@ -7,6 +7,7 @@
 #include "core/globals.h"
 #include "core/projectlist.h"
 #include "panels/acitem.h"
+#include "panels/devicelogging.h"
 #include "panels/devicerecordloaders.h"
 #include "panels/floorheatitem.h"
 #include "panels/modespeeditem.h"
@@ -20,6 +21,7 @@
 #include <QAbstractSlider>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <cstring>
@@ -283,8 +285,8 @@ private slots:
     void floorHeatSliderThenPower();
     void floorHeatAcknowledgementEndsEitherControl();
     void floorHeatRepaintAndLog();
-    void refusedStoreIsAskedAgain_data();
-    void refusedStoreIsAskedAgain();
+    void refusedStoreIsStillAnAnswer_data();
+    void refusedStoreIsStillAnAnswer();
 
     // Both.
     void replyForms_data();
@@ -1211,54 +1213,57 @@ void TestClimateItems::floorHeatRepaintAndLog()
 
 // ---- Both ------------------------------------------------------------------------------------------------------
 
-void TestClimateItems::refusedStoreIsAskedAgain_data()
+void TestClimateItems::refusedStoreIsStillAnAnswer_data()
 {
-    QTest::addColumn<QString>("column");
-    QTest::addColumn<int>("step");
-    QTest::newRow("device info") << "version" << 0;
-    QTest::newRow("limits") << "low_limit" << 1;
-    QTest::newRow("status") << "status" << 2;
+    QTest::addColumn<QString>("refused"); // the statement the project refuses: "update of <column>", or "update"
+    QTest::newRow("device info") << "update of version";
+    QTest::newRow("limits") << "update of low_limit";
+    QTest::newRow("status") << "update of status";
+    QTest::newRow("every statement") << "update";
 }
 
-void TestClimateItems::refusedStoreIsAskedAgain()
+void TestClimateItems::refusedStoreIsStillAnAnswer()
 {
-    QFETCH(QString, column);
-    QFETCH(int, step);
-    const QStringList chain = {"EFFD:", "A13E:", "1944:"};
+    QFETCH(QString, refused);
     FloorHeating zone;
     zone.mode = 2;
     SimulatedDevice *d = device(1, 40);
     actAsFloorHeatingController(*d, &zone);
     FloorHeatItem *p = floorHeatPanel(floorRow(1));
     QVERIFY(p);
-    QVERIFY(gDatabase.execSql(QString("create trigger refuse before update of %1 on tbl_air_conditioner begin select "
-                                      "raise(abort, 'refused'); end")
-                                  .arg(column)));
-    p->startRefreshDelayed(0);
-    const auto replied = [&] {
-        const airConditionerRecord r = p->deviceInfo();
-        return step == 0   ? QByteArray(r.version) == "FH-1.3"
-               : step == 1 ? QByteArray(r.low_limit) == "5"
-                           : r.status == 1;
-    };
-    QTRY_VERIFY(replied());
-    // The reply whose values were refused asks for nothing further and is not logged.
-    QVERIFY(panelbus::settle(*d));
-    QCOMPARE(panelbus::framesTo(*d), chain.mid(0, step + 1));
-    QVERIFY(!p->isRefreshFinished());
-    QCOMPARE(stored(column, 2).toString(), column == "status" ? QString("0") : QString());
-    QCOMPARE(rowCount("tbl_log"), 0);
+    QVERIFY(gDatabase.execSql(QString("create trigger refuse before %1 on tbl_air_conditioner begin select "
+                                      "raise(abort, 'disk full'); end")
+                                  .arg(refused)));
+    // A store that succeeded before: the first refusal after it is told.
+    noteStateStored(true);
+    QSignalSpy told(&gBroadcastSocket, &BroadcastSocket::signalsInformation);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(".*disk full.*"));
+    if (refused == "update") {
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(".*disk full.*"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(".*disk full.*"));
+    }
 
-    // Once the values are taken again, the next tick asks the refused step anew and the chain goes on.
-    QVERIFY(gDatabase.execSql("drop trigger refuse"));
-    p->slotsGetStatus();
+    // The chain runs through once, as with a project that takes every value.
+    p->startRefreshDelayed(0);
     QTRY_VERIFY(p->isRefreshFinished());
+    // The next tick ends the read: nothing is asked again.
+    p->slotsGetStatus();
+    QVERIFY(!p->hasPendingTick());
     QVERIFY(panelbus::settle(*d));
-    QCOMPARE(panelbus::framesTo(*d), chain.mid(0, step + 1) + chain.mid(step));
-    QCOMPARE(stored("version", 2).toString(), QString("FH-1.3"));
-    QCOMPARE(stored("low_limit", 2).toString(), QString("5"));
-    QCOMPARE(stored("status", 2).toInt(), 1);
-    QCOMPARE(rowCount("tbl_log"), 1);
+    QCOMPARE(panelbus::framesTo(*d), QStringList({"EFFD:", "A13E:", "1944:"}));
+    const airConditionerRecord r = p->deviceInfo();
+    QCOMPARE(QByteArray(r.version), QByteArray("FH-1.3"));
+    QCOMPARE(QByteArray(r.low_limit), QByteArray("5"));
+    QCOMPARE(r.status, 1);
+    QCOMPARE(p->findChild<QLabel *>("setPointText")->text(), "26" + degreesC);
+
+    // Told once as a storage failure, never as a lost device; only a stored state is logged.
+    QCOMPARE(told.count(), 1);
+    QCOMPARE(told.at(0).at(0).toString(), QString("Project climate cannot be written (disk full): device states are "
+                                                  "shown but not stored."));
+    QCOMPARE(rowCount("tbl_log"), refused.endsWith("version") || refused.endsWith("low_limit") ? 1 : 0);
+    const bool versionRefused = refused.endsWith("version") || refused == "update";
+    QCOMPARE(stored("version", 2).toString(), QString(versionRefused ? "" : "FH-1.3"));
 }
 
 void TestClimateItems::replyForms_data()

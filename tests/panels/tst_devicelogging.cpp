@@ -1,5 +1,6 @@
 // The panels' device-log writer: entries stored as the log keeps them, and an entry the project refuses told to
-// the staff instead of being lost without a word.
+// the staff instead of being lost without a word; a device state the project refuses told once, not at every
+// reply.
 
 #include "core/cppsqlite3db.h"
 #include "core/globals.h"
@@ -21,6 +22,7 @@ private slots:
     void cleanup();
     void storedEntryIsNotTold();
     void refusedEntryIsTold();
+    void refusedStateIsToldOnceUntilAStoreSucceeds();
 
 private:
     QScopedPointer<QTemporaryDir> m_dir;
@@ -62,6 +64,31 @@ void TestDeviceLogging::refusedEntryIsTold()
     QCOMPARE(told.count(), 1);
     QCOMPARE(told.at(0).at(0).toString(),
              QString("Project Hotel cannot be written (database or disk is full): a device event was not logged."));
+}
+
+void TestDeviceLogging::refusedStateIsToldOnceUntilAStoreSucceeds()
+{
+    QVERIFY(projectfixture::addMaster(m_roomId, 1, 41, 2));
+    QVERIFY(gDatabase.execSql("create trigger refuse_master before update on tbl_master begin "
+                              "select raise(abort, 'database or disk is full'); end"));
+    QVERIFY(noteStateStored(true));
+    QSignalSpy told(&gBroadcastSocket, &BroadcastSocket::signalsInformation);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Error: Fail to exec sql\\..*disk is full.*"));
+    QVERIFY(!noteStateStored(gDatabase.execSql("update tbl_master set status=1")));
+    QCOMPARE(told.count(), 1);
+    QCOMPARE(told.at(0).at(0).toString(),
+             QString("Project Hotel cannot be written (database or disk is full): device states are shown but not "
+                     "stored."));
+
+    // Every panel's next refusals are the same news.
+    QVERIFY(!noteStateStored(false));
+    QVERIFY(!noteStateStored(false));
+    QCOMPARE(told.count(), 1);
+
+    // Once a store succeeded, a refusal is news again.
+    QVERIFY(noteStateStored(true));
+    QVERIFY(!noteStateStored(false));
+    QCOMPARE(told.count(), 2);
 }
 
 QTEST_MAIN(TestDeviceLogging)

@@ -246,8 +246,8 @@ void TestOccupationMasterItem::universalSwitchReplies_data()
 
     QTest::newRow("channel 1: state 0 is occupied") << 1 << bytes({0xF8, 2, 7, 7, 0, 255}) << 2;
     QTest::newRow("channel 2: state 255 is unoccupied") << 2 << bytes({0xF8, 2, 7, 7, 0, 255}) << 1;
-    // No length test: the state byte lies past the frame and its checksum, where 0 is read.
-    QTest::newRow("state past the frame reads 0") << 5 << bytes({0xF8, 5, 7, 7, 7, 7, 7, 1}) << 2;
+    // The state byte would lie past the frame and its checksum: no answer, rather than a read of what is not there.
+    QTest::newRow("state past the frame ignored") << 5 << bytes({0xF8, 5, 7, 7, 7, 7, 7, 1}) << 0;
     QTest::newRow("count 0 ignored") << 1 << bytes({0xF8, 0, 0, 0}) << 0;
     QTest::newRow("channel above the count ignored") << 3 << bytes({0xF8, 2, 7, 7, 0, 255}) << 0;
     QTest::newRow("no F8 marker ignored") << 1 << bytes({0xF5, 2, 7, 7, 0, 255}) << 0;

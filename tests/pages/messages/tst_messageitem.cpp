@@ -30,6 +30,7 @@ private slots:
     void textColour();
     void columnsAndTexts();
     void missingRowsLeaveTheirTextEmpty();
+    void longRoomNamesKeepTheirRoomInView();
     void withoutDefinitionOnlyBackgroundBoxAndLine();
     void takesUpdatesOfItsOwnEntryOnly();
     void unterminatedTextsAreCut();
@@ -123,6 +124,33 @@ void TestMessageItem::missingRowsLeaveTheirTextEmpty()
     QCOMPARE(cells.at(1).text, QString("East--101"));
     QCOMPARE(cells.at(2).text, QString());
     QCOMPARE(cells.at(3).text, QString("Clean the room"));
+}
+
+void TestMessageItem::longRoomNamesKeepTheirRoomInView()
+{
+    // Two rooms of one long region and floor: cut at the right, both would read the same.
+    const QString region = QString::fromUtf8("Tower A 东楼 Executive Wing");
+    QVERIFY(guestfixture::addRoom(21, region, "Floor 12", "1201"));
+    QVERIFY(guestfixture::addRoom(22, region, "Floor 12", "1202"));
+    MessageItem first(recordOf(addRow(alarmMessage, 1, panelA, 21)), nullptr);
+    MessageItem second(recordOf(addRow(alarmMessage, 1, panelA, 22)), nullptr);
+    for (MessageItem *row : {&first, &second})
+        row->resize(1500, 40);
+    QCOMPARE(first.textCells().at(1).text, region + "-Floor 12-1201");
+
+    const QString firstRoom = first.paintedTexts().at(1);
+    const QString secondRoom = second.paintedTexts().at(1);
+    QVERIFY2(firstRoom.contains(QChar(0x2026)), qPrintable(firstRoom));
+    QVERIFY2(firstRoom.startsWith("Tower") && firstRoom.endsWith("-1201"), qPrintable(firstRoom));
+    QVERIFY2(secondRoom.startsWith("Tower") && secondRoom.endsWith("-1202"), qPrintable(secondRoom));
+
+    // The other cells keep their end-cut.
+    const QString longName = QString(120, 'M');
+    QVERIFY(gDatabase.execSql("update tbl_message set message_remark=? where message_id=?", {longName, alarmMessage}));
+    MessageItem third(recordOf(addRow(alarmMessage, 1, panelA, 21)), nullptr);
+    third.resize(1500, 40);
+    QVERIFY(third.paintedTexts().at(3).startsWith("MMM"));
+    QVERIFY(third.paintedTexts().at(3).endsWith(QChar(0x2026)));
 }
 
 void TestMessageItem::withoutDefinitionOnlyBackgroundBoxAndLine()

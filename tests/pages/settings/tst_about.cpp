@@ -12,6 +12,7 @@
 #include "tests/support/testenv.h"
 
 #include <QDir>
+#include <QVBoxLayout>
 #include <QtTest>
 
 class TestAbout : public QObject
@@ -28,6 +29,7 @@ private slots:
     void noVersionRowGivesV();
     void finishingEitherFieldStoresBoth_data();
     void finishingEitherFieldStoresBoth();
+    void goingOutOfSightStoresWhatWasTyped();
     void paintsItsDecoration();
 
 private:
@@ -117,6 +119,35 @@ void TestAbout::finishingEitherFieldStoresBoth()
     QCOMPARE(stored, QString("Lakeside Agent"));
     readIniSetting("about", "about_phone", stored);
     QCOMPARE(stored, QString("+1 555 0100"));
+}
+
+void TestAbout::goingOutOfSightStoresWhatWasTyped()
+{
+    writeIniSetting("about", "about_name", "Old Agent");
+    writeIniSetting("about", "about_phone", "000");
+    // Hosted as the main window hosts its pages: in a layout of the window.
+    QWidget window;
+    auto *host = new QVBoxLayout(&window);
+    auto *page = new PageSettingAbout("About", "About", nullptr);
+    host->addWidget(page);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *name = page->findChild<QtMaterialLineEdit *>("lineEditName");
+    auto *phone = page->findChild<QtMaterialLineEdit *>("lineEditPhone");
+    phone->setText("+1 555 0199");
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClicks(name, "Harbour Agent");
+    QString stored;
+    readIniSetting("about", "about_name", stored);
+    QCOMPARE(stored, QString("Old Agent"));
+
+    // Leaving by the menu bar hides the page and finishes no editing.
+    page->hide();
+    readIniSetting("about", "about_name", stored);
+    QCOMPARE(stored, QString("Harbour Agent"));
+    readIniSetting("about", "about_phone", stored);
+    QCOMPARE(stored, QString("+1 555 0199"));
 }
 
 void TestAbout::paintsItsDecoration()

@@ -16,7 +16,10 @@
 #include "tests/support/stationfixture.h"
 #include "tests/support/testenv.h"
 
+#include <QAbstractScrollArea>
 #include <QGridLayout>
+#include <QScrollBar>
+#include <QVBoxLayout>
 #include <QtTest>
 
 namespace {
@@ -41,6 +44,8 @@ private slots:
     void cardsComeInOrderWithTheirPictures();
     void gridFollowsTheScreen_data();
     void gridFollowsTheScreen();
+    void cardsStayInsideTheWindow_data();
+    void cardsStayInsideTheWindow();
     void enteringChangesNothing();
     void menuBarEntryUnlocksAndOpensTheMenu();
 
@@ -128,6 +133,46 @@ void TestPageSetting::gridFollowsTheScreen()
     QCOMPARE(grid->columnStretch(stretchColumn), 1);
     QCOMPARE(grid->rowStretch(stretchRow), 1);
     QCOMPARE(grid->columnStretch(0), stretchColumn == 0 ? 1 : 0);
+}
+
+void TestPageSetting::cardsStayInsideTheWindow_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::newRow("1.0") << 1.0;
+    QTest::newRow("1.04 (100 dpi)") << 100.0 / 96.0;
+    QTest::newRow("1.25") << 1.25;
+}
+
+void TestPageSetting::cardsStayInsideTheWindow()
+{
+    QFETCH(double, scale);
+    // A 1920 x 1080 screen at the scale factor, in the window's own units, as the primary screen reports it to
+    // main(); the page fills the window as in the page host.
+    const QSize screen(qRound(1920 / scale), qRound(1080 / scale));
+    gScreenWidth = screen.width();
+    QWidget window;
+    auto *host = new QVBoxLayout(&window);
+    host->setContentsMargins(0, 0, 0, 0);
+    auto *page = new PageSetting("Setting", "Setting", nullptr);
+    host->addWidget(page);
+    window.resize(screen);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_COMPARE(window.size(), screen);
+    auto *canvas = page->findChild<QAbstractScrollArea *>();
+    QVERIFY(canvas);
+    QCOMPARE(canvas->horizontalScrollBar()->maximum(), 0);
+    for (QWidget *card : page->grid()->tiles()) {
+        const QRect shown(card->mapTo(&window, QPoint(0, 0)), card->size());
+        QVERIFY2(QRect(QPoint(0, 0), screen).contains(shown),
+                 qPrintable(QString("%1 at %2,%3 %4x%5 in %6 px")
+                                .arg(static_cast<SettingItem *>(card)->pageId())
+                                .arg(shown.x())
+                                .arg(shown.y())
+                                .arg(shown.width())
+                                .arg(shown.height())
+                                .arg(screen.width())));
+    }
 }
 
 void TestPageSetting::enteringChangesNothing()

@@ -1,0 +1,68 @@
+// The message tones' sound output: a sound module that cannot be found is told to the staff once, at the first tone
+// that cannot play; a module that is there says nothing, with or without an audio output.
+
+#include "core/globals.h"
+#include "devicelink/broadcastsocket.h"
+#include "pages/messages/messagetone.h"
+
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestMessageTone : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+
+    void missingModuleIsToldOnce();
+    void moduleBesideTheProgramIsLookedFor();
+    void presentModuleSaysNothing();
+
+private:
+    QTemporaryDir dir;
+};
+
+void TestMessageTone::cleanup()
+{
+    MessageTone::setSoundModule(QString());
+}
+
+void TestMessageTone::missingModuleIsToldOnce()
+{
+    MessageTone::setSoundModule(dir.filePath("libmessagetonesound.so"));
+    QSignalSpy told(&gBroadcastSocket, &BroadcastSocket::signalsInformation);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^message tones stay silent: .*libmessagetonesound"));
+    MessageTone tone;
+    tone.play(1);
+    QCOMPARE(told.count(), 1);
+    QCOMPARE(told.at(0).at(0).toString(),
+             QString("Alarm and service tones cannot play: the sound module libmessagetonesound.so is missing "
+                     "beside the program."));
+
+    // The tones after it, of either kind and from any strip, add nothing.
+    tone.play(0);
+    MessageTone().play(1);
+    QCOMPARE(told.count(), 1);
+}
+
+void TestMessageTone::moduleBesideTheProgramIsLookedFor()
+{
+    const QString besideProgram = QCoreApplication::applicationDirPath() + "/" + MESSAGE_TONE_MODULE_NAME;
+    QCOMPARE(MessageTone::soundModule(), besideProgram);
+}
+
+void TestMessageTone::presentModuleSaysNothing()
+{
+    MessageTone::setSoundModule(MESSAGE_TONE_MODULE_FILE);
+    QSignalSpy told(&gBroadcastSocket, &BroadcastSocket::signalsInformation);
+    MessageTone tone;
+    tone.play(1);
+    tone.play(0);
+    QCOMPARE(told.count(), 0);
+}
+
+QTEST_MAIN(TestMessageTone)
+#include "tst_messagetone.moc"
