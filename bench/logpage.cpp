@@ -1,11 +1,12 @@
 // How the device log page copes with a long range: 100,000 entries of tbl_log in the last seven days are listed
-// on page entry and exported to a workbook. Run by hand on a Release build, under QT_QPA_PLATFORM=offscreen;
-// prints "name value" lines:
+// on page entry and exported to a workbook. Run by hand on a Release build, under QT_QPA_PLATFORM=offscreen
+// (--smoke: 500 entries); prints "name value" lines:
 //   list_ms           from page entry until every entry is listed and the first rows are on screen
 //   longest_stall_ms  the longest turn of the event loop meanwhile, and while 20 more batches are scrolled in
 //   export_ms         the export of the whole range
 //   peak_rss_mb       the process's peak memory during the export (export_rss_growth_mb: above its start)
 
+#include "bench/benchmode.h"
 #include "core/cppsqlite3db.h"
 #include "core/globals.h"
 #include "core/sqltransaction.h"
@@ -32,7 +33,7 @@
 
 namespace {
 
-constexpr int entries = 100000;
+int entries = 100000;
 
 void print(const char *name, double value)
 {
@@ -72,6 +73,8 @@ template <typename Done> void runUntil(Done done)
 
 int main(int argc, char *argv[])
 {
+    if (benchmode::smoke(argc, argv))
+        entries = 500;
     QApplication app(argc, argv);
     QTemporaryDir home;
     testenv::useFreshHome(home);
@@ -113,12 +116,14 @@ int main(int argc, char *argv[])
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     print("list_ms", clock.elapsed());
-    if (page.listedCount() != entries)
+    if (page.listedCount() != entries) {
         std::printf("listed %d of %d\n", page.listedCount(), entries);
+        return 1;
+    }
 
     // Scrolling to the end of the built rows brings in the next batch.
     QScrollBar *bar = page.findChild<QtMaterialCanvas *>("canvasRows")->verticalScrollBar();
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < 20 && page.rows().size() < page.listedCount(); ++i) {
         const int before = page.rows().size();
         // The range grows once the new rows are laid out; until then the end is where it was.
         runUntil([&] {
