@@ -15,6 +15,7 @@
 #include "core/projectlist.h"
 #include "devicelink/broadcastsocket.h"
 #include "devicelink/buscommands.h"
+#include "materialwidgets/qtmaterialcanvas.h"
 #include "pages/rooms/pagedeviceoperate.h"
 #include "panels/devicepanel.h"
 #include "panels/lightitem.h"
@@ -35,6 +36,7 @@
 #include <QFileInfo>
 #include <QLayout>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -89,6 +91,53 @@ double openPage(QApplication &app, MainWindow &window, const QString &id)
     }
     app.processEvents();
     return timer.nsecsElapsed() / 1e6;
+}
+
+// Scrolls "Rooms" a view at a time: the first views from the top, down through every room and back up, then the
+// same first views again. Prints the ms per view of the first views and of their repeat, and what the trip left
+// in memory.
+void scrollFigures(QApplication &app, MainWindow &window)
+{
+    openPage(app, window, "Rooms");
+    auto *canvas = window.page("Rooms")->findChild<QtMaterialCanvas *>();
+    if (!canvas)
+        qFatal("the rooms page has no canvas");
+    QScrollBar *bar = canvas->verticalScrollBar();
+    const auto settle = [&app] {
+        app.processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    const auto view = [&](int value) {
+        QElapsedTimer timer;
+        timer.start();
+        bar->setValue(value);
+        app.processEvents();
+        return timer.nsecsElapsed() / 1e6;
+    };
+    const int views = qMax(1, qMin(10, bar->maximum() / qMax(1, bar->pageStep())));
+    const auto firstViews = [&] {
+        double ms = 0;
+        for (int i = 1; i <= views; ++i)
+            ms += view(i * bar->pageStep());
+        bar->setValue(0);
+        settle();
+        return ms / views;
+    };
+    settle();
+    const double first = firstViews();
+    const qint64 rssBefore = residentKb();
+    for (int value = 0; value < bar->maximum(); value += bar->pageStep())
+        view(value);
+    for (int value = bar->maximum(); value > 0; value -= bar->pageStep())
+        view(value);
+    view(0);
+    settle();
+    const double again = firstViews();
+    settle();
+    print("rooms_scroll_ms_per_view_first", first);
+    print("rooms_scroll_ms_per_view_after_all_rooms", again);
+    print("rooms_scroll_view_cost_ratio", again / first);
+    print("rooms_scroll_rss_growth_mb", double(residentKb() - rssBefore) / 1024.0);
 }
 
 // A frame from subnet/device to the station with a correct CRC.
@@ -150,6 +199,7 @@ int main(int argc, char **argv)
             print("rss_mb", residentKb() / 1024.0);
             print("bare_mb", bareMb);
             print("data_mb", QFileInfo(db).size() / 1048576.0);
+            scrollFigures(app, window);
         }
         window.close();
     }
