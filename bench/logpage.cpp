@@ -3,7 +3,9 @@
 // (--smoke: 500 entries); prints "name value" lines:
 //   list_ms           from page entry until every entry is listed and the first rows are on screen
 //   longest_stall_ms  the longest turn of the event loop meanwhile, and while 20 more batches are scrolled in
-//   export_ms         the export of the whole range
+//   export_ms         the export of the whole range (export_floor_ms: the sqlite3 shell reading the same rows in
+//                     the same order into gzip, export_ratio the one to the other)
+//   export_longest_stall_ms  the longest turn of the event loop during the export
 //   peak_rss_mb       the process's peak memory during the export (export_rss_growth_mb: above its start)
 
 #include "bench/benchmode.h"
@@ -25,6 +27,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -67,6 +70,28 @@ template <typename Done> void runUntil(Done done)
 {
     while (!done())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// The floor of an export: the sqlite3 shell reading the range's rows in the export's order as CSV into gzip at its
+// fastest level. 0 when the shell or gzip is missing.
+double shellFloorMs(const QString &dir)
+{
+    const QString from = QDateTime::currentDateTime().addDays(-7).toString("yyyy-MM-dd HH:mm:ss");
+    const QString to = QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss");
+    QProcess shell;
+    QProcess zip;
+    shell.setStandardOutputProcess(&zip);
+    zip.setStandardOutputFile(QDir(dir).filePath("floor.csv.gz"));
+    QElapsedTimer timer;
+    timer.start();
+    shell.start("sqlite3", {"-csv", gDatabase.databaseName(),
+                            QString("select log_time,log_address,log_device,log_event,log_type from tbl_log where "
+                                    "log_time>='%1' and log_time<='%2' order by log_time desc,id desc")
+                                .arg(from, to)});
+    zip.start("gzip", {"-1"});
+    const bool ran = shell.waitForFinished(60000) && zip.waitForFinished(60000) &&
+                     shell.exitStatus() == QProcess::NormalExit && shell.exitCode() == 0 && zip.exitCode() == 0;
+    return ran ? double(timer.nsecsElapsed()) / 1e6 : 0.0;
 }
 
 } // namespace
@@ -141,9 +166,18 @@ int main(int argc, char *argv[])
     QObject::connect(&gBroadcastSocket, &BroadcastSocket::signalsInformation, [&](QString text) { toast = text; });
     const double before = residentKb() / 1024.0;
     const bool reset = resetPeakMemory();
+    StallMeter exportStalls;
     clock.restart();
     emit page.findChild<QtMaterialLabel *>("labelExport")->signalsPressed();
-    print("export_ms", clock.elapsed());
+    const qint64 exportMs = clock.elapsed();
+    exportStalls.stop();
+    print("export_ms", exportMs);
+    print("export_longest_stall_ms", exportStalls.longest);
+    const double floorMs = shellFloorMs(home.path());
+    if (floorMs > 0) {
+        print("export_floor_ms", floorMs);
+        std::printf("export_ratio %.2f\n", exportMs / floorMs);
+    }
     const double peak = peakResidentKb() / 1024.0;
     print("peak_rss_mb", peak);
     if (reset)
