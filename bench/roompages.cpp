@@ -38,6 +38,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QVector>
 
 #include <cstdio>
 #include <memory>
@@ -93,9 +94,8 @@ double openPage(QApplication &app, MainWindow &window, const QString &id)
     return timer.nsecsElapsed() / 1e6;
 }
 
-// Scrolls "Rooms" a view at a time: the first views from the top, down through every room and back up, then the
-// same first views again. Prints the ms per view of the first views and of their repeat, and what the trip left
-// in memory.
+// Scrolls "Rooms" a view at a time down through every room and back up. Prints the ms per view of the first views
+// and of the last views on the way down (each brings cards not made before), and what the trip left in memory.
 void scrollFigures(QApplication &app, MainWindow &window)
 {
     openPage(app, window, "Rooms");
@@ -114,29 +114,26 @@ void scrollFigures(QApplication &app, MainWindow &window)
         app.processEvents();
         return timer.nsecsElapsed() / 1e6;
     };
-    const int views = qMax(1, qMin(10, bar->maximum() / qMax(1, bar->pageStep())));
-    const auto firstViews = [&] {
-        double ms = 0;
-        for (int i = 1; i <= views; ++i)
-            ms += view(i * bar->pageStep());
-        bar->setValue(0);
-        settle();
-        return ms / views;
-    };
     settle();
-    const double first = firstViews();
     const qint64 rssBefore = residentKb();
-    for (int value = 0; value < bar->maximum(); value += bar->pageStep())
-        view(value);
+    QVector<double> down;
+    for (int value = bar->pageStep(); value < bar->maximum(); value += bar->pageStep())
+        down << view(value);
     for (int value = bar->maximum(); value > 0; value -= bar->pageStep())
         view(value);
     view(0);
     settle();
-    const double again = firstViews();
-    settle();
-    print("rooms_scroll_ms_per_view_first", first);
-    print("rooms_scroll_ms_per_view_after_all_rooms", again);
-    print("rooms_scroll_view_cost_ratio", again / first);
+    const int views = qMax(1, qMin(10, down.size() / 2));
+    double first = 0;
+    double last = 0;
+    for (int i = 0; i < views; ++i) {
+        first += down.at(i);
+        last += down.at(down.size() - 1 - i);
+    }
+    print("rooms_scroll_views", down.size());
+    print("rooms_scroll_ms_per_view_first", first / views);
+    print("rooms_scroll_ms_per_view_last", last / views);
+    print("rooms_scroll_view_cost_ratio", last / first);
     print("rooms_scroll_rss_growth_mb", double(residentKb() - rssBefore) / 1024.0);
 }
 
