@@ -1,10 +1,12 @@
 // What adding rooms in bulk costs in a large hotel: into a project of 2,000 rooms, one series of 1,000 rooms from a
 // template of 8 lights (2 of them RGB) and 4 panels, through the add-room dialog's own creation code, once with a
 // built-in template picture and once with a 600 x 320 project picture copied to every room; then the rebuild of
-// the rooms manager's grid with all 3,000 rooms. Run by hand on a Release build; prints "name value" lines.
+// the rooms manager's grid with all 3,000 rooms. Run by hand on a Release build; prints "name value" lines. With
+// --smoke, 20 rooms and a series of 10 (the figures keep their names).
 //
-//     QT_QPA_PLATFORM=offscreen build-release/bench/bench_bulk_rooms
+//     QT_QPA_PLATFORM=offscreen build-release/bench/bench_bulk_rooms [--smoke]
 
+#include "bench/benchmode.h"
 #include "core/cppsqlite3db.h"
 #include "core/globals.h"
 #include "core/projectfolders.h"
@@ -32,6 +34,11 @@ namespace {
 constexpr int builtinTemplate = 1;
 constexpr int pictureTemplate = 2;
 
+// Rooms on each of the 20 floors of the project, and rooms of the series added to it.
+int roomsPerFloor = 100;
+int seriesRooms = 1000;
+int failures = 0;
+
 void print(const char *name, double value)
 {
     std::printf("%s %.0f\n", name, value);
@@ -43,6 +50,7 @@ bool exec(const QString &sql, const QVariantList &values = {})
     if (gDatabase.execSql(sql, values))
         return true;
     std::fprintf(stderr, "failed: %s\n", qUtf8Printable(sql));
+    ++failures;
     return false;
 }
 
@@ -102,11 +110,13 @@ double bulkAdd(const QString &pristine, const QString &database, int templateId,
 
     QElapsedTimer timer;
     timer.start();
-    const bool ok = addSeries("East", "Floor 9", "A0001", templateId, 1000);
+    const bool ok = addSeries("East", "Floor 9", "A0001", templateId, seriesRooms);
     const double ms = double(timer.nsecsElapsed()) / 1e6;
     const int rooms = queryIntValue("select count(*) as n from tbl_room", "n");
-    if (!ok || rooms != 3000)
+    if (!ok || rooms != 20 * roomsPerFloor + seriesRooms) {
         std::fprintf(stderr, "series failed: %d rooms\n", rooms);
+        ++failures;
+    }
     return ms;
 }
 
@@ -114,6 +124,10 @@ double bulkAdd(const QString &pristine, const QString &database, int templateId,
 
 int main(int argc, char **argv)
 {
+    if (benchmode::smoke(argc, argv)) {
+        roomsPerFloor = 1;
+        seriesRooms = 10;
+    }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
     testenv::useFreshHome(home);
@@ -131,7 +145,7 @@ int main(int argc, char **argv)
     for (int region = 1; region <= 4; ++region)
         for (int floor = 1; floor <= 5; ++floor)
             addSeries(QString("Region %1").arg(region), QString("Floor %1").arg(floor),
-                      QString("%1%2%3").arg(region).arg(floor).arg("00"), builtinTemplate, 100);
+                      QString("%1%2%3").arg(region).arg(floor).arg("00"), builtinTemplate, roomsPerFloor);
     gDatabase.close();
     const QString pristine = home.path() + "/pristine.db3";
     QFile::copy(database, pristine);
@@ -154,10 +168,12 @@ int main(int argc, char **argv)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
     const double rebuild = double(timer.nsecsElapsed()) / 1e6;
-    if (manager.grid()->tiles().size() != 3001)
+    if (manager.grid()->tiles().size() != 20 * roomsPerFloor + seriesRooms + 1) {
         std::fprintf(stderr, "grid holds %d tiles\n", int(manager.grid()->tiles().size()));
+        ++failures;
+    }
     print("manager_rebuild_3000_rooms_ms", rebuild);
 
     gDatabase.close();
-    return 0;
+    return failures == 0 ? 0 : 1;
 }

@@ -1,8 +1,9 @@
 // Cost of handing one received frame to the panels: a page of many light panels, and frames that concern none of
 // them or one panel that does not handle the opcode. Prints nanoseconds per frame.
 //
-//     QT_QPA_PLATFORM=offscreen build/bench/bench_framedispatch
+//     QT_QPA_PLATFORM=offscreen build/bench/bench_framedispatch [--smoke]
 
+#include "bench/benchmode.h"
 #include "core/globals.h"
 #include "devicelink/broadcastsocket.h"
 #include "devicelink/buscommands.h"
@@ -51,12 +52,13 @@ double nanosecondsPerFrame(QByteArray frame, int rounds)
 
 int main(int argc, char **argv)
 {
+    const bool smoke = benchmode::smoke(argc, argv);
     QApplication app(argc, argv);
     gBroadcastSocket.setLocalAddress(stationSubnet, stationDevice);
 
     QWidget page;
     std::vector<std::unique_ptr<LightItem>> panels;
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < (smoke ? 20 : 200); ++i) {
         lightRecord record;
         std::memset(&record, 0, sizeof record);
         record.light_id = i + 1;
@@ -68,7 +70,7 @@ int main(int argc, char **argv)
     }
     page.show();
 
-    const int rounds = 200000;
+    const int rounds = smoke ? 2000 : 200000;
     std::printf("dispatch_frame_for_no_panel_ns %.1f\n", nanosecondsPerFrame(frameFrom(9, 9, 0x0034), rounds));
     std::printf("dispatch_frame_with_unhandled_opcode_ns %.1f\n", nanosecondsPerFrame(frameFrom(2, 7, 0x1234), rounds));
     return 0;

@@ -4,16 +4,18 @@
 // that the peers keep their pace whatever the station does. Run inside scripts/netns-run on a Release build;
 // prints "name value" lines.
 //
-//   bench_intake [--seconds N] [--alarm-rate R] [--flood-rate R] [--bursts-only]
+//   bench_intake [--seconds N] [--alarm-rate R] [--flood-rate R] [--bursts-only] [--smoke]
 //
 // The alarm burst is held for N seconds (20) at R alarms a second (3500), each from the next room's panel; the
 // flood of frames from a panel the project does not know follows at once, N seconds at its rate (25000).
 // longest_stall_ms is the longest the station's loop went without turning during both; longest_stall_idle_ms is
 // the same watch over as long a time just before, with nothing sent: what the machine itself holds a process up
 // (a virtual machine's pauses show there), below which the busy figure cannot go. With BENCH_VERBOSE set, each
-// burst's counts and each pause over 40 ms go to stderr.
+// burst's counts and each pause over 40 ms go to stderr. --smoke runs it small: 30 rooms, bursts of one second at
+// 100 alarms and 500 frames a second, one step of each ladder and a short device log.
 
 #include "app/pagetable.h"
+#include "bench/benchmode.h"
 #include "core/appsettings.h"
 #include "core/cppsqlite3db.h"
 #include "core/databaseinit.h"
@@ -65,7 +67,8 @@ constexpr quint8 strangerSubnet = 200; // a panel the project does not know
 constexpr quint8 strangerDevice = 77;
 constexpr int alarmSwitch = 6;
 constexpr int serviceSwitch = 5;
-constexpr int hotelRooms = 3000;
+int hotelRooms = 3000;
+bool smokeRun = false;
 
 // The wall panel of room i (0-based): 250 panels to a subnet, clear of the station's own address.
 quint8 panelSubnetOf(int i)
@@ -357,6 +360,8 @@ template <typename Peer> double losslessRate(Peer &peer, const QByteArray &frame
         if (!lossless(peer, frame, rate, countRows) && !lossless(peer, frame, rate, countRows))
             break;
         best = rate;
+        if (smokeRun)
+            break;
     }
     return best;
 }
@@ -518,7 +523,7 @@ bool buildHotel()
     SqlTransaction transaction;
     bool ok =
         transaction.isOpen() && gDatabase.execSql("insert into tbl_region(region_name,region_id)values('Main',1)");
-    for (int f = 1; ok && f <= hotelRooms / 100; ++f)
+    for (int f = 1; ok && f <= (hotelRooms + 99) / 100; ++f)
         ok = gDatabase.execSql("insert into tbl_floor(floor_name,floor_id,region_id)values(?,?,1)",
                                {QString("F%1").arg(f), f});
     for (int i = 0; ok && i < hotelRooms; ++i) {
@@ -545,6 +550,7 @@ bool buildHotel()
 void deviceLogFigures(const QString &dir)
 {
     // Thirty days of history: 100,000 rows of 200 devices.
+    const int historyRows = smokeRun ? 1000 : 100000;
     SqlTransaction transaction;
     bool ok = transaction.isOpen() &&
               gDatabase.execSql("insert into tbl_region(region_name,region_id)values('North',1)") &&
@@ -552,7 +558,7 @@ void deviceLogFigures(const QString &dir)
               gDatabase.execSql("insert into tbl_room(room_name,icon_name,room_id,floor_id,region_id,room_template_id)"
                                 "values('101','room_01',1,1,1,0)");
     const QDateTime start = QDateTime::currentDateTime().addDays(-30);
-    for (int i = 0; ok && i < 100000; ++i) {
+    for (int i = 0; ok && i < historyRows; ++i) {
         ok = gDatabase.execSql(
             "insert into tbl_log(log_type,log_address,log_device,log_event,log_time) values(?,?,?,?,?)",
             QVariantList{i % 2, QString("North-F1-%1").arg(100 + i % 50), QString("light_%1").arg(i % 200),
@@ -564,7 +570,7 @@ void deviceLogFigures(const QString &dir)
     gDatabase.close();
     QFile::copy(gDatabase.databaseName(), copy);
 
-    const int writes = 200;
+    const int writes = smokeRun ? 20 : 200;
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < writes; ++i) {
@@ -610,16 +616,19 @@ int main(int argc, char **argv)
     testenv::useFreshHome(home);
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
+    smokeRun = benchmode::smoke(argc, argv);
+    if (smokeRun)
+        hotelRooms = 30;
     const auto option = [&args](const char *name, double fallback) {
         const int at = args.indexOf(name);
         return at > 0 ? args.value(at + 1).toDouble() : fallback;
     };
-    const int seconds = int(option("--seconds", 20));
-    const double alarmRate = option("--alarm-rate", 3500);
-    const double floodRate = option("--flood-rate", 25000);
+    const int seconds = int(option("--seconds", smokeRun ? 1 : 20));
+    const double alarmRate = option("--alarm-rate", smokeRun ? 100 : 3500);
+    const double floodRate = option("--flood-rate", smokeRun ? 500 : 25000);
     if (!privatenetwork::inside()) {
         std::fprintf(stderr, "bench_intake opens the station's ports: run it through scripts/netns-run\n");
-        return 2;
+        return smokeRun && !privatenetwork::required() ? benchmode::skipped : 2;
     }
 
     // The settings as the station starts with them in a fresh home (the record retention among them).
@@ -656,7 +665,7 @@ int main(int argc, char **argv)
         MainWindow window;
         window.resize(1920, 1080);
         window.show();
-        runFor(1000);
+        runFor(smokeRun ? 200 : 1000);
         if (!window.messageStrip() || !window.messageStrip()->isVisible())
             std::fprintf(stderr, "the message strip is not shown\n");
 
@@ -669,7 +678,7 @@ int main(int argc, char **argv)
         double idleStallMs = 0;
         {
             StallWatch idle;
-            idle.runUntil([] { return false; }, 2 * seconds * 1000);
+            idle.runUntil([] { return false; }, smokeRun ? 200 : 2 * seconds * 1000);
             idleStallMs = idle.longestMs();
         }
 

@@ -1,11 +1,14 @@
 // How the device log page copes with a long range: 100,000 entries of tbl_log in the last seven days are listed
-// on page entry and exported to a workbook. Run by hand on a Release build, under QT_QPA_PLATFORM=offscreen;
-// prints "name value" lines:
+// on page entry and exported to a workbook. Run by hand on a Release build, under QT_QPA_PLATFORM=offscreen
+// (--smoke: 500 entries); prints "name value" lines:
 //   list_ms           from page entry until every entry is listed and the first rows are on screen
 //   longest_stall_ms  the longest turn of the event loop meanwhile, and while 20 more batches are scrolled in
-//   export_ms         the export of the whole range
+//   export_ms         the export of the whole range (export_floor_ms: the sqlite3 shell reading the same rows in
+//                     the same order into gzip, export_ratio the one to the other)
+//   export_longest_stall_ms  the longest turn of the event loop during the export
 //   peak_rss_mb       the process's peak memory during the export (export_rss_growth_mb: above its start)
 
+#include "bench/benchmode.h"
 #include "core/cppsqlite3db.h"
 #include "core/globals.h"
 #include "core/sqltransaction.h"
@@ -24,6 +27,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -32,7 +36,7 @@
 
 namespace {
 
-constexpr int entries = 100000;
+int entries = 100000;
 
 void print(const char *name, double value)
 {
@@ -68,10 +72,34 @@ template <typename Done> void runUntil(Done done)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
+// The floor of an export: the sqlite3 shell reading the range's rows in the export's order as CSV into gzip at its
+// fastest level. 0 when the shell or gzip is missing.
+double shellFloorMs(const QString &dir)
+{
+    const QString from = QDateTime::currentDateTime().addDays(-7).toString("yyyy-MM-dd HH:mm:ss");
+    const QString to = QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss");
+    QProcess shell;
+    QProcess zip;
+    shell.setStandardOutputProcess(&zip);
+    zip.setStandardOutputFile(QDir(dir).filePath("floor.csv.gz"));
+    QElapsedTimer timer;
+    timer.start();
+    shell.start("sqlite3", {"-csv", gDatabase.databaseName(),
+                            QString("select log_time,log_address,log_device,log_event,log_type from tbl_log where "
+                                    "log_time>='%1' and log_time<='%2' order by log_time desc,id desc")
+                                .arg(from, to)});
+    zip.start("gzip", {"-1"});
+    const bool ran = shell.waitForFinished(60000) && zip.waitForFinished(60000) &&
+                     shell.exitStatus() == QProcess::NormalExit && shell.exitCode() == 0 && zip.exitCode() == 0;
+    return ran ? double(timer.nsecsElapsed()) / 1e6 : 0.0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    if (benchmode::smoke(argc, argv))
+        entries = 500;
     QApplication app(argc, argv);
     QTemporaryDir home;
     testenv::useFreshHome(home);
@@ -113,12 +141,14 @@ int main(int argc, char *argv[])
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     print("list_ms", clock.elapsed());
-    if (page.listedCount() != entries)
+    if (page.listedCount() != entries) {
         std::printf("listed %d of %d\n", page.listedCount(), entries);
+        return 1;
+    }
 
     // Scrolling to the end of the built rows brings in the next batch.
     QScrollBar *bar = page.findChild<QtMaterialCanvas *>("canvasRows")->verticalScrollBar();
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < 20 && page.rows().size() < page.listedCount(); ++i) {
         const int before = page.rows().size();
         // The range grows once the new rows are laid out; until then the end is where it was.
         runUntil([&] {
@@ -136,9 +166,18 @@ int main(int argc, char *argv[])
     QObject::connect(&gBroadcastSocket, &BroadcastSocket::signalsInformation, [&](QString text) { toast = text; });
     const double before = residentKb() / 1024.0;
     const bool reset = resetPeakMemory();
+    StallMeter exportStalls;
     clock.restart();
     emit page.findChild<QtMaterialLabel *>("labelExport")->signalsPressed();
-    print("export_ms", clock.elapsed());
+    const qint64 exportMs = clock.elapsed();
+    exportStalls.stop();
+    print("export_ms", exportMs);
+    print("export_longest_stall_ms", exportStalls.longest);
+    const double floorMs = shellFloorMs(home.path());
+    if (floorMs > 0) {
+        print("export_floor_ms", floorMs);
+        std::printf("export_ratio %.2f\n", exportMs / floorMs);
+    }
     const double peak = peakResidentKb() / 1024.0;
     print("peak_rss_mb", peak);
     if (reset)

@@ -3,16 +3,19 @@
 // rooms. Every room has four dimmers, an occupancy sensor, a master switch and a built-in picture.
 //
 // The main window opens the station's network: run it inside scripts/netns-run on a Release build,
-//     QT_QPA_PLATFORM=offscreen scripts/netns-run build/bench/bench_roompages
-// Prints "name value" lines.
+//     QT_QPA_PLATFORM=offscreen scripts/netns-run build/bench/bench_roompages [--smoke]
+// Prints "name value" lines. --smoke opens the pages with 3 and 30 rooms and sends fewer frames.
 
 #include "app/pagetable.h"
+#include "bench/benchmode.h"
 #include "core/cppsqlite3db.h"
 #include "core/databaseinit.h"
 #include "core/globals.h"
+#include "core/projectfolders.h"
 #include "core/projectlist.h"
 #include "devicelink/broadcastsocket.h"
 #include "devicelink/buscommands.h"
+#include "materialwidgets/qtmaterialcanvas.h"
 #include "pages/rooms/pagedeviceoperate.h"
 #include "panels/devicepanel.h"
 #include "panels/lightitem.h"
@@ -33,7 +36,9 @@
 #include <QFileInfo>
 #include <QLayout>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QVector>
 
 #include <cstdio>
 #include <memory>
@@ -89,6 +94,49 @@ double openPage(QApplication &app, MainWindow &window, const QString &id)
     return timer.nsecsElapsed() / 1e6;
 }
 
+// Scrolls "Rooms" a view at a time down through every room and back up. Prints the ms per view of the first views
+// and of the last views on the way down (each brings cards not made before), and what the trip left in memory.
+void scrollFigures(QApplication &app, MainWindow &window)
+{
+    openPage(app, window, "Rooms");
+    auto *canvas = window.page("Rooms")->findChild<QtMaterialCanvas *>();
+    if (!canvas)
+        qFatal("the rooms page has no canvas");
+    QScrollBar *bar = canvas->verticalScrollBar();
+    const auto settle = [&app] {
+        app.processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    const auto view = [&](int value) {
+        QElapsedTimer timer;
+        timer.start();
+        bar->setValue(value);
+        app.processEvents();
+        return timer.nsecsElapsed() / 1e6;
+    };
+    settle();
+    const qint64 rssBefore = residentKb();
+    QVector<double> down;
+    for (int value = bar->pageStep(); value < bar->maximum(); value += bar->pageStep())
+        down << view(value);
+    for (int value = bar->maximum(); value > 0; value -= bar->pageStep())
+        view(value);
+    view(0);
+    settle();
+    const int views = qMax(1, qMin(10, down.size() / 2));
+    double first = 0;
+    double last = 0;
+    for (int i = 0; i < views; ++i) {
+        first += down.at(i);
+        last += down.at(down.size() - 1 - i);
+    }
+    print("rooms_scroll_views", down.size());
+    print("rooms_scroll_ms_per_view_first", first / views);
+    print("rooms_scroll_ms_per_view_last", last / views);
+    print("rooms_scroll_view_cost_ratio", last / first);
+    print("rooms_scroll_rss_growth_mb", double(residentKb() - rssBefore) / 1024.0);
+}
+
 // A frame from subnet/device to the station with a correct CRC.
 QByteArray frameFrom(quint8 subnet, quint8 device, quint16 opcode, const QByteArray &payload)
 {
@@ -99,18 +147,21 @@ QByteArray frameFrom(quint8 subnet, quint8 device, quint16 opcode, const QByteAr
 
 int main(int argc, char **argv)
 {
+    const bool smoke = benchmode::smoke(argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
     testenv::useFreshHome(home);
     QApplication app(argc, argv);
     if (!privatenetwork::inside()) {
         std::fprintf(stderr, "bench_roompages opens the station's ports: run it through scripts/netns-run\n");
-        return 2;
+        return smoke && !privatenetwork::required() ? benchmode::skipped : 2;
     }
     initStationResources();
     registerStationPages();
     gAppDirPath = home.path();
     gScreenWidth = app.primaryScreen()->geometry().width();
+    // The project list lives in the database folder, as at the station's start.
+    QDir().mkpath(databaseFolderPath());
     if (!createProjectXml())
         qFatal("the project list could not be written");
     gSubId = QString::number(stationSubnet);
@@ -128,7 +179,8 @@ int main(int argc, char **argv)
         bareMb = residentKb() / 1024.0;
     }
 
-    for (int rooms : {30, 300, 3000}) {
+    const QList<int> sizes = smoke ? QList<int>{3, 30} : QList<int>{30, 300, 3000};
+    for (int rooms : sizes) {
         const QString db = makeProject(rooms);
         MainWindow window;
         window.showMaximized();
@@ -139,17 +191,19 @@ int main(int argc, char **argv)
         print(QString("open_rooms_ms_per_room_%1").arg(rooms), roomsMs / rooms);
         print(QString("open_home_ms_%1").arg(rooms), homeMs);
         print(QString("open_home_ms_per_room_%1").arg(rooms), homeMs / rooms);
-        if (rooms == 3000) {
+        if (rooms == sizes.last()) {
             app.processEvents();
             print("rss_mb", residentKb() / 1024.0);
             print("bare_mb", bareMb);
             print("data_mb", QFileInfo(db).size() / 1048576.0);
+            scrollFigures(app, window);
         }
         window.close();
     }
 
     {
-        makeProject(300);
+        const int rooms = smoke ? 30 : 300;
+        makeProject(rooms);
         MainWindow window;
         window.showMaximized();
         app.processEvents();
@@ -163,7 +217,7 @@ int main(int argc, char **argv)
         QList<QByteArray> frames;
         for (int i = 0; i < 1000; ++i) {
             if (i % 10 == 0) {
-                const int room = (i / 10) * 3 % 300;
+                const int room = (i / 10) * 3 % rooms;
                 frames << frameFrom(projectfixture::hotelSubnet(room),
                                     projectfixture::hotelLightDevice(room, (i / 10) % 4), 0x0034,
                                     QByteArray("\x01\x32", 2));
@@ -171,7 +225,7 @@ int main(int argc, char **argv)
                 frames << frameFrom(200 + i % 50, 1 + i % 200, i % 2 ? 0x0034 : 0x0032, QByteArray("\x01\x32", 2));
             }
         }
-        const int total = 200000;
+        const int total = smoke ? 2000 : 200000;
         QElapsedTimer timer;
         timer.start();
         for (int i = 0; i < total; ++i) {

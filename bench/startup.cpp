@@ -7,11 +7,13 @@
 //           a wall panel each, with service and alarm definitions)
 //
 // The station opens its network ports: run it inside scripts/netns-run on a Release build,
-//     scripts/netns-run build-rel/bench/bench_startup [--rounds N] [--settle-ms MS]
+//     scripts/netns-run build-rel/bench/bench_startup [--rounds N] [--settle-ms MS] [--smoke]
 // Prints "name value" lines: the medians over the rounds, and the ratios of the station to the bare window. The
 // start-up is given twice: as wall time from launch to the first frame (startup_*), and as the CPU time the
-// process had used by then (startup_cpu_*), which a busy machine does not stretch.
+// process had used by then (startup_cpu_*), which a busy machine does not stretch. --smoke starts each program
+// once, with a hotel of 30 rooms and a short settle, and fails on any start that shows no window.
 
+#include "bench/benchmode.h"
 #include "core/cppsqlite3db.h"
 #include "core/databaseinit.h"
 #include "core/globals.h"
@@ -34,7 +36,7 @@
 
 namespace {
 
-constexpr int hotelRooms = 3000;
+int hotelRooms = 3000;
 
 void print(const char *name, double value)
 {
@@ -195,14 +197,17 @@ struct Series
 
 int main(int argc, char **argv)
 {
+    const bool smoke = benchmode::smoke(argc, argv);
     QCoreApplication app(argc, argv);
     if (!privatenetwork::inside()) {
         std::fprintf(stderr,
                      "bench_startup starts the station, which opens its ports: run it through scripts/netns-run\n");
-        return 2;
+        return smoke && !privatenetwork::required() ? benchmode::skipped : 2;
     }
-    int rounds = 7;
-    int settleMs = 1500;
+    int rounds = smoke ? 1 : 7;
+    int settleMs = smoke ? 200 : 1500;
+    if (smoke)
+        hotelRooms = 30;
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); ++i) {
         if (args[i] == "--rounds")
@@ -235,10 +240,12 @@ int main(int argc, char **argv)
     }
 
     // One start of each, not counted, so that every counted start finds the programs and libraries in the cache.
-    measure(barePlace, probe, settleMs);
-    wipe(freshPlace);
-    measure(freshPlace, probe, settleMs);
-    measure(hotelPlace, probe, settleMs);
+    if (!smoke) {
+        measure(barePlace, probe, settleMs);
+        wipe(freshPlace);
+        measure(freshPlace, probe, settleMs);
+        measure(hotelPlace, probe, settleMs);
+    }
 
     Series bareSeries, freshSeries, hotelSeries;
     for (int round = 0; round < rounds; ++round) {
@@ -278,6 +285,7 @@ int main(int argc, char **argv)
     print("idle_rss_fresh_ratio", freshMb / bareMb);
     print("idle_rss_hotel_3000_mb", hotelMb);
     print("idle_rss_hotel_3000_ratio", hotelMb / bareMb);
-    print("failed_starts", bareSeries.failed + freshSeries.failed + hotelSeries.failed);
-    return 0;
+    const int failed = bareSeries.failed + freshSeries.failed + hotelSeries.failed;
+    print("failed_starts", failed);
+    return smoke && failed > 0 ? 1 : 0;
 }

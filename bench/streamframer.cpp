@@ -2,9 +2,10 @@
 // frames, and server headers that each claim many bytes and are proved false only by their CRC (the costliest
 // stream there is). Prints microseconds per read.
 //
-//     build/bench/bench_streamframer
+//     build/bench/bench_streamframer [--smoke]
 
 #include "devicelink/streamframer.h"
+#include "bench/benchmode.h"
 #include "devicelink/broadcastsocket.h"
 
 #include <QByteArray>
@@ -54,9 +55,9 @@ QByteArray repeatedTo(const QByteArray &unit, int size)
 
 } // namespace
 
-int main()
+int main(int argc, char **argv)
 {
-    const int rounds = 2000;
+    const int rounds = benchmode::smoke(argc, argv) ? 20 : 2000;
     std::printf("streamframer_cc_garbage_us_per_8k %.2f\n",
                 microsecondsPerRead(QByteArray(readBytes, char(0xCC)), rounds));
     std::printf("streamframer_frames_us_per_8k %.2f\n", microsecondsPerRead(repeatedTo(frame(), readBytes), rounds));

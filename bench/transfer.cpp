@@ -3,10 +3,12 @@
 // imported; the server download is measured once more with a receiver slow to take each piece. The exchange
 // server is the tests' stub, in a process of its own that keeps archives in files; the two stations share this
 // process. For each step the time and the growth of this process's peak resident memory are printed. Run inside
-// scripts/netns-run on a Release build; prints "name value" lines.
+// scripts/netns-run on a Release build; prints "name value" lines. --smoke moves a project of two small photos, and
+// any step that goes wrong fails the run.
 //
-//     scripts/netns-run build-release/bench/bench_transfer
+//     scripts/netns-run build-release/bench/bench_transfer [--smoke]
 
+#include "bench/benchmode.h"
 #include "core/appsettings.h"
 #include "core/cppsqlite3db.h"
 #include "core/databaseinit.h"
@@ -44,6 +46,17 @@ const char stationHost[] = "127.0.0.2";
 const char projectName[] = "Grand";
 // How long the slow receiver dwells on each piece of a download.
 const int SlowReceiverPauseUs = 2000;
+// The project's photos: how many, and their size.
+int photos = 25;
+QSize photoSize(1024, 683);
+int failures = 0;
+
+// A step that went wrong: told on stderr, and the run fails.
+void fail(const char *what)
+{
+    std::fprintf(stderr, "%s\n", what);
+    ++failures;
+}
 
 void print(const char *name, double value, int decimals = 0)
 {
@@ -89,8 +102,8 @@ void makeProject()
     createDatabaseTables(projectFolderPath(projectName) + "/" + projectName + ".db3");
     gDatabase.close();
     QRandomGenerator random(1211);
-    QImage image(1024, 683, QImage::Format_RGB888);
-    for (int i = 1; i <= 25; ++i) {
+    QImage image(photoSize, QImage::Format_RGB888);
+    for (int i = 1; i <= photos; ++i) {
         for (int y = 0; y < image.height(); ++y)
             random.fillRange(reinterpret_cast<quint32 *>(image.scanLine(y)), image.bytesPerLine() / 4);
         image.save(QString("%1/photo_Room_%2.png").arg(projectFolderPath(projectName)).arg(i), "PNG", 100);
@@ -128,13 +141,18 @@ int main(int argc, char **argv)
     if (argc == 3 && QByteArray(argv[1]) == "--exchange-stub")
         return runExchangeStub(argc, argv, QString::fromLocal8Bit(argv[2]));
 
+    const bool smoke = benchmode::smoke(argc, argv);
+    if (smoke) {
+        photos = 2;
+        photoSize = QSize(64, 64);
+    }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
     testenv::useFreshHome(home);
     QApplication app(argc, argv);
     if (!privatenetwork::inside()) {
         std::fprintf(stderr, "bench_transfer opens the station's ports: run it through scripts/netns-run\n");
-        return 2;
+        return smoke && !privatenetwork::required() ? benchmode::skipped : 2;
     }
 
     gAppDirPath = home.path() + "/app";
@@ -160,7 +178,7 @@ int main(int argc, char **argv)
     print("archive_mb", double(archiveSize) / (1024 * 1024), 1);
     const QByteArray archiveHash = testarchive::sha1Of(archive->fileName());
     if (!packed)
-        std::fprintf(stderr, "packing failed\n");
+        fail("packing failed");
 
     // Up to the exchange server.
     QString token;
@@ -173,7 +191,7 @@ int main(int argc, char **argv)
         client.uploadFile(exchangeServerUrl("/v1/dbUpload"), archive->fileName(), 0);
     });
     if (token.isEmpty() || testarchive::sha1Of(QDir(store.path()).filePath(token + ".zip")) != archiveHash)
-        std::fprintf(stderr, "the server did not keep the archive whole\n");
+        fail("the server did not keep the archive whole");
 
     // Back down by the token, into a file of its own, piece by piece as the download dialog takes it.
     std::unique_ptr<QTemporaryFile> fetched = makeTransferArchive();
@@ -188,7 +206,7 @@ int main(int argc, char **argv)
         client.postJson(exchangeServerUrl("/v1/dbDownload"), token);
     });
     if (testarchive::sha1Of(fetched->fileName()) != archiveHash)
-        std::fprintf(stderr, "the archive fetched from the server differs\n");
+        fail("the archive fetched from the server differs");
 
     // The same with a receiver that is slow to take each piece, as a user interface busy painting is: the server
     // is then far ahead of it, and what it sent must wait in the connection, not in this process.
@@ -206,7 +224,7 @@ int main(int argc, char **argv)
         client.postJson(exchangeServerUrl("/v1/dbDownload"), token);
     });
     if (testarchive::sha1Of(fetchedSlowly->fileName()) != archiveHash)
-        std::fprintf(stderr, "the archive fetched slowly from the server differs\n");
+        fail("the archive fetched slowly from the server differs");
 
     // Station to station: the sender posts to the receiver's server on its host address, port 8080.
     gHostIp = stationHost;
@@ -229,19 +247,19 @@ int main(int argc, char **argv)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
     });
     if (testarchive::sha1Of(received->fileName()) != archiveHash)
-        std::fprintf(stderr, "the archive received from the station differs\n");
+        fail("the archive received from the station differs");
 
     // The import of what arrived.
     QStringList added;
     ImportResult result = ImportResult::InvalidArchive;
     measure("import", [&] { result = importProjectArchive(received->fileName(), &added); });
     if (result != ImportResult::Imported || added != QStringList{QString(projectName) + "_1"} ||
-        testarchive::sha1Of(projectFolderPath(added.value(0)) + "/photo_Room_25.png") !=
-            testarchive::sha1Of(projectFolderPath(projectName) + "/photo_Room_25.png"))
-        std::fprintf(stderr, "the import went wrong\n");
+        testarchive::sha1Of(projectFolderPath(added.value(0)) + QString("/photo_Room_%1.png").arg(photos)) !=
+            testarchive::sha1Of(projectFolderPath(projectName) + QString("/photo_Room_%1.png").arg(photos)))
+        fail("the import went wrong");
 
     stub.closeWriteChannel();
     if (!stub.waitForFinished(5000))
         stub.kill();
-    return 0;
+    return failures == 0 ? 0 : 1;
 }

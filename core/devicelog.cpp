@@ -152,6 +152,39 @@ bool readDeviceLogRange(const QString &from, const QString &to, const std::funct
     return ok;
 }
 
+bool readDeviceLogLines(const QVector<int> &ids, QList<DeviceLogLine> &lines)
+{
+    lines.clear();
+    if (ids.isEmpty())
+        return true;
+    QSqlQuery query = gDatabase.readSql("select id,log_time,log_address,log_device,log_event,log_type from tbl_log "
+                                        "where id in (" +
+                                            placeholders(ids.size()) + ")",
+                                        idValues(ids, 0, ids.size()));
+    if (!query.isActive())
+        return false;
+    QHash<int, DeviceLogLine> byId;
+    byId.reserve(ids.size());
+    while (query.next()) {
+        DeviceLogLine line;
+        line.time = query.value(1).toString();
+        line.address = query.value(2).toString();
+        line.device = query.value(3).toString();
+        line.event = query.value(4).toString();
+        line.type = query.value(5).toInt();
+        byId.insert(query.value(0).toInt(), line);
+    }
+    if (query.lastError().isValid())
+        return false;
+    lines.reserve(byId.size());
+    for (const int id : ids) {
+        const auto found = byId.constFind(id);
+        if (found != byId.cend())
+            lines.append(found.value());
+    }
+    return true;
+}
+
 bool purgeDeviceLogBefore(const QString &cutoff, QString *error)
 {
     if (gDatabase.execSql("delete from tbl_log where log_time <=?", {cutoff}))

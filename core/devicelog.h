@@ -55,6 +55,9 @@ struct DeviceLogLine
 // read failed (error then says why).
 bool readDeviceLogRange(const QString &from, const QString &to, const std::function<bool(const DeviceLogLine &)> &take,
                         QString *error = nullptr);
+// The entries ids with their whole texts, in the order of ids; an id without its entry (deleted since it was
+// listed) is left out. False when the read failed. For exporting a long range a batch at a time.
+[[nodiscard]] bool readDeviceLogLines(const QVector<int> &ids, QList<DeviceLogLine> &lines);
 
 // Deletes the entries logged at cutoff ("yyyy-MM-dd HH:mm:ss") or before.
 [[nodiscard]] bool purgeDeviceLogBefore(const QString &cutoff, QString *error = nullptr);

@@ -6,7 +6,6 @@
 
 #include <zlib.h>
 
-#include <QBuffer>
 #include <QIODevice>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -47,6 +46,58 @@ bool isXmlCharacter(uint c)
            (c >= 0x10000 && c <= 0x10FFFF);
 }
 
+void appendNumber(QByteArray &out, int n)
+{
+    char digits[12];
+    int at = sizeof digits;
+    do {
+        digits[--at] = char('0' + n % 10);
+        n /= 10;
+    } while (n > 0);
+    out.append(digits + at, int(sizeof digits) - at);
+}
+
+// The letters of a column from 1: A ... Z, AA ...
+void appendColumnLetters(QByteArray &out, int column)
+{
+    char letters[8];
+    int at = sizeof letters;
+    for (int n = column; n > 0 && at > 0; n = (n - 1) / 26)
+        letters[--at] = char('A' + (n - 1) % 26);
+    out.append(letters + at, int(sizeof letters) - at);
+}
+
+// Text as element content, escaped as an XML writer escapes it: the markup characters and the double quote.
+void appendEscaped(QByteArray &out, const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    const char *bytes = utf8.constData();
+    int from = 0;
+    for (int i = 0; i < utf8.size(); ++i) {
+        const char *entity = nullptr;
+        switch (bytes[i]) {
+        case '<':
+            entity = "&lt;";
+            break;
+        case '>':
+            entity = "&gt;";
+            break;
+        case '&':
+            entity = "&amp;";
+            break;
+        case '"':
+            entity = "&quot;";
+            break;
+        default:
+            continue;
+        }
+        out.append(bytes + from, i - from);
+        out.append(entity);
+        from = i + 1;
+    }
+    out.append(bytes + from, utf8.size() - from);
+}
+
 } // namespace
 
 struct XlsxWriter::Private
@@ -57,10 +108,10 @@ struct XlsxWriter::Private
     SaveFileDevice device;
     QuaZip zip;
     QuaZipFile sheet;
-    // The sheet's XML gathers here and goes into the package in large pieces, which compress far faster than the
-    // many small writes of the XML writer.
-    QBuffer pending;
-    QXmlStreamWriter xml;
+    // The sheet's XML gathers here and goes into the package in large pieces, which compress far faster than
+    // many small writes. Its shape is fixed, so it is written as bytes directly: an XML writer would take each
+    // cell token by token, which costs several times the compression.
+    QByteArray pending;
     QString sheetName;
     QString error;
     int rows = 0;
@@ -72,11 +123,9 @@ struct XlsxWriter::Private
 
     bool flush()
     {
-        QByteArray &data = pending.buffer();
-        if (!data.isEmpty() && sheet.write(data) != data.size())
+        if (!pending.isEmpty() && sheet.write(pending) != pending.size())
             fail(QStringLiteral("cannot write the worksheet"));
-        data.clear();
-        pending.seek(0);
+        pending.resize(0);
         return !failed;
     }
 
@@ -254,13 +303,11 @@ bool XlsxWriter::begin(const QString &sheetName)
         d->fail(QStringLiteral("cannot start the worksheet"));
         return false;
     }
-    d->pending.open(QIODevice::WriteOnly);
-    d->xml.setDevice(&d->pending);
-    d->xml.writeStartDocument(QStringLiteral("1.0"), true);
-    d->xml.writeDefaultNamespace(mainNamespace);
-    d->xml.writeStartElement(QStringLiteral("worksheet"));
-    d->xml.writeStartElement(QStringLiteral("sheetData"));
-    return !d->xml.hasError();
+    d->pending.reserve(int(Private::flushSize) + 64 * 1024);
+    d->pending.append("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><worksheet xmlns=\"");
+    d->pending.append(mainNamespace.toLatin1());
+    d->pending.append("\"><sheetData>");
+    return true;
 }
 
 bool XlsxWriter::addRow(const QStringList &cells)
@@ -268,29 +315,25 @@ bool XlsxWriter::addRow(const QStringList &cells)
     if (!d->begun || d->failed || d->done)
         return false;
     const int row = ++d->rows;
-    QXmlStreamWriter &xml = d->xml;
-    xml.writeStartElement(QStringLiteral("row"));
-    xml.writeAttribute(QStringLiteral("r"), QString::number(row));
+    QByteArray &out = d->pending;
+    out.append("<row r=\"");
+    appendNumber(out, row);
+    out.append("\">");
     for (int i = 0; i < cells.size(); ++i) {
         const QString text = cellText(cells.at(i));
-        xml.writeStartElement(QStringLiteral("c"));
-        xml.writeAttribute(QStringLiteral("r"), cellReference(i + 1, row));
-        xml.writeAttribute(QStringLiteral("t"), QStringLiteral("inlineStr"));
-        xml.writeStartElement(QStringLiteral("is"));
-        xml.writeStartElement(QStringLiteral("t"));
+        out.append("<c r=\"");
+        appendColumnLetters(out, i + 1);
+        appendNumber(out, row);
+        out.append("\" t=\"inlineStr\"><is>");
         if (!text.isEmpty() && (text.front().isSpace() || text.back().isSpace()))
-            xml.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
-        xml.writeCharacters(text);
-        xml.writeEndElement();
-        xml.writeEndElement();
-        xml.writeEndElement();
+            out.append("<t xml:space=\"preserve\">");
+        else
+            out.append("<t>");
+        appendEscaped(out, text);
+        out.append("</t></is></c>");
     }
-    xml.writeEndElement();
-    if (xml.hasError()) {
-        d->fail(QStringLiteral("cannot write the worksheet"));
-        return false;
-    }
-    return d->pending.size() < Private::flushSize || d->flush();
+    out.append("</row>");
+    return out.size() < Private::flushSize || d->flush();
 }
 
 bool XlsxWriter::commit()
@@ -298,12 +341,10 @@ bool XlsxWriter::commit()
     if (!d->begun || d->done)
         return false;
     if (!d->failed) {
-        d->xml.writeEndElement(); // sheetData
-        d->xml.writeEndElement(); // worksheet
-        d->xml.writeEndDocument();
+        d->pending.append("</sheetData></worksheet>\n");
         d->flush();
         d->sheet.close();
-        if (d->xml.hasError() || d->sheet.getZipError() != 0)
+        if (d->sheet.getZipError() != 0)
             d->fail(QStringLiteral("cannot write the worksheet"));
     }
     if (d->sheet.isOpen())

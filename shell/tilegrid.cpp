@@ -11,6 +11,22 @@
 const QColor TileGrid::itemColor(0x1F, 0x29, 0x33);
 const QColor TileGrid::addColor(0x3D, 0x53, 0x66);
 
+namespace {
+
+// The grid's layout, counting its passes.
+class CountingGridLayout : public QGridLayout
+{
+public:
+    void setGeometry(const QRect &rect) override
+    {
+        ++passes;
+        QGridLayout::setGeometry(rect);
+    }
+    int passes = 0;
+};
+
+} // namespace
+
 TileGrid::TileGrid(QtMaterialGroupBox *box, int tileWidth, int tileHeight, QObject *parent)
     : QObject(parent), m_box(box), m_tileWidth(tileWidth), m_tileHeight(tileHeight)
 {
@@ -42,7 +58,7 @@ void TileGrid::begin(int width)
         m_box->hide();
     if (!m_layout) {
         m_columns = columnsFor(width, m_tileWidth);
-        m_layout = new QGridLayout;
+        m_layout = new CountingGridLayout;
         m_layout->setSizeConstraint(QLayout::SetNoConstraint);
         m_layout->setHorizontalSpacing(spacingFor(width, m_tileWidth));
         m_layout->setVerticalSpacing(20);
@@ -168,13 +184,45 @@ bool TileGrid::placeTile(QWidget *tile, int row, int column)
     // The tile stands over the kept cell, which goes on keeping it. Where the grid has already put the cell, the
     // tile stands there at once, before the layout runs again.
     const QRect at = m_layout->cellRect(row, column);
+    // A child shown in a box with a layout has the box's whole layout run at once; with thousands of rooms in
+    // hundreds of rows, each card brought into view would cost a pass over the whole grid. The tile stands in
+    // the cell its placeholder keeps, which no other item depends on, so the layout is left to its one pass
+    // posted for the event loop.
+    m_layout->setEnabled(false);
     m_layout->addWidget(tile, row, column);
     m_tiles.append(tile);
     if (at.isValid() && !at.isEmpty())
         tile->setGeometry(at);
     if (m_box->isVisible())
         tile->show();
+    m_layout->setEnabled(true);
     return true;
+}
+
+bool TileGrid::dropTile(int row, int column)
+{
+    if (!m_layout || column < 0 || column >= m_columns || !m_placed.remove(row * m_columns + column))
+        return false;
+    // The kept cell holds its placeholder and the tile standing over it; the tile is the one with a widget.
+    QWidget *tile = nullptr;
+    for (int i = m_layout->count() - 1; i >= 0 && !tile; --i) {
+        int r, c, rowSpan, columnSpan;
+        m_layout->getItemPosition(i, &r, &c, &rowSpan, &columnSpan);
+        if (r == row && c == column && m_layout->itemAt(i)->widget())
+            tile = m_layout->itemAt(i)->widget();
+    }
+    if (!tile)
+        return false;
+    m_layout->removeWidget(tile);
+    m_tiles.removeAll(tile);
+    tile->hide();
+    tile->deleteLater();
+    return true;
+}
+
+int TileGrid::layoutPasses() const
+{
+    return m_layout ? static_cast<CountingGridLayout *>(m_layout)->passes : 0;
 }
 
 void TileGrid::finish()

@@ -62,13 +62,20 @@ public:
     // spanning them (the rows they fill whole, and the part rows at either end), not by one item each.
     void addPlaceholder();
     // Puts tile into a cell a placeholder keeps; false (and nothing done) when no placeholder keeps the cell or a
-    // tile was already placed there. A tile placed in a grid on show is shown at once.
+    // tile was already placed there. A tile placed in a grid on show is shown at once, standing in its cell: the
+    // cell's size is the placeholder's, so nothing else moves, and the grid is laid out again at most once for all
+    // the tiles placed in one pass of the event loop, not once for each.
     bool placeTile(QWidget *tile, int row, int column);
+    // Takes a placed tile out of its kept cell again (hidden, deleted later); the cell stays kept and may take a
+    // tile anew. False when no tile was placed there.
+    bool dropTile(int row, int column);
     // Ends a build: one stretching row below the tiles and one stretching column right of them.
     void finish();
 
     int columns() const { return m_columns; }
     QGridLayout *layout() const { return m_layout; }
+    // How often the grid has been laid out (its geometry set) so far: what placing tiles costs, counted.
+    int layoutPasses() const;
     // The tiles of the current build, in the order they were added or placed.
     QList<QWidget *> tiles() const;
 

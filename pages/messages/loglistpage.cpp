@@ -1,10 +1,10 @@
 #include "pages/messages/loglistpage.h"
 
-#include "core/xlsxwriter.h"
 #include "devicelink/broadcastsocket.h"
 #include "materialwidgets/qtmaterialdatetimeedit.h"
 #include "materialwidgets/qtmaterialflatbutton.h"
 #include "materialwidgets/qtmateriallabel.h"
+#include "pages/messages/workbookexport.h"
 #include "shell/orvmessagebox.h"
 
 #include <QCoreApplication>
@@ -122,6 +122,8 @@ void LogListPage::pushButtonCancel_clicked()
 
 void LogListPage::labelExport_pressed()
 {
+    if (exporting)
+        return;
     // Whether the list holds anything is known only once it is read to its end.
     completeList();
     if (isListEmpty()) {
@@ -132,11 +134,20 @@ void LogListPage::labelExport_pressed()
     if (path.isEmpty())
         return;
 
-    XlsxWriter book(path);
-    bool ok = writeExport(book);
-    if (ok)
-        ok = book.commit();
-    else
-        book.cancel();
+    // The rows are read while the window goes on answering; what it does meanwhile must not put another
+    // project's rows into this one's workbook.
+    exporting = true;
+    frame.showExportProgress(0, 0);
+    bool ok = false;
+    {
+        WorkbookExport out(path, QString::fromLatin1(texts.exportKind), exportHeaders());
+        out.setProgressHandler([this](int written, int total) { frame.showExportProgress(written, total); });
+        const QMetaObject::Connection switched =
+            connect(&gBroadcastSocket, &BroadcastSocket::signalsProjectStateChanged, this, [&out] { out.cancel(); });
+        ok = writeExport(out) && out.finish();
+        disconnect(switched);
+    }
+    frame.hideExportProgress();
+    exporting = false;
     emit gBroadcastSocket.signalsInformation(ok ? pageText("Exprot successfully") : pageText("Export failed"));
 }

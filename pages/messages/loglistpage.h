@@ -9,10 +9,11 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 class QtMaterialDateTimeEdit;
-class XlsxWriter;
+class WorkbookExport;
 
 class LogListPage : public MyDialog
 {
@@ -54,8 +55,11 @@ protected:
     virtual bool isListEmpty() const = 0;
     // Deletes the marked entries, together or not at all.
     virtual bool deleteMarked() = 0;
-    // Writes the sheet of the export; false when a row could not be written or read.
-    virtual bool writeExport(XlsxWriter &book) = 0;
+    // The headers of the export's sheet.
+    virtual QStringList exportHeaders() const = 0;
+    // Hands the export its rows, a batch at a time (each batch gives the window its turn); false when a row could
+    // not be read or the export was given up.
+    virtual bool writeExport(WorkbookExport &out) = 0;
 
     QString pageText(const char *source) const;
     // The range's start and end as the log tables store times.
@@ -75,4 +79,6 @@ private slots:
 
 private:
     Texts texts;
+    // An export under way turns the event loop while it runs; a press meanwhile adds none.
+    bool exporting = false;
 };

@@ -7,6 +7,7 @@
 #include "materialwidgets/qtmaterialflatbutton.h"
 #include "materialwidgets/qtmaterialgroupbox.h"
 #include "materialwidgets/qtmateriallabel.h"
+#include "materialwidgets/qtmaterialprogress.h"
 #include "shell/mydialog.h"
 #include "shell/savefilename.h"
 
@@ -57,6 +58,7 @@ void LogPageFrame::build(MyDialog *page, QLayout *filters, const char *context)
     auto *top = newGrid(20);
     top->addLayout(filters, 0, 0);
     top->addWidget(labelExport, 0, 1, Qt::AlignRight | Qt::AlignTop);
+    topGrid = top;
     top->setRowStretch(1, 1);
 
     groupBoxRows = new QtMaterialGroupBox(QString(), nullptr);
@@ -82,6 +84,34 @@ void LogPageFrame::build(MyDialog *page, QLayout *filters, const char *context)
     grid->setRowStretch(1, 1);
     grid->addLayout(bottom, 2, 0);
     page->setLayout(grid);
+}
+
+void LogPageFrame::showExportProgress(int written, int total)
+{
+    // Below the filters and the export icon, and only while an export is written: the bar animates for as long
+    // as it exists.
+    if (!progressExport) {
+        progressExport = new QtMaterialProgress(nullptr);
+        progressExport->setObjectName("progressExport");
+        topGrid->addWidget(progressExport, 1, 0, 1, 2);
+    }
+    // Until the rows are counted the bar only shows that the export runs.
+    const Material::ProgressType type = total > 0 ? Material::ProgressByValue : Material::ProgressEndless;
+    if (progressExport->progressType() != type)
+        progressExport->setProgressType(type);
+    if (total > 0) {
+        progressExport->setRange(0, total);
+        progressExport->setValue(qMin(written, total));
+    }
+}
+
+void LogPageFrame::hideExportProgress()
+{
+    if (!progressExport)
+        return;
+    progressExport->hide();
+    progressExport->deleteLater();
+    progressExport = nullptr;
 }
 
 bool LogPageFrame::inDeleteMode() const

@@ -19,6 +19,7 @@ class QtMaterialDateTimeEdit;
 class QtMaterialFlatButton;
 class QtMaterialGroupBox;
 class QtMaterialLabel;
+class QtMaterialProgress;
 
 class LogPageFrame
 {
@@ -27,6 +28,11 @@ class LogPageFrame
 public:
     // Lays out page around filters; the texts are translated in the page's context.
     void build(MyDialog *page, QLayout *filters, const char *context);
+
+    // The bar of an export under way, made on the first call: rows written of total (0 while the rows are still
+    // being counted). Hiding it ends it.
+    void showExportProgress(int written, int total);
+    void hideExportProgress();
 
     // Delete mode: both buttons shown. Normal mode hides them.
     bool inDeleteMode() const;
@@ -71,10 +77,14 @@ public:
     QtMaterialGroupBox *groupBoxRows = nullptr;
     QtMaterialFlatButton *pushButtonCancel = nullptr;
     QtMaterialFlatButton *pushButtonSelectAll = nullptr;
+    // Only while an export runs.
+    QtMaterialProgress *progressExport = nullptr;
     QGridLayout *rowsGrid = nullptr;
 
 private:
     void clearRows(const QList<QWidget *> &old);
+
+    QGridLayout *topGrid = nullptr;
 
     int rows = 0;
 };

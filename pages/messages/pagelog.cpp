@@ -1,9 +1,9 @@
 #include "pages/messages/pagelog.h"
 
 #include "core/devicelog.h"
-#include "core/xlsxwriter.h"
 #include "materialwidgets/qtmaterialcanvas.h"
 #include "pages/messages/logitem.h"
+#include "pages/messages/workbookexport.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -81,6 +81,27 @@ void PageLog::completeList()
     finishListing();
 }
 
+int PageLog::readStamps(int afterId, const QString &from, const QString &to, std::vector<Listed> &into)
+{
+    return readDeviceLogStamps(afterId, from, to, listSlice, [&into](int id, const QString &time) {
+        Listed entry;
+        entry.id = id;
+        // Times are "yyyy-MM-dd HH:mm:ss": their first bytes order them as the text does.
+        const QByteArray bytes = time.toUtf8();
+        std::memcpy(entry.time, bytes.constData(), size_t(qMin(bytes.size(), int(sizeof entry.time))));
+        into.push_back(entry);
+    });
+}
+
+void PageLog::sortNewestFirst(std::vector<Listed> &entries)
+{
+    // Entries of the same second newest written first.
+    std::sort(entries.begin(), entries.end(), [](const Listed &a, const Listed &b) {
+        const int order = std::memcmp(a.time, b.time, sizeof a.time);
+        return order != 0 ? order > 0 : a.id > b.id;
+    });
+}
+
 void PageLog::listSome(bool toTheEnd)
 {
     QElapsedTimer turn;
@@ -90,15 +111,9 @@ void PageLog::listSome(bool toTheEnd)
     const QString to = listRange.at(1).toString();
     // Every turn reads at least one slice, so the listing always moves on.
     do {
-        const int count = readDeviceLogStamps(listedUpTo, from, to, listSlice, [this](int id, const QString &time) {
-            Listed entry;
-            entry.id = id;
-            // Times are "yyyy-MM-dd HH:mm:ss": their first bytes order them as the text does.
-            const QByteArray bytes = time.toUtf8();
-            std::memcpy(entry.time, bytes.constData(), size_t(qMin(bytes.size(), int(sizeof entry.time))));
-            listed.push_back(entry);
-            listedUpTo = entry.id;
-        });
+        const int count = readStamps(listedUpTo, from, to, listed);
+        if (count > 0)
+            listedUpTo = listed.back().id;
         more = count == listSlice;
     } while (more && (toTheEnd || turn.elapsed() < listBudgetMs));
     if (more) {
@@ -110,11 +125,7 @@ void PageLog::listSome(bool toTheEnd)
         return;
     }
 
-    // Newest first; entries of the same second newest written first (the export orders its rows alike).
-    std::sort(listed.begin(), listed.end(), [](const Listed &a, const Listed &b) {
-        const int order = std::memcmp(a.time, b.time, sizeof a.time);
-        return order != 0 ? order > 0 : a.id > b.id;
-    });
+    sortNewestFirst(listed);
     ids.reserve(int(listed.size()));
     for (const Listed &entry : listed)
         ids.append(entry.id);
@@ -191,16 +202,47 @@ bool PageLog::deleteMarked()
     return deleteDeviceLogEntries(marked);
 }
 
-bool PageLog::writeExport(XlsxWriter &book)
+QStringList PageLog::exportHeaders() const
+{
+    return {"Time", "Address", "Device", "Event", "Type"};
+}
+
+bool PageLog::writeExport(WorkbookExport &out)
 {
     // The type names are few; each is looked up once rather than once per entry.
     const QHash<int, QString> typeNames = deviceLogTypeNames();
-    if (!book.begin("log") || !book.addRow({"Time", "Address", "Device", "Event", "Type"}))
-        return false;
-    // The entries of the range are read again, so the workbook has whole texts and every entry of the range.
+    // The range is read again, so the workbook has every entry of the range with its whole texts, in the list's
+    // order: first the entries' ids and times a slice at a time, as a listing reads them, then their texts a
+    // batch at a time, each batch handed to the writer.
     const QVariantList range = storedRange();
-    return readDeviceLogRange(
-        range.at(0).toString(), range.at(1).toString(), [&book, &typeNames](const DeviceLogLine &line) {
-            return book.addRow({line.time, line.address, line.device, line.event, typeNames.value(line.type)});
-        });
+    const QString from = range.at(0).toString();
+    const QString to = range.at(1).toString();
+    std::vector<Listed> entries;
+    for (int afterId = 0;;) {
+        const int count = readStamps(afterId, from, to, entries);
+        if (count < listSlice)
+            break;
+        afterId = entries.back().id;
+        out.keepAnswering();
+    }
+    sortNewestFirst(entries);
+    out.setTotal(int(entries.size()));
+
+    constexpr int exportBatch = 500;
+    QVector<int> batchIds;
+    QList<DeviceLogLine> lines;
+    for (size_t at = 0; at < entries.size(); at += exportBatch) {
+        batchIds.clear();
+        for (size_t i = at; i < qMin(entries.size(), at + exportBatch); ++i)
+            batchIds.append(entries[i].id);
+        if (!readDeviceLogLines(batchIds, lines))
+            return false;
+        QVector<QStringList> batch;
+        batch.reserve(lines.size());
+        for (const DeviceLogLine &line : qAsConst(lines))
+            batch.append(QStringList{line.time, line.address, line.device, line.event, typeNames.value(line.type)});
+        if (!out.addRows(std::move(batch)))
+            return false;
+    }
+    return true;
 }

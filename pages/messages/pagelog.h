@@ -58,7 +58,19 @@ private:
     void markAll(bool marked) override;
     bool isListEmpty() const override;
     bool deleteMarked() override;
-    bool writeExport(XlsxWriter &book) override;
+    QStringList exportHeaders() const override;
+    bool writeExport(WorkbookExport &out) override;
+
+    // An entry of the range as listing reads it: its time decides its place.
+    struct Listed
+    {
+        char time[20] = {};
+        int id = 0;
+    };
+    // Reads a slice of the range's entries after afterId (by id) into into; answers how many.
+    static int readStamps(int afterId, const QString &from, const QString &to, std::vector<Listed> &into);
+    // The order of the list and the export: newest first.
+    static void sortNewestFirst(std::vector<Listed> &entries);
 
     void listSome(bool toTheEnd);
 
@@ -70,11 +82,6 @@ private:
 
     // The listing under way: its run number (a newer load abandons an older one), the range it reads, and the
     // entries read so far with the time texts that order them.
-    struct Listed
-    {
-        char time[20] = {};
-        int id = 0;
-    };
     quint64 listing = 0;
     QVariantList listRange;
     std::vector<Listed> listed;

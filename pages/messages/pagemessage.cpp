@@ -5,10 +5,10 @@
 #include "core/queryhelpers.h"
 #include "core/roomname.h"
 #include "core/roomstore.h"
-#include "core/xlsxwriter.h"
 #include "devicelink/broadcastsocket.h"
 #include "materialwidgets/qtmaterialcombobox.h"
 #include "pages/messages/messageitem.h"
+#include "pages/messages/workbookexport.h"
 
 namespace {
 
@@ -145,23 +145,37 @@ bool PageMessage::deleteMarked()
     return true;
 }
 
-bool PageMessage::writeExport(XlsxWriter &book)
+QStringList PageMessage::exportHeaders() const
 {
-    bool ok = book.begin("message") && book.addRow({"Receiving Time", "Room Name", "Panel Name", "Message Name",
-                                                    "Message Type", "Message Status", "Message Remark", "Deal Time"});
-    for (MessageItem *row : rows()) {
-        if (!ok)
-            break;
-        const messageRecord record = row->messageInfo();
-        // Times and the remark are read again: the entry may have been dealt with since the list was built.
-        MessageLogTexts logTexts;
-        readMessageLogTexts(record.id, logTexts);
-        const QString panelName = readPanelRemark(record.panel_id);
-        MessageDefinition definition;
-        readMessageDefinition(record.message_id, definition);
-        ok = book.addRow({logTexts.recvTime, roomFullName(record.room_id), panelName, definition.remark,
-                          messageTypeName(record.message_type), messageStatusName(record.message_status),
-                          logTexts.remark, logTexts.dealTime});
+    return {"Receiving Time", "Room Name",      "Panel Name",     "Message Name",
+            "Message Type",   "Message Status", "Message Remark", "Deal Time"};
+}
+
+bool PageMessage::writeExport(WorkbookExport &out)
+{
+    // The rows shown now, as records: the window answers while the export runs, and a reload meanwhile replaces
+    // the row widgets.
+    QVector<messageRecord> records;
+    for (MessageItem *row : rows())
+        records.append(row->messageInfo());
+    out.setTotal(records.size());
+    constexpr int exportBatch = 100;
+    for (int at = 0; at < records.size(); at += exportBatch) {
+        QVector<QStringList> batch;
+        for (int i = at; i < qMin(records.size(), at + exportBatch); ++i) {
+            const messageRecord &record = records.at(i);
+            // Times and the remark are read again: the entry may have been dealt with since the list was built.
+            MessageLogTexts logTexts;
+            readMessageLogTexts(record.id, logTexts);
+            const QString panelName = readPanelRemark(record.panel_id);
+            MessageDefinition definition;
+            readMessageDefinition(record.message_id, definition);
+            batch.append(QStringList{logTexts.recvTime, roomFullName(record.room_id), panelName, definition.remark,
+                                     messageTypeName(record.message_type), messageStatusName(record.message_status),
+                                     logTexts.remark, logTexts.dealTime});
+        }
+        if (!out.addRows(std::move(batch)))
+            return false;
     }
-    return ok;
+    return true;
 }

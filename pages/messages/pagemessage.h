@@ -30,7 +30,8 @@ private:
     int markedCount() const override;
     bool isListEmpty() const override;
     bool deleteMarked() override;
-    bool writeExport(XlsxWriter &book) override;
+    QStringList exportHeaders() const override;
+    bool writeExport(WorkbookExport &out) override;
 
     QList<int> markedIds() const;
     void fillRoomFilter();

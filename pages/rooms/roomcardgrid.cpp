@@ -116,6 +116,20 @@ void RoomCardGrid::makeCardsInView()
                 makeCard(index);
         }
     }
+    // Cards far from the view go, and are made again when their rows come back: scrolled through thousands of
+    // rooms, the grid would otherwise hold a widget, a layout item and the message timers of every room seen. A
+    // band as tall as the made rows on either side stays, so scrolling to and fro near the view makes nothing anew.
+    const int band = lastMade - firstMade + 1;
+    for (auto it = madeCards.begin(); it != madeCards.end();) {
+        const int row = it.key() / columns;
+        if (row >= firstMade - band && row <= lastMade + band) {
+            ++it;
+            continue;
+        }
+        if (it.value())
+            tileGrid->dropTile(row, it.key() % columns);
+        it = madeCards.erase(it);
+    }
     making = false;
 }
 

@@ -5,9 +5,9 @@
 //
 // A project may hold thousands of rooms, and a card is a widget of its own. The grid is therefore laid out whole
 // (every room keeps its cell, so the layout and the scroll range are those of all cards), but a card is made only
-// when its row comes into view or near it: on loading, when the grid is scrolled and when its view grows. What a
-// card shows (the room's name and picture, its messages) is read when it is made, as a rebuild of the grid would
-// read it.
+// when its row comes into view or near it: on loading, when the grid is scrolled and when its view grows; cards
+// that fall far behind the view are dropped and made again on return. What a card shows (the room's name and
+// picture, its messages) is read when it is made, as a rebuild of the grid would read it.
 
 #include "core/roomname.h"
 #include "core/roomstore.h"
@@ -41,7 +41,7 @@ public:
     // Replaces the cards by those of the rooms in the database now.
     void load();
 
-    // The cards made so far, in grid order.
+    // The cards there are now (made and not dropped since), in grid order.
     QList<ManagerItem *> cards() const;
     // The names of every room of the grid in grid order, whether its card is made yet or not.
     QStringList roomNames() const;

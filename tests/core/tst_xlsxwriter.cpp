@@ -4,8 +4,12 @@
 #include "core/xlsxwriter.h"
 #include "tests/support/workbookreader.h"
 
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+
 #include <QDir>
 #include <QFile>
+#include <QXmlStreamWriter>
 #include <QtTest>
 
 class TestXlsxWriter : public QObject
@@ -19,6 +23,7 @@ private slots:
     void cellTexts();
     void everyCellIsTextInRowOrder();
     void manyRowsStream();
+    void sheetIsTheXmlWritersToTheByte();
     void unfinishedWorkbookLeavesTheOldFile();
     void unwritableFolderFails();
 
@@ -110,6 +115,70 @@ void TestXlsxWriter::manyRowsStream()
     QVERIFY2(read.ok, qPrintable(read.error));
     QCOMPARE(read.rows.size(), 5000);
     QCOMPARE(read.values(4999).value(0), QString("4999"));
+}
+
+void TestXlsxWriter::sheetIsTheXmlWritersToTheByte()
+{
+    // Rows of every kind of text a cell meets: markup characters and quotes, spaces at either end, empty cells,
+    // text XML cannot carry, long columns (AB), other scripts; and enough rows to be written in several pieces.
+    QList<QStringList> rows;
+    rows << QStringList{"Time", "Address", "Device", "Event", "Type"};
+    rows << QStringList{"it's \"quoted\" & <tagged> > 'x'", " padded", "tail ", " ", ""};
+    rows << QStringList{QString("a") + QChar(1) + "b\tc\nd\re", "_x0041_",
+                        QString::fromUtf8("H\xC3\xB4tel \xE6\x97\xA5"), QString::fromUtf8("\xF0\x9F\x94\x94"),
+                        QString("x") + QChar(0xD800)};
+    QStringList wide;
+    for (int i = 0; i < 28; ++i)
+        wide << QString::number(i);
+    rows << wide;
+    for (int i = 0; i < 3000; ++i)
+        rows << QStringList{QString("2026-12-10 12:%1").arg(i), QString(200, QChar('y')), "&", "=1+1"};
+
+    const QString path = file("bytes.xlsx");
+    XlsxWriter book(path);
+    QVERIFY(book.begin("log"));
+    for (const QStringList &row : rows)
+        QVERIFY(book.addRow(row));
+    QVERIFY(book.commit());
+
+    // The sheet as an XML writer writes it, token by token.
+    QByteArray expected;
+    QXmlStreamWriter xml(&expected);
+    xml.writeStartDocument(QStringLiteral("1.0"), true);
+    xml.writeDefaultNamespace(QStringLiteral("http://schemas.openxmlformats.org/spreadsheetml/2006/main"));
+    xml.writeStartElement(QStringLiteral("worksheet"));
+    xml.writeStartElement(QStringLiteral("sheetData"));
+    for (int r = 0; r < rows.size(); ++r) {
+        xml.writeStartElement(QStringLiteral("row"));
+        xml.writeAttribute(QStringLiteral("r"), QString::number(r + 1));
+        for (int c = 0; c < rows.at(r).size(); ++c) {
+            const QString text = XlsxWriter::cellText(rows.at(r).at(c));
+            xml.writeStartElement(QStringLiteral("c"));
+            xml.writeAttribute(QStringLiteral("r"), XlsxWriter::cellReference(c + 1, r + 1));
+            xml.writeAttribute(QStringLiteral("t"), QStringLiteral("inlineStr"));
+            xml.writeStartElement(QStringLiteral("is"));
+            xml.writeStartElement(QStringLiteral("t"));
+            if (!text.isEmpty() && (text.front().isSpace() || text.back().isSpace()))
+                xml.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
+            xml.writeCharacters(text);
+            xml.writeEndElement();
+            xml.writeEndElement();
+            xml.writeEndElement();
+        }
+        xml.writeEndElement();
+    }
+    xml.writeEndElement();
+    xml.writeEndElement();
+    xml.writeEndDocument();
+
+    QuaZip zip(path);
+    QVERIFY(zip.open(QuaZip::mdUnzip));
+    QVERIFY(zip.setCurrentFile("xl/worksheets/sheet1.xml"));
+    QuaZipFile sheet(&zip);
+    QVERIFY(sheet.open(QIODevice::ReadOnly));
+    const QByteArray written = sheet.readAll();
+    QCOMPARE(written.size(), expected.size());
+    QVERIFY(written == expected);
 }
 
 void TestXlsxWriter::unfinishedWorkbookLeavesTheOldFile()

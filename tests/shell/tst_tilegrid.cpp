@@ -26,6 +26,8 @@ private slots:
     void gridOnShowShowsItsTilesTogether();
     void placeholdersKeepTheCellsOfTilesMadeLater();
     void keptCellsTakeAFewLayoutItems();
+    void tilesPlacedTogetherAreLaidOutOnce();
+    void droppedTileLeavesItsCellKept();
 };
 
 using layoutcells::keptCells;
@@ -366,6 +368,78 @@ void TestTileGrid::keptCellsTakeAFewLayoutItems()
     QVERIFY(!grid.placeTile(stray, 0, 6)); // past the columns
     delete stray;
     QCOMPARE(grid.tiles().size(), 2 + cells.size());
+}
+
+void TestTileGrid::tilesPlacedTogetherAreLaidOutOnce()
+{
+    // Ten rows of six kept cells in a shown canvas, laid out and settled.
+    QWidget page;
+    QtMaterialGroupBox *box = shownTileCanvas(page, QSize(1960, 600));
+    QVERIFY(box);
+    TileGrid grid(box, 300, 160, nullptr);
+    grid.begin(1920);
+    for (int i = 0; i < 60; ++i)
+        grid.addPlaceholder();
+    grid.finish();
+    QGridLayout *layout = grid.layout();
+    layout->activate();
+    QCoreApplication::processEvents();
+    const int passes = grid.layoutPasses();
+    QVERIFY(passes > 0);
+
+    // Two rows of tiles brought into view: each stands in its cell at once, and none runs the grid's layout.
+    QList<QWidget *> tiles;
+    for (int i = 0; i < 12; ++i) {
+        auto *tile = new ManagerItem(RoomTile, i, "r", "room_1", false, TileGrid::itemColor, 300, 160, nullptr);
+        QVERIFY(grid.placeTile(tile, 2 + i / 6, i % 6));
+        QVERIFY(tile->isVisible());
+        QCOMPARE(tile->geometry(), layout->cellRect(2 + i / 6, i % 6));
+        tiles << tile;
+    }
+    QCOMPARE(grid.layoutPasses(), passes);
+    // The pass the event loop runs for them all is one, and leaves every tile where it stands.
+    QCoreApplication::processEvents();
+    QVERIFY(grid.layoutPasses() <= passes + 1);
+    for (int i = 0; i < tiles.size(); ++i)
+        QCOMPARE(tiles.at(i)->geometry(), layout->cellRect(2 + i / 6, i % 6));
+    QCOMPARE(keptCells(layout), 60);
+}
+
+void TestTileGrid::droppedTileLeavesItsCellKept()
+{
+    QWidget page;
+    QtMaterialGroupBox *box = shownTileCanvas(page, QSize(1960, 600));
+    QVERIFY(box);
+    TileGrid grid(box, 300, 160, nullptr);
+    grid.begin(1920);
+    for (int i = 0; i < 12; ++i)
+        grid.addPlaceholder();
+    grid.finish();
+    QGridLayout *layout = grid.layout();
+    layout->activate();
+    const int items = layout->count();
+    auto *tile = new ManagerItem(RoomTile, 1, "r", "room_1", false, TileGrid::itemColor, 300, 160, nullptr);
+    QVERIFY(grid.placeTile(tile, 1, 2));
+    QPointer<QWidget> placed = tile;
+
+    // Only a placed tile can be dropped.
+    QVERIFY(!grid.dropTile(1, 3));
+    QVERIFY(!grid.dropTile(0, 6));
+    QVERIFY(grid.dropTile(1, 2));
+    QVERIFY(!grid.dropTile(1, 2));
+    QVERIFY(placed && placed->isHidden());
+    QVERIFY(grid.tiles().isEmpty());
+    QCOMPARE(layout->count(), items);
+    QCOMPARE(keptCells(layout), 12);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!placed);
+
+    // The cell takes a tile anew, where it was.
+    auto *again = new ManagerItem(RoomTile, 1, "r", "room_1", false, TileGrid::itemColor, 300, 160, nullptr);
+    QVERIFY(grid.placeTile(again, 1, 2));
+    QCOMPARE(grid.tiles(), QList<QWidget *>({again}));
+    layout->activate();
+    QCOMPARE(again->geometry(), layout->cellRect(1, 2));
 }
 
 QTEST_MAIN(TestTileGrid)

@@ -8,8 +8,10 @@
 #include "materialwidgets/qtmaterialcanvas.h"
 #include "materialwidgets/qtmaterialdatetimeedit.h"
 #include "materialwidgets/qtmaterialflatbutton.h"
+#include "materialwidgets/qtmaterialprogress.h"
 #include "pages/messages/logitem.h"
 #include "pages/messages/pagelog.h"
+#include "pages/messages/workbookexport.h"
 #include "tests/pages/messages/stationpages.h"
 #include "tests/support/workbookreader.h"
 
@@ -17,6 +19,7 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSqlQuery>
+#include <QTimer>
 
 namespace {
 
@@ -68,6 +71,8 @@ private slots:
     void longTextsAreCutAtACharacter();
     void exportFollowsTheListWithinASecond();
     void exportWhileListingTakesTheWholeRange();
+    void exportLetsTheWindowAnswer();
+    void projectSwitchDuringExportKeepsTheOldFile();
     void deleteWhileListingCoversTheWholeRange();
 
 private:
@@ -110,6 +115,7 @@ void TestLogPage::cleanup()
 {
     pages.close();
     PageLog::setListingPace(5000, 40);
+    WorkbookExport::setSliceMs(20);
 }
 
 void TestLogPage::listsTheLastSevenDaysNewestFirst()
@@ -441,6 +447,80 @@ void TestLogPage::exportFollowsTheListWithinASecond()
     for (int r = 1; r < book.rows.size(); ++r)
         exported << book.values(r).value(3);
     QCOMPARE(exported, listed);
+}
+
+void TestLogPage::exportLetsTheWindowAnswer()
+{
+    // 1,200 entries: the export reads their texts in three batches, and each gives the window its turn.
+    QVERIFY(gDatabase.beginTransaction());
+    for (int i = 0; i < 1200; ++i)
+        addLog(now.addSecs(-(i + 1)), QString("event %1").arg(i));
+    QVERIFY(gDatabase.commitTransaction());
+    pages.go("Log");
+    WorkbookExport::setSliceMs(0);
+    const auto bar = [this] { return logPage()->findChild<QtMaterialProgress *>("progressExport"); };
+    QVERIFY(!bar());
+
+    // While the export runs the event loop turns, the bar shows how far it is, and another press starts nothing.
+    int turns = 0;
+    int shownTotal = 0;
+    QTimer ticker;
+    ticker.setInterval(0);
+    connect(&ticker, &QTimer::timeout, this, [&] {
+        if (++turns == 1)
+            pressExport();
+        if (bar() && bar()->isVisible() && bar()->progressType() == Material::ProgressByValue)
+            shownTotal = qMax(shownTotal, bar()->maximum());
+    });
+    ticker.start();
+    pages.savePaths << file("turns.xlsx");
+    pressExport();
+    ticker.stop();
+    QVERIFY(turns > 1);
+    QCOMPARE(shownTotal, 1200);
+    QCOMPARE(pages.saveAsked.size(), 1);
+    QCOMPARE(pages.toasts, QStringList{"Exprot successfully"});
+    QVERIFY(!bar() || bar()->isHidden());
+
+    const workbookreader::Workbook book = workbookreader::read(file("turns.xlsx"));
+    QVERIFY2(book.ok, qPrintable(book.error));
+    QCOMPARE(book.rows.size(), 1201);
+    QCOMPARE(book.values(1).value(3), QString("event 0"));
+    QCOMPARE(book.values(1200).value(3), QString("event 1199"));
+}
+
+void TestLogPage::projectSwitchDuringExportKeepsTheOldFile()
+{
+    QVERIFY(gDatabase.beginTransaction());
+    for (int i = 0; i < 1200; ++i)
+        addLog(now.addSecs(-(i + 1)), QString("event %1").arg(i));
+    QVERIFY(gDatabase.commitTransaction());
+    pages.go("Log");
+    WorkbookExport::setSliceMs(0);
+    QFile old(file("kept.xlsx"));
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("an older workbook");
+    old.close();
+
+    // Another project becomes current while the rows are read: none of its rows may go into this workbook.
+    QTimer ticker;
+    ticker.setInterval(0);
+    bool switched = false;
+    connect(&ticker, &QTimer::timeout, this, [&] {
+        if (!switched)
+            emit gBroadcastSocket.signalsProjectStateChanged("Other");
+        switched = true;
+    });
+    ticker.start();
+    pages.savePaths << file("kept.xlsx");
+    pressExport();
+    ticker.stop();
+    QVERIFY(switched);
+    QCOMPARE(pages.toasts, QStringList{"Export failed"});
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("an older workbook"));
+    QCOMPARE(QDir(pages.home.path()).entryList({"kept.xlsx*"}, QDir::AllEntries | QDir::Hidden),
+             QStringList{"kept.xlsx"});
 }
 
 void TestLogPage::exportWhileListingTakesTheWholeRange()

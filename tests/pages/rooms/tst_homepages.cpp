@@ -63,6 +63,7 @@ private slots:
     void homeCardShowsPendingMessagesOfToday();
     void cardsAreMadeAsTheirRowsComeIntoView();
     void cardMadeLateShowsItsRoomAsItIsThen();
+    void cardsFarFromTheViewAreDroppedAndMadeAgain();
 
 private:
     void go(const QString &id) { emit gBroadcastSocket.signalsPageIdChanged(id, id, QString(), QString()); }
@@ -552,6 +553,74 @@ void TestHomePages::cardMadeLateShowsItsRoomAsItIsThen()
     QCOMPARE(grid->cards().size(), made.size());
     QCOMPARE(grid->roomNames().at(54), QString("A-1-Suite"));
     QCOMPARE(grid->roomNames().at(59), QString());
+}
+
+void TestHomePages::cardsFarFromTheViewAreDroppedAndMadeAgain()
+{
+    // Six hundred rooms: a hundred rows of six on "Rooms".
+    const int region = addRegion("A");
+    const int floor = addFloor(region, "1");
+    QVERIFY(gDatabase.beginTransaction());
+    for (int i = 0; i < 600; ++i)
+        addRoom(region, floor, QString::number(1001 + i));
+    QVERIFY(gDatabase.commitTransaction());
+    window.reset(new MainWindow);
+    go("Rooms");
+    RoomCardGrid *grid = rooms()->roomCards();
+    QGridLayout *layout = grid->grid()->layout();
+    auto *canvas = rooms()->findChild<QtMaterialCanvas *>();
+    QVERIFY(canvas);
+    QScrollBar *bar = canvas->verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 0);
+    layout->activate();
+    QCoreApplication::processEvents();
+    const int madeFirst = grid->cards().size();
+    QVERIFY(madeFirst > 0);
+    QPointer<ManagerItem> first = grid->cards().first();
+
+    // Down through every row and back up, a view at a time. However many cards a step makes, it lays the grid out
+    // at most once; and the cards there are (each with its layout item) stay as few as a few views hold.
+    int mostPasses = 0;
+    int mostCards = 0;
+    const auto scrollTo = [&](int value) {
+        const int passes = grid->grid()->layoutPasses();
+        bar->setValue(value);
+        QCoreApplication::processEvents();
+        mostPasses = qMax(mostPasses, grid->grid()->layoutPasses() - passes);
+        mostCards = qMax(mostCards, grid->cards().size());
+    };
+    for (int value = 0; value < bar->maximum(); value += bar->pageStep())
+        scrollTo(value);
+    scrollTo(bar->maximum());
+    QCOMPARE(grid->cards().last()->name(), grid->roomNames().last());
+    // The first card went with its row.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!first);
+    for (int value = bar->maximum(); value > 0; value -= bar->pageStep())
+        scrollTo(value);
+    scrollTo(0);
+    QCOMPARE(mostPasses, 1);
+    QVERIFY2(mostCards <= 4 * madeFirst, qPrintable(QString("%1 cards, %2 at first").arg(mostCards).arg(madeFirst)));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(canvas->widget()->findChildren<ManagerItem *>().size(), grid->cards().size());
+    QCOMPARE(layoutcells::widgets(layout), grid->cards().size());
+    QCOMPARE(layoutcells::keptCells(layout), 600);
+
+    // Back on top, the first row's cards are made anew, each in its room's cell, and open their rooms.
+    ManagerItem *top = grid->cards().first();
+    QCOMPARE(top->name(), QString("A-1-1001"));
+    QCOMPARE(cellOf(layout, top), QPoint(0, 0));
+    QVERIFY(top->isVisible());
+    layout->activate();
+    QCOMPARE(top->geometry(), layout->cellRect(0, 0));
+    for (ManagerItem *card : grid->cards()) {
+        const int index = grid->roomNames().indexOf(card->name());
+        QCOMPARE(cellOf(layout, card), QPoint(index % 6, index / 6));
+    }
+    navigations.clear();
+    QTest::mouseClick(top, Qt::LeftButton);
+    QVERIFY(!navigations.isEmpty());
+    QCOMPARE(navigations.first(), QString("Operate Room|A-1-1001|1|1"));
 }
 
 QTEST_MAIN(TestHomePages)
