@@ -4,14 +4,19 @@
 // that the peers keep their pace whatever the station does. Run inside scripts/netns-run on a Release build;
 // prints "name value" lines.
 //
-//   bench_intake [--seconds N] [--alarm-rate R] [--flood-rate R] [--bursts-only] [--smoke]
+//   bench_intake [--seconds N] [--alarm-rate R] [--flood-rate R] [--lock-seconds L] [--no-lock] [--one-busy-cpu]
+//                [--bursts-only] [--smoke]
 //
 // The alarm burst is held for N seconds (20) at R alarms a second (3500), each from the next room's panel; the
 // flood of frames from a panel the project does not know follows at once, N seconds at its rate (25000).
 // longest_stall_ms is the longest the station's loop went without turning during both; longest_stall_idle_ms is
 // the same watch over as long a time just before, with nothing sent: what the machine itself holds a process up
 // (a virtual machine's pauses show there), below which the busy figure cannot go. With BENCH_VERBOSE set, each
-// burst's counts and each pause over 40 ms go to stderr. --smoke runs it small: 30 rooms, bursts of one second at
+// burst's counts and each pause over 40 ms go to stderr. cpu_us_per_alarm is the station thread's CPU time per
+// alarm logged in the burst. A second alarm burst follows with another program holding the project file for L
+// seconds (20) from a second into it: longest_stall_under_lock_ms and alarms_stored_after_lock (on disk 30 s after
+// the lock ended); --no-lock leaves it out. --one-busy-cpu runs the station on one CPU beside two spinning
+// processes. --smoke runs it small: 30 rooms, bursts of one second at
 // 100 alarms and 500 frames a second, one step of each ladder and a short device log.
 
 #include "app/pagetable.h"
@@ -713,7 +718,7 @@ int main(int argc, char **argv)
         std::fflush(stdout);
 
         if (!args.contains("--no-lock"))
-            lockFigures(panel, alarms, alarmRate, seconds, int(option("--lock-seconds", 20)));
+            lockFigures(panel, alarms, alarmRate, seconds, int(option("--lock-seconds", smokeRun ? 1 : 20)));
 
         if (burstsOnly) {
             gBroadcastSocket.shutDown();
