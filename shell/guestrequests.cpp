@@ -6,6 +6,7 @@
 #include "core/messagestore.h"
 #include "core/sqltransaction.h"
 #include "devicelink/broadcastsocket.h"
+#include "model/guestmessagemodel.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -29,8 +30,17 @@ constexpr int alarmType = 1;
 constexpr int statusPending = 0;
 constexpr int statusCancelled = 1;
 
+// The model of the announced messages hears of the call first, so that every reader of the hub's signal finds the
+// call's row in it.
 void announce(const universalSwitchMessage &msg)
 {
+    if (msg.id == 0) {
+        GuestMessageModel::instance().announceUnsaved(unsavedRecord(msg));
+    } else {
+        messageRecord record;
+        if (readMessageLog(msg.id, record))
+            GuestMessageModel::instance().announceStored(record);
+    }
     emit gBroadcastSocket.signalsAppendMessage(msg);
 }
 
