@@ -10,9 +10,6 @@
 
 namespace {
 
-constexpr int statusPending = 0;
-constexpr int statusCancelled = 1;
-
 // Past this many separate stretches of rows a removal tells views to start again rather than stretch by stretch:
 // a message definition deleted may take every other row of a long burst with it.
 constexpr int maxRemovedRanges = 8;
@@ -173,8 +170,6 @@ int GuestMessageModel::append(const messageRecord &record, bool saved)
 
 int GuestMessageModel::announceStored(const messageRecord &record)
 {
-    if (record.message_status != statusPending && record.message_status != statusCancelled)
-        return -1;
     const int known = rowOfId(record.id);
     if (known >= 0) {
         rows[known].record = record;

@@ -67,8 +67,7 @@ public:
     GuestMessageNames names(int row) const;
 
     // Filled by the guest-request code only, after the call's row is committed:
-    // a stored call: a new row, or the row of that id refreshed. Answers its row. A record of a status a guest
-    // call never has (anything but open or cancelled) is no announcement: nothing changes and the answer is -1.
+    // a stored call: a new row, or the row of that id refreshed. Answers its row.
     int announceStored(const messageRecord &record);
     // a call the project could not store: a new row of its own, not saved. Answers its key.
     quint64 announceUnsaved(const messageRecord &record);
