@@ -34,11 +34,12 @@ constexpr int statusCancelled = 1;
 // call's row in it.
 void announce(const universalSwitchMessage &msg)
 {
-    if (msg.id == 0) {
-        GuestMessageModel::instance().announceUnsaved(unsavedRecord(msg));
-    } else {
+    // A guest call opens (0) or cancels (1) its entry; nothing else is shown as a call.
+    if (quint32(msg.message_status) <= 1) {
         messageRecord record;
-        if (readMessageLog(msg.id, record))
+        if (msg.id == 0)
+            GuestMessageModel::instance().announceUnsaved(unsavedRecord(msg));
+        else if (readMessageLog(msg.id, record))
             GuestMessageModel::instance().announceStored(record);
     }
     emit gBroadcastSocket.signalsAppendMessage(msg);
