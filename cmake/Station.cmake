@@ -63,8 +63,20 @@ endfunction()
 
 include(${CMAKE_CURRENT_LIST_DIR}/IncludeDirection.cmake)
 
-# Stops the configure step when a source includes a folder above its own.
+# The folder of Qt Widgets' own headers (".../QtWidgets"), whose names the model may not include.
+function(station_widgets_include_dir out)
+    set(dir "")
+    foreach(candidate IN LISTS Qt5Widgets_INCLUDE_DIRS)
+        if(candidate MATCHES "/QtWidgets/?$")
+            set(dir "${candidate}")
+        endif()
+    endforeach()
+    set(${out} "${dir}" PARENT_SCOPE)
+endfunction()
+
+# Stops the configure step when a source includes a folder above its own (or a widget header in the model).
 function(station_check_include_direction)
+    station_widgets_include_dir(STATION_WIDGETS_INCLUDE_DIR)
     station_upward_includes(${CMAKE_SOURCE_DIR} upward)
     if(upward)
         string(REPLACE ";" "\n" upward "${upward}")
@@ -72,10 +84,10 @@ function(station_check_include_direction)
     endif()
 endfunction()
 
-# Stops the configure step when one of the station's libraries links a library of a layer above its own.
-# Run once every folder has declared its targets.
+# Stops the configure step when one of the station's libraries links a library of a layer above its own, or a
+# widget-free one (the model) links a widget library. Run once every folder has declared its targets.
 function(station_check_link_direction)
-    set(libraries resources core devicelink materialwidgets shell panels pagetable)
+    set(libraries resources core devicelink model materialwidgets shell panels pagetable)
     foreach(area IN ITEMS pickers settings roomconfig messages rooms moods view3d)
         list(APPEND libraries pages_${area})
     endforeach()
@@ -93,6 +105,9 @@ function(station_check_link_direction)
             get_target_property(links ${library} LINK_LIBRARIES)
         endif()
         foreach(link IN LISTS links)
+            if(layer IN_LIST STATION_WIDGET_FREE_LAYERS AND link IN_LIST STATION_WIDGET_LIBRARIES)
+                list(APPEND upward "${library} links ${link}, a widget library")
+            endif()
             station_layer_of_library("${link}" linkLayer)
             if(linkLayer)
                 list(FIND STATION_LAYERS ${linkLayer} linkLevel)

@@ -3,6 +3,7 @@
 #include "core/cppsqlite3db.h"
 #include "core/globals.h"
 #include "core/messagestore.h"
+#include "core/namenotices.h"
 #include "core/queryhelpers.h"
 
 #include <QStringList>
@@ -292,9 +293,12 @@ bool updatePanel(int roomId, int panelId, const QString &remark, int subnet, int
         [&] {
             if (dropHistory && !deleteMessageLogOfPanel(panelId))
                 return false;
-            return gDatabase.execSql("update tbl_panel set panel_remark=?,subnet_id=?,device_id=? where room_id=? and "
-                                     "panel_id=?",
-                                     {remark, subnet, device, roomId, panelId});
+            if (!gDatabase.execSql("update tbl_panel set panel_remark=?,subnet_id=?,device_id=? where room_id=? and "
+                                   "panel_id=?",
+                                   {remark, subnet, device, roomId, panelId}))
+                return false;
+            announceNameChanged(NamedKind::Panel, panelId);
+            return true;
         },
         error);
 }

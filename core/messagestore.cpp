@@ -2,6 +2,7 @@
 
 #include "core/cppsqlite3db.h"
 #include "core/globals.h"
+#include "core/namenotices.h"
 #include "core/queryhelpers.h"
 
 #include <QSqlQuery>
@@ -87,10 +88,13 @@ bool updateMessageDefinition(const MessageDefinition &definition, bool dropOccur
             if (dropOccurrences &&
                 !gDatabase.execSql("delete from tbl_message_log where message_id=?", {definition.messageId}))
                 return false;
-            return gDatabase.execSql(
-                "update tbl_message set message_type=?,message_remark=?,icon_name=?,"
-                "universal_switch_no=? where message_id=?",
-                {definition.type, definition.remark, definition.iconName, definition.switchNo, definition.messageId});
+            if (!gDatabase.execSql("update tbl_message set message_type=?,message_remark=?,icon_name=?,"
+                                   "universal_switch_no=? where message_id=?",
+                                   {definition.type, definition.remark, definition.iconName, definition.switchNo,
+                                    definition.messageId}))
+                return false;
+            announceNameChanged(NamedKind::MessageDefinition, definition.messageId);
+            return true;
         },
         error);
 }

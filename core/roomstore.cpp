@@ -2,6 +2,7 @@
 
 #include "core/cppsqlite3db.h"
 #include "core/globals.h"
+#include "core/namenotices.h"
 #include "core/queryhelpers.h"
 
 #include <QSqlQuery>
@@ -133,8 +134,10 @@ bool addRoom(const RoomRow &room, QString *error)
 
 bool saveRoomNameAndPicture(int roomId, const QString &name, const QString &iconName, QString *error)
 {
-    return execStatement("update tbl_room set room_name=?,icon_name=? where room_id=?", {name, iconName, roomId},
-                         error);
+    if (!execStatement("update tbl_room set room_name=?,icon_name=? where room_id=?", {name, iconName, roomId}, error))
+        return false;
+    announceNameChanged(NamedKind::Room, roomId);
+    return true;
 }
 
 QVector<RegionRow> regions(QString *error)
@@ -195,11 +198,18 @@ bool findFloor(const QString &name, int regionId, int &floorId, QString *error)
 
 bool addRegion(const QString &name, int regionId, QString *error)
 {
-    return execStatement("insert into tbl_region(region_name,region_id) values(?,?)", {name, regionId}, error);
+    if (!execStatement("insert into tbl_region(region_name,region_id) values(?,?)", {name, regionId}, error))
+        return false;
+    // Rows of a room whose region had no row yet showed an empty part.
+    announceNameChanged(NamedKind::Region, regionId);
+    return true;
 }
 
 bool addFloor(const QString &name, int floorId, int regionId, QString *error)
 {
-    return execStatement("insert into tbl_floor(floor_name,floor_id,region_id) values(?,?,?)",
-                         {name, floorId, regionId}, error);
+    if (!execStatement("insert into tbl_floor(floor_name,floor_id,region_id) values(?,?,?)", {name, floorId, regionId},
+                       error))
+        return false;
+    announceNameChanged(NamedKind::Floor, floorId);
+    return true;
 }

@@ -6,6 +6,7 @@
 #include "core/messagestore.h"
 #include "core/sqltransaction.h"
 #include "devicelink/broadcastsocket.h"
+#include "model/guestmessagemodel.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -71,8 +72,18 @@ QString projectName()
     return QFileInfo(gDatabase.databaseName()).completeBaseName();
 }
 
+// The model of the announced messages hears of the call first, so that every reader of the hub's signal finds the
+// call's row in it.
 void announce(const universalSwitchMessage &msg)
 {
+    // A guest call opens (0) or cancels (1) its entry; nothing else is shown as a call.
+    if (quint32(msg.message_status) <= 1) {
+        messageRecord record;
+        if (msg.id == 0)
+            GuestMessageModel::instance().announceUnsaved(unsavedRecord(msg));
+        else if (readMessageLog(msg.id, record))
+            GuestMessageModel::instance().announceStored(record);
+    }
     emit gBroadcastSocket.signalsAppendMessage(msg);
 }
 

@@ -10,7 +10,7 @@
 #include "materialwidgets/qtmaterialiconbutton.h"
 #include "materialwidgets/qtmaterialstyle.h"
 #include "materialwidgets/qtmaterialtheme.h"
-#include "shell/announcedrow.h"
+#include "model/guestmessagemodel.h"
 
 #include <QDate>
 #include <QDir>
@@ -69,10 +69,10 @@ ManagerItem::ManagerItem(int type, int id, const QString &name, const QString &i
         layout->setRowStretch(1, 1);
         setLayout(layout);
     } else if (tracksMessages()) {
-        if (todaysMessages)
-            m_messages = *todaysMessages;
-        else
-            loadMessages();
+        const QList<messageRecord> loaded = todaysMessages ? *todaysMessages : pendingToday(m_id);
+        for (const messageRecord &record : loaded)
+            m_messages.append({0, record});
+        loadMessages();
         connect(&m_rotationTimer, &QTimer::timeout, this, &ManagerItem::onPoll);
         m_rotationTimer.setInterval(rotationMs());
         keepRotating();
@@ -80,9 +80,16 @@ ManagerItem::ManagerItem(int type, int id, const QString &name, const QString &i
     setFixedSize(width, height);
 
     connect(this, &DynamicWidget::signalsPressed, this, &ManagerItem::slotsPressed);
+    if (!tracksMessages())
+        return;
     connect(&gBroadcastSocket, &BroadcastSocket::signalsUpdateMessage, this, &ManagerItem::slotsUpdateMessage);
-    connect(&gBroadcastSocket, &BroadcastSocket::signalsAppendMessage, this, &ManagerItem::slotsAppendMessage);
     connect(&gBroadcastSocket, &BroadcastSocket::signalsRemoveMessage, this, &ManagerItem::slotsRemoveMessage);
+    GuestMessageModel &model = GuestMessageModel::instance();
+    connect(&model, &GuestMessageModel::announced, this, &ManagerItem::modelAnnounced);
+    connect(&model, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &first, const QModelIndex &last) { modelRowsChanged(first.row(), last.row()); });
+    connect(&model, &QAbstractItemModel::rowsRemoved, this, &ManagerItem::modelRowsGone);
+    connect(&model, &QAbstractItemModel::modelReset, this, &ManagerItem::modelRowsGone);
 }
 
 ManagerItem::~ManagerItem() = default;
@@ -110,8 +117,32 @@ bool ManagerItem::tracksMessages() const
 
 void ManagerItem::loadMessages()
 {
-    // Only the requests received today count; the day stays the one of the card's construction.
-    m_messages = pendingToday(m_id);
+    // Calls announced but not stored are in no read of the project: the model has them.
+    const GuestMessageModel &model = GuestMessageModel::instance();
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const GuestMessage &message = model.at(row);
+        if (!message.saved && message.record.room_id == m_id && message.record.message_status == 0)
+            m_messages.append({message.key, messageRecord()});
+    }
+}
+
+QList<messageRecord> ManagerItem::messages() const
+{
+    QList<messageRecord> list;
+    list.reserve(m_messages.size());
+    for (int i = 0; i < m_messages.size(); ++i)
+        list.append(recordAt(i));
+    return list;
+}
+
+messageRecord ManagerItem::recordAt(int i) const
+{
+    const Entry &entry = m_messages.at(i);
+    if (entry.key == 0)
+        return entry.loaded;
+    const GuestMessageModel &model = GuestMessageModel::instance();
+    const int row = model.rowOfKey(entry.key);
+    return row >= 0 ? model.at(row).record : entry.loaded;
 }
 
 QHash<int, QList<messageRecord>> ManagerItem::todaysMessagesByRoom()
@@ -132,8 +163,19 @@ void ManagerItem::keepRotating()
 
 int ManagerItem::indexOfLogId(int logId) const
 {
+    if (logId == 0)
+        return -1;
     for (int i = 0; i < m_messages.size(); ++i) {
-        if (m_messages.at(i).id == logId)
+        if (recordAt(i).id == logId)
+            return i;
+    }
+    return -1;
+}
+
+int ManagerItem::indexOfKey(quint64 key) const
+{
+    for (int i = 0; i < m_messages.size(); ++i) {
+        if (m_messages.at(i).key == key)
             return i;
     }
     return -1;
@@ -172,77 +214,108 @@ void ManagerItem::pushButtonDelete_clicked()
     emit signalsDelete(m_type, m_id);
 }
 
-void ManagerItem::slotsAppendMessage(universalSwitchMessage msg)
+void ManagerItem::modelAnnounced(int row, bool)
 {
-    if (!tracksMessages() || msg.room_id != m_id)
+    const GuestMessage &message = GuestMessageModel::instance().at(row);
+    if (message.record.room_id != m_id)
         return;
-    if (msg.message_status != 0) {
+    // A re-opened request comes back with the id of its row: the entry is refreshed, not listed twice.
+    int at = indexOfKey(message.key);
+    if (at < 0)
+        at = indexOfLogId(message.record.id);
+    if (message.record.message_status != 0) {
         // Withdrawn at the panel: no longer pending.
-        const int at = indexOfLogId(msg.id);
         if (at >= 0)
             m_messages.removeAt(at);
         clampIndex();
         showMessageLine();
         return;
     }
-    messageRecord record;
-    if (AnnouncedRow::read(msg, record)) {
-        // A re-opened request comes back with the id of its row: the entry is refreshed, not listed twice.
-        const int at = indexOfLogId(record.id);
-        if (at >= 0) {
-            m_messages[at] = record;
-            m_index = at;
-            showMessageLine();
-            return;
-        }
-        m_messages.append(record);
-        keepRotating();
+    if (at >= 0) {
+        m_messages[at].key = message.key;
+        m_index = at;
+        showMessageLine();
+        return;
     }
+    m_messages.append({message.key, messageRecord()});
+    keepRotating();
     m_index = m_messages.size() - 1;
+    showMessageLine();
+}
+
+void ManagerItem::modelRowsChanged(int first, int last)
+{
+    // A row dealt with is pending no more; any other change (a call stored, a name) shows on the next line read.
+    const GuestMessageModel &model = GuestMessageModel::instance();
+    bool changed = false;
+    for (int i = m_messages.size() - 1; i >= 0; --i) {
+        if (m_messages.at(i).key == 0)
+            continue;
+        const int row = model.rowOfKey(m_messages.at(i).key);
+        if (row < first || row > last)
+            continue;
+        changed = true;
+        if (model.at(row).record.message_status != 0)
+            m_messages.removeAt(i);
+    }
+    if (!changed)
+        return;
+    clampIndex();
+    showMessageLine();
+}
+
+void ManagerItem::modelRowsGone()
+{
+    const GuestMessageModel &model = GuestMessageModel::instance();
+    const int before = m_messages.size();
+    for (int i = m_messages.size() - 1; i >= 0; --i) {
+        if (m_messages.at(i).key != 0 && model.rowOfKey(m_messages.at(i).key) < 0)
+            m_messages.removeAt(i);
+    }
+    if (m_messages.size() == before)
+        return;
+    clampIndex();
     showMessageLine();
 }
 
 void ManagerItem::slotsRemoveMessage(int value, int type)
 {
-    if (!tracksMessages())
-        return;
-    switch (type) {
-    case 1:
-    case 2:
-    case 3:
-        for (int i = m_messages.size() - 1; i >= 0; --i) {
-            const messageRecord &m = m_messages.at(i);
-            const int field = type == 1 ? m.room_id : type == 2 ? m.panel_id : m.message_id;
-            if (field == value)
-                m_messages.removeAt(i);
+    // The entries the model holds leave with its rows.
+    bool changed = false;
+    for (int i = m_messages.size() - 1; i >= 0; --i) {
+        if (m_messages.at(i).key != 0)
+            continue;
+        const messageRecord &m = m_messages.at(i).loaded;
+        const int field = type == 1 ? m.room_id : type == 2 ? m.panel_id : type == 3 ? m.message_id : m.id;
+        if (field == value) {
+            m_messages.removeAt(i);
+            changed = true;
         }
-        break;
-    default: {
-        const int at = indexOfLogId(value);
-        if (at >= 0)
-            m_messages.removeAt(at);
-        break;
     }
-    }
+    if (!changed)
+        return;
     clampIndex();
     showMessageLine();
 }
 
 void ManagerItem::slotsUpdateMessage(messageRecord _messageRecord)
 {
-    if (!tracksMessages() || _messageRecord.room_id != m_id)
+    if (_messageRecord.room_id != m_id || _messageRecord.id == 0)
         return;
-    const int at = indexOfLogId(_messageRecord.id);
-    if (at >= 0) {
+    for (int i = 0; i < m_messages.size(); ++i) {
+        Entry &entry = m_messages[i];
+        if (entry.key != 0 || entry.loaded.id != _messageRecord.id)
+            continue;
         if (_messageRecord.message_status == 0) {
-            m_messages[at] = _messageRecord;
-            terminateRecordTexts(m_messages[at]);
+            entry.loaded = _messageRecord;
+            terminateRecordTexts(entry.loaded);
         } else {
-            m_messages.removeAt(at);
+            m_messages.removeAt(i);
         }
+        clampIndex();
+        showMessageLine();
+        return;
     }
-    clampIndex();
-    showMessageLine();
 }
 
 QString ManagerItem::picturePathOf(int type, const QString &iconName)
@@ -365,7 +438,7 @@ void ManagerItem::showMessageLine()
     m_line = MessageLine();
     MessageDefinition definition;
     if (tracksMessages() && m_index >= 0 && m_index < m_messages.size()) {
-        const messageRecord &entry = m_messages.at(m_index);
+        const messageRecord entry = recordAt(m_index);
         // A definition that no longer exists shows no line; the entry stays.
         if (readMessageDefinition(entry.message_id, definition)) {
             QString icon = definition.iconName;

@@ -1,9 +1,10 @@
 #pragma once
 // The picture tile of every grid: room and template cards, 3D-view cards, the device, mood, panel and message
 // tiles of the managers, the add tile and the icon picker's tiles. Room cards of the home and rooms pages also
-// show the room's pending guest messages of the day, one at a time. The message line a card shows is read from the
-// project whenever the message on show is set (a new or changed message, a removal, each turn of the rotation);
-// painting only draws what was read.
+// show the room's pending guest messages of the day, one at a time: those the project held when the card was made,
+// and those announced since, which the card takes from the guest-message model (the model's row, not a copy of it).
+// The message line a card shows is read whenever the message on show is set (a new or changed message, a removal,
+// each turn of the rotation); painting only draws what was read.
 
 #include "devicelink/messagerecords.h"
 #include "shell/dynamicwidget.h"
@@ -51,7 +52,8 @@ public:
 
     // A room card of the home or rooms page: the only tiles that keep and show guest messages.
     bool tracksMessages() const;
-    QList<messageRecord> messages() const { return m_messages; }
+    // The messages the card rotates through, as they stand now.
+    QList<messageRecord> messages() const;
     // Index of the message shown, -1 for none.
     int currentMessageIndex() const { return m_index; }
     QtMaterialIconButton *deleteButton() const { return m_deleteButton; }
@@ -88,9 +90,13 @@ protected:
 private slots:
     void onPoll();
     void slotsPressed();
+    // The news of the messages read from the project at the card's making; announced ones come from the model.
     void slotsUpdateMessage(messageRecord _messageRecord);
-    void slotsAppendMessage(universalSwitchMessage msg);
     void slotsRemoveMessage(int value, int type);
+    // The model announced a row, changed rows, or lost rows.
+    void modelAnnounced(int row, bool isNew);
+    void modelRowsChanged(int first, int last);
+    void modelRowsGone();
     void pushButtonDelete_clicked();
 
 private:
@@ -100,6 +106,9 @@ private:
     void keepRotating();
     void clampIndex();
     int indexOfLogId(int logId) const;
+    int indexOfKey(quint64 key) const;
+    // The record of entry i: the model's row for an announced entry, else the one read from the project.
+    messageRecord recordAt(int i) const;
     // Reads the line of the message on show (its definition's text and picture), or clears it, then repaints.
     void showMessageLine();
     void paintMessageLine(QPainter &painter);
@@ -110,7 +119,14 @@ private:
     QString m_iconName;
     bool m_editable;
     int m_index = -1;
-    QList<messageRecord> m_messages;
+    // A message of the card: a row of the guest-message model (key set), or a row read from the project when the
+    // card was made and not announced since (key 0).
+    struct Entry
+    {
+        quint64 key;
+        messageRecord loaded;
+    };
+    QList<Entry> m_messages;
     // What the message line draws: nothing while no message is on show or its definition is gone.
     struct MessageLine
     {

@@ -4,6 +4,7 @@
 #include "devicelink/broadcastsocket.h"
 #include "materialwidgets/qtmaterialflatbutton.h"
 #include "materialwidgets/qtmateriallabel.h"
+#include "model/guestmessagemodel.h"
 #include "pages/messages/messagedealing.h"
 #include "pages/messages/messageform.h"
 
@@ -11,6 +12,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 
+#include <climits>
 #include <cstring>
 
 AlarmDlg::AlarmDlg(QWidget *parent) : MyDialog(parent)
@@ -36,20 +38,103 @@ AlarmDlg::AlarmDlg(QWidget *parent) : MyDialog(parent)
         buttons->addWidget(button);
     }
     messageForm->installIn(this, "AlarmDlg", tr("Alarm Message"), buttons);
+
+    GuestMessageModel &model = GuestMessageModel::instance();
+    connect(&model, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this](const QModelIndex &, int first, int last) { keepLeavingRows(first, last); });
+    connect(&model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { keepLeavingRows(0, INT_MAX); });
+    connect(&model, &QAbstractItemModel::modelReset, this, &AlarmDlg::forgetRowsStillHeld);
+    connect(&model, &QAbstractItemModel::dataChanged, this, &AlarmDlg::takeStoredIds);
 }
 
 AlarmDlg::~AlarmDlg() = default;
 
-void AlarmDlg::appendRecord(messageRecord record)
+void AlarmDlg::appendKey(quint64 key)
 {
-    records.append(record);
+    messageRecord record;
+    if (!recordOf(key, record))
+        return;
+    keys.append(key);
     if (currentIndex < 0) {
         currentIndex = 0;
-        currentRecord = records.first();
+        currentRecord = record;
         showRecord();
     } else {
         showPosition();
     }
+}
+
+bool AlarmDlg::recordOf(quint64 key, messageRecord &out) const
+{
+    const auto edited = typed.constFind(key);
+    if (edited != typed.cend()) {
+        out = edited.value();
+        return true;
+    }
+    const GuestMessageModel &model = GuestMessageModel::instance();
+    const int row = model.rowOfKey(key);
+    if (row >= 0) {
+        out = model.at(row).record;
+        return true;
+    }
+    const auto left = leftRows.constFind(key);
+    if (left == leftRows.cend())
+        return false;
+    out = left.value();
+    return true;
+}
+
+QList<messageRecord> AlarmDlg::queuedRecords() const
+{
+    QList<messageRecord> list;
+    for (const quint64 key : keys) {
+        messageRecord record;
+        if (recordOf(key, record))
+            list.append(record);
+    }
+    return list;
+}
+
+void AlarmDlg::keepLeavingRows(int first, int last)
+{
+    const GuestMessageModel &model = GuestMessageModel::instance();
+    for (const quint64 key : qAsConst(keys)) {
+        const int row = model.rowOfKey(key);
+        if (row >= first && row <= last)
+            leftRows.insert(key, model.at(row).record);
+    }
+}
+
+void AlarmDlg::forgetRowsStillHeld()
+{
+    const GuestMessageModel &model = GuestMessageModel::instance();
+    for (auto left = leftRows.begin(); left != leftRows.end();) {
+        if (model.rowOfKey(left.key()) >= 0)
+            left = leftRows.erase(left);
+        else
+            ++left;
+    }
+}
+
+void AlarmDlg::takeStoredIds()
+{
+    const GuestMessageModel &model = GuestMessageModel::instance();
+    const auto storedId = [&model](quint64 key) {
+        const int row = model.rowOfKey(key);
+        return row >= 0 && model.at(row).saved ? model.at(row).record.id : 0;
+    };
+    for (auto edited = typed.begin(); edited != typed.end(); ++edited) {
+        if (edited.value().id == 0)
+            edited.value().id = storedId(edited.key());
+    }
+    if (currentIndex < 0 || currentIndex >= keys.size() || currentRecord.id != 0)
+        return;
+    const int id = storedId(keys.at(currentIndex));
+    if (id == 0)
+        return;
+    collectRecord();
+    currentRecord.id = id;
+    showRecord();
 }
 
 void AlarmDlg::showRecord()
@@ -60,7 +145,7 @@ void AlarmDlg::showRecord()
 
 void AlarmDlg::showPosition()
 {
-    position->setText(QString::asprintf("%d/%d", currentIndex + 1, int(records.size())));
+    position->setText(QString::asprintf("%d/%d", currentIndex + 1, int(keys.size())));
 }
 
 void AlarmDlg::collectRecord()
@@ -70,36 +155,29 @@ void AlarmDlg::collectRecord()
 
 void AlarmDlg::clearRecords()
 {
-    records.clear();
+    keys.clear();
+    typed.clear();
+    leftRows.clear();
     currentIndex = -1;
 }
 
 void AlarmDlg::writeBack()
 {
-    // Alarms that could not be stored all have id 0: the record on show is found by its place first.
-    if (currentIndex >= 0 && currentIndex < records.size() && records.at(currentIndex).id == currentRecord.id) {
-        records[currentIndex] = currentRecord;
-        return;
-    }
-    for (messageRecord &queued : records) {
-        if (queued.id == currentRecord.id) {
-            queued = currentRecord;
-            return;
-        }
-    }
+    if (currentIndex >= 0 && currentIndex < keys.size())
+        typed.insert(keys.at(currentIndex), currentRecord);
 }
 
 void AlarmDlg::step(int delta)
 {
     const int target = currentIndex + delta;
-    if (target < 0 || target >= records.size()) {
+    if (target < 0 || target >= keys.size()) {
         emit signalsInformation(tr("End!"));
         return;
     }
     collectRecord();
     writeBack();
     currentIndex = target;
-    currentRecord = records.at(currentIndex);
+    recordOf(keys.at(currentIndex), currentRecord);
     showRecord();
 }
 
@@ -116,13 +194,18 @@ void AlarmDlg::pushButtonNext_clicked()
 void AlarmDlg::pushButtonOk_clicked()
 {
     collectRecord();
-    if (!records.isEmpty())
+    if (!keys.isEmpty())
         writeBack();
 
-    QList<messageRecord> notSaved;
+    QList<quint64> notSaved;
     bool gone = false;
     bool unsaved = false;
-    for (const messageRecord &record : qAsConst(records)) {
+    for (const quint64 key : qAsConst(keys)) {
+        messageRecord record;
+        if (!recordOf(key, record)) {
+            gone = true;
+            continue;
+        }
         switch (MessageDealing::deal(record)) {
         case MessageDealing::Outcome::Dealt:
             break;
@@ -130,7 +213,7 @@ void AlarmDlg::pushButtonOk_clicked()
             gone = true;
             break;
         case MessageDealing::Outcome::NotSaved:
-            notSaved.append(record);
+            notSaved.append(key);
             break;
         case MessageDealing::Outcome::Unsaved:
             // An alarm that never reached the log has no row a later Ok could write: it leaves the queue, and
@@ -152,9 +235,16 @@ void AlarmDlg::pushButtonOk_clicked()
             emit gBroadcastSocket.signalsInformation(goneText);
         return;
     }
-    records = notSaved;
+    // What staff typed stays with the alarms still queued.
+    keys = notSaved;
+    for (auto edited = typed.begin(); edited != typed.end();) {
+        if (keys.contains(edited.key()))
+            ++edited;
+        else
+            edited = typed.erase(edited);
+    }
     currentIndex = 0;
-    currentRecord = records.first();
+    recordOf(keys.first(), currentRecord);
     showRecord();
     emit signalsInformation(notSavedText);
     if (gone)

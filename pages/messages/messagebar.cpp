@@ -4,9 +4,8 @@
 #include "devicelink/broadcastsocket.h"
 #include "materialwidgets/qtmaterialcanvas.h"
 #include "materialwidgets/qtmaterialgroupbox.h"
+#include "model/guestmessagemodel.h"
 #include "pages/messages/messageitem.h"
-#include "shell/announcedrow.h"
-#include "shell/guestrequests.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -37,11 +36,23 @@ MessageBar::MessageBar(QWidget *parent) : QWidget(parent)
     canvas->viewport()->installEventFilter(this);
     connect(canvas->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { showRowsInView(); });
 
-    connect(&gBroadcastSocket, &BroadcastSocket::signalsAppendMessage, this, &MessageBar::slotsAppendMessage);
-    connect(&gBroadcastSocket, &BroadcastSocket::signalsRemoveMessage, this, &MessageBar::slotsRemoveMessage);
-    connect(&gBroadcastSocket, &BroadcastSocket::signalsUpdateMessage, this, &MessageBar::updateRecord);
+    GuestMessageModel &model = GuestMessageModel::instance();
+    connect(&model, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex &, int first, int last) { addRows(first, last); });
+    connect(&model, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &first, const QModelIndex &last) { refreshRows(first.row(), last.row()); });
+    connect(&model, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex &, int first, int last) {
+        QList<int> positions;
+        for (int i = first; i <= last; ++i)
+            positions << i;
+        removeRows(positions);
+    });
+    connect(&model, &QAbstractItemModel::modelReset, this, &MessageBar::takeModelRows);
+    connect(&model, &GuestMessageModel::announced, this, &MessageBar::announced);
     connect(&gBroadcastSocket, &BroadcastSocket::signalsProjectStateChanged, this,
             &MessageBar::slotsProjectStateChanged);
+    // A strip made after calls were announced lists them too.
+    takeModelRows();
 }
 
 MessageBar::~MessageBar() = default;
@@ -59,7 +70,7 @@ AlarmDlg &MessageBar::alarmDialog()
 
 messageRecord MessageBar::rowRecord(int position) const
 {
-    return rowList.at(position).record;
+    return GuestMessageModel::instance().at(position).record;
 }
 
 MessageItem *MessageBar::rowWidget(int position) const
@@ -80,32 +91,14 @@ int MessageBar::gridRowAt(int position) const
     return rowList.at(position).gridRow;
 }
 
-void MessageBar::slotsAppendMessage(universalSwitchMessage msg)
+void MessageBar::announced(int row, bool isNew)
 {
-    if (quint32(msg.message_status) > 1)
-        return;
-    messageRecord record;
-    if (msg.id == 0) {
-        // A call the project could not store: staff still see it, from the announcement, as a row of its own.
-        record = GuestRequests::unsavedRecord(msg);
-    } else if (!AnnouncedRow::read(msg, record)) {
-        return;
+    const GuestMessage &message = GuestMessageModel::instance().at(row);
+    if (isNew && message.record.message_type == 1) {
+        alarmDialog().appendKey(message.key);
+        popUpAlarmDialog();
     }
-
-    const int known = msg.id == 0 ? -1 : positionById.value(msg.id, -1);
-    if (known >= 0) {
-        Row &row = rowList[known];
-        row.record = record;
-        if (row.item)
-            row.item->setMessageInfo(record);
-    } else {
-        addRow(record);
-        if (msg.message_type == 1) {
-            alarmDialog().appendRecord(record);
-            popUpAlarmDialog();
-        }
-    }
-    tone.play(msg.message_type);
+    tone.play(message.record.message_type);
 }
 
 void MessageBar::popUpAlarmDialog()
@@ -141,31 +134,62 @@ const int rowSpacing = 20;
 
 } // namespace
 
-void MessageBar::addRow(const messageRecord &record)
+void MessageBar::addRows(int first, int last)
 {
-    const int position = rowList.size();
-    rowList.append({record, nextGridRow, nullptr});
-    // Unsaved calls all carry id 0: each keeps a row of its own and none is found again by id.
-    if (record.id != 0)
-        positionById.insert(record.id, position);
-    ++nextGridRow;
-    // A row below the view (as the rows of a burst are, once the strip is full) gets no widget until it is
-    // scrolled to.
-    const QPair<int, int> inView = positionsInView();
-    if (position >= inView.first && position <= inView.second) {
-        makeRowWidget(position);
-        shownFirst = shownLast < shownFirst ? position : qMin(shownFirst, position);
-        shownLast = qMax(shownLast, position);
+    const GuestMessageModel &model = GuestMessageModel::instance();
+    // The model only appends; the new rows go below the last one.
+    for (int position = first; position <= last; ++position) {
+        rowList.insert(position, {model.at(position).key, nextGridRow, nullptr});
+        ++nextGridRow;
+        // A row below the view (as the rows of a burst are, once the strip is full) gets no widget until it is
+        // scrolled to.
+        const QPair<int, int> inView = positionsInView();
+        if (position >= inView.first && position <= inView.second) {
+            makeRowWidget(position);
+            shownFirst = shownLast < shownFirst ? position : qMin(shownFirst, position);
+            shownLast = qMax(shownLast, position);
+        }
     }
     requestLayout();
 }
 
-void MessageBar::updateRecord(const messageRecord &record)
+void MessageBar::refreshRows(int first, int last)
 {
-    // The row's widget, if it has one, hears the same news itself.
-    const int position = record.id == 0 ? -1 : positionById.value(record.id, -1);
-    if (position >= 0)
-        rowList[position].record = record;
+    // Only the rows with widgets show anything; the others read the model when they come into view.
+    for (int i = qMax(first, qMax(0, shownFirst)); i <= qMin(last, qMin(shownLast, rowList.size() - 1)); ++i) {
+        if (rowList.at(i).item)
+            rowList.at(i).item->refresh();
+    }
+}
+
+void MessageBar::takeModelRows()
+{
+    // The rows the model still holds keep their cells and widgets; the others' widgets go.
+    const GuestMessageModel &model = GuestMessageModel::instance();
+    QHash<quint64, int> before;
+    for (int i = 0; i < rowList.size(); ++i)
+        before.insert(rowList.at(i).key, i);
+    QList<Row> kept;
+    kept.reserve(model.rowCount());
+    for (int i = 0; i < model.rowCount(); ++i) {
+        const quint64 key = model.at(i).key;
+        const int old = before.value(key, -1);
+        if (old >= 0) {
+            kept.append(rowList.at(old));
+            rowList[old].item = nullptr;
+            if (kept.last().item)
+                kept.last().item->refresh();
+        } else {
+            kept.append({key, nextGridRow++, nullptr});
+        }
+    }
+    for (int i = 0; i < rowList.size(); ++i) {
+        if (rowList.at(i).item)
+            dropRowWidget(i);
+    }
+    rowList.swap(kept);
+    showRowsInView(true);
+    requestLayout();
 }
 
 QRect MessageBar::rowRect(int position) const
@@ -188,7 +212,7 @@ void MessageBar::placeRow(int position)
 void MessageBar::makeRowWidget(int position)
 {
     Row &row = rowList[position];
-    row.item = new MessageItem(row.record, rowsBox);
+    row.item = new MessageItem(row.key, rowsBox);
     placeRow(position);
     row.item->show();
 }
@@ -275,7 +299,6 @@ void MessageBar::removeRows(const QList<int> &positions)
     // may take thousands of rows with it.
     QList<Row> kept;
     kept.reserve(rowList.size() - positions.size());
-    positionById.clear();
     for (int i = 0, next = 0; i < rowList.size(); ++i) {
         if (next < positions.size() && positions.at(next) == i) {
             ++next;
@@ -283,8 +306,6 @@ void MessageBar::removeRows(const QList<int> &positions)
                 dropRowWidget(i);
             continue;
         }
-        if (rowList.at(i).record.id != 0)
-            positionById.insert(rowList.at(i).record.id, kept.size());
         kept.append(rowList.at(i));
     }
     rowList.swap(kept);
@@ -293,30 +314,9 @@ void MessageBar::removeRows(const QList<int> &positions)
     requestLayout();
 }
 
-void MessageBar::slotsRemoveMessage(int value, int type)
-{
-    QList<int> matches;
-    for (int i = 0; i < rowList.size(); ++i) {
-        const messageRecord &record = rowList.at(i).record;
-        if (type == 1 || type == 2 || type == 3) {
-            const int field = type == 1 ? record.room_id : type == 2 ? record.panel_id : record.message_id;
-            if (field == value)
-                matches << i;
-        } else if (record.id == value) {
-            matches << i;
-            break;
-        }
-    }
-    removeRows(matches);
-}
-
 void MessageBar::slotsProjectStateChanged(QString)
 {
-    QList<int> all;
-    for (int i = 0; i < rowList.size(); ++i)
-        all << i;
-    removeRows(all);
-    // The next row starts at the top again.
+    // The model drops its rows as it hears the same news; the next row starts at the top again.
     nextGridRow = 0;
     if (alarmDlg) {
         alarmDlg->clearRecords();

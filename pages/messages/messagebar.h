@@ -1,6 +1,6 @@
 #pragma once
-// The message strip below the home page: a row for every guest request announced during this run, refreshed
-// when its entry is announced again and removed when it is deleted; each announcement sounds its tone, and each
+// The message strip below the home page: the rows of the guest-message model (every guest request announced
+// during this run), refreshed and removed as the model's rows are; each announcement sounds its tone, and each
 // new alarm is queued in the alarm dialog, which pops up. The dialog is made with the first alarm (or the first
 // ask for it): a station that sees no alarm never builds its form.
 
@@ -47,11 +47,7 @@ public:
     int layoutPasses() const { return passes; }
 
 public slots:
-    // An entry was logged or changed: its row is refreshed, or a new row goes below the last one.
-    void slotsAppendMessage(universalSwitchMessage msg);
-    // Entries disappeared: type 1 by room, 2 by panel, 3 by message definition (every match), 0 by log id.
-    void slotsRemoveMessage(int value, int type);
-    // Another project's entries are no business of this one's rows and alarm queue.
+    // Another project's entries are no business of this one's alarm queue; its rows go with the model's.
     void slotsProjectStateChanged(QString projectName);
 
 protected:
@@ -59,17 +55,21 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // One model row, at the same position as in the model.
     struct Row
     {
-        messageRecord record;
+        quint64 key;
         int gridRow;
         // While the row is around the view.
         MessageItem *item;
     };
 
-    void addRow(const messageRecord &record);
-    // An entry was dealt with: its row, if any, takes the record.
-    void updateRecord(const messageRecord &record);
+    // The model's news: rows appended, changed, removed, or all of them replaced.
+    void addRows(int first, int last);
+    void refreshRows(int first, int last);
+    void takeModelRows();
+    // A row was announced: its tone, and a new alarm for the dialog.
+    void announced(int row, bool isNew);
     void popUpAlarmDialog();
     // The positions of the rows in or near the view: a screenful above and below what the strip shows, so that
     // scrolling never uncovers a row that is not drawn yet. Empty (first > last) when there are none.
@@ -91,9 +91,8 @@ private:
     MessageTone tone;
     QtMaterialCanvas *canvas = nullptr;
     QtMaterialGroupBox *rowsBox = nullptr;
-    // The rows top to bottom, and the position of each entry id: an announcement finds its row without a walk.
+    // The model's rows top to bottom, with what only the strip keeps for them.
     QList<Row> rowList;
-    QHash<int, int> positionById;
     // The grid row the next new row takes: below every row ever added, so a removed middle row never leaves a
     // cell that a new row would share.
     int nextGridRow = 0;

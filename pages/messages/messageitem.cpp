@@ -10,6 +10,8 @@
 #include <QPixmap>
 #include <QPointer>
 
+#include <cstring>
+
 namespace {
 
 const QColor dealtColor(255, 165, 0);
@@ -24,36 +26,68 @@ MessageItem::MessageItem(messageRecord initial, QWidget *parent) : LogRow(parent
     connect(&gBroadcastSocket, &BroadcastSocket::signalsUpdateMessage, this, &MessageItem::slotsUpdateMessage);
 }
 
+MessageItem::MessageItem(quint64 modelKey, QWidget *parent) : LogRow(parent), key(modelKey)
+{
+    // The strip tells its rows when the model's row changes.
+    std::memset(&record, 0, sizeof record);
+    refresh();
+}
+
 void MessageItem::setMessageInfo(messageRecord value)
 {
+    if (key != 0) {
+        // A strip row shows what the model holds, which has heard the same news.
+        refresh();
+        return;
+    }
     record = value;
     terminateRecordTexts(record);
     readTexts();
     update();
 }
 
+void MessageItem::refresh()
+{
+    if (key == 0)
+        return;
+    const GuestMessageModel &model = GuestMessageModel::instance();
+    const int row = model.rowOfKey(key);
+    if (row < 0)
+        return;
+    record = model.at(row).record;
+    saved = model.at(row).saved;
+    takeNames(model.names(row));
+    update();
+}
+
 void MessageItem::readTexts()
 {
-    MessageRowNames names;
-    hasDefinition = readMessageRowNames(record, names);
-    if (!hasDefinition) {
-        picture.clear();
-        roomName.clear();
-        panelName.clear();
-        messageName.clear();
-        typeName.clear();
-        statusName.clear();
-        return;
+    MessageRowNames stored;
+    GuestMessageNames names;
+    names.hasDefinition = readMessageRowNames(record, stored);
+    if (names.hasDefinition) {
+        names.messageName = stored.messageName;
+        names.panelName = stored.panelName;
+        names.typeName = stored.typeName;
+        names.statusName = stored.statusName;
+        QString icon = stored.iconName;
+        if (!icon.contains(".png"))
+            icon += ".png";
+        names.picture = ":/myImages/png/message/" + icon;
+        names.roomName = roomFullName(record.room_id);
     }
-    messageName = names.messageName;
-    QString icon = names.iconName;
+    takeNames(names);
+}
+
+void MessageItem::takeNames(const GuestMessageNames &names)
+{
+    hasDefinition = names.hasDefinition;
+    picture = names.picture;
+    roomName = names.roomName;
     panelName = names.panelName;
+    messageName = names.messageName;
     typeName = names.typeName;
     statusName = names.statusName;
-    if (!icon.contains(".png"))
-        icon += ".png";
-    picture = ":/myImages/png/message/" + icon;
-    roomName = roomFullName(record.room_id);
 }
 
 void MessageItem::slotsUpdateMessage(messageRecord _messageRecord)
@@ -102,7 +136,7 @@ QList<LogRow::TextCell> MessageItem::textCells() const
             {QRect(500, 0, 150, h), panelName},
             {QRect(660, 0, w - 1080, h), messageName},
             {QRect(w - 421, 0, 250, h), typeName},
-            {QRect(w - 161, 0, 150, h), record.id == 0 ? tr("not saved") : statusName}};
+            {QRect(w - 161, 0, 150, h), record.id == 0 || !saved ? tr("not saved") : statusName}};
 }
 
 void MessageItem::paintBeforeTexts(QPainter &painter)

@@ -2,8 +2,12 @@
 // One message-log entry as a row of the message strip and of the message log page: when and where the request
 // came from, what it asks for, its type and status, coloured by what staff still have to do. Pressing it opens
 // the message dialog for the entry; in the log page's delete mode it marks the row instead.
+//
+// A strip row draws a row of the guest-message model, with the names the model keeps; a log page row keeps the
+// record it was given and reads its own names.
 
 #include "devicelink/messagerecords.h"
+#include "model/guestmessagemodel.h"
 #include "pages/messages/logrow.h"
 
 class MessageItem : public LogRow
@@ -11,10 +15,17 @@ class MessageItem : public LogRow
     Q_OBJECT
 
 public:
+    // A row of the message log page.
     MessageItem(messageRecord record, QWidget *parent);
+    // A row of the message strip: the model's row of key.
+    MessageItem(quint64 key, QWidget *parent);
 
     messageRecord messageInfo() const { return record; }
     void setMessageInfo(messageRecord record);
+    // The model's key of a strip row; 0 for a log page row.
+    quint64 modelKey() const { return key; }
+    // A strip row takes its model row's record and names again.
+    void refresh();
 
     // What the row paints, in the order it paints it.
     QColor textColor() const override;
@@ -34,7 +45,10 @@ protected:
 private:
     // Reads the names the row shows for the current record; painting only draws what this kept.
     void readTexts();
+    void takeNames(const GuestMessageNames &names);
 
+    quint64 key = 0;
+    bool saved = true;
     messageRecord record;
     // False when the record's message definition is gone: the row then shows no picture and no text.
     bool hasDefinition = false;

@@ -4,6 +4,7 @@
 #include "core/roomstore.h"
 #include "devicelink/broadcastsocket.h"
 #include "materialwidgets/qtmaterialgroupbox.h"
+#include "model/guestmessagemodel.h"
 #include "shell/manageritem.h"
 #include "shell/pageids.h"
 #include "shell/tilegrid.h"
@@ -21,9 +22,10 @@ RoomCardGrid::RoomCardGrid(QtMaterialGroupBox *cardBox, int availableWidth, QObj
     box->installEventFilter(this);
     if (QWidget *viewport = box->parentWidget())
         viewport->installEventFilter(this);
-    // The cards made so far follow the hub themselves; those made later read the messages again.
+    // The cards made so far follow the model and the hub themselves; those made later read the messages again
+    // once a call is announced or an entry changes or goes.
     const auto forget = [this] { messagesDay.clear(); };
-    connect(&gBroadcastSocket, &BroadcastSocket::signalsAppendMessage, this, forget);
+    connect(&GuestMessageModel::instance(), &GuestMessageModel::announced, this, forget);
     connect(&gBroadcastSocket, &BroadcastSocket::signalsRemoveMessage, this, forget);
     connect(&gBroadcastSocket, &BroadcastSocket::signalsUpdateMessage, this, forget);
 }

@@ -8,6 +8,7 @@
 #include "materialwidgets/qtmaterialiconbutton.h"
 #include "resources/stationresources.h"
 #include "shell/manageritem.h"
+#include "tests/support/guestannounce.h"
 #include "tests/support/guestfixture.h"
 #include "tests/support/testenv.h"
 
@@ -36,6 +37,7 @@ private slots:
     void appendedMessageShowsAtOnce();
     void appendedKnownIdUpdatesItsEntry();
     void withdrawalRemovesItsEntry();
+    void callNotStoredShowsUntilDealtOrDropped();
     void removeMessages_data();
     void removeMessages();
     void updateMessage();
@@ -72,6 +74,7 @@ void TestManagerItem::initTestCase()
 void TestManagerItem::init()
 {
     guestfixture::openFreshDatabase(home);
+    GuestMessageModel::instance().clear();
     QVERIFY(guestfixture::addMessage(11, 0, "Clean the room", "message_01", 5));
     QVERIFY(guestfixture::addMessage(12, 1, "Emergency", "message_02", 6));
 }
@@ -135,12 +138,12 @@ void TestManagerItem::rotationRunsOnlyWhileThereAreMessages()
     QVERIFY(!card.isRotating());
 
     const int row = addTodaysRow(12, 1, 7, 3);
-    emit gBroadcastSocket.signalsAppendMessage(appendMsg(row, 3, 0));
+    guestannounce::announce(appendMsg(row, 3, 0));
     QVERIFY(card.isRotating());
     QCOMPARE(card.currentMessageIndex(), 0);
 
     // Withdrawn: the next tick finds nothing to show, as a card always rotating would, and the timer rests.
-    emit gBroadcastSocket.signalsAppendMessage(appendMsg(row, 3, 1));
+    guestannounce::announce(appendMsg(row, 3, 1));
     QVERIFY(card.messages().isEmpty());
     QTRY_COMPARE(card.currentMessageIndex(), -1);
     QVERIFY(!card.isRotating());
@@ -148,8 +151,8 @@ void TestManagerItem::rotationRunsOnlyWhileThereAreMessages()
     // A new message brings the rotation back.
     const int next = addTodaysRow(11, 0, 7, 3);
     const int later = addTodaysRow(12, 1, 7, 3);
-    emit gBroadcastSocket.signalsAppendMessage(appendMsg(next, 3, 0));
-    emit gBroadcastSocket.signalsAppendMessage(appendMsg(later, 3, 0));
+    guestannounce::announce(appendMsg(next, 3, 0));
+    guestannounce::announce(appendMsg(later, 3, 0));
     QVERIFY(card.isRotating());
     QTRY_COMPARE(card.currentMessageIndex(), 0);
     QTRY_COMPARE(card.currentMessageIndex(), 1);
@@ -190,16 +193,16 @@ void TestManagerItem::appendedMessageShowsAtOnce()
     ManagerItem card(RoomTile, 3, "101", "room_3", false, tileColor, 300, 160, nullptr);
     QVERIFY(card.messages().isEmpty());
     const int row = addTodaysRow(12, 1, 7, 3);
-    emit gBroadcastSocket.signalsAppendMessage(appendMsg(row, 3, 0));
+    guestannounce::announce(appendMsg(row, 3, 0));
     QCOMPARE(card.messages().size(), 1);
     QCOMPARE(card.messages().at(0).message_type, 1);
     QCOMPARE(card.currentMessageIndex(), 0);
 
-    emit gBroadcastSocket.signalsAppendMessage(appendMsg(row, 4, 0)); // another room
+    guestannounce::announce(appendMsg(row, 4, 0)); // another room
     QCOMPARE(card.messages().size(), 1);
 
     // A row that cannot be read adds nothing; the newest entry stays shown.
-    emit gBroadcastSocket.signalsAppendMessage(appendMsg(9999, 3, 0));
+    guestannounce::announce(appendMsg(9999, 3, 0));
     QCOMPARE(card.messages().size(), 1);
     QCOMPARE(card.currentMessageIndex(), 0);
 }
@@ -213,7 +216,7 @@ void TestManagerItem::appendedKnownIdUpdatesItsEntry()
 
     // A service request re-opened later the same day comes back with its row's id.
     QVERIFY(gDatabase.execSql("update tbl_message_log set recv_time=? where id=?", {today + " 09:30:00", a}));
-    emit gBroadcastSocket.signalsAppendMessage(appendMsg(a, 3, 0));
+    guestannounce::announce(appendMsg(a, 3, 0));
     QCOMPARE(card.messages().size(), 2);
     QCOMPARE(card.messages().at(0).id, a);
     QCOMPARE(QString(card.messages().at(0).recv_time), today + " 09:30:00");
@@ -230,13 +233,49 @@ void TestManagerItem::withdrawalRemovesItsEntry()
     QMetaObject::invokeMethod(&card, "onPoll");
     QCOMPARE(card.currentMessageIndex(), 1);
 
-    emit gBroadcastSocket.signalsAppendMessage(appendMsg(b, 3, 1));
+    guestannounce::announce(appendMsg(b, 3, 1));
     QCOMPARE(card.messages().size(), 1);
     QCOMPARE(card.messages().at(0).id, a);
     QCOMPARE(card.currentMessageIndex(), 0); // pointed past the end
 
-    emit gBroadcastSocket.signalsAppendMessage(appendMsg(12345, 3, 1)); // unknown id
+    guestannounce::announce(appendMsg(12345, 3, 1)); // unknown id
     QCOMPARE(card.messages().size(), 1);
+}
+
+void TestManagerItem::callNotStoredShowsUntilDealtOrDropped()
+{
+    ManagerItem card(RoomTile, 3, "101", "room_3", false, tileColor, 300, 160, nullptr);
+    universalSwitchMessage call = appendMsg(0, 3, 0);
+    call.message_id = 12;
+    call.message_type = 1;
+    call.panel_id = 7;
+    guestannounce::announce(call);
+    QCOMPARE(card.messages().size(), 1);
+    QCOMPARE(card.messages().at(0).id, 0);
+    QCOMPARE(card.currentMessageIndex(), 0);
+    // A card made afterwards has it too: no read of the project would find it.
+    ManagerItem later(RoomTile, 3, "101", "room_3", false, tileColor, 300, 160, nullptr);
+    QCOMPARE(later.messages().size(), 1);
+
+    // Stored later: the same entry, now with its row's id, which a dealing then takes off the card.
+    GuestMessageModel &model = GuestMessageModel::instance();
+    const quint64 key = model.at(0).key;
+    const int row = addTodaysRow(12, 1, 7, 3);
+    messageRecord stored;
+    QVERIFY(readMessageLog(row, stored));
+    model.markStored(key, stored);
+    QCOMPARE(card.messages().size(), 1);
+    QCOMPARE(card.messages().at(0).id, row);
+    stored.message_status = 3;
+    emit gBroadcastSocket.signalsUpdateMessage(stored);
+    QVERIFY(card.messages().isEmpty());
+    QCOMPARE(later.messages().size(), 0);
+
+    // One that needed no row after all leaves the card.
+    guestannounce::announce(call);
+    QCOMPARE(card.messages().size(), 1);
+    model.dropUnsaved(model.at(1).key);
+    QVERIFY(card.messages().isEmpty());
 }
 
 void TestManagerItem::removeMessages_data()
@@ -323,7 +362,7 @@ void TestManagerItem::otherTilesIgnoreMessages()
     ManagerItem tile(type, id, "101", "room_3", editable, tileColor, 300, 160, nullptr);
     QVERIFY(!tile.tracksMessages());
     QVERIFY(tile.messages().isEmpty());
-    emit gBroadcastSocket.signalsAppendMessage(appendMsg(row, id, 0));
+    guestannounce::announce(appendMsg(row, id, 0));
     QVERIFY(tile.messages().isEmpty());
     QMetaObject::invokeMethod(&tile, "onPoll");
     QCOMPARE(tile.currentMessageIndex(), -1);

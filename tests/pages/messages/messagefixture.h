@@ -6,6 +6,7 @@
 #include "core/globals.h"
 #include "core/messagestore.h"
 #include "devicelink/messagerecords.h"
+#include "model/guestmessagemodel.h"
 #include "resources/stationresources.h"
 #include "shell/guestrequests.h"
 #include "tests/support/guestfixture.h"
@@ -54,6 +55,8 @@ inline void prepareTestProgram(const QTemporaryDir &home)
 inline void openFreshProject(const QTemporaryDir &home)
 {
     guestfixture::openFreshDatabase(home);
+    // The calls another test announced belong to its project.
+    GuestMessageModel::instance().clear();
     fill();
 }
 
@@ -99,6 +102,13 @@ inline universalSwitchMessage announcement(int id, int type, int status)
     msg.message_type = type;
     msg.message_status = status;
     return msg;
+}
+
+// The row id announced to the guest-message model as stored, as the alarm dialog is given it: its key.
+inline quint64 modelKeyOf(int id)
+{
+    GuestMessageModel &model = GuestMessageModel::instance();
+    return model.at(model.announceStored(recordOf(id))).key;
 }
 
 // Makes every update of the row id fail, as a full disk or a locked file would.

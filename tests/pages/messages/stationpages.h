@@ -43,6 +43,8 @@ public:
         if (!privatenetwork::inside())
             return false;
         stationfixture::prepareProject(home.path(), LocalNetwork);
+        // The calls another test announced belong to its project.
+        GuestMessageModel::instance().clear();
         messagefixture::fill();
         gScreenWidth = 1920;
         toasts.clear();

@@ -2,11 +2,15 @@
 // the tone of every announcement, alarms handed to the alarm dialog, and a project switch that clears it all.
 
 #include "core/projectlist.h"
+#include "core/roomstore.h"
 #include "devicelink/broadcastsocket.h"
 #include "materialwidgets/qtmateriallabel.h"
+#include "materialwidgets/qtmateriallineedit.h"
 #include "pages/messages/messagebar.h"
+#include "pages/messages/messageform.h"
 #include "pages/messages/messageitem.h"
 #include "tests/pages/messages/messagefixture.h"
+#include "tests/support/guestannounce.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -38,6 +42,9 @@ private slots:
     void ignored();
     void alarmOpensTheDialog();
     void callsNotStoredGetRowsOfTheirOwn();
+    void showsTheModelsRows();
+    void notSavedRowTurnsOrdinaryWhenStored();
+    void renameReachesRowsShown();
     void newRowGoesBelowTheLastAfterAMiddleRemoval();
     void removal_data();
     void removal();
@@ -47,10 +54,7 @@ private slots:
     void onlyRowsAroundTheViewHaveWidgets();
 
 private:
-    void announce(int id, int type, int status)
-    {
-        emit gBroadcastSocket.signalsAppendMessage(announcement(id, type, status));
-    }
+    void announce(int id, int type, int status) { guestannounce::announce(announcement(id, type, status)); }
     QList<int> rowIds() const;
 
     QTemporaryDir home;
@@ -161,8 +165,8 @@ void TestMessageBar::callsNotStoredGetRowsOfTheirOwn()
     msg.panel_id = panelA;
     msg.room_id = roomA;
     msg.recv_seconds = qint32(QDateTime(QDate(2026, 12, 10), QTime(12, 0, 5), Qt::LocalTime).toSecsSinceEpoch());
-    emit gBroadcastSocket.signalsAppendMessage(msg);
-    emit gBroadcastSocket.signalsAppendMessage(msg);
+    guestannounce::announce(msg);
+    guestannounce::announce(msg);
     QCOMPARE(rowIds(), QList<int>({0, 0}));
     QCOMPARE(tones, QStringList({alarmTone, alarmTone}));
     for (int i = 0; i < bar->rowCount(); ++i) {
@@ -182,6 +186,77 @@ void TestMessageBar::callsNotStoredGetRowsOfTheirOwn()
     announce(id, 1, 0);
     QCOMPARE(rowIds(), QList<int>({0, 0, id}));
     QCOMPARE(bar->rowWidget(2)->textCells().at(5).text, QString("suspend"));
+}
+
+void TestMessageBar::showsTheModelsRows()
+{
+    // The rows are the model's: a strip made after calls were announced lists them, in the model's order.
+    const int first = addRow(serviceMessage, 0, panelA, roomA);
+    const int second = addRow(alarmMessage, 1, panelB, roomB);
+    announce(first, 0, 0);
+    announce(second, 1, 0);
+    MessageBar late(nullptr);
+    late.resize(1500, 200);
+    late.show();
+    QCOMPARE(late.rowCount(), 2);
+    QCOMPARE(late.rowRecord(0).id, first);
+    QCOMPARE(late.rowRecord(1).id, second);
+    QVERIFY(late.rowWidget(1));
+    QCOMPARE(late.rowWidget(1)->textCells().at(1).text, QString("West-First-201"));
+
+    // Both strips follow the model's rows, whoever changes them.
+    emit gBroadcastSocket.signalsRemoveMessage(first, 0);
+    QCOMPARE(late.rowCount(), 1);
+    QCOMPARE(rowIds(), QList<int>({second}));
+    QCOMPARE(late.rowRecord(0).id, second);
+}
+
+void TestMessageBar::notSavedRowTurnsOrdinaryWhenStored()
+{
+    universalSwitchMessage msg = announcement(0, 1, 0);
+    msg.message_id = alarmMessage;
+    msg.panel_id = panelA;
+    msg.room_id = roomA;
+    msg.recv_seconds = qint32(QDateTime(QDate(2026, 12, 10), QTime(12, 0, 5), Qt::LocalTime).toSecsSinceEpoch());
+    guestannounce::announce(msg);
+    AlarmDlg &dialog = bar->alarmDialog();
+    dialog.form()->remarkField()->setText("on my way");
+    QCOMPARE(bar->rowWidget(0)->textCells().at(5).text, QString("not saved"));
+    QVERIFY(dialog.findChild<QLabel *>("labelNotSaved")->isVisible());
+
+    // The project takes the call later: the same row, now with its id and status, and no second tone or alarm.
+    const int id = addRow(alarmMessage, 1, panelA, roomA, 0, "2026-12-10 12:00:05");
+    GuestMessageModel &model = GuestMessageModel::instance();
+    model.markStored(model.at(0).key, recordOf(id));
+    QCOMPARE(rowIds(), QList<int>({id}));
+    QCOMPARE(bar->rowWidget(0)->textCells().at(5).text, QString("suspend"));
+    QCOMPARE(tones, QStringList({alarmTone}));
+    QCOMPARE(dialog.queuedRecords().size(), 1);
+    // The alarm on show can now be dealt with; what staff typed stays.
+    QCOMPARE(dialog.recordOnShow().id, id);
+    QVERIFY(!dialog.findChild<QLabel *>("labelNotSaved")->isVisible());
+    QCOMPARE(dialog.form()->remarkField()->text(), QString("on my way"));
+    // Announced again by its id, it is the same row.
+    announce(id, 1, 0);
+    QCOMPARE(rowIds(), QList<int>({id}));
+}
+
+void TestMessageBar::renameReachesRowsShown()
+{
+    const int id = addRow(serviceMessage, 0, panelA, roomA);
+    announce(id, 0, 0);
+    announce(addRow(serviceMessage, 0, panelB, roomB), 0, 0);
+    QCOMPARE(bar->rowWidget(0)->textCells().at(1).text, QString("East-Ground-101"));
+    QCOMPARE(bar->rowWidget(0)->textCells().at(3).text, QString("Clean the room"));
+    QVERIFY(saveRoomNameAndPicture(roomA, "Suite", "room_3"));
+    MessageDefinition definition;
+    QVERIFY(readMessageDefinition(serviceMessage, definition));
+    definition.remark = "Fresh towels";
+    QVERIFY(updateMessageDefinition(definition, false));
+    QCOMPARE(bar->rowWidget(0)->textCells().at(1).text, QString("East-Ground-Suite"));
+    QCOMPARE(bar->rowWidget(0)->textCells().at(3).text, QString("Fresh towels"));
+    QCOMPARE(bar->rowWidget(1)->textCells().at(1).text, QString("West-First-201"));
+    QCOMPARE(bar->rowWidget(1)->textCells().at(3).text, QString("Fresh towels"));
 }
 
 void TestMessageBar::alarmOpensTheDialog()

@@ -125,8 +125,8 @@ void TestMessageDialogs::formWithoutDefinitionShowsNoOtherRecord()
     const int first = addRow(alarmMessage, 1, panelA, roomA, 0, "2026-12-10 08:00:00");
     const int orphan = addRow(99, 1, panelB, roomB, 3, "2026-12-10 09:00:00");
     AlarmDlg dialog(nullptr);
-    dialog.appendRecord(recordOf(first));
-    dialog.appendRecord(recordOf(orphan));
+    dialog.appendKey(modelKeyOf(first));
+    dialog.appendKey(modelKeyOf(orphan));
     QCOMPARE(textOf(&dialog, "lineEditRoomName"), QString("East-Ground-101"));
     click(&dialog, "pushButtonNext");
     // The alarm on show is the orphan: nothing of the first alarm may stand beside its time.
@@ -144,7 +144,7 @@ void TestMessageDialogs::queuePositionAndEnds()
     QCOMPARE(dialog.windowTitle(), QString("Alarm Message"));
     QCOMPARE(textOf(&dialog, "labelMessagePos"), QString("0/0"));
     for (int i = 0; i < 3; ++i)
-        dialog.appendRecord(recordOf(addRow(alarmMessage, 1, panelA, roomA)));
+        dialog.appendKey(modelKeyOf(addRow(alarmMessage, 1, panelA, roomA)));
     dialog.show();
     QSignalSpy toasts(&dialog, &MyDialog::signalsInformation);
     QCOMPARE(textOf(&dialog, "labelMessagePos"), QString("1/3"));
@@ -164,10 +164,10 @@ void TestMessageDialogs::queuePositionAndEnds()
 void TestMessageDialogs::alarmAppendedKeepsWhatStaffTyped()
 {
     AlarmDlg dialog(nullptr);
-    dialog.appendRecord(recordOf(addRow(alarmMessage, 1, panelA, roomA)));
+    dialog.appendKey(modelKeyOf(addRow(alarmMessage, 1, panelA, roomA)));
     dialog.form()->remarkField()->setText("on my way");
     dialog.form()->statusField()->setCurrentText("processing");
-    dialog.appendRecord(recordOf(addRow(alarmMessage, 1, panelB, roomB)));
+    dialog.appendKey(modelKeyOf(addRow(alarmMessage, 1, panelB, roomB)));
     QCOMPARE(textOf(&dialog, "labelMessagePos"), QString("1/2"));
     QCOMPARE(textOf(&dialog, "lineEditMessageRemark"), QString("on my way"));
     QCOMPARE(textOf(&dialog, "comboBoxMessageStatus"), QString("processing"));
@@ -181,7 +181,7 @@ void TestMessageDialogs::okDealsWithTheQueueInOrder()
     const int c = addRow(alarmMessage, 1, panelA, roomA);
     AlarmDlg dialog(nullptr);
     for (int id : {a, b, c})
-        dialog.appendRecord(recordOf(id));
+        dialog.appendKey(modelKeyOf(id));
     dialog.show();
     click(&dialog, "pushButtonNext");
     dialog.form()->statusField()->setCurrentText("processed");
@@ -209,7 +209,7 @@ void TestMessageDialogs::remarkIsStoredAsTyped()
     const int b = addRow(serviceMessage, 0, panelB, roomB);
     const QStringList before = logDump();
     AlarmDlg dialog(nullptr);
-    dialog.appendRecord(recordOf(a));
+    dialog.appendKey(modelKeyOf(a));
     dialog.form()->remarkField()->setText("guest's request");
     click(&dialog, "pushButtonOk");
     QCOMPARE(QString::fromUtf8(recordOf(a).message_log_remark), QString("guest's request"));
@@ -254,8 +254,8 @@ void TestMessageDialogs::closeIconDropsTheQueue()
         return logDump();
     }();
     AlarmDlg dialog(nullptr);
-    dialog.appendRecord(recordOf(1));
-    dialog.appendRecord(recordOf(2));
+    dialog.appendKey(modelKeyOf(1));
+    dialog.appendKey(modelKeyOf(2));
     dialog.show();
     dialog.form()->remarkField()->setText("typed, then closed");
     click(&dialog, "pushButtonClose");
@@ -265,7 +265,7 @@ void TestMessageDialogs::closeIconDropsTheQueue()
     QVERIFY(updates->isEmpty());
 
     const int next = addRow(alarmMessage, 1, panelA, roomA);
-    dialog.appendRecord(recordOf(next));
+    dialog.appendKey(modelKeyOf(next));
     QCOMPARE(textOf(&dialog, "labelMessagePos"), QString("1/1"));
     QCOMPARE(dialog.recordOnShow().id, next);
 }
@@ -278,7 +278,7 @@ void TestMessageDialogs::failedUpdateStaysQueued()
     failUpdatesOf(b);
     AlarmDlg dialog(nullptr);
     for (int id : {a, b, c})
-        dialog.appendRecord(recordOf(id));
+        dialog.appendKey(modelKeyOf(id));
     dialog.show();
     click(&dialog, "pushButtonNext");
     dialog.form()->remarkField()->setText("still typing");
@@ -319,8 +319,8 @@ void TestMessageDialogs::vanishedEntryIsLeftAlone()
     const int b = addRow(alarmMessage, 1, panelB, roomB);
     QCOMPARE(b, 2);
     AlarmDlg dialog(nullptr);
-    dialog.appendRecord(recordOf(a));
-    dialog.appendRecord(recordOf(b));
+    dialog.appendKey(modelKeyOf(a));
+    dialog.appendKey(modelKeyOf(b));
     dialog.show();
     click(&dialog, "pushButtonNext");
     dialog.form()->statusField()->setCurrentText("secured");

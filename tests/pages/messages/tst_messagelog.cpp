@@ -12,6 +12,7 @@
 #include "pages/messages/messageitem.h"
 #include "pages/messages/pagemessage.h"
 #include "tests/pages/messages/stationpages.h"
+#include "tests/support/guestannounce.h"
 #include "tests/support/workbookreader.h"
 
 #include <QDateTime>
@@ -189,7 +190,7 @@ void TestMessageLog::rowIsDealtWithInTheMessageDialog()
 void TestMessageLog::deleteTakesMarkedRowsOffTheStrip()
 {
     for (int id : {ids.at(0), ids.at(3)})
-        emit gBroadcastSocket.signalsAppendMessage(announcement(id, id == ids.at(3) ? 1 : 0, 0));
+        guestannounce::announce(announcement(id, id == ids.at(3) ? 1 : 0, 0));
     strip()->alarmDialog().hide();
     QCOMPARE(stripIds(), QList<int>({ids.at(0), ids.at(3)}));
 
@@ -221,7 +222,7 @@ void TestMessageLog::deleteTakesMarkedRowsOffTheStrip()
 
 void TestMessageLog::refusedDeleteKeepsRowsAndStrip()
 {
-    emit gBroadcastSocket.signalsAppendMessage(announcement(ids.at(3), 1, 0));
+    guestannounce::announce(announcement(ids.at(3), 1, 0));
     strip()->alarmDialog().hide();
     QCOMPARE(stripIds(), QList<int>{ids.at(3)});
     // The second of the two marked entries cannot go, so the first stays too.

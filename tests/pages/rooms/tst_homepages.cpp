@@ -19,6 +19,7 @@
 #include "shell/manageritem.h"
 #include "shell/settingitem.h"
 #include "shell/tilegrid.h"
+#include "tests/support/guestannounce.h"
 #include "tests/support/layoutcells.h"
 #include "tests/support/privatenetwork.h"
 #include "tests/support/projectfixture.h"
@@ -92,6 +93,7 @@ void TestHomePages::init()
 {
     REQUIRE_PRIVATE_NETWORK();
     stationfixture::prepareProject(tmp.path(), LocalNetwork);
+    GuestMessageModel::instance().clear();
     gScreenWidth = 1920;
     navigations.clear();
 }
@@ -466,10 +468,11 @@ void TestHomePages::cardsAreMadeAsTheirRowsComeIntoView()
     QVERIFY(home()->strip()->roomCards()->cards().size() < 55);
     QCOMPARE(home()->strip()->roomCards()->roomCount(), 55);
 
-    // A message that comes while room 101 has no card yet.
+    // A message that comes while room 101 has no card yet: a service request, as announced (an alarm would
+    // bring the alarm dialog up over the window).
     QVERIFY(insertRow("tbl_message_log", {{"id", 2},
                                           {"message_id", 1},
-                                          {"message_type", 1},
+                                          {"message_type", 0},
                                           {"message_status", 0},
                                           {"panel_id", 1},
                                           {"room_id", 1},
@@ -477,7 +480,7 @@ void TestHomePages::cardsAreMadeAsTheirRowsComeIntoView()
     universalSwitchMessage msg{};
     msg.id = 2;
     msg.room_id = 1;
-    emit gBroadcastSocket.signalsAppendMessage(msg);
+    guestannounce::announce(msg);
 
     const int height = box->height();
     canvas->verticalScrollBar()->setValue(canvas->verticalScrollBar()->maximum());

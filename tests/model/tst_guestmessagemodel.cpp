@@ -1,0 +1,345 @@
+// The guest-message model: stored rows and their refresh by id, unsaved rows kept apart until stored, the hub's
+// dealt, removed and project-switched entries, and renames reaching the rows already shown.
+
+#include "core/devicestore.h"
+#include "core/messagestore.h"
+#include "core/roomstore.h"
+#include "devicelink/broadcastsocket.h"
+#include "model/guestmessagemodel.h"
+#include "tests/support/guestfixture.h"
+#include "tests/support/testenv.h"
+
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QtTest>
+
+#include <cstring>
+
+namespace {
+
+constexpr int serviceMessage = 11;
+constexpr int alarmMessage = 12;
+constexpr int roomA = 3; // "East-Ground-101", panel 7
+constexpr int roomB = 4; // "West-First-201", panel 8
+constexpr int panelA = 7;
+constexpr int panelB = 8;
+
+} // namespace
+
+class TestGuestMessageModel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+
+    void storedCallsAreRowsRefreshedById();
+    void unsavedCallsKeepRowsOfTheirOwnUntilStored();
+    void dealtEntryReplacesItsRecord();
+    void removal_data();
+    void removal();
+    void scatteredRemovalResetsTheModel();
+    void projectSwitchClears();
+    void rowsShowTheirNames();
+    void renameReachesRowsShown_data();
+    void renameReachesRowsShown();
+    void renameRolledBackChangesNothing();
+
+private:
+    static messageRecord stored(int messageId, int type, int panelId, int roomId);
+    static QList<int> ids();
+
+    QTemporaryDir home;
+};
+
+void TestGuestMessageModel::initTestCase()
+{
+    testenv::useFreshHome(home);
+    registerMessageRecordTypes();
+}
+
+void TestGuestMessageModel::init()
+{
+    guestfixture::openFreshDatabase(home);
+    GuestMessageModel::instance().clear();
+    QVERIFY(guestfixture::addRoom(roomA, "East", "Ground", "101"));
+    QVERIFY(guestfixture::addRoom(roomB, "West", "First", "201"));
+    QVERIFY(guestfixture::addPanel(panelA, 1, 20, roomA));
+    QVERIFY(guestfixture::addPanel(panelB, 1, 21, roomB));
+    QVERIFY(guestfixture::addMessage(serviceMessage, 0, "Clean the room", "message_01", 5));
+    QVERIFY(guestfixture::addMessage(alarmMessage, 1, "Emergency", "message_02", 6));
+}
+
+void TestGuestMessageModel::cleanupTestCase()
+{
+    gDatabase.close();
+}
+
+messageRecord TestGuestMessageModel::stored(int messageId, int type, int panelId, int roomId)
+{
+    messageRecord record;
+    std::memset(&record, 0, sizeof record);
+    if (!guestfixture::addLogRow(messageId, type, 0, panelId, roomId, "2026-12-10 12:00:00"))
+        return record;
+    QSqlQuery q = gDatabase.querySql("select max(id) from tbl_message_log");
+    if (q.next())
+        readMessageLog(q.value(0).toInt(), record);
+    return record;
+}
+
+QList<int> TestGuestMessageModel::ids()
+{
+    const GuestMessageModel &model = GuestMessageModel::instance();
+    QList<int> list;
+    for (int i = 0; i < model.rowCount(); ++i)
+        list << model.at(i).record.id;
+    return list;
+}
+
+void TestGuestMessageModel::storedCallsAreRowsRefreshedById()
+{
+    GuestMessageModel &model = GuestMessageModel::instance();
+    QSignalSpy announced(&model, &GuestMessageModel::announced);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    messageRecord a = stored(serviceMessage, 0, panelA, roomA);
+    const messageRecord b = stored(alarmMessage, 1, panelB, roomB);
+    QCOMPARE(model.announceStored(a), 0);
+    QCOMPARE(model.announceStored(b), 1);
+    QCOMPARE(ids(), QList<int>({a.id, b.id}));
+    QCOMPARE(model.rowOfId(b.id), 1);
+    QVERIFY(model.at(0).saved);
+    QVERIFY(model.at(0).key != model.at(1).key);
+    QCOMPARE(model.rowOfKey(model.at(1).key), 1);
+
+    // Announced again (a request re-opened): the same row takes the record.
+    a.message_status = 1;
+    QCOMPARE(model.announceStored(a), 0);
+    QCOMPARE(model.rowCount(), 2);
+    QCOMPARE(model.at(0).record.message_status, 1);
+    QCOMPARE(model.data(model.index(0), GuestMessageModel::RecordRole).value<messageRecord>().message_status, 1);
+    QCOMPARE(announced.size(), 3);
+    QCOMPARE(announced.at(0), QVariantList({0, true}));
+    QCOMPARE(announced.at(1), QVariantList({1, true}));
+    QCOMPARE(announced.at(2), QVariantList({0, false}));
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed.at(0).at(0).toModelIndex().row(), 0);
+}
+
+void TestGuestMessageModel::unsavedCallsKeepRowsOfTheirOwnUntilStored()
+{
+    GuestMessageModel &model = GuestMessageModel::instance();
+    messageRecord call;
+    std::memset(&call, 0, sizeof call);
+    call.message_id = alarmMessage;
+    call.message_type = 1;
+    call.panel_id = panelA;
+    call.room_id = roomA;
+    copyRecordText(call.recv_time, "2026-12-10 12:00:05");
+    const messageRecord before = stored(serviceMessage, 0, panelB, roomB);
+    model.announceStored(before);
+
+    QSignalSpy announced(&model, &GuestMessageModel::announced);
+    const quint64 first = model.announceUnsaved(call);
+    const quint64 second = model.announceUnsaved(call);
+    QVERIFY(first != second);
+    QCOMPARE(ids(), QList<int>({before.id, 0, 0}));
+    QCOMPARE(model.rowOfKey(first), 1);
+    QCOMPARE(model.rowOfKey(second), 2);
+    QCOMPARE(model.rowOfId(0), -1);
+    QVERIFY(!model.at(1).saved);
+    QVERIFY(!model.data(model.index(2), GuestMessageModel::SavedRole).toBool());
+    QCOMPARE(model.data(model.index(2), GuestMessageModel::KeyRole).value<quint64>(), second);
+    QCOMPARE(announced.size(), 2);
+
+    // The first is stored later: an ordinary row with its real id, found by it, not announced again.
+    const messageRecord later = stored(alarmMessage, 1, panelA, roomA);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    model.markStored(first, later);
+    QVERIFY(model.at(1).saved);
+    QCOMPARE(model.rowOfId(later.id), 1);
+    QCOMPARE(model.rowOfKey(first), 1);
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed.at(0).at(0).toModelIndex().row(), 1);
+    // The second needed no row after all.
+    model.dropUnsaved(second);
+    QCOMPARE(ids(), QList<int>({before.id, later.id}));
+    QCOMPARE(model.rowOfKey(second), -1);
+    // A stored row is not dropped as if unsaved.
+    model.dropUnsaved(first);
+    QCOMPARE(model.rowCount(), 2);
+    QCOMPARE(announced.size(), 2);
+    // Announced again by its id, the stored call keeps its row.
+    QCOMPARE(model.announceStored(later), 1);
+}
+
+void TestGuestMessageModel::dealtEntryReplacesItsRecord()
+{
+    GuestMessageModel &model = GuestMessageModel::instance();
+    const messageRecord a = stored(alarmMessage, 1, panelA, roomA);
+    model.announceStored(a);
+    model.announceUnsaved(a);
+    messageRecord dealt = a;
+    dealt.message_status = 3;
+    copyRecordText(dealt.message_log_remark, "done");
+    emit gBroadcastSocket.signalsUpdateMessage(dealt);
+    QCOMPARE(model.at(0).record.message_status, 3);
+    QCOMPARE(QByteArray(model.at(0).record.message_log_remark), QByteArray("done"));
+    // The unsaved call is no row of that id.
+    QCOMPARE(model.at(1).record.message_status, 0);
+}
+
+void TestGuestMessageModel::removal_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QList<int>>("left"); // indexes into the rows announced
+    QTest::newRow("by id") << 0 << -2 << QList<int>({0, 2, 3});
+    QTest::newRow("by room") << 1 << roomA << QList<int>({1});
+    QTest::newRow("by panel") << 2 << panelB << QList<int>({0, 2, 3});
+    QTest::newRow("by message") << 3 << alarmMessage << QList<int>({0, 2});
+    QTest::newRow("unknown id") << 0 << 999 << QList<int>({0, 1, 2, 3});
+}
+
+void TestGuestMessageModel::removal()
+{
+    QFETCH(int, type);
+    QFETCH(int, value);
+    QFETCH(QList<int>, left);
+    GuestMessageModel &model = GuestMessageModel::instance();
+    const QList<messageRecord> records = {
+        stored(serviceMessage, 0, panelA, roomA), stored(alarmMessage, 1, panelB, roomB),
+        stored(serviceMessage, 0, panelA, roomA), stored(alarmMessage, 1, panelA, roomA)};
+    for (const messageRecord &record : records)
+        model.announceStored(record);
+    // A negative value names the row of that index by its id.
+    emit gBroadcastSocket.signalsRemoveMessage(value < 0 ? records.at(-value - 1).id : value, type);
+    QList<int> expected;
+    for (int i : left)
+        expected << records.at(i).id;
+    QCOMPARE(ids(), expected);
+    for (int i = 0; i < model.rowCount(); ++i)
+        QCOMPARE(model.rowOfId(model.at(i).record.id), i);
+}
+
+void TestGuestMessageModel::scatteredRemovalResetsTheModel()
+{
+    // Every other row of a burst: one reset rather than a notice per row, and the rows left still found.
+    GuestMessageModel &model = GuestMessageModel::instance();
+    QList<int> kept;
+    for (int i = 0; i < 40; ++i) {
+        const messageRecord record = stored(i % 2 ? alarmMessage : serviceMessage, i % 2, panelA, roomA);
+        model.announceStored(record);
+        if (i % 2 == 0)
+            kept << record.id;
+    }
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    emit gBroadcastSocket.signalsRemoveMessage(alarmMessage, 3);
+    QCOMPARE(reset.size(), 1);
+    QCOMPARE(removed.size(), 0);
+    QCOMPARE(ids(), kept);
+    QCOMPARE(model.rowOfId(kept.last()), kept.size() - 1);
+}
+
+void TestGuestMessageModel::projectSwitchClears()
+{
+    GuestMessageModel &model = GuestMessageModel::instance();
+    model.announceStored(stored(serviceMessage, 0, panelA, roomA));
+    model.announceUnsaved(stored(alarmMessage, 1, panelA, roomA));
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    emit gBroadcastSocket.signalsProjectStateChanged("Other");
+    QCOMPARE(reset.size(), 1);
+    QCOMPARE(model.rowCount(), 0);
+    QCOMPARE(model.rowOfId(1), -1);
+}
+
+void TestGuestMessageModel::rowsShowTheirNames()
+{
+    GuestMessageModel &model = GuestMessageModel::instance();
+    model.announceStored(stored(alarmMessage, 1, panelB, roomB));
+    model.announceStored(stored(99, 0, panelA, roomA)); // a definition that is gone
+    const QModelIndex row = model.index(0);
+    QCOMPARE(model.data(row, GuestMessageModel::RoomNameRole).toString(), QString("West-First-201"));
+    QCOMPARE(model.data(row, GuestMessageModel::PanelNameRole).toString(), QString("panel 8"));
+    QCOMPARE(model.data(row, GuestMessageModel::MessageNameRole).toString(), QString("Emergency"));
+    QCOMPARE(model.data(row, Qt::DisplayRole).toString(), QString("Emergency"));
+    QCOMPARE(model.data(row, GuestMessageModel::PictureRole).toString(),
+             QString(":/myImages/png/message/message_02.png"));
+    QCOMPARE(model.data(row, GuestMessageModel::TypeNameRole).toString(), messageTypeName(1));
+    QCOMPARE(model.data(row, GuestMessageModel::StatusNameRole).toString(), messageStatusName(0));
+    QVERIFY(model.data(row, GuestMessageModel::HasDefinitionRole).toBool());
+    const GuestMessageNames orphan = model.names(1);
+    QVERIFY(!orphan.hasDefinition);
+    QVERIFY(orphan.roomName.isEmpty() && orphan.messageName.isEmpty() && orphan.picture.isEmpty());
+}
+
+void TestGuestMessageModel::renameReachesRowsShown_data()
+{
+    QTest::addColumn<QString>("renamed");
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("room") << "room" << int(GuestMessageModel::RoomNameRole) << "East-Ground-Suite";
+    QTest::newRow("panel") << "panel" << int(GuestMessageModel::PanelNameRole) << "Bedside";
+    QTest::newRow("message definition") << "message" << int(GuestMessageModel::MessageNameRole) << "Fire";
+    QTest::newRow("floor given its row") << "floor" << int(GuestMessageModel::RoomNameRole) << "East-Upper-101";
+}
+
+void TestGuestMessageModel::renameReachesRowsShown()
+{
+    QFETCH(QString, renamed);
+    QFETCH(int, role);
+    QFETCH(QString, shown);
+    GuestMessageModel &model = GuestMessageModel::instance();
+    if (renamed == "floor")
+        QVERIFY(gDatabase.execSql("delete from tbl_floor where floor_id=?", {roomA}));
+    model.announceStored(stored(alarmMessage, 1, panelB, roomB));
+    model.announceStored(stored(alarmMessage, 1, panelA, roomA));
+    model.announceStored(stored(alarmMessage, 1, panelA, roomA));
+    const QString other = model.data(model.index(0), role).toString();
+    const QString before = model.data(model.index(1), role).toString();
+    QVERIFY(before != shown);
+
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    if (renamed == "room") {
+        QVERIFY(saveRoomNameAndPicture(roomA, "Suite", "room_3"));
+    } else if (renamed == "panel") {
+        QVERIFY(updatePanel(roomA, panelA, "Bedside", 1, 20, false));
+    } else if (renamed == "message") {
+        MessageDefinition definition;
+        QVERIFY(readMessageDefinition(alarmMessage, definition));
+        definition.remark = "Fire";
+        QVERIFY(updateMessageDefinition(definition, false));
+    } else {
+        QVERIFY(addFloor("Upper", roomA, roomA));
+    }
+    QCOMPARE(model.data(model.index(1), role).toString(), shown);
+    QCOMPARE(model.data(model.index(2), role).toString(), shown);
+    QCOMPARE(changed.size(), 1);
+    const int first = changed.at(0).at(0).toModelIndex().row();
+    const int last = changed.at(0).at(1).toModelIndex().row();
+    QVERIFY(first <= 1 && last >= 2);
+    if (renamed != "message") {
+        // The row of the other room and panel is neither told nor changed.
+        QCOMPARE(first, 1);
+        QCOMPARE(model.data(model.index(0), role).toString(), other);
+    }
+}
+
+void TestGuestMessageModel::renameRolledBackChangesNothing()
+{
+    GuestMessageModel &model = GuestMessageModel::instance();
+    model.announceStored(stored(alarmMessage, 1, panelA, roomA));
+    QCOMPARE(model.data(model.index(0), GuestMessageModel::RoomNameRole).toString(), QString("East-Ground-101"));
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    QVERIFY(gDatabase.beginTransaction());
+    QVERIFY(saveRoomNameAndPicture(roomA, "Suite", "room_3"));
+    QCOMPARE(changed.size(), 0);
+    gDatabase.rollbackTransaction();
+    QCOMPARE(changed.size(), 0);
+    QCOMPARE(model.data(model.index(0), GuestMessageModel::RoomNameRole).toString(), QString("East-Ground-101"));
+}
+
+QTEST_MAIN(TestGuestMessageModel)
+#include "tst_guestmessagemodel.moc"
