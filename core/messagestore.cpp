@@ -287,7 +287,7 @@ bool purgeMessageLogBefore(const QString &cutoff, QString *error)
     return execStatement("delete from tbl_message_log where recv_time <=?", {cutoff}, error);
 }
 
-bool readMessageRowNames(const messageRecord &record, MessageRowNames &out)
+bool readMessageRowNames(const messageRecord &record, MessageRowNames &out, QString &error)
 {
     // The definition's name and picture with the panel, type and status names beside it: no row when the
     // definition is gone.
@@ -298,7 +298,7 @@ bool readMessageRowNames(const messageRecord &record, MessageRowNames &out)
                                     " from tbl_message where message_id=? limit 1";
     QSqlQuery query = gDatabase.queryPrepared(
         namesSql, {record.panel_id, record.message_type, record.message_status, record.message_id});
-    const bool found = query.next();
+    const bool found = queryRan(query, &error) && query.next();
     if (found) {
         out.messageName = query.value(0).toString();
         out.iconName = query.value(1).toString();

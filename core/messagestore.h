@@ -111,5 +111,6 @@ struct MessageRowNames
     QString statusName;
 };
 // Read in one statement kept prepared, as a row is made for every announced call. False when the record's
-// message definition is gone; a name without its row is empty.
-bool readMessageRowNames(const messageRecord &record, MessageRowNames &out);
+// message definition is gone, or when the statement failed: error then says why (and is left empty otherwise);
+// a name without its row is empty.
+[[nodiscard]] bool readMessageRowNames(const messageRecord &record, MessageRowNames &out, QString &error);

@@ -124,12 +124,19 @@ GuestMessageModel::NamesKey GuestMessageModel::namesKeyOf(const messageRecord &r
 GuestMessageNames GuestMessageModel::names(int row) const
 {
     const messageRecord &record = rows.at(row).record;
+    // A call whose panel and message could not be looked up has nothing to read names by.
+    if (record.message_id == 0 && record.panel_id == 0)
+        return GuestMessageNames();
     const NamesKey key = namesKeyOf(record);
     auto found = messageNames.find(key);
     if (found == messageNames.end()) {
         GuestMessageNames read;
         MessageRowNames stored;
-        read.hasDefinition = readMessageRowNames(record, stored);
+        QString error;
+        read.hasDefinition = readMessageRowNames(record, stored, error);
+        // What could not be read (another program's lock) is read again at the next ask.
+        if (!error.isEmpty())
+            return read;
         if (read.hasDefinition) {
             read.messageName = stored.messageName;
             read.panelName = stored.panelName;

@@ -49,7 +49,6 @@ struct Keeper
 {
     QList<KeptCall> calls;
     quint64 nextArrival = 1;
-    quint64 nextShownKey = 1;
     int retryIntervalMs = 3000;
     QTimer *retryTimer = nullptr;
     // Staff have been told of the present episode of failures.
@@ -74,42 +73,46 @@ QString projectName()
 
 // The model of the announced messages hears of the call first, so that every reader of the hub's signal finds the
 // call's row in it.
-void announce(const universalSwitchMessage &msg)
+// A guest call opens (0) or cancels (1) its entry; nothing else is shown as a call.
+bool showsAsCall(const universalSwitchMessage &msg)
 {
-    // A guest call opens (0) or cancels (1) its entry; nothing else is shown as a call.
-    if (quint32(msg.message_status) <= 1) {
-        messageRecord record;
-        if (msg.id == 0)
-            GuestMessageModel::instance().announceUnsaved(unsavedRecord(msg));
-        else if (readMessageLog(msg.id, record))
-            GuestMessageModel::instance().announceStored(record);
-    }
+    return quint32(msg.message_status) <= 1;
+}
+
+// A committed call is shown as stored: the model's row first, then the hub's news for every other listener.
+void showStored(const universalSwitchMessage &msg, const messageRecord &record)
+{
+    if (showsAsCall(msg))
+        GuestMessageModel::instance().announceStored(record);
     emit gBroadcastSocket.signalsAppendMessage(msg);
 }
 
-// A committed call is shown as stored.
-void showStored(const universalSwitchMessage &msg, const messageRecord &)
-{
-    announce(msg);
-}
-
-// A call not stored is shown as not saved; answers the key of what is shown.
+// A call not stored is shown as not saved, with id 0; answers the key of its row (0 when none is shown).
 quint64 showUnsaved(const universalSwitchMessage &msg)
 {
     universalSwitchMessage shown = msg;
     shown.id = 0;
-    announce(shown);
-    return keeper().nextShownKey++;
+    const quint64 key = showsAsCall(shown) ? GuestMessageModel::instance().announceUnsaved(unsavedRecord(shown)) : 0;
+    emit gBroadcastSocket.signalsAppendMessage(shown);
+    return key;
 }
 
-// A call shown as not saved is stored now.
-void showNowStored(quint64, const universalSwitchMessage &msg, const messageRecord &record)
+// A call shown as not saved is stored now: its row becomes an ordinary one with its real id.
+void showNowStored(quint64 key, const universalSwitchMessage &msg, const messageRecord &record)
 {
-    showStored(msg, record);
+    GuestMessageModel &model = GuestMessageModel::instance();
+    if (model.rowOfKey(key) >= 0)
+        model.markStored(key, record);
+    else if (showsAsCall(msg))
+        model.announceStored(record);
+    emit gBroadcastSocket.signalsAppendMessage(msg);
 }
 
 // A call shown as not saved turned out to need no row.
-void dropShown(quint64) {}
+void dropShown(quint64 key)
+{
+    GuestMessageModel::instance().dropUnsaved(key);
+}
 
 void scheduleRetry(int delayMs)
 {
@@ -626,6 +629,15 @@ messageRecord unsavedRecord(const universalSwitchMessage &msg)
     record.panel_id = msg.panel_id;
     record.room_id = msg.room_id;
     copyRecordText(record.recv_time, timeText(msg.recv_seconds));
+    // A call whose panel and message could not be looked up is shown by what its frame says.
+    if (msg.message_id == 0 && msg.panel_id == 0)
+        copyRecordText(record.message_log_remark,
+                       QCoreApplication::translate("GuestRequests", "Panel %1.%2, switch %3 %4")
+                           .arg(msg.subnet_id)
+                           .arg(msg.device_id)
+                           .arg(msg.universal_switch_no)
+                           .arg(msg.switch_state ? QCoreApplication::translate("GuestRequests", "on")
+                                                 : QCoreApplication::translate("GuestRequests", "off")));
     return record;
 }
 

@@ -125,7 +125,8 @@ void setRetryInterval(int ms);
 void forgetUnsaved(const QString &why);
 
 // The record of a call that could not be stored, as the strip and the alarm dialog show it: id 0, status and
-// type as announced, the reception time, no remark and no time of dealing.
+// type as announced, the reception time, no remark and no time of dealing. A call whose panel and message could
+// not be looked up carries what its frame says ("Panel 1.20, switch 6 on") as its remark.
 messageRecord unsavedRecord(const universalSwitchMessage &msg);
 
 } // namespace GuestRequests

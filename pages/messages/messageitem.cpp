@@ -64,7 +64,8 @@ void MessageItem::readTexts()
 {
     MessageRowNames stored;
     GuestMessageNames names;
-    names.hasDefinition = readMessageRowNames(record, stored);
+    QString error;
+    names.hasDefinition = readMessageRowNames(record, stored, error);
     if (names.hasDefinition) {
         names.messageName = stored.messageName;
         names.panelName = stored.panelName;
@@ -126,10 +127,16 @@ QString MessageItem::picturePath() const
 
 QList<LogRow::TextCell> MessageItem::textCells() const
 {
-    if (!hasDefinition)
-        return {};
     const int w = width();
     const int h = height();
+    if (!hasDefinition) {
+        // A call not saved whose panel and message could not be looked up shows what its frame said.
+        if ((record.id == 0 || !saved) && record.message_log_remark[0] != '\0')
+            return {{QRect(80, 0, 250, h), QString::fromUtf8(record.recv_time)},
+                    {QRect(660, 0, w - 1080, h), QString::fromUtf8(record.message_log_remark)},
+                    {QRect(w - 161, 0, 150, h), tr("not saved")}};
+        return {};
+    }
     return {{QRect(80, 0, 250, h), QString::fromUtf8(record.recv_time)},
             // Rooms of one region and floor differ only at the end of the name: both ends stay in view.
             {QRect(340, 0, 150, h), roomName, Qt::AlignCenter, Qt::ElideMiddle},

@@ -445,7 +445,8 @@ void TestMessageStore::rowNamesInOneRead()
     messageRecord record;
     QVERIFY(readMessageLog(lastLogId(), record));
     MessageRowNames names;
-    QVERIFY(readMessageRowNames(record, names));
+    QString error;
+    QVERIFY(readMessageRowNames(record, names, error));
     QCOMPARE(names.messageName, QString("Emergency"));
     QCOMPARE(names.iconName, QString("message_02"));
     QCOMPARE(names.panelName, QString("panel 8"));
@@ -455,11 +456,12 @@ void TestMessageStore::rowNamesInOneRead()
     // A lookup without its row leaves its name empty; without the definition there is nothing to show.
     record.panel_id = 99;
     record.message_status = 9;
-    QVERIFY(readMessageRowNames(record, names));
+    QVERIFY(readMessageRowNames(record, names, error));
     QCOMPARE(names.panelName, QString());
     QCOMPARE(names.statusName, QString());
     record.message_id = 99;
-    QVERIFY(!readMessageRowNames(record, names));
+    QVERIFY(!readMessageRowNames(record, names, error));
+    QVERIFY(error.isEmpty());
 }
 
 void TestMessageStore::failedReadsAreToldFromNoRows()
