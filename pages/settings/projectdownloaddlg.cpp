@@ -124,6 +124,7 @@ void ProjectDownloadDlg::stopReceiving()
 bool ProjectDownloadDlg::startArchive()
 {
     archiveWriteFailed = false;
+    archiveDiskFull = false;
     archive = makeTransferArchive();
     if (!archive) {
         emit signalsInformation(tr("Failed to open file!"));
@@ -163,6 +164,7 @@ void ProjectDownloadDlg::pushButtonDownloadDevice_clicked()
     connect(server, &HttpServer::signalsReplyFinished, this, &ProjectDownloadDlg::slotsReplyFinished);
     connect(server, &HttpServer::signalsReplyErrorString, this, &ProjectDownloadDlg::slotsReplyErrorString);
     connect(server, &HttpServer::signalsSenderDropped, this, &ProjectDownloadDlg::slotsSenderDropped);
+    server->setBodyCheck([this] { return receivedArchiveVerdict(); });
 
     if (!startArchive()) {
         stopReceiving();
@@ -215,6 +217,7 @@ void ProjectDownloadDlg::slotsDownloadData(QByteArray postData)
     if (written != WriteResult::Written) {
         // One message for the whole transfer, and no import of what arrived.
         archiveWriteFailed = true;
+        archiveDiskFull = written == WriteResult::DiskFull;
         emit signalsInformation(written == WriteResult::DiskFull ? diskFullText() : tr("Failed to open file!"));
     }
 }
@@ -284,6 +287,19 @@ void ProjectDownloadDlg::slotsSenderDropped(QString reason)
         stopReceiving();
         transferring = false;
     }
+}
+
+HttpServer::Verdict ProjectDownloadDlg::receivedArchiveVerdict() const
+{
+    // The reasons are the sender's to read in its reply, short and in plain ASCII, not the receiver's toasts.
+    if (!archive || archiveWriteFailed) {
+        if (archiveDiskFull)
+            return {413, QByteArrayLiteral("The disk is full")};
+        return {500, QByteArrayLiteral("The archive could not be stored")};
+    }
+    if (!isProjectArchive(archive->fileName()))
+        return {400, QByteArrayLiteral("Invalid project archive")};
+    return {};
 }
 
 void ProjectDownloadDlg::paintEvent(QPaintEvent *event)

@@ -2,6 +2,7 @@
 // Modal dialog that fetches a project archive by code, from the project-exchange server or straight from
 // another station that posts it here after our beacons, and adds its projects under free names.
 
+#include "devicelink/httpserver.h"
 #include "shell/mydialog.h"
 
 #include <QPointer>
@@ -10,7 +11,6 @@
 #include <memory>
 
 class HttpClient;
-class HttpServer;
 class QTemporaryFile;
 class QTimer;
 class QtMaterialLabel;
@@ -55,6 +55,8 @@ protected:
 
 private:
     bool checkCode(bool deviceWay);
+    // What the receiver answers the sending station once the whole archive is in.
+    HttpServer::Verdict receivedArchiveVerdict() const;
     bool startArchive();
     void stopReceiving();
 
@@ -65,5 +67,6 @@ private:
     QPointer<HttpServer> server;
     std::unique_ptr<QTemporaryFile> archive;
     bool archiveWriteFailed = false;
+    bool archiveDiskFull = false;
     bool transferring = false;
 };
