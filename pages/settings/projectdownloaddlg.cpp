@@ -11,6 +11,7 @@
 #include "pages/settings/projecttransfer.h"
 
 #include <QGridLayout>
+#include <QHideEvent>
 #include <QTemporaryFile>
 #include <QTimer>
 
@@ -300,6 +301,18 @@ HttpServer::Verdict ProjectDownloadDlg::receivedArchiveVerdict() const
     if (!isProjectArchive(archive->fileName()))
         return {400, QByteArrayLiteral("Invalid project archive")};
     return {};
+}
+
+void ProjectDownloadDlg::hideEvent(QHideEvent *event)
+{
+    if (transferring) {
+        // The server way waits inside the client; its end comes back through slotsReplyErrorString.
+        client->abort();
+        stopReceiving();
+        transferring = false;
+        archive.reset();
+    }
+    MyDialog::hideEvent(event);
 }
 
 void ProjectDownloadDlg::paintEvent(QPaintEvent *event)
