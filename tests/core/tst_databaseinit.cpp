@@ -1374,11 +1374,11 @@ void TestDatabaseInit::checkTellsWhatAFileIs_data()
     QTest::newRow("other product") << "update tbl_version set name='hotel'" << int(ProjectDatabaseCheck::Unusable)
                                    << "";
     QTest::newRow("no version row") << "delete from tbl_version" << int(ProjectDatabaseCheck::Unusable) << "";
-    QTest::newRow("version not a number")
-        << "update tbl_version set version='nan'" << int(ProjectDatabaseCheck::UnknownVersion) << "nan";
+    QTest::newRow("version nan") << "update tbl_version set version='nan'" << int(ProjectDatabaseCheck::UnknownVersion)
+                                 << "nan";
     QTest::newRow("version beyond any") << "update tbl_version set version='1e300'"
                                         << int(ProjectDatabaseCheck::UnknownVersion) << "1e300";
-    QTest::newRow("view in a table's place")
+    QTest::newRow("a view of its own beside the tables")
         << "create view tbl_room_view as select 1" << int(ProjectDatabaseCheck::Usable) << "";
 }
 
