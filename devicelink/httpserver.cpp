@@ -120,7 +120,7 @@ void HttpServer::socketNewConnection()
                 return;
             // Bytes that arrived meanwhile may have put the moment off.
             if (it->bodyClock.elapsed() < bodyDeadline(it->receivedBytes)) {
-                keepPace(socket, *it);
+                keepPace(*it);
                 return;
             }
             qWarning() << "HttpServer: body far behind" << m_minimumBodyRate << "bytes per second, closing"
@@ -137,7 +137,7 @@ qint64 HttpServer::bodyDeadline(quint32 contentLength) const
     return qint64(m_bodyGraceMs) + qint64(contentLength) * 1000 / m_minimumBodyRate;
 }
 
-void HttpServer::keepPace(QTcpSocket *, Connection &connection)
+void HttpServer::keepPace(Connection &connection)
 {
     const qint64 left = bodyDeadline(connection.receivedBytes) - connection.bodyClock.elapsed();
     connection.pace->start(int(qBound<qint64>(0, left, std::numeric_limits<int>::max())));
@@ -267,7 +267,7 @@ bool HttpServer::acceptHeader(QTcpSocket *socket, Connection &connection, int he
     connection.headerDone = true;
     connection.deadline->start(int(qMin<qint64>(bodyDeadline(contentLength), std::numeric_limits<int>::max())));
     connection.bodyClock.start();
-    keepPace(socket, connection);
+    keepPace(connection);
     m_transfer = socket;
     return true;
 }
@@ -305,7 +305,7 @@ void HttpServer::passBody(QTcpSocket *socket, QByteArray body, bool headerPiece)
     const quint32 length = it->contentLength;
     const bool complete = received >= length;
     if (!complete) {
-        keepPace(socket, *it);
+        keepPace(*it);
         if (!body.isEmpty())
             emit signalsDownloadData(body);
     } else {

@@ -114,7 +114,7 @@ private:
     bool acceptHeader(QTcpSocket *socket, Connection &connection, int headerEnd);
     void sendReply(QTcpSocket *socket, const QByteArray &reply);
     // Sets the pace timer to when the body, at what has arrived so far, falls behind the minimum rate.
-    void keepPace(QTcpSocket *socket, Connection &connection);
+    void keepPace(Connection &connection);
     void connectionClosed(QTcpSocket *socket);
     void passBody(QTcpSocket *socket, QByteArray body, bool headerPiece);
     // Closes the connection; a non-empty reason goes out through signalsSenderDropped.
