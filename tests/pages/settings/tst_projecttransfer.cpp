@@ -887,7 +887,9 @@ void TestProjectTransfer::closingADialogEndsItsTransfer()
     });
     escape.start();
     // Should the closing not end it, the peer gives up after a while.
-    QTimer::singleShot(15000, dialog.get(), [&peer] {
+    bool peerGaveUp = false;
+    QTimer::singleShot(15000, dialog.get(), [&peer, &peerGaveUp] {
+        peerGaveUp = true;
         if (peer)
             peer->hangUp();
     });
@@ -897,6 +899,7 @@ void TestProjectTransfer::closingADialogEndsItsTransfer()
 
     QVERIFY(!transferring());
     QTRY_VERIFY(peer->closed());
+    QVERIFY(!peerGaveUp);
     if (auto *download = qobject_cast<ProjectDownloadDlg *>(dialog.get())) {
         QVERIFY(!download->httpServer());
         QVERIFY(!download->beaconTimer()->isActive());
