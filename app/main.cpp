@@ -32,8 +32,15 @@ int main(int argc, char **argv)
         gScreenHeight = geometry.bottom() - geometry.top() + 1;
     }
 
-    if (isAnotherInstanceRunning()) {
+    // The projects lie beside the program file, where the settings will look for them.
+    QString lockProblem;
+    if (isAnotherInstanceRunning(QCoreApplication::applicationDirPath() + "/database", &lockProblem)) {
         // The second start reads and writes no setting and opens no database.
+        if (!lockProblem.isEmpty()) {
+            ORVMessageBox box(lockProblem, 500, 220, false, 0, nullptr);
+            box.exec();
+            return 1;
+        }
         ORVMessageBox box(QObject::tr("The software has been opened!"), 300, 160, false, 0, nullptr);
         box.exec();
         return 0;

@@ -18,6 +18,8 @@
 #include <QFileInfo>
 #include <QSqlError>
 
+#include <cmath>
+
 namespace {
 
 QString tr(const char *text)
@@ -65,12 +67,54 @@ bool isCutShort(const QString &file)
     return countIsCurrent && pages > 0 && raw.size() < qint64(pages) * pageSize;
 }
 
+// Where a stored version text stands against this station's version.
+enum class VersionOrder {
+    Older,   // an older version, or a text that is no number at all (older stations wrote such)
+    Current, // this version, or a newer one of the same hundredths
+    Newer,
+    Unknown // a number, but none a version can be: not finite, or far beyond any version there will be
+};
+
+// Larger than any version a station will write, and small enough that its hundredths are exact in 64 bits.
+const double VersionLimit = 1e6;
+
 // Versions are stored with two decimals; compared in hundredths, so that "3.08" is never above 3.08.
-bool isNewerVersion(const QString &text)
+VersionOrder versionOrder(const QString &text)
 {
     bool ok = false;
     const double stored = text.trimmed().toDouble(&ok);
-    return ok && qRound64(stored * 100) > qRound64(DatabaseSchema::version * 100);
+    if (!ok)
+        return VersionOrder::Older;
+    if (!std::isfinite(stored) || std::fabs(stored) >= VersionLimit)
+        return VersionOrder::Unknown;
+    const qint64 hundredths = qRound64(stored * 100);
+    const qint64 ours = qRound64(DatabaseSchema::version * 100);
+    if (hundredths > ours)
+        return VersionOrder::Newer;
+    return hundredths == ours ? VersionOrder::Current : VersionOrder::Older;
+}
+
+// The first table of the schema that the file holds under its name as something other than a table (a view, or
+// an index that took the name), with what it is; the repairs could not make that table. Empty when there is none.
+QString tableNameTaken(CppSQLite3DB &database)
+{
+    for (const SchemaTable &table : DatabaseSchema::tables()) {
+        QSqlQuery row = database.querySql(
+            "select type from sqlite_master where name = ? collate nocase and type <> 'table'", {table.name});
+        if (row.next())
+            return QString("%1 (%2)").arg(QLatin1String(table.name), row.value(0).toString());
+    }
+    return QString();
+}
+
+// The first table of the schema that the open database lacks as a table, or an empty text.
+QString missingSchemaTable(CppSQLite3DB &database)
+{
+    for (const SchemaTable &table : DatabaseSchema::tables()) {
+        if (!database.isTableExist(table.name))
+            return QLatin1String(table.name);
+    }
+    return QString();
 }
 
 // Runs step inside one transaction; a step that answers false leaves nothing behind.
@@ -191,11 +235,8 @@ void checkVersion()
         return;
     QString text;
     queryStringValue(sql, "version", text);
-    bool ok = false;
-    double stored = text.toDouble(&ok);
-    if (!ok)
-        stored = 0.0;
-    if (stored >= DatabaseSchema::version)
+    // Only an older file is upgraded; a version that is no version at all is nothing to upgrade from.
+    if (versionOrder(text) != VersionOrder::Older)
         return;
     if (!inTransaction(upgradeVocabularies))
         qWarning() << "The vocabularies could not be upgraded from version" << text;
@@ -348,11 +389,24 @@ ProjectDatabaseCheck checkProjectDatabase(const QString &file)
             return check;
         }
         const QString version = probe.isColumnExist("tbl_version", "version") ? row.value(1).toString() : QString();
-        if (isNewerVersion(version)) {
+        switch (versionOrder(version)) {
+        case VersionOrder::Newer:
             check.verdict = ProjectDatabaseCheck::Newer;
             check.foundVersion = version.trimmed();
             return check;
+        case VersionOrder::Unknown:
+            check.verdict = ProjectDatabaseCheck::UnknownVersion;
+            check.foundVersion = version.trimmed();
+            return check;
+        case VersionOrder::Older:
+        case VersionOrder::Current:
+            break;
         }
+    }
+    const QString taken = tableNameTaken(probe);
+    if (!taken.isEmpty()) {
+        check.reason = tr("its table %1 is no table").arg(taken);
+        return check;
     }
     check.verdict = ProjectDatabaseCheck::Usable;
     return check;
@@ -424,14 +478,27 @@ ProjectOpening openProjectDatabase(const QString &projectName, const ProjectOpen
 
     opening.check = checkProjectDatabase(file);
     switch (opening.check.verdict) {
-    case ProjectDatabaseCheck::Usable:
+    case ProjectDatabaseCheck::Usable: {
         leave();
         createDatabaseTables(file);
-        opening.outcome = ProjectOpening::Opened;
-        return opening;
+        // The station works only on a project that holds every table of its schema.
+        const QString missing = missingSchemaTable(gDatabase);
+        if (missing.isEmpty()) {
+            opening.outcome = ProjectOpening::Opened;
+            return opening;
+        }
+        gDatabase.close();
+        opening.check.verdict = ProjectDatabaseCheck::Unusable;
+        opening.check.reason = tr("its table %1 is missing and cannot be made").arg(missing);
+        break;
+    }
     case ProjectDatabaseCheck::Newer:
         return refuse(tr("The database of the project \"%1\" has version %2, written by a newer station; this "
                          "station supports version %3. The file is left as it is.")
+                          .arg(projectName, opening.check.foundVersion, DatabaseSchema::versionText()));
+    case ProjectDatabaseCheck::UnknownVersion:
+        return refuse(tr("The database of the project \"%1\" states the version \"%2\", which is no version this "
+                         "station knows; it supports version %3. The file is left as it is.")
                           .arg(projectName, opening.check.foundVersion, DatabaseSchema::versionText()));
     case ProjectDatabaseCheck::Absent:
     case ProjectDatabaseCheck::Unusable:

@@ -11,18 +11,20 @@
 struct ProjectDatabaseCheck
 {
     enum Verdict {
-        Usable,   // a readable project database of this schema version or an older one
-        Absent,   // no file, or an empty one: there is nothing in it to keep
-        Unusable, // damaged, unreadable, a folder, or no project database of this station
-        Newer     // a project database of a newer schema version: not to be written to
+        Usable,        // a readable project database of this schema version or an older one
+        Absent,        // no file, or an empty one: there is nothing in it to keep
+        Unusable,      // damaged, unreadable, a folder, or no project database of this station
+        Newer,         // a project database of a newer schema version: not to be written to
+        UnknownVersion // a project database whose version is a number no version can be (not finite, out of range)
     };
     Verdict verdict = Absent;
     QString reason;       // Unusable: why, in words for the operator
-    QString foundVersion; // Newer: the version the file states
+    QString foundVersion; // Newer, UnknownVersion: the version the file states
 };
 
 // Looks at file on a connection of its own, without creating it and leaving gDatabase alone: the file must be
-// a plain file that SQLite reads as a database, no shorter than its header says, with the product's version row.
+// a plain file that SQLite reads as a database, no shorter than its header says, with the product's version row,
+// and no name of its schema's tables taken by something other than a table (a view, an index).
 // A hot journal left by a crash is rolled back on the way, as any opening would. The pages are not all read, so
 // that a large project opens quickly; damage deep inside a file shows when a statement reads it.
 ProjectDatabaseCheck checkProjectDatabase(const QString &file);
@@ -64,8 +66,9 @@ struct ProjectOpeningSteps
 
 // The one way a project's database comes into use, at start-up and at a project switch: creates the project's
 // folder when needed and checks its database file. A usable file is opened with createDatabaseTables. A missing
-// one is made fresh; an unusable one is kept aside (keepDatabaseAside) and then made fresh. A file of a newer
-// version is refused and not touched, and so is a file that could be neither kept aside nor replaced; gDatabase
+// one is made fresh; an unusable one is kept aside (keepDatabaseAside) and then made fresh, and so is one that
+// lacks a table of the schema after the repairs. A file of a newer version, or of a version that is no version,
+// is refused and not touched, and so is a file that could be neither kept aside nor replaced; gDatabase
 // is then back on the database it was on.
 ProjectOpening openProjectDatabase(const QString &projectName, const ProjectOpeningSteps &steps = {});
 

@@ -118,6 +118,30 @@ struct ArchivePlan
     quint64 totalSize = 0;
 };
 
+// The entry's name as the archive stores it, all of its stored length: the decoded name of an entry flagged as
+// UTF-8 ends at its first NUL, so checks on it would pass a name that holds more. Null when it cannot be read.
+QByteArray rawEntryName(QuaZip &zip)
+{
+    unz_file_info64 info;
+    if (unzGetCurrentFileInfo64(zip.getUnzFile(), &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+        return QByteArray();
+    QByteArray name(int(info.size_filename), Qt::Uninitialized);
+    if (name.isEmpty() || unzGetCurrentFileInfo64(zip.getUnzFile(), &info, name.data(), uLong(name.size()), nullptr, 0,
+                                                  nullptr, 0) != UNZ_OK)
+        return QByteArray();
+    return name;
+}
+
+// A control byte (NUL included) or DEL anywhere in the stored name, whatever encoding the archive claims for it.
+bool hasControlByte(const QByteArray &name)
+{
+    for (const char c : name) {
+        if (uchar(c) < 0x20 || uchar(c) == 0x7f)
+            return true;
+    }
+    return false;
+}
+
 // Every entry must land inside root, be a plain file or folder (a link could lead anywhere, or back into its
 // own folder without end), appear once, and be readable without a password.
 ArchivePlan planArchive(QuaZip &zip, const QString &root)
@@ -125,6 +149,12 @@ ArchivePlan planArchive(QuaZip &zip, const QString &root)
     ArchivePlan plan;
     QSet<QString> names;
     for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+        const QByteArray rawName = rawEntryName(zip);
+        if (rawName.isEmpty() || hasControlByte(rawName)) {
+            qWarning() << "Archive refused: an entry's stored name is unreadable or holds a control byte,"
+                       << rawName.toPercentEncoding("/");
+            return plan;
+        }
         QuaZipFileInfo64 info;
         if (!zip.getCurrentFileInfo(&info) || !isDownwardRelativePath(info.name) ||
             !isInside(QDir::cleanPath(root + '/' + info.name), root))
@@ -360,9 +390,14 @@ void clearDirectory(QString path)
     }
 }
 
+qint64 archiveSizeCap()
+{
+    return s_archiveSizeCap > 0 ? s_archiveSizeCap : DefaultArchiveSizeCap;
+}
+
 qint64 archiveSizeLimit(const QString &folder)
 {
-    const qint64 cap = s_archiveSizeCap > 0 ? s_archiveSizeCap : DefaultArchiveSizeCap;
+    const qint64 cap = archiveSizeCap();
     if (s_roomForTests >= 0)
         return qMin(s_roomForTests, cap);
     QFileInfo existing(QDir::cleanPath(QDir(folder).absolutePath()));
@@ -437,6 +472,28 @@ bool compressProjects(const QStringList &projectNames, const QString &zipPath)
         return false;
     }
     return true;
+}
+
+bool isProjectArchive(const QString &zipPath)
+{
+    if (!QFileInfo(zipPath).isFile())
+        return false;
+    QuaZip zip(zipPath);
+    if (!zip.open(QuaZip::mdUnzip))
+        return false;
+    // Any folder stands in for the one it will be unpacked into: the checks are on the names alone.
+    const QString root = QStringLiteral("/archive");
+    if (!planArchive(zip, root).acceptable)
+        return false;
+    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+        QuaZipFileInfo64 info;
+        if (!zip.getCurrentFileInfo(&info) || info.name.endsWith('/'))
+            continue;
+        const QStringList parts = QDir::cleanPath(info.name).split('/');
+        if (parts.size() == 2 && isValidProjectName(parts.at(0)) && parts.at(1) == parts.at(0) + ".db3")
+            return true;
+    }
+    return false;
 }
 
 bool extractProjectArchive(const QString &zipPath, const QString &dir, ArchiveFailure *failure)

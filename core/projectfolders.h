@@ -30,6 +30,9 @@ void clearDirectory(QString path);
 // more than the free space of folder's file system (or of its nearest existing parent) less 256 MiB.
 qint64 archiveSizeLimit(const QString &folder);
 
+// The most bytes an archive may amount to, whatever the room: 4 GiB (or what setArchiveSizeCap set).
+qint64 archiveSizeCap();
+
 // Lowers the 4 GiB of archiveSizeLimit, so that tests can show the limit with small archives; 0 restores it.
 void setArchiveSizeCap(qint64 bytes);
 
@@ -68,12 +71,18 @@ enum class ArchiveFailure {
 
 // Replaces the content of dir by the content of the archive zipPath, all or nothing. The archive is refused
 // before anything is written when an entry could land outside dir, is a link or other special file, appears
-// twice, or has a name holding a control character (NUL included), or when the entries declare more bytes than
+// twice, or has a stored name holding a control byte (below 0x20, or 0x7F, NUL included, over the name's whole
+// stored length, whatever encoding the archive claims for it), or when the entries declare more bytes than
 // archiveSizeLimit allows. Entries are unpacked into a hidden folder beside dir, each stopped when it yields
 // more than it declared or fails its checksum, and that folder takes dir's place only when every entry is whole;
 // on any failure dir is left as it was. False when the archive is missing, unreadable or refused, or could not be
 // unpacked; failure then says why.
 [[nodiscard]] bool extractProjectArchive(const QString &zipPath, const QString &dir, ArchiveFailure *failure = nullptr);
+
+// True when zipPath is an archive that extractProjectArchive would not refuse for its names or layout (nothing is
+// unpacked, so room and checksums are not looked at) and that holds at least one project database, a file
+// "<name>/<name>.db3" with a valid project name.
+[[nodiscard]] bool isProjectArchive(const QString &zipPath);
 
 // A valid project name that is neither listed nor taken by an entry of the database folder: name itself, else
 // "<name>_<n>" with the lowest such n.

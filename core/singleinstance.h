@@ -1,14 +1,24 @@
 #pragma once
-// The guard that keeps a second station from starting on this machine while one runs, whoever starts it.
+// The guard that keeps a second station from starting on this machine, or on the same project folder, while one
+// runs, whoever starts it.
 
 #include <QString>
 
-// True when another process of the station holds the single-instance lock. The first call takes the lock when
-// it is free and keeps it until this process ends, however it ends: the lock is the operating system's, held on
-// an open file, so a killed station leaves nothing that keeps the next one out. A lock that cannot be taken at
-// all (no such file can be made or opened) answers false, so the station still starts.
-bool isAnotherInstanceRunning();
+// True when another process of the station holds the single-instance lock, or when the lock cannot be trusted.
+// The first call takes two locks and keeps them until this process ends, however it ends: the locks are the
+// operating system's, held on open files, so a killed station leaves nothing that keeps the next one out. The
+// first lock lives in the system's temporary folder and keeps every user's station on the machine apart; the
+// second lives in projectsFolder (the database folder beside the program, made when missing) and keeps apart
+// the stations that work on the same projects, also where users have temporary folders of their own. Either
+// lock file must be a plain file that the station could have made itself (open to every user, one name only);
+// one that is not, or cannot be opened or locked at all, refuses the start (true) with problem set to a text
+// naming the file and what is wrong with it. The guard never lets a second station run unguarded. problem is
+// left empty when another station holds the locks.
+bool isAnotherInstanceRunning(const QString &projectsFolder, QString *problem = nullptr);
 
-// Where the lock lives: "Zoduv.lock" in the system's temporary folder, which every user of the machine may write
-// to, so that stations of different users and home folders meet at the same file.
+// Where the machine's lock lives: "Zoduv.lock" in the system's temporary folder, which every user of the machine
+// may write to, so that stations of different users and home folders meet at the same file.
 QString singleInstanceLockPath();
+
+// Where the lock of the projects lives: a hidden file in projectsFolder, which no project can take for its own.
+QString projectsLockPath(const QString &projectsFolder);

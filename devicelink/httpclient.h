@@ -4,6 +4,8 @@
 #include <QNetworkReply>
 #include <QObject>
 
+#include <functional>
+
 class QNetworkRequest;
 
 class HttpClient : public QObject
@@ -17,6 +19,10 @@ public:
     // the bytes to move (the body sent, then the reply's announced length) at the minimum rate.
     static constexpr int DefaultDeadlineGraceMs = 60000;
     static constexpr qint64 DefaultMinimumRate = 32 * 1024; // bytes per second
+    // The peer picks the reply's length and so that deadline: besides it, once this grace is over, the body going
+    // out and the reply coming in must each keep up the minimum rate on average. A peer that falls behind is
+    // given up as a stalled one is.
+    static constexpr int DefaultPaceGraceMs = 15000;
 
     explicit HttpClient(QObject *parent = nullptr);
 
@@ -44,8 +50,19 @@ public:
         m_deadlineGraceMs = graceMilliseconds;
         m_minimumRate = qMax<qint64>(1, minimumBytesPerSecond);
     }
-    // The time a request that moves this many bytes in all is given.
+    // Tests shorten the grace of the minimum rate.
+    void setPaceGrace(int milliseconds) { m_paceGraceMs = milliseconds; }
+    int paceGrace() const { return m_paceGraceMs; }
+    // The time a request that moves this many bytes in all is given; a count beyond any archive counts as the
+    // largest one, so the figure never overflows.
     qint64 transferDeadline(qint64 bytes) const;
+    // The time a part of the request that has moved this many bytes so far may have taken at the minimum rate.
+    qint64 paceAllowance(qint64 bytes) const;
+
+    // Gives the request under way up (the dialog that waits for it has gone): its connection is closed at once
+    // and signalsReplyErrorString follows with "The transfer was cancelled.". Nothing happens between requests.
+    void abort();
+    bool isBusy() const { return bool(m_abort); }
 
 signals:
     // Emitted during a transfer: bytes moved so far against the total, in percent (100 when the total is unknown).
@@ -55,7 +72,8 @@ signals:
     // Emitted once per request that succeeded, with the whole reply body (empty with replyInPieces, whose body
     // went out through signalsReplyData).
     void signalsReplyFinished(QByteArray data);
-    // Emitted once per request that failed or could not be sent, with a text for the user.
+    // Emitted once per request that failed or could not be sent, with a text for the user. A reply that
+    // announces more than any archive may hold (archiveSizeCap) is refused at once with "The reply is too large.".
     void signalsReplyErrorString(QString errorString);
 
 private slots:
@@ -74,7 +92,10 @@ private:
     int m_transferTimeoutMs = DefaultTransferTimeoutMs;
     int m_deadlineGraceMs = DefaultDeadlineGraceMs;
     qint64 m_minimumRate = DefaultMinimumRate;
-    // Set while a request is given up for its deadline, so that its end says why.
-    bool m_deadlinePassed = false;
+    int m_paceGraceMs = DefaultPaceGraceMs;
+    // Set while a request is given up for a reason of ours, so that its end says why.
+    QString m_givenUpFor;
+    // Gives the request under way up; empty between requests.
+    std::function<void()> m_abort;
     bool m_replyInPieces = false;
 };

@@ -61,6 +61,14 @@ QByteArray HttpServer::replyText()
     return QByteArrayLiteral("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n\r\nPOST data received!");
 }
 
+QByteArray HttpServer::refusalText(const Verdict &verdict)
+{
+    // Unlike the fixed 200, the refusal says its length: a client then reads it whole without waiting for the close.
+    return "HTTP/1.1 " + QByteArray::number(verdict.status) + ' ' + verdict.reason +
+           "\r\nContent-Type: text/plain\r\nContent-Length: " + QByteArray::number(verdict.reason.size()) +
+           "\r\nConnection: close\r\n\r\n" + verdict.reason;
+}
+
 void HttpServer::socketNewConnection()
 {
     while (hasPendingConnections()) {
@@ -104,6 +112,22 @@ void HttpServer::socketNewConnection()
             socket->abort();
         });
         connection.deadline->start(m_headerTimeoutMs);
+        connection.pace = new QTimer(socket);
+        connection.pace->setSingleShot(true);
+        connect(connection.pace, &QTimer::timeout, this, [this, socket] {
+            const auto it = m_connections.find(socket);
+            if (it == m_connections.end())
+                return;
+            // Bytes that arrived meanwhile may have put the moment off.
+            if (it->bodyClock.elapsed() < bodyDeadline(it->receivedBytes)) {
+                keepPace(*it);
+                return;
+            }
+            qWarning() << "HttpServer: body far behind" << m_minimumBodyRate << "bytes per second, closing"
+                       << socket->peerAddress().toString();
+            dropConnection(socket);
+            socket->abort();
+        });
         m_connections.insert(socket, connection);
     }
 }
@@ -111,6 +135,12 @@ void HttpServer::socketNewConnection()
 qint64 HttpServer::bodyDeadline(quint32 contentLength) const
 {
     return qint64(m_bodyGraceMs) + qint64(contentLength) * 1000 / m_minimumBodyRate;
+}
+
+void HttpServer::keepPace(Connection &connection)
+{
+    const qint64 left = bodyDeadline(connection.receivedBytes) - connection.bodyClock.elapsed();
+    connection.pace->start(int(qBound<qint64>(0, left, std::numeric_limits<int>::max())));
 }
 
 void HttpServer::socketReadyRead()
@@ -227,22 +257,27 @@ bool HttpServer::acceptHeader(QTcpSocket *socket, Connection &connection, int he
     }
     if (qint64(contentLength) > archiveSizeLimit(databaseFolderPath())) {
         qWarning() << "HttpServer: refusing a body of" << contentLength << "bytes";
-        refuse(socket, tr("Invalid data."));
+        // An archive of that size could be taken on another day: it is the disk that lacks the room.
+        refuse(socket, qint64(contentLength) <= archiveSizeCap()
+                           ? tr("The disk is full: the archive cannot be received!")
+                           : tr("Invalid data."));
         return false;
     }
     connection.contentLength = contentLength;
     connection.headerDone = true;
     connection.deadline->start(int(qMin<qint64>(bodyDeadline(contentLength), std::numeric_limits<int>::max())));
+    connection.bodyClock.start();
+    keepPace(connection);
     m_transfer = socket;
     return true;
 }
 
-void HttpServer::sendReply(QTcpSocket *socket)
+void HttpServer::sendReply(QTcpSocket *socket, const QByteArray &reply)
 {
     // The request is complete and the connection closes right after: whatever the wait might still see of
     // the peer is of no interest, so its signals stay quiet meanwhile.
     const QSignalBlocker quiet(socket);
-    socket->write(replyText());
+    socket->write(reply);
     socket->flush();
     if (socket->bytesToWrite() > 0)
         socket->waitForBytesWritten(ReplyWriteTimeoutMs);
@@ -269,19 +304,28 @@ void HttpServer::passBody(QTcpSocket *socket, QByteArray body, bool headerPiece)
     const quint32 received = it->receivedBytes;
     const quint32 length = it->contentLength;
     const bool complete = received >= length;
-    if (complete) {
+    if (!complete) {
+        keepPace(*it);
+        if (!body.isEmpty())
+            emit signalsDownloadData(body);
+    } else {
         // Done with this connection before anyone hears of it, so nothing said afterwards can reopen it.
         m_connections.erase(it);
         m_transfer = nullptr;
         if (surplus)
             qDebug() << "HttpServer: dropped bytes beyond Content-Length";
-        // Answered only now: a sender told "success" while it is still sending may take the close that
-        // follows for a lost connection and post the whole archive again.
-        sendReply(socket);
+        // The last piece goes out first, so that the check sees the whole body. The sender is answered only
+        // now: one told "success" while it is still sending may take the close that follows for a lost
+        // connection and post the whole archive again, and one told "success" for a body the receiver then
+        // refuses would report an import that never happened.
+        if (!body.isEmpty())
+            emit signalsDownloadData(body);
+        const Verdict verdict = m_bodyCheck ? m_bodyCheck() : Verdict();
+        if (verdict.status != 200)
+            qWarning() << "HttpServer: refusing the body:" << verdict.status << verdict.reason;
+        sendReply(socket, verdict.status == 200 ? replyText() : refusalText(verdict));
     }
 
-    if (!body.isEmpty())
-        emit signalsDownloadData(body);
     emit signalsReplyPercent(static_cast<int>(static_cast<qint64>(received) * 100 / length));
     if (complete)
         emit signalsReplyFinished();

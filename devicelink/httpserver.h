@@ -2,9 +2,12 @@
 // Minimal HTTP receiver for the project archive that another station POSTs to this one.
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QPointer>
 #include <QTcpServer>
+
+#include <functional>
 
 class QTcpSocket;
 class QTimer;
@@ -25,7 +28,10 @@ public:
     // A sender has this long from its connection to the blank line that ends its header.
     static constexpr int DefaultHeaderTimeoutMs = 5000;
     // Then its body must be whole within this grace plus its Content-Length at the minimum rate: a sender that
-    // trickles a byte now and then would otherwise hold the receiver's one slot for as long as it likes.
+    // trickles a byte now and then would otherwise hold the receiver's one slot for as long as it likes. As the
+    // sender picks the length, it would pick its deadline too; so, once the grace is over, it must also keep up
+    // the minimum rate on average all along: bodyDeadline(bytes it has sent) runs out first for a sender that
+    // falls behind it.
     static constexpr int DefaultBodyGraceMs = 15000;
     static constexpr qint64 DefaultMinimumBodyRate = 32 * 1024; // bytes per second
 
@@ -50,22 +56,38 @@ public:
     // The exact bytes answered to an accepted POST.
     static QByteArray replyText();
 
+    // What the receiver makes of a whole body before it answers the sender: taken (status 200, answered with
+    // replyText), or refused with a status of 400 or more and a short reason in plain ASCII, which the sender
+    // gets as the reply's reason phrase and as its body (refusalText).
+    struct Verdict
+    {
+        int status = 200;
+        QByteArray reason;
+    };
+    using BodyCheck = std::function<Verdict()>;
+    // Asked once the last body byte has gone out through signalsDownloadData, before the sender is answered;
+    // without a check every whole body is taken.
+    void setBodyCheck(const BodyCheck &check) { m_bodyCheck = check; }
+    // The exact bytes answered to a refused POST.
+    static QByteArray refusalText(const Verdict &verdict);
+
 signals:
     // Emitted for each piece of the body of the transfer under way, in order, never beyond its length.
     void signalsDownloadData(QByteArray downloadData);
     // Emitted after each piece (and once after a header without body): body bytes so far against the length.
     void signalsReplyPercent(int percent);
     // Emitted once per transfer, when the announced number of body bytes has arrived; the sender has been
-    // answered and its connection closed by then.
+    // answered as the body check said, and its connection closed, by then.
     void signalsReplyFinished();
     // Emitted with "no clientSocket connect" when a connection cannot be taken.
     void signalsReplyErrorString(QString errorString);
-    // Emitted with "Invalid data." when a sender that announced a POST with a length is turned away or dropped
-    // without its reply: the length is beyond what an archive may bring (archiveSizeLimit of the database
-    // folder), or the connection closed, fell idle or missed its deadline after part of the body was passed
-    // on. Pieces passed on so far are to be discarded; the receiver is free and goes on waiting for a sender.
-    // A request that is no such POST (a stray connection, a malformed or endless header) is closed without a
-    // word: it is no sender of ours.
+    // Emitted when a sender that announced a POST with a length is turned away or dropped without its reply:
+    // with "The disk is full: the archive cannot be received!" when the length is within what an archive may
+    // bring but beyond the room left in the database folder (archiveSizeLimit); with "Invalid data." when it is
+    // beyond any archive (archiveSizeCap), or when the connection closed, fell idle, fell behind the minimum
+    // rate or missed its deadline after part of the body was passed on. Pieces passed on so far are to be discarded;
+    // the receiver is free and goes on waiting for a sender. A request that is no such POST (a stray connection, a
+    // malformed or endless header) is closed without a word: it is no sender of ours.
     void signalsSenderDropped(QString reason);
 
 private slots:
@@ -84,11 +106,15 @@ private:
         quint32 receivedBytes = 0;
         QTimer *idle = nullptr;     // owned by the socket
         QTimer *deadline = nullptr; // owned by the socket: the header's time, then the body's
+        QTimer *pace = nullptr;     // owned by the socket: when the body falls behind the minimum rate
+        QElapsedTimer bodyClock;    // since the header was in
     };
 
     void handleBytes(QTcpSocket *socket, const QByteArray &bytes);
     bool acceptHeader(QTcpSocket *socket, Connection &connection, int headerEnd);
-    void sendReply(QTcpSocket *socket);
+    void sendReply(QTcpSocket *socket, const QByteArray &reply);
+    // Sets the pace timer to when the body, at what has arrived so far, falls behind the minimum rate.
+    void keepPace(Connection &connection);
     void connectionClosed(QTcpSocket *socket);
     void passBody(QTcpSocket *socket, QByteArray body, bool headerPiece);
     // Closes the connection; a non-empty reason goes out through signalsSenderDropped.
@@ -102,4 +128,5 @@ private:
     int m_headerTimeoutMs = DefaultHeaderTimeoutMs;
     int m_bodyGraceMs = DefaultBodyGraceMs;
     qint64 m_minimumBodyRate = DefaultMinimumBodyRate;
+    BodyCheck m_bodyCheck;
 };

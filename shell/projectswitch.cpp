@@ -75,7 +75,9 @@ bool openDatabase(const QString &projectName, const std::function<void()> &warn,
     if (opening.outcome != ProjectOpening::Refused)
         return true;
     // A newer file is refused before anyone was warned; the box said the file would be formatted otherwise.
-    error = opening.check.verdict == ProjectDatabaseCheck::Newer
+    const bool leftAlone = opening.check.verdict == ProjectDatabaseCheck::Newer ||
+                           opening.check.verdict == ProjectDatabaseCheck::UnknownVersion;
+    error = leftAlone
                 ? opening.notice
                 : QCoreApplication::translate("MainWindow", "The database of the project could not be formatted!");
     return false;

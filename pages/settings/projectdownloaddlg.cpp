@@ -11,6 +11,7 @@
 #include "pages/settings/projecttransfer.h"
 
 #include <QGridLayout>
+#include <QHideEvent>
 #include <QTemporaryFile>
 #include <QTimer>
 
@@ -124,6 +125,7 @@ void ProjectDownloadDlg::stopReceiving()
 bool ProjectDownloadDlg::startArchive()
 {
     archiveWriteFailed = false;
+    archiveDiskFull = false;
     archive = makeTransferArchive();
     if (!archive) {
         emit signalsInformation(tr("Failed to open file!"));
@@ -163,6 +165,7 @@ void ProjectDownloadDlg::pushButtonDownloadDevice_clicked()
     connect(server, &HttpServer::signalsReplyFinished, this, &ProjectDownloadDlg::slotsReplyFinished);
     connect(server, &HttpServer::signalsReplyErrorString, this, &ProjectDownloadDlg::slotsReplyErrorString);
     connect(server, &HttpServer::signalsSenderDropped, this, &ProjectDownloadDlg::slotsSenderDropped);
+    server->setBodyCheck([this] { return receivedArchiveVerdict(); });
 
     if (!startArchive()) {
         stopReceiving();
@@ -215,6 +218,7 @@ void ProjectDownloadDlg::slotsDownloadData(QByteArray postData)
     if (written != WriteResult::Written) {
         // One message for the whole transfer, and no import of what arrived.
         archiveWriteFailed = true;
+        archiveDiskFull = written == WriteResult::DiskFull;
         emit signalsInformation(written == WriteResult::DiskFull ? diskFullText() : tr("Failed to open file!"));
     }
 }
@@ -284,6 +288,31 @@ void ProjectDownloadDlg::slotsSenderDropped(QString reason)
         stopReceiving();
         transferring = false;
     }
+}
+
+HttpServer::Verdict ProjectDownloadDlg::receivedArchiveVerdict() const
+{
+    // The reasons are the sender's to read in its reply, short and in plain ASCII, not the receiver's toasts.
+    if (!archive || archiveWriteFailed) {
+        if (archiveDiskFull)
+            return {413, QByteArrayLiteral("The disk is full")};
+        return {500, QByteArrayLiteral("The archive could not be stored")};
+    }
+    if (!isProjectArchive(archive->fileName()))
+        return {400, QByteArrayLiteral("Invalid project archive")};
+    return {};
+}
+
+void ProjectDownloadDlg::hideEvent(QHideEvent *event)
+{
+    if (transferring) {
+        // The server way waits inside the client; its end comes back through slotsReplyErrorString.
+        client->abort();
+        stopReceiving();
+        transferring = false;
+        archive.reset();
+    }
+    MyDialog::hideEvent(event);
 }
 
 void ProjectDownloadDlg::paintEvent(QPaintEvent *event)

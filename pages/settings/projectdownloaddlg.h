@@ -2,6 +2,7 @@
 // Modal dialog that fetches a project archive by code, from the project-exchange server or straight from
 // another station that posts it here after our beacons, and adds its projects under free names.
 
+#include "devicelink/httpserver.h"
 #include "shell/mydialog.h"
 
 #include <QPointer>
@@ -10,7 +11,6 @@
 #include <memory>
 
 class HttpClient;
-class HttpServer;
 class QTemporaryFile;
 class QTimer;
 class QtMaterialLabel;
@@ -52,9 +52,13 @@ public slots:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // However the dialog goes (Escape, its close button), the transfer it runs ends with it, connection and all.
+    void hideEvent(QHideEvent *event) override;
 
 private:
     bool checkCode(bool deviceWay);
+    // What the receiver answers the sending station once the whole archive is in.
+    HttpServer::Verdict receivedArchiveVerdict() const;
     bool startArchive();
     void stopReceiving();
 
@@ -65,5 +69,6 @@ private:
     QPointer<HttpServer> server;
     std::unique_ptr<QTemporaryFile> archive;
     bool archiveWriteFailed = false;
+    bool archiveDiskFull = false;
     bool transferring = false;
 };

@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QHideEvent>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryFile>
@@ -247,6 +248,14 @@ void ProjectUploadDlg::slotsReplyErrorString(QString errorString)
 {
     transferring = false;
     emit signalsInformation(errorString);
+}
+
+void ProjectUploadDlg::hideEvent(QHideEvent *event)
+{
+    // The post waits inside the client; its end comes back through slotsReplyErrorString.
+    if (transferring)
+        client->abort();
+    MyDialog::hideEvent(event);
 }
 
 void ProjectUploadDlg::paintEvent(QPaintEvent *event)

@@ -63,6 +63,8 @@ public slots:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // However the dialog goes (Escape, its close button), the transfer it runs ends with it, connection and all.
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void sendArchive(const QString &url);

@@ -1,9 +1,12 @@
 // A stand-in station for the single-instance tests: takes the guard as the station does, prints "free" when it
-// got the lock or "running" when another process holds it, and keeps the lock until its input is closed.
+// got the lock or "running" when another process holds it, and keeps the lock until its input is closed. A start
+// the guard refuses for its lock file prints "refused: " and the guard's text. Its projects folder is the one
+// named by GUARD_PROJECTS, else "projects" in the temporary folder.
 
 #include "core/singleinstance.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 #include <cstdio>
 
@@ -12,8 +15,14 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QCoreApplication::setOrganizationName("ORV");
     QCoreApplication::setApplicationName("Zoduv");
-    const bool another = isAnotherInstanceRunning();
-    std::puts(another ? "running" : "free");
+    const QString projects = qEnvironmentVariableIsSet("GUARD_PROJECTS") ? qEnvironmentVariable("GUARD_PROJECTS")
+                                                                         : QDir::tempPath() + "/projects";
+    QString problem;
+    const bool another = isAnotherInstanceRunning(projects, &problem);
+    if (!problem.isEmpty())
+        std::puts(qUtf8Printable("refused: " + problem));
+    else
+        std::puts(another ? "running" : "free");
     std::fflush(stdout);
     if (!another) {
         while (std::getchar() != EOF) {

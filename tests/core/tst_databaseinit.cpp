@@ -137,6 +137,10 @@ private slots:
     void journalGoesAsideWithItsDatabase();
     void emptyFileAtStartIsReplacedWithoutAWord();
     void newerProjectAtStartIsLeftUntouched();
+    void versionThatIsNoVersionIsLeftUntouched_data();
+    void versionThatIsNoVersionIsLeftUntouched();
+    void schemaNameTakenByNoTableIsUnusable_data();
+    void schemaNameTakenByNoTableIsUnusable();
     void checkTellsWhatAFileIs_data();
     void checkTellsWhatAFileIs();
     void interruptedImportsAreFinishedAtStart();
@@ -1271,6 +1275,88 @@ void TestDatabaseInit::newerProjectAtStartIsLeftUntouched()
     QCOMPARE(listedProjects(), QStringList({"Home", "Home_1"}));
 }
 
+void TestDatabaseInit::versionThatIsNoVersionIsLeftUntouched_data()
+{
+    QTest::addColumn<QString>("version");
+    QTest::newRow("nan") << "nan";
+    QTest::newRow("infinity") << "inf";
+    QTest::newRow("1e300") << "1e300";
+    QTest::newRow("twenty digits") << "99999999999999999999";
+    QTest::newRow("far below") << "-1e300";
+}
+
+void TestDatabaseInit::versionThatIsNoVersionIsLeftUntouched()
+{
+    QFETCH(QString, version);
+    const QString file = projectFile("Home");
+    QVERIFY(initDatabase().isEmpty());
+    QVERIFY(gDatabase.execSql("update tbl_version set version=?", {version}));
+    QVERIFY(gDatabase.execSql("update tbl_comp2_item set item='changed' where id=1"));
+    gDatabase.close();
+    const QByteArray before = readAll(file);
+
+    // Refused as a newer file is: neither upgraded to 3.08 nor worked on, and the operator told what was found.
+    const QString notice = initDatabase();
+    QVERIFY2(notice.contains("\"Home\""), qPrintable(notice));
+    QVERIFY2(notice.contains(QString("states the version \"%1\"").arg(version)), qPrintable(notice));
+    QVERIFY2(notice.contains("supports version 3.08"), qPrintable(notice));
+    QCOMPARE(gDatabase.databaseName(), projectFile("Home_1"));
+    gDatabase.close();
+    QCOMPARE(readAll(file), before);
+    QVERIFY(!QFileInfo::exists(file + ".invalid"));
+    QCOMPARE(checkProjectDatabase(file).verdict, ProjectDatabaseCheck::UnknownVersion);
+    QCOMPARE(checkProjectDatabase(file).foundVersion, version);
+
+    // Nor does opening it by its path upgrade it.
+    createDatabaseTables(file);
+    QString stored, item;
+    queryStringValue("select version from tbl_version", "version", stored);
+    queryStringValue("select item from tbl_comp2_item where id=1", "item", item);
+    QCOMPARE(stored, version);
+    QCOMPARE(item, QString("changed"));
+}
+
+void TestDatabaseInit::schemaNameTakenByNoTableIsUnusable_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("standIn");
+    QTest::addColumn<QString>("what");
+    QTest::newRow("rooms as a view") << "tbl_room"
+                                     << "create view tbl_room as select 1 as room_id"
+                                     << "view";
+    QTest::newRow("rooms' name taken by an index") << "tbl_room"
+                                                   << "create index tbl_room on tbl_floor(floor_id)"
+                                                   << "index";
+    QTest::newRow("log as a view") << "tbl_log"
+                                   << "create view TBL_LOG as select 1 as log_id"
+                                   << "view";
+}
+
+void TestDatabaseInit::schemaNameTakenByNoTableIsUnusable()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, standIn);
+    QFETCH(QString, what);
+    const QString file = projectFile("Home");
+    QVERIFY(initDatabase().isEmpty());
+    QVERIFY(gDatabase.execSql("drop table " + table));
+    QVERIFY(gDatabase.execSql(standIn));
+    gDatabase.close();
+    const QByteArray before = readAll(file);
+
+    // The table cannot be made, so the file is kept aside and told, as other damage is.
+    const QString notice = initDatabase();
+    QVERIFY2(notice.startsWith("The database of the project \"Home\" cannot be used: "), qPrintable(notice));
+    QVERIFY2(notice.contains(QString("its table %1 (%2) is no table").arg(table, what)), qPrintable(notice));
+    QVERIFY2(notice.contains("\"Home.db3.invalid\""), qPrintable(notice));
+    QCOMPARE(readAll(file + ".invalid"), before);
+
+    // The station works on a fresh file that holds the table.
+    QCOMPARE(gDatabase.databaseName(), file);
+    QVERIFY(gDatabase.isTableExist(table));
+    QCOMPARE(checkProjectDatabase(file).verdict, ProjectDatabaseCheck::Usable);
+}
+
 void TestDatabaseInit::checkTellsWhatAFileIs_data()
 {
     QTest::addColumn<QString>("setup");
@@ -1288,6 +1374,12 @@ void TestDatabaseInit::checkTellsWhatAFileIs_data()
     QTest::newRow("other product") << "update tbl_version set name='hotel'" << int(ProjectDatabaseCheck::Unusable)
                                    << "";
     QTest::newRow("no version row") << "delete from tbl_version" << int(ProjectDatabaseCheck::Unusable) << "";
+    QTest::newRow("version nan") << "update tbl_version set version='nan'" << int(ProjectDatabaseCheck::UnknownVersion)
+                                 << "nan";
+    QTest::newRow("version beyond any") << "update tbl_version set version='1e300'"
+                                        << int(ProjectDatabaseCheck::UnknownVersion) << "1e300";
+    QTest::newRow("a view of its own beside the tables")
+        << "create view tbl_room_view as select 1" << int(ProjectDatabaseCheck::Usable) << "";
 }
 
 void TestDatabaseInit::checkTellsWhatAFileIs()

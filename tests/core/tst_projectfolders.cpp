@@ -105,9 +105,11 @@ QByteArray littleEndian32(quint32 value)
 }
 
 // Builds an archive entry by entry, names taken as they stand, so a test can write what no honest packer would.
-bool writeZip(const QString &path, const QList<ZipEntry> &entries)
+// With utf8, the names are written as UTF-8 and flagged so (bit 11), as this station packs them.
+bool writeZip(const QString &path, const QList<ZipEntry> &entries, bool utf8 = false)
 {
     QuaZip zip(path);
+    zip.setUtf8Enabled(utf8);
     if (!zip.open(QuaZip::mdCreate)) {
         return false;
     }
@@ -171,6 +173,8 @@ private slots:
     void namesWithoutTheFlagAreReadAsBefore();
     void controlCharactersInNamesAreRefused_data();
     void controlCharactersInNamesAreRefused();
+    void storedNameIsCheckedWhateverItsFlag_data();
+    void storedNameIsCheckedWhateverItsFlag();
     void fullDiskIsToldApart();
     void unpackingOnAFullDiskSaysSo_data();
     void unpackingOnAFullDiskSaysSo();
@@ -633,6 +637,56 @@ void TestProjectFolders::controlCharactersInNamesAreRefused()
 
     ArchiveFailure failure = ArchiveFailure::None;
     QVERIFY(!extractProjectArchive(path("control.zip"), path("zone/target"), &failure));
+    QCOMPARE(failure, ArchiveFailure::Refused);
+    QCOMPARE(tree(path("zone")), before);
+}
+
+void TestProjectFolders::storedNameIsCheckedWhateverItsFlag_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<bool>("flagged"); // names flagged as UTF-8, which the zip library decodes up to a NUL only
+    for (const bool flagged : {true, false}) {
+        const char *flag = flagged ? "UTF-8 flag" : "no flag";
+        QTest::addRow("%s: a name hidden behind a NUL", flag) << QByteArray("Home/photo.png\0evil.exe", 23) << flagged;
+        QTest::addRow("%s: a folder that would become a file", flag) << QByteArray("Ho\0e/Ho\0e.db3", 13) << flagged;
+        QTest::addRow("%s: NUL at the end", flag) << QByteArray("Home/x.png\0", 11) << flagged;
+        QTest::addRow("%s: unit separator", flag) << QByteArray("Home/x\x1f.png") << flagged;
+        QTest::addRow("%s: delete", flag) << QByteArray("Home/x\x7f.png") << flagged;
+    }
+}
+
+void TestProjectFolders::storedNameIsCheckedWhateverItsFlag()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(bool, flagged);
+    writeFile(path("zone/target/keep.db3"), "keep");
+    const QStringList before = tree(path("zone"));
+    QByteArray standIn = name;
+    for (char &c : standIn) {
+        if (quint8(c) < 0x20 || quint8(c) == 0x7f)
+            c = '_';
+    }
+    const QString zipPath = path("stored.zip");
+    QVERIFY(
+        writeZip(zipPath, {{"Home/Home.db3", "db", false}, {QString::fromLatin1(standIn), "evil", false}}, flagged));
+    QVERIFY(patchZip(zipPath, standIn, false, 30, name));
+    QVERIFY(patchZip(zipPath, standIn, true, 46, name));
+    {
+        QuaZip zip(zipPath);
+        QVERIFY(zip.open(QuaZip::mdUnzip));
+        QVERIFY(zip.goToFirstFile());
+        QVERIFY(zip.goToNextFile());
+        QuaZipFileInfo64 info;
+        QVERIFY(zip.getCurrentFileInfo(&info));
+        QCOMPARE(bool(info.flags & 0x800), flagged);
+    }
+    // Apart from that one name the archive is a sound project archive.
+    QVERIFY(writeZip(path("sound.zip"), {{"Home/Home.db3", "db", false}, {"Home/x.png", "png", false}}, flagged));
+    QVERIFY(isProjectArchive(path("sound.zip")));
+
+    QVERIFY(!isProjectArchive(zipPath));
+    ArchiveFailure failure = ArchiveFailure::None;
+    QVERIFY(!extractProjectArchive(zipPath, path("zone/target"), &failure));
     QCOMPARE(failure, ArchiveFailure::Refused);
     QCOMPARE(tree(path("zone")), before);
 }

@@ -1,5 +1,6 @@
-// The single-instance guard across processes: one holder per machine whatever its home folder or user, released
-// at exit, and free again after a holder was killed.
+// The single-instance guard across processes: one holder per machine whatever its home folder or user, and one per
+// projects folder whatever its temporary folder; released at exit, free again after a holder was killed, and never
+// unguarded when a lock file was planted first.
 
 #include "core/singleinstance.h"
 #include "tests/core/guardholderclient.h"
@@ -15,6 +16,7 @@
 #include <memory>
 
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 namespace {
@@ -46,6 +48,33 @@ QString parentEveryoneReaches(const QString &preferred)
     return QStringLiteral("/");
 }
 
+// The user the cross-user case starts its second holder as.
+const uid_t OtherUser = 65534;
+
+// Why this process cannot start another as OtherUser, or an empty text when it can: only root can, and root of a
+// user namespace (as scripts/netns-run makes for a user who is not root) only for the users the namespace maps.
+QString whyAnotherUserCannotBeStarted()
+{
+    if (::geteuid() != 0)
+        return QStringLiteral("starting a process as another user needs root");
+    QFile map(QStringLiteral("/proc/self/uid_map"));
+    if (!map.open(QIODevice::ReadOnly))
+        return QString(); // no user namespaces at all: plain root
+    const QByteArray mapText = map.readAll();
+    for (const QByteArray &line : mapText.split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() != 3)
+            continue;
+        const qulonglong inside = fields.at(0).toULongLong();
+        const qulonglong count = fields.at(2).toULongLong();
+        if (OtherUser >= inside && OtherUser - inside < count)
+            return QString();
+    }
+    return QStringLiteral("root of a user namespace that does not map uid %1 (uid_map: %2)")
+        .arg(OtherUser)
+        .arg(QString::fromLatin1(mapText.simplified()));
+}
+
 } // namespace
 
 class TestSingleInstance : public QObject
@@ -60,6 +89,9 @@ private slots:
     void secondHolderIsRefused();
     void holderWithAnotherHomeIsRefused();
     void holderOfAnotherUserIsRefused();
+    void projectsFolderIsGuardedWhateverTheTemporaryFolder();
+    void plantedLockRefusesTheStart_data();
+    void plantedLockRefusesTheStart();
     void releasedAtNormalExit();
     void takenOverAfterKill();
 
@@ -91,6 +123,7 @@ void TestSingleInstance::cleanup()
     }
     m_processes.clear();
     QFile::remove(singleInstanceLockPath());
+    QFile::remove(projectsLockPath(m_temp.path() + "/projects"));
 }
 
 void TestSingleInstance::lockLivesInTheTemporaryFolder()
@@ -130,9 +163,13 @@ void TestSingleInstance::holderWithAnotherHomeIsRefused()
 
 void TestSingleInstance::holderOfAnotherUserIsRefused()
 {
+    // The one case that cannot run everywhere: as a user who is not root (scripts/test runs the suite as root of a
+    // user namespace for such a user) no process of another user can be started. As root it always runs.
+    const QString cannot = whyAnotherUserCannotBeStarted();
+    if (!cannot.isEmpty())
+        QSKIP(qPrintable(cannot));
     const QString setpriv = QStandardPaths::findExecutable("setpriv");
-    if (::geteuid() != 0 || setpriv.isEmpty())
-        QSKIP("starting a process as another user needs root and setpriv");
+    QVERIFY2(!setpriv.isEmpty(), "setpriv (Debian package util-linux) is missing");
     // The lock's folder as the machine's temporary folder is: everyone may reach it and create files in it, and
     // remove only their own. Made here, as the suite's own temporary folder may be private to its user.
     QTemporaryDir shared(parentEveryoneReaches(m_suiteTemp) + "/zoduv-lock-XXXXXX");
@@ -169,6 +206,122 @@ void TestSingleInstance::holderOfAnotherUserIsRefused()
         }
         cleanup();
     }
+}
+
+void TestSingleInstance::projectsFolderIsGuardedWhateverTheTemporaryFolder()
+{
+    // Two users with temporary folders of their own meet only at the projects folder beside the program.
+    QTemporaryDir projects;
+    QTemporaryDir otherTemp;
+    QVERIFY(projects.isValid());
+    QVERIFY(otherTemp.isValid());
+    auto &first = *m_processes.emplace_back(new QProcess);
+    auto &second = *m_processes.emplace_back(new QProcess);
+    auto &elsewhere = *m_processes.emplace_back(new QProcess);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("GUARD_PROJECTS", projects.path());
+    first.setProcessEnvironment(environment);
+    QCOMPARE(startGuardHolder(first), QString("free"));
+    QVERIFY(QFileInfo(projectsLockPath(projects.path())).isFile());
+
+    environment.insert("TMPDIR", otherTemp.path());
+    second.setProcessEnvironment(environment);
+    QCOMPARE(startGuardHolder(second), QString("running"));
+    QVERIFY(second.waitForFinished(10000));
+    QCOMPARE(second.exitCode(), 0);
+
+    // Another install, with projects of its own, is no concern of the first.
+    QTemporaryDir otherProjects;
+    QVERIFY(otherProjects.isValid());
+    environment.insert("GUARD_PROJECTS", otherProjects.path());
+    elsewhere.setProcessEnvironment(environment);
+    QCOMPARE(startGuardHolder(elsewhere), QString("free"));
+}
+
+void TestSingleInstance::plantedLockRefusesTheStart_data()
+{
+    QTest::addColumn<bool>("machineLock"); // else the lock of the projects folder
+    QTest::addColumn<QString>("planted");
+    QTest::addColumn<QString>("problem");
+    for (const bool machine : {true, false}) {
+        const char *where = machine ? "machine lock: " : "projects lock: ";
+        QTest::addRow("%sprivate file of another user", where)
+            << machine << "private file"
+            << "has the permissions 0600 where the station makes it open to all (0666)";
+        QTest::addRow("%sfolder", where) << machine << "folder"
+                                         << "is a folder";
+        QTest::addRow("%ssymbolic link", where) << machine << "symbolic link"
+                                                << "is a symbolic link";
+        QTest::addRow("%sFIFO", where) << machine << "FIFO"
+                                       << "is a FIFO";
+        QTest::addRow("%ssecond name of a lock", where) << machine << "hard link"
+                                                        << "has 2 names where the station gives it one";
+    }
+}
+
+void TestSingleInstance::plantedLockRefusesTheStart()
+{
+    QFETCH(bool, machineLock);
+    QFETCH(QString, planted);
+    QFETCH(QString, problem);
+    const QString projects = m_temp.path() + "/projects";
+    QVERIFY(QDir().mkpath(projects));
+    const QString path = machineLock ? singleInstanceLockPath() : projectsLockPath(projects);
+    const QByteArray name = QFile::encodeName(path);
+    // What a third user who may write to the folder can leave there before any station starts.
+    QTemporaryDir elsewhere;
+    QVERIFY(elsewhere.isValid());
+    if (planted == "private file") {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QVERIFY(::chmod(name.constData(), 0600) == 0);
+        // Another user's where the test may give it away (as root); in a user namespace it stays the test's own,
+        // which the guard must refuse all the same.
+        if (whyAnotherUserCannotBeStarted().isEmpty())
+            QVERIFY(::chown(name.constData(), OtherUser, OtherUser) == 0);
+    } else if (planted == "folder") {
+        QVERIFY(QDir().mkdir(path));
+    } else if (planted == "symbolic link") {
+        // Even to a file that would pass as a lock: the link's owner decides where it leads.
+        const QString target = elsewhere.path() + "/lock";
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QVERIFY(::chmod(QFile::encodeName(target).constData(), 0666) == 0);
+        QVERIFY(QFile::link(target, path));
+    } else if (planted == "FIFO") {
+        QVERIFY(::mkfifo(name.constData(), 0666) == 0);
+    } else {
+        const QString other = elsewhere.path() + "/lock";
+        QFile file(other);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QVERIFY(::chmod(QFile::encodeName(other).constData(), 0666) == 0);
+        QVERIFY(::link(QFile::encodeName(other).constData(), name.constData()) == 0);
+    }
+
+    // Every start is refused, each with the file and what is wrong with it: none runs unguarded.
+    const QString expected =
+        QString("refused: The station cannot start: its lock file %1 %2.").arg(QDir::toNativeSeparators(path), problem);
+    for (int start = 0; start < 2; ++start) {
+        auto &holder = *m_processes.emplace_back(new QProcess);
+        QCOMPARE(startGuardHolder(holder), expected);
+        QVERIFY(holder.waitForFinished(10000));
+        QCOMPARE(holder.exitCode(), 0);
+    }
+    // The guard left the planted thing as it found it.
+    const QFileInfo after(path);
+    QCOMPARE(after.isSymLink(), planted == "symbolic link");
+    QCOMPARE(after.isDir() && !after.isSymLink(), planted == "folder");
+
+    if (after.isDir() && !after.isSymLink())
+        QVERIFY(QDir().rmdir(path));
+    else
+        QVERIFY(QFile::remove(path));
+    // Once the thing is gone, the station makes its own lock and runs.
+    auto &holder = *m_processes.emplace_back(new QProcess);
+    QCOMPARE(startGuardHolder(holder), QString("free"));
 }
 
 void TestSingleInstance::releasedAtNormalExit()

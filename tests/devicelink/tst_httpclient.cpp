@@ -21,6 +21,8 @@
 #include <QTest>
 #include <QThread>
 
+#include <limits>
+
 namespace {
 
 // The texts of the two ends a transfer is given up with: a peer silent for the stall timeout (the streamed post's
@@ -63,6 +65,12 @@ private slots:
     void silentServerEndsInTheErrorSignal();
     void tricklingServerMeetsTheDeadline_data();
     void tricklingServerMeetsTheDeadline();
+    void tricklingServerFallsBehindTheRate_data();
+    void tricklingServerFallsBehindTheRate();
+    void replyBeyondAnyArchiveIsRefused_data();
+    void replyBeyondAnyArchiveIsRefused();
+    void abortEndsTheRequestAndItsConnection_data();
+    void abortEndsTheRequestAndItsConnection();
     void requestsThatCannotBeSentAreReported_data();
     void requestsThatCannotBeSentAreReported();
     void progressPercent_data();
@@ -352,6 +360,122 @@ void TestHttpClient::tricklingServerMeetsTheDeadline()
     QCOMPARE(failed.count(), 1);
     QCOMPARE(failed.at(0).at(0).toString(), deadlineText);
     QVERIFY(server.trickled() > 0);
+}
+
+void TestHttpClient::tricklingServerFallsBehindTheRate_data()
+{
+    silentServerEndsInTheErrorSignal_data();
+}
+
+void TestHttpClient::tricklingServerFallsBehindTheRate()
+{
+    QFETCH(bool, upload);
+    QFETCH(bool, inPieces);
+    // The server picks a length whose deadline lies more than a day away, and then trickles.
+    TricklingPeer server("HTTP/1.1 200 OK\r\nContent-Type: application/zip\r\nContent-Length: 100000000\r\n\r\n");
+    QVERIFY(server.listen());
+    const QString url = QStringLiteral("http://127.0.0.1:%1/v1/dbDownload").arg(server.port());
+
+    HttpClient client;
+    QCOMPARE(client.paceGrace(), 15000);
+    QCOMPARE(client.paceAllowance(0), qint64(HttpClient::DefaultPaceGraceMs));
+    QCOMPARE(client.paceAllowance(HttpClient::DefaultMinimumRate * 10), qint64(HttpClient::DefaultPaceGraceMs) + 10000);
+    client.setTransferDeadline(HttpClient::DefaultDeadlineGraceMs, 1000);
+    QVERIFY(client.transferDeadline(100000000) > 100000000);
+    client.setPaceGrace(300);
+    client.setReplyInPieces(inPieces);
+    QSignalSpy finished(&client, &HttpClient::signalsReplyFinished);
+    QSignalSpy failed(&client, &HttpClient::signalsReplyErrorString);
+    QTimer::singleShot(15000, &server, [&server] { server.hangUp(); });
+    if (upload)
+        client.uploadFile(url, m_archivePath, 0);
+    else
+        client.postJson(url, QStringLiteral("1234"));
+
+    // Told as a stall is.
+    QCOMPARE(finished.count(), 0);
+    QCOMPARE(failed.count(), 1);
+    QCOMPARE(failed.at(0).at(0).toString(), inPieces ? streamedStallText : managerStallText);
+    QVERIFY(server.trickled() > 0);
+    QTRY_VERIFY(server.closed());
+}
+
+void TestHttpClient::replyBeyondAnyArchiveIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("length");
+    QTest::addColumn<bool>("inPieces");
+    QTest::addColumn<QString>("told");
+    const QString tooLarge = QStringLiteral("The reply is too large.");
+    QTest::newRow("largest 64-bit length") << QByteArray("9223372036854775807") << false << tooLarge;
+    QTest::newRow("one byte beyond the largest archive") << QByteArray("4294967297") << false << tooLarge;
+    QTest::newRow("one byte beyond the largest archive, in pieces") << QByteArray("4294967297") << true << tooLarge;
+    // The reader takes no length of more than 18 digits in the first place.
+    QTest::newRow("largest 64-bit length, in pieces")
+        << QByteArray("9223372036854775807") << true << QStringLiteral("The reply's header is malformed.");
+}
+
+void TestHttpClient::replyBeyondAnyArchiveIsRefused()
+{
+    QFETCH(QByteArray, length);
+    QFETCH(bool, inPieces);
+    QFETCH(QString, told);
+    TricklingPeer server("HTTP/1.1 200 OK\r\nContent-Type: application/zip\r\nContent-Length: " + length + "\r\n\r\n");
+    QVERIFY(server.listen());
+    HttpClient client;
+    // No figure of the client overflows, whatever it is asked to count.
+    QVERIFY(client.transferDeadline(std::numeric_limits<qint64>::max()) > 0);
+    QVERIFY(client.paceAllowance(std::numeric_limits<qint64>::max()) > 0);
+    client.setReplyInPieces(inPieces);
+    QSignalSpy finished(&client, &HttpClient::signalsReplyFinished);
+    QSignalSpy failed(&client, &HttpClient::signalsReplyErrorString);
+    QTimer::singleShot(15000, &server, [&server] { server.hangUp(); });
+    client.postJson(QStringLiteral("http://127.0.0.1:%1/v1/dbDownload").arg(server.port()), QStringLiteral("1"));
+
+    QCOMPARE(finished.count(), 0);
+    QCOMPARE(failed.count(), 1);
+    QCOMPARE(failed.at(0).at(0).toString(), told);
+    QTRY_VERIFY(server.closed());
+}
+
+void TestHttpClient::abortEndsTheRequestAndItsConnection_data()
+{
+    silentServerEndsInTheErrorSignal_data();
+}
+
+void TestHttpClient::abortEndsTheRequestAndItsConnection()
+{
+    QFETCH(bool, upload);
+    QFETCH(bool, inPieces);
+    TricklingPeer server("HTTP/1.1 200 OK\r\nContent-Type: application/zip\r\nContent-Length: 1000000\r\n\r\n");
+    QVERIFY(server.listen());
+    const QString url = QStringLiteral("http://127.0.0.1:%1/v1/dbDownload").arg(server.port());
+    HttpClient client;
+    client.setReplyInPieces(inPieces);
+    QVERIFY(!client.isBusy());
+    client.abort(); // between requests: nothing to do, nothing said
+    QSignalSpy finished(&client, &HttpClient::signalsReplyFinished);
+    QSignalSpy failed(&client, &HttpClient::signalsReplyErrorString);
+    QCOMPARE(failed.count(), 0);
+    // As a closing dialog does, from the event loop the request runs in, once the reply is on its way.
+    QTimer poll;
+    poll.setInterval(10);
+    connect(&poll, &QTimer::timeout, &client, [&] {
+        if (server.trickled() > 2 && client.isBusy())
+            client.abort();
+    });
+    poll.start();
+    QTimer::singleShot(15000, &server, [&server] { server.hangUp(); });
+    if (upload)
+        client.uploadFile(url, m_archivePath, 0);
+    else
+        client.postJson(url, QStringLiteral("1234"));
+    poll.stop();
+
+    QCOMPARE(finished.count(), 0);
+    QCOMPARE(failed.count(), 1);
+    QCOMPARE(failed.at(0).at(0).toString(), QStringLiteral("The transfer was cancelled."));
+    QVERIFY(!client.isBusy());
+    QTRY_VERIFY(server.closed());
 }
 
 void TestHttpClient::requestsThatCannotBeSentAreReported_data()

@@ -163,7 +163,14 @@ private slots:
     void stalledSenderIsDropped();
     void endlessHeaderIsClosedInTime();
     void tricklingSenderLosesTheSlot();
+    void tricklingSenderOfALargeLengthLosesTheSlot();
     void bodyDeadlineScalesWithTheLength();
+    void lengthBeyondTheRoomIsToldAsAFullDisk_data();
+    void lengthBeyondTheRoomIsToldAsAFullDisk();
+    void bodyIsCheckedBeforeTheAnswer_data();
+    void bodyIsCheckedBeforeTheAnswer();
+    void refusalReachesTheSendingClient_data();
+    void refusalReachesTheSendingClient();
     void repostAfterTheArchive_data();
     void repostAfterTheArchive();
     void secondSenderIsTurnedAway_data();
@@ -647,6 +654,36 @@ void TestHttpServer::tricklingSenderLosesTheSlot()
     QCOMPARE(sender.received, ReplyBytes);
 }
 
+void TestHttpServer::tricklingSenderOfALargeLengthLosesTheSlot()
+{
+    // The sender picks its length, and with it a deadline by length of more than a day here: what ends it is
+    // that, once the grace is over, it falls far behind the minimum rate.
+    setRoomForTests(qint64(1) << 30);
+    m_server->setBodyDeadline(300, 1000);
+    QVERIFY(m_server->bodyDeadline(200000000) > 100000000);
+    Recorder record(*m_server);
+    TricklingPeer slow(header(200000000));
+    QVERIFY(slow.connectTo(m_port));
+    QTRY_VERIFY(!record.pieces.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(slow.closed(), 10000);
+    QVERIFY(slow.received().isEmpty());
+    QCOMPARE(record.dropped, QStringList{"Invalid data."});
+    QCOMPARE(record.errors, QStringList());
+    QCOMPARE(record.finished, 0);
+
+    // A real sender gets through right after, at the rate a station sends.
+    Recorder next(*m_server);
+    Sender sender(m_port);
+    QVERIFY(sender.connected);
+    const QByteArray body = trickyBody(1000);
+    sender.send(header(1000) + body);
+    QTRY_COMPARE(next.finished, 1);
+    QVERIFY(next.body == body);
+    QVERIFY(sender.waitClosed());
+    QCOMPARE(sender.received, ReplyBytes);
+    setRoomForTests(-1);
+}
+
 void TestHttpServer::bodyDeadlineScalesWithTheLength()
 {
     QCOMPARE(m_server->bodyDeadline(0), qint64(HttpServer::DefaultBodyGraceMs));
@@ -656,6 +693,117 @@ void TestHttpServer::bodyDeadlineScalesWithTheLength()
     QVERIFY(m_server->bodyDeadline(0xFFFFFFFFu) > 100000000);
     m_server->setBodyDeadline(1000, 1000);
     QCOMPARE(m_server->bodyDeadline(5000), qint64(6000));
+}
+
+void TestHttpServer::lengthBeyondTheRoomIsToldAsAFullDisk_data()
+{
+    QTest::addColumn<QByteArray>("length");
+    QTest::addColumn<QString>("told");
+    const QString full = "The disk is full: the archive cannot be received!";
+    QTest::newRow("within any archive, beyond the room") << QByteArray("500000") << full;
+    QTest::newRow("at the largest archive, beyond the room") << QByteArray("1048576") << full;
+    QTest::newRow("beyond any archive") << QByteArray("1048577") << QString("Invalid data.");
+}
+
+void TestHttpServer::lengthBeyondTheRoomIsToldAsAFullDisk()
+{
+    QFETCH(QByteArray, length);
+    QFETCH(QString, told);
+    setArchiveSizeCap(1024 * 1024);
+    setRoomForTests(100000);
+    Recorder record(*m_server);
+    Sender sender(m_port);
+    QVERIFY(sender.connected);
+    sender.send(header("Content-Length: " + length + "\r\n"));
+    QTRY_COMPARE(record.dropped, QStringList{told});
+    QVERIFY(sender.waitClosed());
+    QVERIFY(sender.received.isEmpty());
+    QVERIFY(record.pieces.isEmpty());
+    setRoomForTests(-1);
+    setArchiveSizeCap(0);
+}
+
+void TestHttpServer::bodyIsCheckedBeforeTheAnswer_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("reason");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::newRow("taken") << 200 << QByteArray() << ReplyBytes;
+    QTest::newRow("refused") << 400 << QByteArray("Invalid project archive")
+                             << QByteArray("HTTP/1.1 400 Invalid project archive\r\nContent-Type: text/plain\r\n"
+                                           "Content-Length: 23\r\nConnection: close\r\n\r\nInvalid project archive");
+    QTest::newRow("no room") << 413 << QByteArray("The disk is full")
+                             << QByteArray("HTTP/1.1 413 The disk is full\r\nContent-Type: text/plain\r\n"
+                                           "Content-Length: 16\r\nConnection: close\r\n\r\nThe disk is full");
+}
+
+void TestHttpServer::bodyIsCheckedBeforeTheAnswer()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, reason);
+    QFETCH(QByteArray, answer);
+    Recorder record(*m_server);
+    // What the receiver holds when it is asked, and whether the sender had been answered by then.
+    QByteArray seen;
+    QByteArray answeredBefore;
+    Sender sender(m_port);
+    QVERIFY(sender.connected);
+    m_server->setBodyCheck([&] {
+        seen = record.body;
+        answeredBefore = sender.received;
+        return HttpServer::Verdict{status, reason};
+    });
+    const QByteArray body = trickyBody(1000);
+    sender.send(header(1000) + body.left(400));
+    QTRY_COMPARE(record.percents, QList<int>{40});
+    sender.send(body.mid(400));
+    QTRY_COMPARE(record.finished, 1);
+    QVERIFY(seen == body);
+    QVERIFY(answeredBefore.isEmpty());
+    QVERIFY(sender.waitClosed());
+    QCOMPARE(sender.received, answer);
+    // The receiver's signals are the same whatever it answered: the last piece, the percentage, the end.
+    QVERIFY(record.events.size() >= 3);
+    QCOMPARE(record.events.mid(record.events.size() - 3), QStringList({"data", "percent", "finished"}));
+    QVERIFY(record.dropped.isEmpty());
+}
+
+void TestHttpServer::refusalReachesTheSendingClient_data()
+{
+    QTest::addColumn<bool>("station"); // the station's own client, else the platform's (as curl would)
+    QTest::newRow("a sending station") << true;
+    QTest::newRow("a foreign client") << false;
+}
+
+void TestHttpServer::refusalReachesTheSendingClient()
+{
+    QFETCH(bool, station);
+    closeWhenFinished();
+    m_server->setBodyCheck([] { return HttpServer::Verdict{400, "Invalid project archive"}; });
+    const QString url = QStringLiteral("http://127.0.0.1:%1").arg(m_port);
+    if (station) {
+        // It reports an answer other than 200 as a failure, with the receiver's reason.
+        HttpClient client;
+        QSignalSpy answered(&client, &HttpClient::signalsReplyFinished);
+        QSignalSpy failed(&client, &HttpClient::signalsReplyErrorString);
+        client.uploadFile(url, m_archivePath, 0);
+        QCOMPARE(answered.count(), 0);
+        QCOMPARE(failed.count(), 1);
+        const QString text = failed.at(0).at(0).toString();
+        QVERIFY2(text.contains("Invalid project archive"), qPrintable(text));
+        return;
+    }
+    QNetworkAccessManager manager;
+    QNetworkRequest request{QUrl(url)};
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/zip"));
+    QNetworkReply *reply = manager.post(request, m_archive.left(64 * 1024));
+    QSignalSpy done(reply, &QNetworkReply::finished);
+    QVERIFY(done.wait(30000));
+    QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 400);
+    QCOMPARE(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray(),
+             QByteArray("Invalid project archive"));
+    QCOMPARE(reply->readAll(), QByteArray("Invalid project archive"));
+    delete reply;
 }
 
 void TestHttpServer::closeWhenFinished()

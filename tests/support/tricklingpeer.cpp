@@ -26,7 +26,7 @@ bool TricklingPeer::connectTo(quint16 port, const QHostAddress &address)
     return true;
 }
 
-bool TricklingPeer::listen()
+bool TricklingPeer::listen(quint16 port)
 {
     connect(&m_server, &QTcpServer::newConnection, this, [this] {
         QTcpSocket *socket = m_server.nextPendingConnection();
@@ -43,7 +43,7 @@ bool TricklingPeer::listen()
                 begin(socket);
         });
     });
-    return m_server.listen(QHostAddress::LocalHost, 0);
+    return m_server.listen(QHostAddress::LocalHost, port);
 }
 
 void TricklingPeer::begin(QTcpSocket *socket)

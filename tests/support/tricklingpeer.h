@@ -20,8 +20,9 @@ public:
 
     // As a sender: connects to address:port (a loopback address); true once connected.
     bool connectTo(quint16 port, const QHostAddress &address = QHostAddress(QHostAddress::LocalHost));
-    // As a server: listens on 127.0.0.1 at a free port and answers the first connection after its first bytes.
-    bool listen();
+    // As a server: listens on 127.0.0.1 at port (a free one by default) and answers the first connection after its
+    // first bytes.
+    bool listen(quint16 port = 0);
     quint16 port() const { return m_server.serverPort(); }
 
     // Filler bytes sent after the opening so far.

@@ -19,6 +19,10 @@
 #include <QTcpSocket>
 #include <QtTest>
 
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+#include <quazip/quazipnewinfo.h>
+
 namespace {
 
 const quint16 udpPort = 16400;
@@ -28,6 +32,42 @@ const char hostIp[] = "127.0.0.2";
 QString lastToast(const QSignalSpy &spy)
 {
     return spy.isEmpty() ? QString() : spy.last().at(0).toString();
+}
+
+// The bytes of an archive with these entries, names flagged as UTF-8 as a station writes them. A name may hold
+// bytes no packer writes: the entry is written under a stand-in of the same length and the bytes put back.
+QByteArray zipOf(const QString &folder, const QList<QPair<QByteArray, QByteArray>> &entries)
+{
+    const QString path = folder + "/built.zip";
+    QFile::remove(path);
+    QList<QPair<QByteArray, QByteArray>> standIns;
+    {
+        QuaZip zip(path);
+        zip.setUtf8Enabled(true);
+        if (!zip.open(QuaZip::mdCreate))
+            return QByteArray();
+        for (const auto &entry : entries) {
+            QByteArray standIn = entry.first;
+            for (char &c : standIn) {
+                if (quint8(c) < 0x20)
+                    c = '_';
+            }
+            standIns.append({standIn, entry.first});
+            QuaZipFile file(&zip);
+            if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(QString::fromUtf8(standIn))))
+                return QByteArray();
+            file.write(entry.second);
+            file.close();
+        }
+        zip.close();
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    QByteArray bytes = file.readAll();
+    for (const auto &standIn : standIns)
+        bytes.replace(standIn.first, standIn.second);
+    return bytes;
 }
 
 } // namespace
@@ -44,6 +84,8 @@ private slots:
     void strayConnectionLeavesTheWait_data();
     void strayConnectionLeavesTheWait();
     void slowSenderLosesTheSlot();
+    void archiveIsCheckedBeforeTheSenderIsAnswered_data();
+    void archiveIsCheckedBeforeTheSenderIsAnswered();
 
 private:
     // Starts the wait with beacons heard by listener; the beacon interval is shortened.
@@ -178,6 +220,55 @@ void TestProjectDownloadDlg::slowSenderLosesTheSlot()
     QTRY_COMPARE(lastToast(toasts), QString("success."));
     QVERIFY(download.projectImported);
     QVERIFY(QFile::exists(projectFolderPath("Harbour") + "/Harbour.db3"));
+}
+
+void TestProjectDownloadDlg::archiveIsCheckedBeforeTheSenderIsAnswered_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QByteArray>("answer"); // the first line of it
+    QTest::addColumn<QString>("toast");
+    const QByteArray refused = "HTTP/1.1 400 Invalid project archive";
+    const QString invalid = "Invalid project archive!";
+    const QString folder = home.path();
+    QTest::newRow("a project archive") << zipOf(folder, {{"Harbour/Harbour.db3", "harbour database"}})
+                                       << QByteArray("HTTP/1.1 200 OK") << "success.";
+    QTest::newRow("no zip") << QByteArray("PK\x03\x04 and then nothing of a zip") << refused << invalid;
+    QTest::newRow("no project database") << zipOf(folder, {{"Harbour/notes.txt", "notes"}}) << refused << invalid;
+    QTest::newRow("a name cut at a NUL under the UTF-8 flag")
+        << zipOf(folder,
+                 {{"Harbour/Harbour.db3", "harbour database"}, {QByteArray("Harbour/photo.png\0evil.exe", 26), "evil"}})
+        << refused << invalid;
+}
+
+void TestProjectDownloadDlg::archiveIsCheckedBeforeTheSenderIsAnswered()
+{
+    REQUIRE_PRIVATE_NETWORK();
+    QFETCH(QByteArray, body);
+    QFETCH(QByteArray, answer);
+    QFETCH(QString, toast);
+    QVERIFY(!body.isEmpty());
+    SimulatedDevice listener(3, 9, udpPort);
+    QVERIFY(listener.isBound());
+    ProjectDownloadDlg download(nullptr);
+    QSignalSpy toasts(&download, &MyDialog::signalsInformation);
+    startWaiting(download);
+
+    // A client of any kind (curl, say) learns from the answer whether the archive was taken.
+    QTcpSocket sender;
+    sender.connectToHost(QHostAddress(hostIp), HttpServer::DefaultPort);
+    QVERIFY(sender.waitForConnected(5000));
+    sender.write("POST / HTTP/1.1\r\nHost: station\r\nContent-Type: application/zip\r\nContent-Length: " +
+                 QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    QByteArray received;
+    connect(&sender, &QTcpSocket::readyRead, &sender, [&] { received += sender.readAll(); });
+    QTRY_COMPARE(sender.state(), QAbstractSocket::UnconnectedState);
+    received += sender.readAll();
+    QCOMPARE(received.left(received.indexOf("\r\n")), answer);
+    // The receiving station tells what it always told (and names a folder it did not import).
+    QTRY_VERIFY2(lastToast(toasts).startsWith(toast), qPrintable(lastToast(toasts)));
+    QCOMPARE(download.projectImported, toast == "success.");
+    QCOMPARE(QFile::exists(projectFolderPath("Harbour") + "/Harbour.db3"), toast == "success.");
+    QVERIFY(!QFileInfo::exists(projectFolderPath("Harbour") + "/photo.png"));
 }
 
 QTEST_MAIN(TestProjectDownloadDlg)

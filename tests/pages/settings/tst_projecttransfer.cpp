@@ -22,6 +22,7 @@
 #include "tests/support/privatenetwork.h"
 #include "tests/support/simulateddevice.h"
 #include "tests/support/testenv.h"
+#include "tests/support/tricklingpeer.h"
 
 #include <QDirIterator>
 #include <QRandomGenerator>
@@ -228,6 +229,8 @@ private slots:
     void serverDownloadErrors_data();
     void serverDownloadErrors();
     void packFailureClearsTheTransfer();
+    void closingADialogEndsItsTransfer_data();
+    void closingADialogEndsItsTransfer();
 
     void deviceDownloadBeaconsAndImport();
     void deviceDownloadServerCannotStart();
@@ -819,6 +822,91 @@ void TestProjectTransfer::packFailureClearsTheTransfer()
     QCoreApplication::processEvents();
     QVERIFY(calls.none());
     QVERIFY(exchangeUntouched(*exchange));
+}
+
+void TestProjectTransfer::closingADialogEndsItsTransfer_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("download from the server") << "download";
+    QTest::newRow("upload to the server") << "upload";
+    QTest::newRow("download from a station") << "station";
+}
+
+void TestProjectTransfer::closingADialogEndsItsTransfer()
+{
+    REQUIRE_PRIVATE_NETWORK();
+    QFETCH(QString, way);
+    const QMap<QString, qint64> before = snapshot(appDir());
+    // A peer that keeps the transfer alive a byte at a time: only the closing can end it here.
+    std::unique_ptr<TricklingPeer> peer;
+    std::unique_ptr<MyDialog> dialog;
+    std::function<bool()> transferring;
+    std::function<void()> start;
+    if (way == "station") {
+        startLink();
+        auto *download = new ProjectDownloadDlg(nullptr);
+        dialog.reset(download);
+        download->codeField()->setText("42");
+        transferring = [download] { return download->isTransferring(); };
+        start = [this, download, &peer] {
+            download->pushButtonDownloadDevice_clicked();
+            QVERIFY(download->httpServer());
+            peer.reset(new TricklingPeer("POST / HTTP/1.1\r\nContent-Type: application/zip\r\ndeviceType: 0\r\n"
+                                         "Content-Length: 1000000\r\n\r\nPK"));
+            QVERIFY(peer->connectTo(HttpServer::DefaultPort, QHostAddress(hostIp)));
+        };
+    } else {
+        peer.reset(new TricklingPeer(
+            way == "download"
+                ? "HTTP/1.1 200 OK\r\nContent-Type: application/zip\r\nContent-Length: 1000000\r\n\r\nPK"
+                : "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 1000000\r\n\r\n{"));
+        QVERIFY(peer->listen(ExchangeServerPort));
+        if (way == "download") {
+            auto *download = new ProjectDownloadDlg(nullptr);
+            dialog.reset(download);
+            download->codeField()->setText("4711");
+            transferring = [download] { return download->isTransferring(); };
+            start = [download] { download->pushButtonDownloadServer_clicked(); };
+        } else {
+            auto *upload = new ProjectUploadDlg(nullptr);
+            dialog.reset(upload);
+            upload->projectList = QStringList({"Home"});
+            transferring = [upload] { return upload->isTransferring(); };
+            start = [upload] { upload->pushButtonSendToServer_clicked(); };
+        }
+    }
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    // Escape once the peer is under way, from the event loop the transfer runs in (the server ways wait inside
+    // the press).
+    QTimer escape;
+    escape.setInterval(10);
+    connect(&escape, &QTimer::timeout, dialog.get(), [&] {
+        if (peer && peer->trickled() > 2 && dialog->isVisible())
+            QTest::keyClick(dialog.get(), Qt::Key_Escape);
+    });
+    escape.start();
+    // Should the closing not end it, the peer gives up after a while.
+    bool peerGaveUp = false;
+    QTimer::singleShot(15000, dialog.get(), [&peer, &peerGaveUp] {
+        peerGaveUp = true;
+        if (peer)
+            peer->hangUp();
+    });
+    start();
+    QTRY_VERIFY(!dialog->isVisible());
+    escape.stop();
+
+    QVERIFY(!transferring());
+    QTRY_VERIFY(peer->closed());
+    QVERIFY(!peerGaveUp);
+    if (auto *download = qobject_cast<ProjectDownloadDlg *>(dialog.get())) {
+        QVERIFY(!download->httpServer());
+        QVERIFY(!download->beaconTimer()->isActive());
+        QVERIFY(!download->projectImported);
+    }
+    dialog.reset();
+    QCOMPARE(snapshot(appDir()), before);
 }
 
 void TestProjectTransfer::deviceDownloadBeaconsAndImport()
