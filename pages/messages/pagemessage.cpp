@@ -61,7 +61,10 @@ void PageMessage::fillRoomFilter()
 {
     comboBoxRoom->clear();
     comboBoxRoom->addItem(tr("All Rooms"), allRooms);
-    for (int roomId : roomIdsInOrder()) {
+    const StoreRead<QVector<int>> roomIds = roomIdsInOrder();
+    if (!roomIds.ok())
+        emit gBroadcastSocket.signalsInformation(tr("Read failed!"));
+    for (int roomId : roomIds.ok() ? *roomIds : QVector<int>()) {
         const RoomNameParts parts = roomNameParts(roomId);
         if (parts.hasRoom)
             comboBoxRoom->addItem(parts.joined(), roomId);
@@ -156,7 +159,11 @@ bool PageMessage::writeExport(XlsxWriter &book)
         // Times and the remark are read again: the entry may have been dealt with since the list was built.
         MessageLogTexts logTexts;
         readMessageLogTexts(record.id, logTexts);
-        const QString panelName = readPanelRemark(record.panel_id);
+        const StoreRead<QString> panel = readPanelRemark(record.panel_id);
+        ok = panel.ok();
+        if (!ok)
+            break;
+        const QString panelName = *panel;
         MessageDefinition definition;
         readMessageDefinition(record.message_id, definition);
         ok = book.addRow({logTexts.recvTime, roomFullName(record.room_id), panelName, definition.remark,
