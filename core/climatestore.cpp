@@ -77,55 +77,57 @@ ClimateRow climateRowFromQuery(const QSqlQuery &query)
     return row;
 }
 
-QList<ClimateRow> loadClimateRows(int roomId, ClimateKind kind, QString *error)
+StoreRead<QList<ClimateRow>> loadClimateRows(int roomId, ClimateKind kind)
 {
-    return queryRowList(slotRowsSql(roomId, kind), {}, climateRowFromQuery, error);
+    return readStoreRows<QList<ClimateRow>>(slotRowsSql(roomId, kind), {}, climateRowFromQuery);
 }
 
-bool hasClimateRows(int roomId, ClimateKind kind, QString *error)
+StoreRead<bool> hasClimateRows(int roomId, ClimateKind kind)
 {
-    return queryHasRecord(slotRowsSql(roomId, kind), error);
+    return readStoreHasRow(slotRowsSql(roomId, kind), {});
 }
 
-QList<ClimateRow> listClimateDevices(int roomId, ClimateKind kind, QString *error)
+StoreRead<QList<ClimateRow>> listClimateDevices(int roomId, ClimateKind kind)
 {
-    return queryRowList(QString::asprintf("select * from tbl_air_conditioner where room_id=%d and %s order by "
-                                          "air_conditioner_no asc",
-                                          roomId, numbers(kind)),
-                        {}, climateRowFromQuery, error);
+    return readStoreRows<QList<ClimateRow>>(QString::asprintf("select * from tbl_air_conditioner where room_id=%d and "
+                                                              "%s order by air_conditioner_no asc",
+                                                              roomId, numbers(kind)),
+                                            {}, climateRowFromQuery);
 }
 
-bool hasClimateDevices(int roomId, ClimateKind kind, QString *error)
+StoreRead<bool> hasClimateDevices(int roomId, ClimateKind kind)
 {
-    return queryHasRecord(QString::asprintf("select id from tbl_air_conditioner where room_id=%d and %s order by "
-                                            "air_conditioner_no asc",
-                                            roomId, numbers(kind)),
-                          error);
+    return readStoreHasRow(QString::asprintf("select id from tbl_air_conditioner where room_id=%d and %s order by "
+                                             "air_conditioner_no asc",
+                                             roomId, numbers(kind)),
+                           {});
 }
 
-int countClimateDevices(int roomId, ClimateKind kind, QString *error)
+StoreRead<int> countClimateDevices(int roomId, ClimateKind kind)
 {
-    QStringList counted;
-    return queryIntStringList(
+    const StoreRead<QList<int>> counted = readStoreRows<QList<int>>(
         QString::asprintf("select air_conditioner_no from tbl_air_conditioner where room_id=%d and %s", roomId,
                           numbers(kind)),
-        "air_conditioner_no", counted, error);
+        {}, [](const QSqlQuery &query) { return queryColumnInt(query, "air_conditioner_no"); });
+    if (!counted.ok())
+        return StoreFailure{counted.error()};
+    return counted->size();
 }
 
-bool findClimateDevice(int roomId, int number, ClimateRow &row, QString *error)
+StoreRead<std::optional<ClimateRow>> findClimateDevice(int roomId, int number)
 {
-    return queryFirstRow("select * from tbl_air_conditioner where room_id=? and air_conditioner_no=?", {roomId, number},
-                         climateRowFromQuery, row, error);
+    return readStoreFirstRow<ClimateRow>("select * from tbl_air_conditioner where room_id=? and air_conditioner_no=?",
+                                         {roomId, number}, climateRowFromQuery);
 }
 
-bool hasClimateDevice(int roomId, int number, QString *error)
+StoreRead<bool> hasClimateDevice(int roomId, int number)
 {
-    return queryHasRecord("select id from tbl_air_conditioner where room_id=? and air_conditioner_no=?",
-                          {roomId, number}, error);
+    return readStoreHasRow("select id from tbl_air_conditioner where room_id=? and air_conditioner_no=?",
+                           {roomId, number});
 }
 
 bool saveClimateDevice(bool exists, int roomId, int number, int type, const QString &name, int subnet, int device,
-                       int channel, int hideRoomTemperature, QString *error)
+                       int channel, int hideRoomTemperature, QString &error)
 {
     if (exists)
         return execStatement(
@@ -134,59 +136,59 @@ bool saveClimateDevice(bool exists, int roomId, int number, int type, const QStr
             "current_auto_temperature=0,current_dry_temperature=0,temperature_unit=0,function='',high_limit='',"
             "low_limit='',room_temperature=0,room_temperature_type=?,original_type=0,version='' where room_id=? and "
             "air_conditioner_no=?",
-            {type, name, subnet, device, channel, hideRoomTemperature, roomId, number}, error);
+            {type, name, subnet, device, channel, hideRoomTemperature, roomId, number}, &error);
     return execStatement(
         "insert into tbl_air_conditioner(air_conditioner_no,air_conditioner_type,remark,subnet_id,device_id,channel,"
         "status,mode,speed,current_temperature,current_cool_temperature,current_heat_temperature,"
         "current_auto_temperature,current_dry_temperature,temperature_unit,function,high_limit,low_limit,"
         "room_temperature,room_temperature_type,original_type,version,room_id) "
         "values(?,?,?,?,?,?,0,0,0,0,0,0,0,0,0,'','','',0,?,0,'',?)",
-        {number, type, name, subnet, device, channel, hideRoomTemperature, roomId}, error);
+        {number, type, name, subnet, device, channel, hideRoomTemperature, roomId}, &error);
 }
 
-bool deleteClimateDevice(int roomId, int number, QString *error)
+bool deleteClimateDevice(int roomId, int number, QString &error)
 {
     return execStatement(
         QString::asprintf("delete from tbl_air_conditioner where air_conditioner_no=%d and room_id=%d", number, roomId),
-        {}, error);
+        {}, &error);
 }
 
-bool storeClimateDeviceInfo(int roomId, int number, int originalType, const QString &version, QString *error)
+bool storeClimateDeviceInfo(int roomId, int number, int originalType, const QString &version, QString &error)
 {
     // The version comes from the device: bound, so any character it holds is stored as it came.
     return execStatement("update tbl_air_conditioner set original_type=?,version=? where air_conditioner_no=? and "
                          "room_id=?",
-                         {originalType, version, number, roomId}, error);
+                         {originalType, version, number, roomId}, &error);
 }
 
-bool storeClimateLimits(int roomId, int number, const QString &lowLimit, const QString &highLimit, QString *error)
+bool storeClimateLimits(int roomId, int number, const QString &lowLimit, const QString &highLimit, QString &error)
 {
     return execStatement("update tbl_air_conditioner set low_limit=?,high_limit=? where air_conditioner_no=? and "
                          "room_id=?",
-                         {lowLimit, highLimit, number, roomId}, error);
+                         {lowLimit, highLimit, number, roomId}, &error);
 }
 
-bool storeClimateValue(int roomId, int number, ClimateColumn column, int value, QString *error)
+bool storeClimateValue(int roomId, int number, ClimateColumn column, int value, QString &error)
 {
     return execStatement(QStringLiteral("update tbl_air_conditioner set %1=? where air_conditioner_no=? and room_id=?")
                              .arg(QLatin1String(columnName(column))),
-                         {value, number, roomId}, error);
+                         {value, number, roomId}, &error);
 }
 
-bool storeAirConditionerState(int roomId, int number, const AirConditionerState &state, QString *error)
+bool storeAirConditionerState(int roomId, int number, const AirConditionerState &state, QString &error)
 {
     return execStatement("update tbl_air_conditioner set status=?,current_cool_temperature=?,mode=?,speed=?,"
                          "room_temperature=?,current_heat_temperature=?,current_auto_temperature=?,"
                          "current_dry_temperature=? where air_conditioner_no=? and room_id=?",
                          {state.status, state.coolSetPoint, state.mode, state.speed, state.roomTemperature,
                           state.heatSetPoint, state.autoSetPoint, state.drySetPoint, number, roomId},
-                         error);
+                         &error);
 }
 
 bool storeFloorHeatingState(int roomId, int number, int temperatureUnit, int roomTemperature, int status, int setPoint,
-                            QString *error)
+                            QString &error)
 {
     return execStatement("update tbl_air_conditioner set temperature_unit=?,room_temperature=?,status=?,"
                          "current_temperature=? where air_conditioner_no=? and room_id=?",
-                         {temperatureUnit, roomTemperature, status, setPoint, number, roomId}, error);
+                         {temperatureUnit, roomTemperature, status, setPoint, number, roomId}, &error);
 }

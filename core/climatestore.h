@@ -1,10 +1,15 @@
 #pragma once
 // The statements on tbl_air_conditioner: the air conditioners (air_conditioner_no 0 and 1) and floor heatings (2
 // and 3) of the rooms, as the room editor, the operation pages, the 3D views and the device panels read and write
-// them. Every text is bound; writes answer whether they were stored and set error to the reason when not.
+// them. Every text is bound; writes answer whether they were stored and set error to the reason when not; reads
+// answer what they found or that they failed (StoreRead).
+
+#include "core/storeread.h"
 
 #include <QList>
 #include <QString>
+
+#include <optional>
 
 class QSqlQuery;
 
@@ -46,38 +51,38 @@ struct ClimateRow
 ClimateRow climateRowFromQuery(const QSqlQuery &query);
 
 // The room's devices of the kind by number: exactly numbers 0 and 1, or 2 and 3. For the panels and 3D views.
-QList<ClimateRow> loadClimateRows(int roomId, ClimateKind kind, QString *error = nullptr);
+StoreRead<QList<ClimateRow>> loadClimateRows(int roomId, ClimateKind kind);
 // Whether loadClimateRows would find a row.
-bool hasClimateRows(int roomId, ClimateKind kind, QString *error = nullptr);
+StoreRead<bool> hasClimateRows(int roomId, ClimateKind kind);
 
 // The room's devices of the kind as the room editor counts them, by number: numbers up to 1, or above 1.
-QList<ClimateRow> listClimateDevices(int roomId, ClimateKind kind, QString *error = nullptr);
+StoreRead<QList<ClimateRow>> listClimateDevices(int roomId, ClimateKind kind);
 // Whether listClimateDevices would find a row.
-bool hasClimateDevices(int roomId, ClimateKind kind, QString *error = nullptr);
+StoreRead<bool> hasClimateDevices(int roomId, ClimateKind kind);
 // How many rows listClimateDevices would find (the editor allows two of each kind).
-int countClimateDevices(int roomId, ClimateKind kind, QString *error = nullptr);
+StoreRead<int> countClimateDevices(int roomId, ClimateKind kind);
 
-// The device of (roomId, number): true with row filled when it exists; row is left as passed in otherwise.
-bool findClimateDevice(int roomId, int number, ClimateRow &row, QString *error = nullptr);
-bool hasClimateDevice(int roomId, int number, QString *error = nullptr);
+// The device of (roomId, number); none when it does not exist.
+StoreRead<std::optional<ClimateRow>> findClimateDevice(int roomId, int number);
+StoreRead<bool> hasClimateDevice(int roomId, int number);
 
 // The editor's save of (roomId, number): updates the row when exists, else inserts it, with the form's type,
 // name, address and hide flag; every other column is reset (numbers 0, texts empty) until the panels read the
 // device again.
 [[nodiscard]] bool saveClimateDevice(bool exists, int roomId, int number, int type, const QString &name, int subnet,
-                                     int device, int channel, int hideRoomTemperature, QString *error = nullptr);
+                                     int device, int channel, int hideRoomTemperature, QString &error);
 // Removes the row of (roomId, number).
-[[nodiscard]] bool deleteClimateDevice(int roomId, int number, QString *error = nullptr);
+[[nodiscard]] bool deleteClimateDevice(int roomId, int number, QString &error);
 
 // The run-time state the panels keep in the row of (roomId, number), from the device's replies or the user's
 // infra-red keys.
 
 // The type and version the device reports about itself.
 [[nodiscard]] bool storeClimateDeviceInfo(int roomId, int number, int originalType, const QString &version,
-                                          QString *error = nullptr);
+                                          QString &error);
 // The set point limits as the panels keep them ("%d-%d-%d" of cool, heat, auto, or "%d" for a floor heating).
 [[nodiscard]] bool storeClimateLimits(int roomId, int number, const QString &lowLimit, const QString &highLimit,
-                                      QString *error = nullptr);
+                                      QString &error);
 
 // The single columns the panels store one at a time.
 enum class ClimateColumn {
@@ -91,7 +96,7 @@ enum class ClimateColumn {
     TemperatureUnit,
     RoomTemperature,
 };
-[[nodiscard]] bool storeClimateValue(int roomId, int number, ClimateColumn column, int value, QString *error = nullptr);
+[[nodiscard]] bool storeClimateValue(int roomId, int number, ClimateColumn column, int value, QString &error);
 
 // A two-way air conditioner's status block.
 struct AirConditionerState
@@ -105,8 +110,7 @@ struct AirConditionerState
     int autoSetPoint = 0;
     int drySetPoint = 0;
 };
-[[nodiscard]] bool storeAirConditionerState(int roomId, int number, const AirConditionerState &state,
-                                            QString *error = nullptr);
+[[nodiscard]] bool storeAirConditionerState(int roomId, int number, const AirConditionerState &state, QString &error);
 // A floor heating's status block.
 [[nodiscard]] bool storeFloorHeatingState(int roomId, int number, int temperatureUnit, int roomTemperature, int status,
-                                          int setPoint, QString *error = nullptr);
+                                          int setPoint, QString &error);

@@ -11,17 +11,15 @@
 namespace {
 
 // Passes ok through, telling error why when it is false.
-bool outcome(bool ok, QString *error)
+bool outcome(bool ok, QString &error)
 {
-    if (!ok && error)
-        *error = gDatabase.lastErrorText();
+    if (!ok)
+        error = gDatabase.lastErrorText();
     return ok;
 }
 
-std::optional<StoredLightRow> lightRowFrom(QSqlQuery &query, QString *error)
+StoredLightRow lightRowFrom(const QSqlQuery &query)
 {
-    if (!queryRan(query, error) || !query.next())
-        return std::nullopt;
     StoredLightRow row;
     row.type = query.value("light_type").toInt();
     row.remark = query.value("light_remark").toString();
@@ -33,10 +31,8 @@ std::optional<StoredLightRow> lightRowFrom(QSqlQuery &query, QString *error)
     return row;
 }
 
-std::optional<StoredSwitch> switchRowFrom(QSqlQuery &query, bool withType, QString *error)
+StoredSwitch switchRowFrom(const QSqlQuery &query, bool withType)
 {
-    if (!queryRan(query, error) || !query.next())
-        return std::nullopt;
     StoredSwitch row;
     if (withType)
         row.type = queryColumnInt(query, "occupation_type");
@@ -47,14 +43,10 @@ std::optional<StoredSwitch> switchRowFrom(QSqlQuery &query, bool withType, QStri
     return row;
 }
 
-QVector<int> intColumn(const QString &sql, const QString &column, QString *error)
+StoreRead<QVector<int>> intColumn(const QString &sql, const QString &column)
 {
-    QStringList values;
-    queryIntStringList(sql, column, values, error);
-    QVector<int> ids;
-    for (const QString &value : qAsConst(values))
-        ids.append(value.toInt());
-    return ids;
+    return readStoreRows<QVector<int>>(sql, {},
+                                       [&column](const QSqlQuery &query) { return queryColumnInt(query, column); });
 }
 
 // " and rgb=n" for a row's statement, nothing for all the light's rows.
@@ -128,38 +120,37 @@ QSqlQuery queryLightRow(int roomId, int lightId, int rgb)
                               {roomId, lightId, rgb});
 }
 
-bool roomHasAddressedLights(int roomId, QString *error)
+StoreRead<bool> roomHasAddressedLights(int roomId)
 {
-    return queryHasRecord("select id from tbl_light where room_id=? and (rgb=0 or rgb=1) and subnet_id >0 and "
-                          "device_id >0",
-                          {roomId}, error);
+    return readStoreHasRow("select id from tbl_light where room_id=? and (rgb=0 or rgb=1) and subnet_id >0 and "
+                           "device_id >0",
+                           {roomId});
 }
 
-bool roomHasLights(int roomId, QString *error)
+StoreRead<bool> roomHasLights(int roomId)
 {
-    return queryHasRecord("select id from tbl_light where room_id=? and (rgb=0 or rgb=1)", {roomId}, error);
+    return readStoreHasRow("select id from tbl_light where room_id=? and (rgb=0 or rgb=1)", {roomId});
 }
 
-QVector<int> usedLightIds(QString *error)
+StoreRead<QVector<int>> usedLightIds()
 {
-    return intColumn("select light_id from tbl_light where (rgb=0 or rgb=1)", "light_id", error);
+    return intColumn("select light_id from tbl_light where (rgb=0 or rgb=1)", "light_id");
 }
 
-std::optional<StoredLightRow> readLight(int roomId, int lightId, QString *error)
+StoreRead<std::optional<StoredLightRow>> readLight(int roomId, int lightId)
 {
-    QSqlQuery query = gDatabase.querySql("select * from tbl_light where light_id=? and room_id=? and (rgb=0 or rgb=1)",
-                                         {lightId, roomId});
-    return lightRowFrom(query, error);
+    return readStoreFirstRow<StoredLightRow>(
+        "select * from tbl_light where light_id=? and room_id=? and (rgb=0 or rgb=1)", {lightId, roomId}, lightRowFrom);
 }
 
-std::optional<StoredLightRow> readLightRow(int roomId, int lightId, int rgb, QString *error)
+StoreRead<std::optional<StoredLightRow>> readLightRow(int roomId, int lightId, int rgb)
 {
-    QSqlQuery query = queryLightRow(roomId, lightId, rgb);
-    return lightRowFrom(query, error);
+    return readStoreFirstRow<StoredLightRow>("select * from tbl_light where room_id=? and light_id=? and rgb=?",
+                                             {roomId, lightId, rgb}, lightRowFrom);
 }
 
 bool saveLight(int roomId, int lightId, int type, const QString &remark, const QString &iconOn, const QString &iconOff,
-               const QList<LightAddressRow> &rows, QString *error)
+               const QList<LightAddressRow> &rows, QString &error)
 {
     // The old rows go only together with the new ones coming in.
     return runTransaction(
@@ -176,24 +167,24 @@ bool saveLight(int roomId, int lightId, int type, const QString &remark, const Q
             }
             return true;
         },
-        error);
+        &error);
 }
 
-bool deleteLight(int roomId, int lightId, QString *error)
+bool deleteLight(int roomId, int lightId, QString &error)
 {
-    return execStatement("delete from tbl_light where light_id=? and room_id=?", {lightId, roomId}, error);
+    return execStatement("delete from tbl_light where light_id=? and room_id=?", {lightId, roomId}, &error);
 }
 
 bool addUnaddressedLightRow(int roomId, int lightId, int type, const QString &remark, const QString &iconOn,
-                            const QString &iconOff, int rgb, QString *error)
+                            const QString &iconOff, int rgb, QString &error)
 {
     return execStatement("insert into tbl_light(light_id,light_type,light_remark,subnet_id,device_id,"
                          "channel,icon_name_of_light_on,icon_name_of_light_off,brightness,us_id,fade,rgb,"
                          "original_type,version,room_id) values(?,?,?,0,0,0,?,?,0,0,0,?,0,'',?)",
-                         {lightId, type, remark, iconOn, iconOff, rgb, roomId}, error);
+                         {lightId, type, remark, iconOn, iconOff, rgb, roomId}, &error);
 }
 
-bool storeLightBrightness(int roomId, int lightId, int brightness, int rgb, QString *error)
+bool storeLightBrightness(int roomId, int lightId, int brightness, int rgb, QString &error)
 {
     // A device repeating the level it reported before changes nothing: the statement then writes nothing.
     const QString sql =
@@ -202,13 +193,13 @@ bool storeLightBrightness(int roomId, int lightId, int brightness, int rgb, QStr
     return outcome(gDatabase.execPrepared(sql, {brightness, lightId, roomId, brightness}), error);
 }
 
-bool storeLightDeviceInfo(int roomId, int lightId, int originalType, const QString &version, int rgb, QString *error)
+bool storeLightDeviceInfo(int roomId, int lightId, int originalType, const QString &version, int rgb, QString &error)
 {
     // The version comes from the device: bound, so that any character it holds is stored as it came.
     const QString sql =
         QStringLiteral("update tbl_light set original_type=?,version=? where light_id=? and room_id=?") +
         rgbCondition(rgb);
-    return execStatement(sql, {originalType, version, lightId, roomId}, error);
+    return execStatement(sql, {originalType, version, lightId, roomId}, &error);
 }
 
 // ---- Wall panels -----------------------------------------------------------------------------------------------
@@ -218,37 +209,40 @@ QSqlQuery queryRoomPanels(int roomId)
     return gDatabase.querySql("select * from tbl_panel where room_id=? order by panel_id asc", {roomId});
 }
 
-std::optional<StoredPanel> readPanel(int roomId, int panelId, QString *error)
+StoreRead<std::optional<StoredPanel>> readPanel(int roomId, int panelId)
 {
-    QSqlQuery query = gDatabase.querySql("select * from tbl_panel where room_id=? and panel_id=?", {roomId, panelId});
-    if (!queryRan(query, error) || !query.next())
-        return std::nullopt;
-    StoredPanel panel;
-    panel.panelId = query.value("panel_id").toInt();
-    panel.remark = query.value("panel_remark").toString();
-    panel.subnet = query.value("subnet_id").toInt();
-    panel.device = query.value("device_id").toInt();
-    panel.roomId = query.value("room_id").toInt();
-    return panel;
+    return readStoreFirstRow<StoredPanel>("select * from tbl_panel where room_id=? and panel_id=?", {roomId, panelId},
+                                          [](const QSqlQuery &query) {
+                                              StoredPanel panel;
+                                              panel.panelId = query.value("panel_id").toInt();
+                                              panel.remark = query.value("panel_remark").toString();
+                                              panel.subnet = query.value("subnet_id").toInt();
+                                              panel.device = query.value("device_id").toInt();
+                                              panel.roomId = query.value("room_id").toInt();
+                                              return panel;
+                                          });
 }
 
-std::optional<StoredPanel> panelAddress(int panelId, QString *error)
+StoreRead<std::optional<StoredPanel>> panelAddress(int panelId)
 {
-    QSqlQuery query = gDatabase.querySql("select subnet_id,device_id from tbl_panel where panel_id=?", {panelId});
-    if (!queryRan(query, error) || !query.next())
-        return std::nullopt;
-    StoredPanel panel;
-    panel.panelId = panelId;
-    panel.subnet = query.value("subnet_id").toInt();
-    panel.device = query.value("device_id").toInt();
-    return panel;
+    return readStoreFirstRow<StoredPanel>("select subnet_id,device_id from tbl_panel where panel_id=?", {panelId},
+                                          [panelId](const QSqlQuery &query) {
+                                              StoredPanel panel;
+                                              panel.panelId = panelId;
+                                              panel.subnet = query.value("subnet_id").toInt();
+                                              panel.device = query.value("device_id").toInt();
+                                              return panel;
+                                          });
 }
 
-QString readPanelRemark(int panelId)
+StoreRead<QString> readPanelRemark(int panelId)
 {
-    QString remark;
-    queryStringValue("select panel_remark from tbl_panel where panel_id=?", {panelId}, "panel_remark", remark);
-    return remark;
+    const StoreRead<std::optional<QString>> remark =
+        readStoreFirstRow<QString>("select panel_remark from tbl_panel where panel_id=?", {panelId},
+                                   [](const QSqlQuery &query) { return queryColumnText(query, "panel_remark"); });
+    if (!remark.ok())
+        return StoreFailure{remark.error()};
+    return remark->value_or(QString());
 }
 
 std::optional<StoredPanel> panelAtAddress(int subnet, int device, QString *error)
@@ -268,25 +262,25 @@ std::optional<StoredPanel> panelAtAddress(int subnet, int device, QString *error
     return panel;
 }
 
-bool panelAddressUsed(int subnet, int device, QString *error)
+StoreRead<bool> panelAddressUsed(int subnet, int device)
 {
-    return queryHasRecord("select id from tbl_panel where subnet_id=? and device_id=?", {subnet, device}, error);
+    return readStoreHasRow("select id from tbl_panel where subnet_id=? and device_id=?", {subnet, device});
 }
 
-QVector<int> usedPanelIds(QString *error)
+StoreRead<QVector<int>> usedPanelIds()
 {
-    return intColumn("select panel_id from tbl_panel", "panel_id", error);
+    return intColumn("select panel_id from tbl_panel", "panel_id");
 }
 
-bool addPanel(int roomId, int panelId, const QString &remark, int subnet, int device, QString *error)
+bool addPanel(int roomId, int panelId, const QString &remark, int subnet, int device, QString &error)
 {
     return execStatement("insert into tbl_panel(panel_id,panel_remark,subnet_id,device_id,room_id) "
                          "values(?,?,?,?,?)",
-                         {panelId, remark, subnet, device, roomId}, error);
+                         {panelId, remark, subnet, device, roomId}, &error);
 }
 
 bool updatePanel(int roomId, int panelId, const QString &remark, int subnet, int device, bool dropHistory,
-                 QString *error)
+                 QString &error)
 {
     // The history goes only together with the new address.
     return runTransaction(
@@ -300,10 +294,10 @@ bool updatePanel(int roomId, int panelId, const QString &remark, int subnet, int
             announceNameChanged(NamedKind::Panel, panelId);
             return true;
         },
-        error);
+        &error);
 }
 
-bool deletePanel(int roomId, int panelId, QString *error)
+bool deletePanel(int roomId, int panelId, QString &error)
 {
     // A panel goes whole or not at all: with its message history.
     return runTransaction(
@@ -311,76 +305,77 @@ bool deletePanel(int roomId, int panelId, QString *error)
             return gDatabase.execSql("delete from tbl_panel where panel_id=? and room_id=?", {panelId, roomId}) &&
                    deleteMessageLogOfPanel(panelId);
         },
-        error);
+        &error);
 }
 
 // ---- Occupancy sensor and master switch -----------------------------------------------------------------------
 
-std::optional<StoredSwitch> readRoomOccupation(int roomId, QString *error)
+StoreRead<std::optional<StoredSwitch>> readRoomOccupation(int roomId)
 {
     // A room should have one row of each; when an editor left more, the oldest row is the room's.
-    QSqlQuery query = gDatabase.querySql("select * from tbl_occupation where room_id=? order by id", {roomId});
-    return switchRowFrom(query, true, error);
+    return readStoreFirstRow<StoredSwitch>("select * from tbl_occupation where room_id=? order by id", {roomId},
+                                           [](const QSqlQuery &query) { return switchRowFrom(query, true); });
 }
 
-std::optional<StoredSwitch> readRoomMaster(int roomId, QString *error)
+StoreRead<std::optional<StoredSwitch>> readRoomMaster(int roomId)
 {
-    QSqlQuery query = gDatabase.querySql("select * from tbl_master where room_id=? order by id", {roomId});
-    return switchRowFrom(query, false, error);
+    return readStoreFirstRow<StoredSwitch>("select * from tbl_master where room_id=? order by id", {roomId},
+                                           [](const QSqlQuery &query) { return switchRowFrom(query, false); });
 }
 
-bool saveRoomOccupation(int roomId, int type, int subnet, int device, int channel, QString *error)
+bool saveRoomOccupation(int roomId, int type, int subnet, int device, int channel, QString &error)
 {
     return runTransaction(
         [&] {
             return storeRoomRow("tbl_occupation", {"occupation_type", "subnet_id", "device_id", "channel", "status"},
                                 {type, subnet, device, channel, 0}, roomId);
         },
-        error);
+        &error);
 }
 
-bool saveRoomMaster(int roomId, int subnet, int device, int channel, QString *error)
+bool saveRoomMaster(int roomId, int subnet, int device, int channel, QString &error)
 {
     return runTransaction(
         [&] {
             return storeRoomRow("tbl_master", {"subnet_id", "device_id", "channel", "status"},
                                 {subnet, device, channel, 0}, roomId);
         },
-        error);
+        &error);
 }
 
-bool removeRoomOccupation(int roomId, QString *error)
+bool removeRoomOccupation(int roomId, QString &error)
 {
-    return execStatement("delete from tbl_occupation where room_id=?", {roomId}, error);
+    return execStatement("delete from tbl_occupation where room_id=?", {roomId}, &error);
 }
 
-bool removeRoomMaster(int roomId, QString *error)
+bool removeRoomMaster(int roomId, QString &error)
 {
-    return execStatement("delete from tbl_master where room_id=?", {roomId}, error);
+    return execStatement("delete from tbl_master where room_id=?", {roomId}, &error);
 }
 
-bool storeOccupationStatus(int status, int subnet, int device, int channel, int type, QString *error)
+bool storeOccupationStatus(int status, int subnet, int device, int channel, int type, QString &error)
 {
     return execStatement("update tbl_occupation set status=? where subnet_id=? and device_id=? and "
                          "channel=? and occupation_type=?",
-                         {status, subnet, device, channel, type}, error);
+                         {status, subnet, device, channel, type}, &error);
 }
 
-bool storeMasterStatus(int status, int subnet, int device, int channel, QString *error)
+bool storeMasterStatus(int status, int subnet, int device, int channel, QString &error)
 {
     return execStatement("update tbl_master set status=? where subnet_id=? and device_id=? and channel=?",
-                         {status, subnet, device, channel}, error);
+                         {status, subnet, device, channel}, &error);
 }
 
 // ---- Refresh times of the device views -------------------------------------------------------------------------
 
-bool readLastUpdateTime(const QString &key, QString &time, QString *error)
+StoreRead<std::optional<QString>> readLastUpdateTime(const QString &key)
 {
-    return queryStringValue("select last_update_time from tbl_last_update where last_update_id=?", {key},
-                            "last_update_time", time, error);
+    return readStoreFirstRow<QString>(
+        "select last_update_time from tbl_last_update where last_update_id=?", {key},
+        [](const QSqlQuery &query) { return queryColumnText(query, "last_update_time"); });
 }
 
-bool storeLastUpdateTime(const QString &key, const QString &time, QString *error)
+bool storeLastUpdateTime(const QString &key, const QString &time, QString &error)
 {
     return runTransaction(
         [&] {
@@ -395,5 +390,5 @@ bool storeLastUpdateTime(const QString &key, const QString &time, QString *error
             return gDatabase.execSql("insert into tbl_last_update(last_update_id,last_update_time) values(?,?)",
                                      {key, time});
         },
-        error);
+        &error);
 }

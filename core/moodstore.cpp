@@ -123,31 +123,31 @@ QString tableOf(CommandVocabulary vocabulary)
 
 } // namespace
 
-QList<StoredMood> loadRoomMoods(int roomId, QString *error)
+StoreRead<QList<StoredMood>> loadRoomMoods(int roomId)
 {
-    return queryRowList(QString::asprintf("select * from tbl_mood where room_id=%d order by mood_id asc", roomId), {},
-                        moodOfRow, error);
+    return readStoreRows<QList<StoredMood>>(
+        QString::asprintf("select * from tbl_mood where room_id=%d order by mood_id asc", roomId), {}, moodOfRow);
 }
 
-bool roomHasMoods(int roomId, QString *error)
+StoreRead<bool> roomHasMoods(int roomId)
 {
-    return queryHasRecord(QString::asprintf("select id from tbl_mood where room_id=%d order by mood_id asc", roomId),
-                          error);
+    return readStoreHasRow(QString::asprintf("select id from tbl_mood where room_id=%d order by mood_id asc", roomId),
+                           {});
 }
 
-bool loadMood(int moodId, int roomId, StoredMood &mood, QString *error)
+StoreRead<std::optional<StoredMood>> loadMood(int moodId, int roomId)
 {
-    return queryFirstRow("select * from tbl_mood where mood_id=? and room_id=?", {moodId, roomId}, moodOfRow, mood,
-                         error);
+    return readStoreFirstRow<StoredMood>("select * from tbl_mood where mood_id=? and room_id=?", {moodId, roomId},
+                                         moodOfRow);
 }
 
 bool saveMood(int moodId, int roomId, bool update, const MoodForm &form, const QList<MoodCommandRow> &commands,
-              QString *error)
+              QString &error)
 {
-    return runTransaction([&] { return writeMood(moodId, roomId, update, form, commands); }, error);
+    return runTransaction([&] { return writeMood(moodId, roomId, update, form, commands); }, &error);
 }
 
-bool deleteMood(int moodId, int roomId, QString *error)
+bool deleteMood(int moodId, int roomId, QString &error)
 {
     return runTransaction(
         [&] {
@@ -159,57 +159,60 @@ bool deleteMood(int moodId, int roomId, QString *error)
             }
             return true;
         },
-        error);
+        &error);
 }
 
-QList<LightChannelRow> loadMoodLightRows(int moodId, int roomId, QString *error)
+StoreRead<QList<LightChannelRow>> loadMoodLightRows(int moodId, int roomId)
 {
-    return queryRowList(QString::asprintf("select * from tbl_mood_light_status where mood_id=%d and room_id=%d and "
-                                          "(rgb=0 or rgb=1) order by light_id asc",
-                                          moodId, roomId),
-                        {}, lightRowFromQuery, error);
+    return readStoreRows<QList<LightChannelRow>>(
+        QString::asprintf("select * from tbl_mood_light_status where mood_id=%d and room_id=%d and "
+                          "(rgb=0 or rgb=1) order by light_id asc",
+                          moodId, roomId),
+        {}, lightRowFromQuery);
 }
 
-bool loadMoodLightChannelRow(int moodId, int roomId, int lightId, int rgb, LightChannelRow &row)
+StoreRead<std::optional<LightChannelRow>> loadMoodLightChannelRow(int moodId, int roomId, int lightId, int rgb)
 {
-    return queryFirstRow(QString::asprintf("select * from tbl_mood_light_status where mood_id=%d and room_id=%d and "
-                                           "light_id=%d and rgb=%d",
-                                           moodId, roomId, lightId, rgb),
-                         {}, lightRowFromQuery, row);
+    return readStoreFirstRow<LightChannelRow>(
+        QString::asprintf("select * from tbl_mood_light_status where mood_id=%d and room_id=%d and light_id=%d and "
+                          "rgb=%d",
+                          moodId, roomId, lightId, rgb),
+        {}, lightRowFromQuery);
 }
 
-QList<ClimateRow> loadMoodClimateRows(int moodId, int roomId, int first, int second, QString *error)
+StoreRead<QList<ClimateRow>> loadMoodClimateRows(int moodId, int roomId, int first, int second)
 {
-    return queryRowList(QString::asprintf("select * from tbl_mood_air_conditioner_status where mood_id=%d and "
-                                          "room_id=%d and (air_conditioner_no=%d or air_conditioner_no=%d) order by "
-                                          "air_conditioner_no asc",
-                                          moodId, roomId, first, second),
-                        {}, climateRowFromQuery, error);
+    return readStoreRows<QList<ClimateRow>>(
+        QString::asprintf("select * from tbl_mood_air_conditioner_status where mood_id=%d and room_id=%d and "
+                          "(air_conditioner_no=%d or air_conditioner_no=%d) order by air_conditioner_no asc",
+                          moodId, roomId, first, second),
+        {}, climateRowFromQuery);
 }
 
-QList<MoodCommandRow> readMoodCommands(int moodId, int roomId, QString *error)
+StoreRead<QList<MoodCommandRow>> readMoodCommands(int moodId, int roomId)
 {
-    return queryRowList("select * from tbl_mood_command where mood_id=? and room_id=? order by command_id asc",
-                        {moodId, roomId}, commandOfRow, error);
+    return readStoreRows<QList<MoodCommandRow>>(
+        "select * from tbl_mood_command where mood_id=? and room_id=? order by command_id asc", {moodId, roomId},
+        commandOfRow);
 }
 
-bool saveMoodCommands(int moodId, int roomId, const QList<MoodCommandRow> &commands, QString *error)
+bool saveMoodCommands(int moodId, int roomId, const QList<MoodCommandRow> &commands, QString &error)
 {
-    return runTransaction([&] { return writeCommands(moodId, roomId, commands); }, error);
+    return runTransaction([&] { return writeCommands(moodId, roomId, commands); }, &error);
 }
 
-bool deleteCommandsOfUnsavedMood(int moodId, int roomId, QString *error)
+bool deleteCommandsOfUnsavedMood(int moodId, int roomId, QString &error)
 {
-    QString readError;
-    if (queryHasRecord("select * from tbl_mood where room_id=? and mood_id=?", {roomId, moodId}, &readError))
-        return true;
+    const StoreRead<bool> saved =
+        readStoreHasRow("select * from tbl_mood where room_id=? and mood_id=?", {roomId, moodId});
     // A failed look-up must not pass for a mood without its row: its commands would go with it.
-    if (!readError.isEmpty()) {
-        if (error)
-            *error = readError;
+    if (!saved.ok()) {
+        error = saved.error();
         return false;
     }
-    return execStatement("delete from tbl_mood_command where room_id=? and mood_id=?", {roomId, moodId}, error);
+    if (*saved)
+        return true;
+    return execStatement("delete from tbl_mood_command where room_id=? and mood_id=?", {roomId, moodId}, &error);
 }
 
 QStringList offeredCommandTypes()

@@ -2,12 +2,13 @@
 // The stored moods of the rooms: the mood rows, their snapshots of the room's lights, air conditioners and floor
 // heatings, their free bus commands, and the vocabularies the command editor builds those commands from.
 //
-// Reads give the columns as stored, integers read as queryColumnInt does (NULL and non-numbers are 0); a read
-// that fails behaves as one without rows and, where `error` is passed, sets it to the reason. Writes answer
-// whether everything they stand for is stored; a write of several steps is one transaction.
+// Reads give the columns as stored, integers read as queryColumnInt does (NULL and non-numbers are 0), or that they
+// failed (StoreRead). Writes answer whether everything they stand for is stored, error set to the reason when not;
+// a write of several steps is one transaction.
 
 #include "core/climatestore.h"
 #include "core/devicestore.h"
+#include "core/storeread.h"
 
 #include <QList>
 #include <QString>
@@ -50,39 +51,38 @@ struct MoodCommandRow
 };
 
 // The room's moods by mood_id.
-QList<StoredMood> loadRoomMoods(int roomId, QString *error = nullptr);
+StoreRead<QList<StoredMood>> loadRoomMoods(int roomId);
 // Whether the room has a mood.
-bool roomHasMoods(int roomId, QString *error = nullptr);
-// The mood of the room into mood; false when there is none (or the read failed).
-bool loadMood(int moodId, int roomId, StoredMood &mood, QString *error = nullptr);
+StoreRead<bool> roomHasMoods(int roomId);
+// The mood of the room; none when there is none.
+StoreRead<std::optional<StoredMood>> loadMood(int moodId, int roomId);
 
 // Stores the mood as the editor shows it, as one step: its row (updated when update, else inserted; curtain and
 // audio 0, diy 1 when there are commands), fresh copies of the room's addressed lights (by light_id, rgb, id) and
 // of the climate devices whose group is set, in place of the mood's old snapshots, and its commands in list order.
 [[nodiscard]] bool saveMood(int moodId, int roomId, bool update, const MoodForm &form,
-                            const QList<MoodCommandRow> &commands, QString *error = nullptr);
+                            const QList<MoodCommandRow> &commands, QString &error);
 // Deletes the mood's row, snapshots and commands as one step.
-[[nodiscard]] bool deleteMood(int moodId, int roomId, QString *error = nullptr);
+[[nodiscard]] bool deleteMood(int moodId, int roomId, QString &error);
 
 // A snapshot row reads as the row of tbl_light or tbl_air_conditioner it copies: the columns a snapshot does not
 // keep (a light's version; a climate device's function, limits, room temperature columns and version) stay zero or
 // empty, and a climate row's id is the snapshot row's own.
 
 // The mood's light rows rgb 0 or 1 by light_id.
-QList<LightChannelRow> loadMoodLightRows(int moodId, int roomId, QString *error = nullptr);
-// The row with that rgb (2 to 4) of an RGB light of the mood into row; false when there is none.
-bool loadMoodLightChannelRow(int moodId, int roomId, int lightId, int rgb, LightChannelRow &row);
+StoreRead<QList<LightChannelRow>> loadMoodLightRows(int moodId, int roomId);
+// The row with that rgb (2 to 4) of an RGB light of the mood; none when there is none.
+StoreRead<std::optional<LightChannelRow>> loadMoodLightChannelRow(int moodId, int roomId, int lightId, int rgb);
 // The mood's rows of air_conditioner_no first or second, in ascending number.
-QList<ClimateRow> loadMoodClimateRows(int moodId, int roomId, int first, int second, QString *error = nullptr);
+StoreRead<QList<ClimateRow>> loadMoodClimateRows(int moodId, int roomId, int first, int second);
 
 // The mood's commands by command_id.
-QList<MoodCommandRow> readMoodCommands(int moodId, int roomId, QString *error = nullptr);
+StoreRead<QList<MoodCommandRow>> readMoodCommands(int moodId, int roomId);
 // Replaces the mood's commands by the list, in list order, as one step.
-[[nodiscard]] bool saveMoodCommands(int moodId, int roomId, const QList<MoodCommandRow> &commands,
-                                    QString *error = nullptr);
+[[nodiscard]] bool saveMoodCommands(int moodId, int roomId, const QList<MoodCommandRow> &commands, QString &error);
 // Deletes the commands the command editor wrote for a mood that has no row (was never saved); true when there
 // was nothing to delete or it is deleted. A mood that has its row keeps them.
-[[nodiscard]] bool deleteCommandsOfUnsavedMood(int moodId, int roomId, QString *error = nullptr);
+[[nodiscard]] bool deleteCommandsOfUnsavedMood(int moodId, int roomId, QString &error);
 
 // The command types: the entries of policy 1 of tbl_fnt_type.
 struct CommandTypeEntry

@@ -10,22 +10,30 @@
 
 namespace {
 
-bool fail(QString *error)
+bool fail(QString &error)
 {
-    if (error)
-        *error = gDatabase.lastErrorText();
+    error = gDatabase.lastErrorText();
     return false;
+}
+
+StoreRead<QStringList> column(const QString &sql, const QVariantList &values, const QString &name)
+{
+    return readStoreRows<QStringList>(sql, values,
+                                      [&name](const QSqlQuery &query) { return queryColumnText(query, name); });
+}
+
+StoreRead<std::optional<QString>> firstText(const QString &sql, const QVariantList &values, const QString &name)
+{
+    return readStoreFirstRow<QString>(sql, values,
+                                      [&name](const QSqlQuery &query) { return queryColumnText(query, name); });
 }
 
 } // namespace
 
-bool readNetworkRecord(NetworkRecord &record, QString *error)
+StoreRead<std::optional<NetworkRecord>> readNetworkRecord()
 {
-    bool ok = false;
-    QSqlQuery row = gDatabase.querySql("select * from tbl_network");
-    if (!row.isActive())
-        return fail(error);
-    if (row.next()) {
+    return readStoreFirstRow<NetworkRecord>("select * from tbl_network", {}, [](const QSqlQuery &row) {
+        NetworkRecord record;
         record.subnetId = queryColumnInt(row, "subnet_id");
         record.deviceId = queryColumnInt(row, "device_id");
         record.ipPortMac = queryColumnText(row, "ip_port_mac");
@@ -35,32 +43,28 @@ bool readNetworkRecord(NetworkRecord &record, QString *error)
         record.serverType = queryColumnInt(row, "server_type");
         record.staticServerIp = queryColumnText(row, "static_server_ip");
         record.staticDomain = queryColumnText(row, "static_domain");
-        ok = true;
-    }
-    row.finish();
-    return ok;
+        return record;
+    });
 }
 
-bool saveNetworkRecord(const NetworkRecord &record, QString *error)
+bool saveNetworkRecord(const NetworkRecord &record, QString &error)
 {
     SqlTransaction transaction;
     if (!transaction.isOpen())
         return fail(error);
     if (!record.ipPortMac.isEmpty()) {
         const QString now = QDateTime::currentDateTime().toString("yyyyMMddhhmmss");
-        QString lookupError;
-        const bool known =
-            queryHasRecord("select id from tbl_ip_port_mac where ip_port_mac=?", {record.ipPortMac}, &lookupError);
-        if (!lookupError.isEmpty()) {
-            if (error)
-                *error = lookupError;
+        const StoreRead<bool> known =
+            readStoreHasRow("select id from tbl_ip_port_mac where ip_port_mac=?", {record.ipPortMac});
+        if (!known.ok()) {
+            error = known.error();
             return false;
         }
         const bool written =
-            known ? gDatabase.execSql("update tbl_ip_port_mac set password=?,update_time=? where ip_port_mac=?",
-                                      {record.password, now, record.ipPortMac})
-                  : gDatabase.execSql("insert into tbl_ip_port_mac(ip_port_mac,password,update_time) values(?,?,?)",
-                                      {record.ipPortMac, record.password, now});
+            *known ? gDatabase.execSql("update tbl_ip_port_mac set password=?,update_time=? where ip_port_mac=?",
+                                       {record.password, now, record.ipPortMac})
+                   : gDatabase.execSql("insert into tbl_ip_port_mac(ip_port_mac,password,update_time) values(?,?,?)",
+                                       {record.ipPortMac, record.password, now});
         if (!written)
             return fail(error);
     }
@@ -73,48 +77,44 @@ bool saveNetworkRecord(const NetworkRecord &record, QString *error)
     return true;
 }
 
-QStringList gatewayMacs(QString *error)
+StoreRead<QStringList> gatewayMacs()
 {
-    QStringList macs;
-    queryStringList("select ip_port_mac from tbl_ip_port_mac order by update_time desc", "ip_port_mac", macs, error);
-    return macs;
+    return column("select ip_port_mac from tbl_ip_port_mac order by update_time desc", {}, "ip_port_mac");
 }
 
-bool gatewayPassword(const QString &mac, QString &password, QString *error)
+StoreRead<std::optional<QString>> gatewayPassword(const QString &mac)
 {
-    return queryStringValue("select password from tbl_ip_port_mac where ip_port_mac=?", {mac}, "password", password,
-                            error);
+    return firstText("select password from tbl_ip_port_mac where ip_port_mac=?", {mac}, "password");
 }
 
-QStringList serverAliases(QString *error)
+StoreRead<QStringList> serverAliases()
 {
-    QStringList aliases;
-    queryStringList("select alias from tbl_server_ip", "alias", aliases, error);
-    return aliases;
+    return column("select alias from tbl_server_ip", {}, "alias");
 }
 
-QStringList serverDomains(QString *error)
+StoreRead<QStringList> serverDomains()
 {
-    QStringList domains;
-    queryStringList("select domain from tbl_domain", "domain", domains, error);
-    return domains;
+    return column("select domain from tbl_domain", {}, "domain");
 }
 
-QString serverAliasOfAddress(const QString &address, QString *error)
+StoreRead<QString> serverAliasOfAddress(const QString &address)
 {
-    QString alias;
-    queryStringValue("select alias from tbl_server_ip where ip=?", {address}, "alias", alias, error);
-    return alias;
+    const StoreRead<std::optional<QString>> alias =
+        firstText("select alias from tbl_server_ip where ip=?", {address}, "alias");
+    if (!alias.ok())
+        return StoreFailure{alias.error()};
+    return alias->value_or(QString());
 }
 
-bool serverAddressOfAlias(const QString &alias, QString &address, QString *error)
+StoreRead<std::optional<QString>> serverAddressOfAlias(const QString &alias)
 {
-    return queryStringValue("select ip from tbl_server_ip where alias=?", {alias}, "ip", address, error);
+    return firstText("select ip from tbl_server_ip where alias=?", {alias}, "ip");
 }
 
-QString databaseVersion(QString *error)
+StoreRead<QString> databaseVersion()
 {
-    QString version;
-    queryStringValue("select version from tbl_version", "version", version, error);
-    return version;
+    const StoreRead<std::optional<QString>> version = firstText("select version from tbl_version", {}, "version");
+    if (!version.ok())
+        return StoreFailure{version.error()};
+    return version->value_or(QString());
 }

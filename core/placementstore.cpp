@@ -32,17 +32,16 @@ const PositionTable climateTable = {
 };
 
 // The first row of a query of only numbers into query; false (error set) when the statement failed.
-bool select(const QString &sql, QSqlQuery &query, QString *error)
+bool select(const QString &sql, QSqlQuery &query, QString &error)
 {
     query = gDatabase.querySql(sql);
     if (query.isActive())
         return true;
-    if (error)
-        *error = gDatabase.lastErrorText();
+    error = gDatabase.lastErrorText();
     return false;
 }
 
-bool loadPosition(const PositionTable &table, int key, int roomId, QPoint &position, QString *error)
+bool loadPosition(const PositionTable &table, int key, int roomId, QPoint &position, QString &error)
 {
     position = QPoint(0, 0);
     QSqlQuery query;
@@ -54,29 +53,30 @@ bool loadPosition(const PositionTable &table, int key, int roomId, QPoint &posit
         return true;
     }
     query.finish();
-    return execStatement(QString::asprintf(table.defaultRow, key, 0, 0, roomId), {}, error);
+    return execStatement(QString::asprintf(table.defaultRow, key, 0, 0, roomId), {}, &error);
 }
 
-bool savePosition(const PositionTable &table, int key, int roomId, const QPoint &position, QString *error)
+bool savePosition(const PositionTable &table, int key, int roomId, const QPoint &position, QString &error)
 {
-    return execStatement(QString::asprintf(table.store, position.x(), position.y(), key, roomId), {}, error);
+    return execStatement(QString::asprintf(table.store, position.x(), position.y(), key, roomId), {}, &error);
 }
 
-bool deletePosition(const PositionTable &table, int key, int roomId, QString *error)
+bool deletePosition(const PositionTable &table, int key, int roomId, QString &error)
 {
-    return execStatement(QString::asprintf(table.remove, key, roomId), {}, error);
+    return execStatement(QString::asprintf(table.remove, key, roomId), {}, &error);
 }
 
 const char *const pictureSql = "select icon_name from tbl_3d_view_manager where room_id=%d";
 
 } // namespace
 
-bool readRoomPicture(int roomId, QString &iconName, QString *error)
+StoreRead<std::optional<QString>> readRoomPicture(int roomId)
 {
-    return queryStringValue(QString::asprintf(pictureSql, roomId), "icon_name", iconName, error);
+    return readStoreFirstRow<QString>(QString::asprintf(pictureSql, roomId), {},
+                                      [](const QSqlQuery &query) { return queryColumnText(query, "icon_name"); });
 }
 
-bool loadRoomPicture(int roomId, const QString &defaultName, QString &iconName, QString *error)
+bool loadRoomPicture(int roomId, const QString &defaultName, QString &iconName, QString &error)
 {
     QSqlQuery query;
     if (!select(QString::asprintf(pictureSql, roomId), query, error))
@@ -87,43 +87,43 @@ bool loadRoomPicture(int roomId, const QString &defaultName, QString &iconName, 
         return true;
     }
     query.finish();
-    if (!execStatement("insert into tbl_3d_view_manager(icon_name,room_id) values(?,?)", {defaultName, roomId}, error))
+    if (!execStatement("insert into tbl_3d_view_manager(icon_name,room_id) values(?,?)", {defaultName, roomId}, &error))
         return false;
     iconName = defaultName;
     return true;
 }
 
-bool saveRoomPicture(int roomId, const QString &iconName, QString *error)
+bool saveRoomPicture(int roomId, const QString &iconName, QString &error)
 {
-    return execStatement("update tbl_3d_view_manager set icon_name=? where room_id=?", {iconName, roomId}, error);
+    return execStatement("update tbl_3d_view_manager set icon_name=? where room_id=?", {iconName, roomId}, &error);
 }
 
-bool loadLightPosition(int lightId, int roomId, QPoint &position, QString *error)
+bool loadLightPosition(int lightId, int roomId, QPoint &position, QString &error)
 {
     return loadPosition(lightTable, lightId, roomId, position, error);
 }
 
-bool saveLightPosition(int lightId, int roomId, const QPoint &position, QString *error)
+bool saveLightPosition(int lightId, int roomId, const QPoint &position, QString &error)
 {
     return savePosition(lightTable, lightId, roomId, position, error);
 }
 
-bool deleteLightPosition(int lightId, int roomId, QString *error)
+bool deleteLightPosition(int lightId, int roomId, QString &error)
 {
     return deletePosition(lightTable, lightId, roomId, error);
 }
 
-bool loadClimatePosition(int airConditionerNo, int roomId, QPoint &position, QString *error)
+bool loadClimatePosition(int airConditionerNo, int roomId, QPoint &position, QString &error)
 {
     return loadPosition(climateTable, airConditionerNo, roomId, position, error);
 }
 
-bool saveClimatePosition(int airConditionerNo, int roomId, const QPoint &position, QString *error)
+bool saveClimatePosition(int airConditionerNo, int roomId, const QPoint &position, QString &error)
 {
     return savePosition(climateTable, airConditionerNo, roomId, position, error);
 }
 
-bool deleteClimatePosition(int airConditionerNo, int roomId, QString *error)
+bool deleteClimatePosition(int airConditionerNo, int roomId, QString &error)
 {
     return deletePosition(climateTable, airConditionerNo, roomId, error);
 }

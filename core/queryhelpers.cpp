@@ -263,3 +263,17 @@ float parseDecimalNumber(const QString &text)
     }
     return 0.0f;
 }
+
+StoreRead<bool> readStoreHasRow(const QString &sql, const QVariantList &values)
+{
+    const StoreRead<std::optional<bool>> row =
+        readStoreFirstRow<bool>(sql, values, [](const QSqlQuery &) { return true; });
+    if (!row.ok())
+        return StoreFailure{row.error()};
+    return row->has_value();
+}
+
+QSqlQuery readRowsOnce(const QString &sql, const QVariantList &values)
+{
+    return gDatabase.readSql(sql, values);
+}

@@ -12,7 +12,10 @@
 // failure from an empty answer passes `error`, which is then set to the reason (and left untouched on success).
 // A column name that the result lacks reads as an empty value. Every helper finishes its query before returning.
 
+#include "core/storeread.h"
+
 #include <QList>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
@@ -20,6 +23,7 @@
 #include <QtGlobal>
 
 #include <functional>
+#include <optional>
 
 bool queryHasRecord(const QString &sql, QString *error = nullptr);
 bool queryHasRecord(const QString &sql, const QVariantList &values, QString *error = nullptr);
@@ -85,6 +89,49 @@ bool queryFirstRow(const QString &sql, const QVariantList &values, Row (*readRow
     query.finish();
     return found;
 }
+
+// A statement run with gDatabase.readSql, for readStoreRows' forwardOnly.
+QSqlQuery readRowsOnce(const QString &sql, const QVariantList &values);
+
+// For the stores' reads, which never take a failed statement for "no rows": every row of the statement read by
+// readRow (a callable taking the query), or the failure of the statement or of a step over its rows. With
+// forwardOnly the rows already read are not kept (results read once from a long table).
+template <typename Container, typename ReadRow>
+StoreRead<Container> readStoreRows(const QString &sql, const QVariantList &values, ReadRow readRow,
+                                   bool forwardOnly = false)
+{
+    QString error;
+    QSqlQuery query = forwardOnly ? readRowsOnce(sql, values) : queryRows(sql, values, &error);
+    if (!queryRan(query, &error))
+        return StoreFailure{error};
+    Container rows;
+    while (query.next())
+        rows.append(readRow(query));
+    if (query.lastError().isValid())
+        return StoreFailure{query.lastError().text()};
+    query.finish();
+    return rows;
+}
+
+// The statement's first row read by readRow, none without a row, or the failure of the statement.
+template <typename Row, typename ReadRow>
+StoreRead<std::optional<Row>> readStoreFirstRow(const QString &sql, const QVariantList &values, ReadRow readRow)
+{
+    QString error;
+    QSqlQuery query = queryRows(sql, values, &error);
+    if (!queryRan(query, &error))
+        return StoreFailure{error};
+    std::optional<Row> row;
+    if (query.next())
+        row = readRow(query);
+    else if (query.lastError().isValid())
+        return StoreFailure{query.lastError().text()};
+    query.finish();
+    return row;
+}
+
+// Whether the statement has a row, or its failure.
+StoreRead<bool> readStoreHasRow(const QString &sql, const QVariantList &values);
 
 // Runs the steps as one transaction on gDatabase: true when every step and the commit succeeded; otherwise
 // nothing of them is stored and error is set to the reason of the failure.

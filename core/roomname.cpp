@@ -46,11 +46,17 @@ QString roomFullName(int roomId)
 
 RoomLabels::RoomLabels()
 {
-    for (const RegionRow &region : regions()) {
+    const StoreRead<QVector<RegionRow>> regionRows = regions();
+    const StoreRead<QVector<FloorRow>> floorRows = floors();
+    if (!regionRows.ok() || !floorRows.ok()) {
+        m_error = regionRows.ok() ? floorRows.error() : regionRows.error();
+        return;
+    }
+    for (const RegionRow &region : *regionRows) {
         if (!m_regions.contains(region.regionId))
             m_regions.insert(region.regionId, region.name);
     }
-    for (const FloorRow &floor : floors()) {
+    for (const FloorRow &floor : *floorRows) {
         const qint64 key = floorKey(floor.regionId, floor.floorId);
         if (!m_floors.contains(key))
             m_floors.insert(key, floor.name);

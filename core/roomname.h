@@ -33,6 +33,10 @@ class RoomLabels
 public:
     RoomLabels();
 
+    // False when the names could not be read: every label then lacks its region and floor.
+    bool ok() const { return m_error.isEmpty(); }
+    const QString &error() const { return m_error; }
+
     // "region-floor-room", an empty part where the region or floor has no row.
     QString label(int regionId, int floorId, const QString &roomName) const;
 
@@ -41,4 +45,5 @@ private:
 
     QHash<int, QString> m_regions;
     QHash<qint64, QString> m_floors;
+    QString m_error;
 };

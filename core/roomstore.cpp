@@ -5,6 +5,7 @@
 #include "core/namenotices.h"
 #include "core/queryhelpers.h"
 
+#include <QDebug>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -48,42 +49,38 @@ private:
 };
 
 // Read once from the first row to the last, without keeping the rows already read: a hotel lists thousands.
-QVector<int> ids(const QString &sql, const QVariantList &values, QString *error)
+StoreRead<QVector<int>> ids(const QString &sql, const QVariantList &values)
 {
-    QVector<int> list;
-    QSqlQuery query = gDatabase.readSql(sql, values);
-    queryRan(query, error);
-    const int column = query.record().indexOf("room_id");
-    while (query.next())
-        list.append(column < 0 ? 0 : queryValueInt(query.value(column)));
-    return list;
+    int column = -2;
+    return readStoreRows<QVector<int>>(
+        sql, values,
+        [&column](const QSqlQuery &query) {
+            if (column == -2)
+                column = query.record().indexOf("room_id");
+            return column < 0 ? 0 : queryValueInt(query.value(column));
+        },
+        true);
 }
 
-QStringList names(const QString &sql, const QVariantList &values, const QString &column, QString *error)
+StoreRead<QStringList> names(const QString &sql, const QVariantList &values, const QString &column)
 {
-    QStringList list;
-    QSqlQuery query = queryRows(sql, values, error);
-    while (query.next())
-        list.append(queryColumnText(query, column));
-    return list;
+    return readStoreRows<QStringList>(sql, values,
+                                      [&column](const QSqlQuery &query) { return queryColumnText(query, column); });
 }
 
-bool firstText(const QString &sql, const QVariantList &values, const QString &column, QString &text, QString *error)
+StoreRead<QString> firstText(const QString &sql, const QVariantList &values, const QString &column)
 {
-    QSqlQuery query = queryRows(sql, values, error);
-    if (!query.next())
-        return false;
-    text = queryColumnText(query, column);
-    return true;
+    const StoreRead<std::optional<QString>> text = readStoreFirstRow<QString>(
+        sql, values, [&column](const QSqlQuery &query) { return queryColumnText(query, column); });
+    if (!text.ok())
+        return StoreFailure{text.error()};
+    return text->value_or(QString());
 }
 
-bool firstInt(const QString &sql, const QVariantList &values, const QString &column, int &value, QString *error)
+StoreRead<std::optional<int>> firstInt(const QString &sql, const QVariantList &values, const QString &column)
 {
-    QSqlQuery query = queryRows(sql, values, error);
-    if (!query.next())
-        return false;
-    value = queryColumnInt(query, column);
-    return true;
+    return readStoreFirstRow<int>(sql, values,
+                                  [&column](const QSqlQuery &query) { return queryColumnInt(query, column); });
 }
 
 // The order rooms are listed in everywhere: by region, by floor, by id.
@@ -91,124 +88,125 @@ const char *const roomOrder = " order by region_id asc,floor_id asc,room_id asc"
 
 } // namespace
 
-QVector<RoomRow> roomsInOrder(QString *error)
+StoreRead<QVector<RoomRow>> roomsInOrder()
 {
-    QVector<RoomRow> rooms;
-    QSqlQuery query = queryRows(QString("select * from tbl_room") + roomOrder, {}, error);
-    const RoomReader reader(query);
-    while (query.next())
-        rooms.append(reader.row(query));
-    return rooms;
+    std::optional<RoomReader> reader;
+    return readStoreRows<QVector<RoomRow>>(QString("select * from tbl_room") + roomOrder, {},
+                                           [&reader](const QSqlQuery &query) {
+                                               if (!reader)
+                                                   reader.emplace(query);
+                                               return reader->row(query);
+                                           });
 }
 
-QVector<int> roomIdsInOrder(QString *error)
+StoreRead<QVector<int>> roomIdsInOrder()
 {
-    return ids(QString("select room_id from tbl_room") + roomOrder, {}, error);
+    return ids(QString("select room_id from tbl_room") + roomOrder, {});
 }
 
-QVector<int> usedRoomIds(QString *error)
+StoreRead<QVector<int>> usedRoomIds()
 {
-    return ids("select room_id from tbl_room", {}, error);
+    return ids("select room_id from tbl_room", {});
 }
 
-QVector<int> roomIdsOfTemplate(int templateId, QString *error)
+StoreRead<QVector<int>> roomIdsOfTemplate(int templateId)
 {
-    return ids("select room_id from tbl_room where room_template_id=?", {templateId}, error);
+    return ids("select room_id from tbl_room where room_template_id=?", {templateId});
 }
 
-bool readRoom(int roomId, RoomRow &room, QString *error)
+StoreRead<std::optional<RoomRow>> readRoom(int roomId)
 {
-    QSqlQuery query = queryRows("select * from tbl_room where room_id=?", {roomId}, error);
-    if (!query.next())
+    return readStoreFirstRow<RoomRow>("select * from tbl_room where room_id=?", {roomId},
+                                      [](const QSqlQuery &query) { return RoomReader(query).row(query); });
+}
+
+bool readRoom(int roomId, RoomRow &room)
+{
+    const StoreRead<std::optional<RoomRow>> read = readRoom(roomId);
+    if (!read.ok())
+        qWarning() << "Room" << roomId << "could not be read:" << read.error();
+    if (!read.ok() || !read->has_value())
         return false;
-    room = RoomReader(query).row(query);
+    room = **read;
     return true;
 }
 
-bool addRoom(const RoomRow &room, QString *error)
+bool addRoom(const RoomRow &room, QString &error)
 {
     return execStatement("insert into tbl_room(room_name,icon_name,room_id,floor_id,region_id,room_template_id) "
                          "values(?,?,?,?,?,?)",
-                         {room.name, room.iconName, room.roomId, room.floorId, room.regionId, room.templateId}, error);
+                         {room.name, room.iconName, room.roomId, room.floorId, room.regionId, room.templateId}, &error);
 }
 
-bool saveRoomNameAndPicture(int roomId, const QString &name, const QString &iconName, QString *error)
+bool saveRoomNameAndPicture(int roomId, const QString &name, const QString &iconName, QString &error)
 {
-    if (!execStatement("update tbl_room set room_name=?,icon_name=? where room_id=?", {name, iconName, roomId}, error))
+    if (!execStatement("update tbl_room set room_name=?,icon_name=? where room_id=?", {name, iconName, roomId}, &error))
         return false;
     announceNameChanged(NamedKind::Room, roomId);
     return true;
 }
 
-QVector<RegionRow> regions(QString *error)
+StoreRead<QVector<RegionRow>> regions()
 {
-    QVector<RegionRow> list;
-    QSqlQuery query = queryRows("select region_id,region_name from tbl_region", {}, error);
-    while (query.next())
-        list.append({queryColumnInt(query, "region_id"), queryColumnText(query, "region_name")});
-    return list;
+    return readStoreRows<QVector<RegionRow>>(
+        "select region_id,region_name from tbl_region", {}, [](const QSqlQuery &query) {
+            return RegionRow{queryColumnInt(query, "region_id"), queryColumnText(query, "region_name")};
+        });
 }
 
-QVector<FloorRow> floors(QString *error)
+StoreRead<QVector<FloorRow>> floors()
 {
-    QVector<FloorRow> list;
-    QSqlQuery query = queryRows("select region_id,floor_id,floor_name from tbl_floor", {}, error);
-    while (query.next())
-        list.append({queryColumnInt(query, "region_id"), queryColumnInt(query, "floor_id"),
-                     queryColumnText(query, "floor_name")});
-    return list;
+    return readStoreRows<QVector<FloorRow>>(
+        "select region_id,floor_id,floor_name from tbl_floor", {}, [](const QSqlQuery &query) {
+            return FloorRow{queryColumnInt(query, "region_id"), queryColumnInt(query, "floor_id"),
+                            queryColumnText(query, "floor_name")};
+        });
 }
 
-QStringList regionNamesInOrder(QString *error)
+StoreRead<QStringList> regionNamesInOrder()
 {
-    return names("select region_name from tbl_region order by region_id asc", {}, "region_name", error);
+    return names("select region_name from tbl_region order by region_id asc", {}, "region_name");
 }
 
-QStringList floorNamesOfRegion(int regionId, QString *error)
+StoreRead<QStringList> floorNamesOfRegion(int regionId)
 {
-    return names("select floor_name from tbl_floor where region_id=? order by floor_id asc", {regionId}, "floor_name",
-                 error);
+    return names("select floor_name from tbl_floor where region_id=? order by floor_id asc", {regionId}, "floor_name");
 }
 
-QString regionName(int regionId, QString *error)
+StoreRead<QString> regionName(int regionId)
 {
-    QString name;
-    firstText("select region_name from tbl_region where region_id=?", {regionId}, "region_name", name, error);
-    return name;
+    return firstText("select region_name from tbl_region where region_id=?", {regionId}, "region_name");
 }
 
-QString floorName(int regionId, int floorId, QString *error)
+StoreRead<QString> floorName(int regionId, int floorId)
 {
-    QString name;
-    firstText("select floor_name from tbl_floor where region_id=? and floor_id=?", {regionId, floorId}, "floor_name",
-              name, error);
-    return name;
+    return firstText("select floor_name from tbl_floor where region_id=? and floor_id=?", {regionId, floorId},
+                     "floor_name");
 }
 
-bool findRegion(const QString &name, int &regionId, QString *error)
+StoreRead<std::optional<int>> findRegion(const QString &name)
 {
-    return firstInt("select region_id from tbl_region where region_name=?", {name}, "region_id", regionId, error);
+    return firstInt("select region_id from tbl_region where region_name=?", {name}, "region_id");
 }
 
-bool findFloor(const QString &name, int regionId, int &floorId, QString *error)
+StoreRead<std::optional<int>> findFloor(const QString &name, int regionId)
 {
-    return firstInt("select floor_id from tbl_floor where floor_name=? and region_id=?", {name, regionId}, "floor_id",
-                    floorId, error);
+    return firstInt("select floor_id from tbl_floor where floor_name=? and region_id=?", {name, regionId}, "floor_id");
 }
 
-bool addRegion(const QString &name, int regionId, QString *error)
+bool addRegion(const QString &name, int regionId, QString &error)
 {
-    if (!execStatement("insert into tbl_region(region_name,region_id) values(?,?)", {name, regionId}, error))
+    if (!execStatement("insert into tbl_region(region_name,region_id) values(?,?)", {name, regionId}, &error))
         return false;
     // Rows of a room whose region had no row yet showed an empty part.
     announceNameChanged(NamedKind::Region, regionId);
     return true;
 }
 
-bool addFloor(const QString &name, int floorId, int regionId, QString *error)
+bool addFloor(const QString &name, int floorId, int regionId, QString &error)
 {
     if (!execStatement("insert into tbl_floor(floor_name,floor_id,region_id) values(?,?,?)", {name, floorId, regionId},
-                       error))
+                       &error))
         return false;
     announceNameChanged(NamedKind::Floor, floorId);
     return true;

@@ -12,10 +12,9 @@
 
 namespace {
 
-bool fail(QString *error)
+bool fail(QString &error)
 {
-    if (error)
-        *error = gDatabase.lastErrorText();
+    error = gDatabase.lastErrorText();
     return false;
 }
 
@@ -38,67 +37,58 @@ TemplatePanelRow panelOf(const QSqlQuery &query)
 
 } // namespace
 
-QVector<RoomTemplateRow> roomTemplates(QString *error)
+StoreRead<QVector<RoomTemplateRow>> roomTemplates()
 {
-    QVector<RoomTemplateRow> list;
-    QSqlQuery query = queryRows("select * from tbl_room_template order by room_template_id asc", {}, error);
-    while (query.next())
-        list.append(templateOf(query));
-    return list;
+    return readStoreRows<QVector<RoomTemplateRow>>("select * from tbl_room_template order by room_template_id asc", {},
+                                                   templateOf);
 }
 
-bool hasRoomTemplate(QString *error)
+StoreRead<bool> hasRoomTemplate()
 {
-    return queryHasRecord("select id from tbl_room_template", error);
+    return readStoreHasRow("select id from tbl_room_template", {});
 }
 
-bool readRoomTemplate(int templateId, RoomTemplateRow &row, QString *error)
+StoreRead<std::optional<RoomTemplateRow>> readRoomTemplate(int templateId)
 {
-    QSqlQuery query = queryRows("select * from tbl_room_template where room_template_id=?", {templateId}, error);
-    if (!query.next())
-        return false;
-    row = templateOf(query);
-    return true;
+    return readStoreFirstRow<RoomTemplateRow>("select * from tbl_room_template where room_template_id=?", {templateId},
+                                              templateOf);
 }
 
-bool addRoomTemplate(const QString &name, int *templateId, QString *error)
+bool addRoomTemplate(const QString &name, int &templateId, QString &error)
 {
     const int id = nextRoomTemplateId();
     if (!execStatement("insert into tbl_room_template(room_template_name,room_template_icon_name,room_template_id) "
                        "values(?,?,?)",
-                       {name, QString("room_1"), id}, error))
+                       {name, QString("room_1"), id}, &error))
         return false;
-    if (templateId)
-        *templateId = id;
+    templateId = id;
     return true;
 }
 
-bool saveRoomTemplateNameAndPicture(int templateId, const QString &name, const QString &iconName, QString *error)
+bool saveRoomTemplateNameAndPicture(int templateId, const QString &name, const QString &iconName, QString &error)
 {
     return execStatement("update tbl_room_template set room_template_name=?,room_template_icon_name=? where "
                          "room_template_id=?",
-                         {name, iconName, templateId}, error);
+                         {name, iconName, templateId}, &error);
 }
 
-bool deleteRoomTemplate(int templateId, QString *error)
+bool deleteRoomTemplate(int templateId, QString &error)
 {
     SqlTransaction transaction;
     if (!transaction.isOpen())
         return fail(error);
-    QString readError;
-    const QVector<int> rooms = roomIdsOfTemplate(templateId, &readError);
-    if (!readError.isEmpty()) {
-        if (error)
-            *error = readError;
+    const StoreRead<QVector<int>> rooms = roomIdsOfTemplate(templateId);
+    if (!rooms.ok()) {
+        error = rooms.error();
         return false;
     }
-    for (int roomId : rooms) {
+    for (int roomId : *rooms) {
         if (!deleteRoom(roomId))
             return fail(error);
     }
-    if (!execStatement("delete from tbl_template_light where room_template_id=?", {templateId}, error) ||
-        !execStatement("delete from tbl_template_panel where room_template_id=?", {templateId}, error) ||
-        !execStatement("delete from tbl_room_template where room_template_id=?", {templateId}, error))
+    if (!execStatement("delete from tbl_template_light where room_template_id=?", {templateId}, &error) ||
+        !execStatement("delete from tbl_template_panel where room_template_id=?", {templateId}, &error) ||
+        !execStatement("delete from tbl_room_template where room_template_id=?", {templateId}, &error))
         return false;
     // The picture goes whether or not the template showed it, and only once its rooms and rows are gone for good.
     gDatabase.afterCommit([templateId] { deleteProjectPicture(QString("photo_Template_%1").arg(templateId)); });
@@ -107,84 +97,70 @@ bool deleteRoomTemplate(int templateId, QString *error)
     return true;
 }
 
-QVector<TemplateLightRow> templateLights(int templateId, QString *error)
+StoreRead<QVector<TemplateLightRow>> templateLights(int templateId)
 {
-    QVector<TemplateLightRow> list;
-    QSqlQuery query =
-        queryRows("select * from tbl_template_light where room_template_id=? order by template_light_id asc",
-                  {templateId}, error);
-    while (query.next())
-        list.append(lightOf(query));
-    return list;
+    return readStoreRows<QVector<TemplateLightRow>>(
+        "select * from tbl_template_light where room_template_id=? order by template_light_id asc", {templateId},
+        lightOf);
 }
 
-bool readTemplateLight(int templateId, int templateLightId, TemplateLightRow &row, QString *error)
+StoreRead<std::optional<TemplateLightRow>> readTemplateLight(int templateId, int templateLightId)
 {
-    QSqlQuery query = queryRows("select * from tbl_template_light where template_light_id=? and room_template_id=?",
-                                {templateLightId, templateId}, error);
-    if (!query.next())
-        return false;
-    row = lightOf(query);
-    return true;
+    return readStoreFirstRow<TemplateLightRow>(
+        "select * from tbl_template_light where template_light_id=? and room_template_id=?",
+        {templateLightId, templateId}, lightOf);
 }
 
-bool addTemplateLight(int templateId, const TemplateLightRow &row, QString *error)
+bool addTemplateLight(int templateId, const TemplateLightRow &row, QString &error)
 {
     return execStatement("insert into tbl_template_light(template_light_id,light_type,light_remark,icon_name,"
                          "room_template_id) values(?,?,?,?,?)",
-                         {row.templateLightId, row.type, row.remark, row.iconName, templateId}, error);
+                         {row.templateLightId, row.type, row.remark, row.iconName, templateId}, &error);
 }
 
-bool updateTemplateLight(int templateId, const TemplateLightRow &row, QString *error)
+bool updateTemplateLight(int templateId, const TemplateLightRow &row, QString &error)
 {
     return execStatement("update tbl_template_light set light_type=?,light_remark=?,icon_name=? where "
                          "room_template_id=? and template_light_id=?",
-                         {row.type, row.remark, row.iconName, templateId, row.templateLightId}, error);
+                         {row.type, row.remark, row.iconName, templateId, row.templateLightId}, &error);
 }
 
-bool deleteTemplateLight(int templateId, int templateLightId, QString *error)
+bool deleteTemplateLight(int templateId, int templateLightId, QString &error)
 {
     return execStatement("delete from tbl_template_light where template_light_id=? and room_template_id=?",
-                         {templateLightId, templateId}, error);
+                         {templateLightId, templateId}, &error);
 }
 
-QVector<TemplatePanelRow> templatePanels(int templateId, QString *error)
+StoreRead<QVector<TemplatePanelRow>> templatePanels(int templateId)
 {
-    QVector<TemplatePanelRow> list;
-    QSqlQuery query =
-        queryRows("select * from tbl_template_panel where room_template_id=? order by template_panel_id asc",
-                  {templateId}, error);
-    while (query.next())
-        list.append(panelOf(query));
-    return list;
+    return readStoreRows<QVector<TemplatePanelRow>>(
+        "select * from tbl_template_panel where room_template_id=? order by template_panel_id asc", {templateId},
+        panelOf);
 }
 
-bool readTemplatePanel(int templateId, int templatePanelId, TemplatePanelRow &row, QString *error)
+StoreRead<std::optional<TemplatePanelRow>> readTemplatePanel(int templateId, int templatePanelId)
 {
-    QSqlQuery query = queryRows("select * from tbl_template_panel where room_template_id=? and template_panel_id=?",
-                                {templateId, templatePanelId}, error);
-    if (!query.next())
-        return false;
-    row = panelOf(query);
-    return true;
+    return readStoreFirstRow<TemplatePanelRow>(
+        "select * from tbl_template_panel where room_template_id=? and template_panel_id=?",
+        {templateId, templatePanelId}, panelOf);
 }
 
-bool addTemplatePanel(int templateId, const TemplatePanelRow &row, QString *error)
+bool addTemplatePanel(int templateId, const TemplatePanelRow &row, QString &error)
 {
     return execStatement(
         "insert into tbl_template_panel(template_panel_id,panel_remark,room_template_id) values(?,?,?)",
-        {row.templatePanelId, row.remark, templateId}, error);
+        {row.templatePanelId, row.remark, templateId}, &error);
 }
 
-bool updateTemplatePanel(int templateId, const TemplatePanelRow &row, QString *error)
+bool updateTemplatePanel(int templateId, const TemplatePanelRow &row, QString &error)
 {
     return execStatement(
         "update tbl_template_panel set panel_remark=? where room_template_id=? and template_panel_id=?",
-        {row.remark, templateId, row.templatePanelId}, error);
+        {row.remark, templateId, row.templatePanelId}, &error);
 }
 
-bool deleteTemplatePanel(int templateId, int templatePanelId, QString *error)
+bool deleteTemplatePanel(int templateId, int templatePanelId, QString &error)
 {
     return execStatement("delete from tbl_template_panel where template_panel_id=? and room_template_id=?",
-                         {templatePanelId, templateId}, error);
+                         {templatePanelId, templateId}, &error);
 }

@@ -2,11 +2,15 @@
 // Room templates with their lights and panels: every read and write of tbl_room_template, tbl_template_light and
 // tbl_template_panel that the pages make. Names are always bound, so any text is stored as given.
 //
-// Reads answer the rows (a failed statement reads as no rows; pass error to tell the two apart: it is then set to
-// the reason and left untouched on success). Writes answer whether they were stored; error is set when not.
+// Reads answer what they found or that they failed (StoreRead). Writes answer whether they were stored; error is set
+// to the reason when not.
+
+#include "core/storeread.h"
 
 #include <QString>
 #include <QVector>
+
+#include <optional>
 
 // One row of tbl_room_template.
 struct RoomTemplateRow
@@ -33,40 +37,40 @@ struct TemplatePanelRow
 };
 
 // Every template ordered by template id.
-QVector<RoomTemplateRow> roomTemplates(QString *error = nullptr);
+StoreRead<QVector<RoomTemplateRow>> roomTemplates();
 // Whether the project has any template.
-bool hasRoomTemplate(QString *error = nullptr);
-// The first row of the template; false, with row left as passed in, when there is none.
-bool readRoomTemplate(int templateId, RoomTemplateRow &row, QString *error = nullptr);
+StoreRead<bool> hasRoomTemplate();
+// The first row of the template; none when there is none.
+StoreRead<std::optional<RoomTemplateRow>> readRoomTemplate(int templateId);
 
 // Inserts a template of that name with the picture "room_1" under the lowest free template id, which is
 // answered in templateId.
-[[nodiscard]] bool addRoomTemplate(const QString &name, int *templateId = nullptr, QString *error = nullptr);
+[[nodiscard]] bool addRoomTemplate(const QString &name, int &templateId, QString &error);
 // Stores the template's name and picture as given (an empty name stays empty); a missing template changes
 // nothing and still succeeds.
 [[nodiscard]] bool saveRoomTemplateNameAndPicture(int templateId, const QString &name, const QString &iconName,
-                                                  QString *error = nullptr);
+                                                  QString &error);
 // Deletes the rooms built from the template (each as deleteRoom does), its lights, panels and row, as one
 // transaction; its project picture photo_Template_<id> goes once that has committed. On failure nothing is
 // removed.
-[[nodiscard]] bool deleteRoomTemplate(int templateId, QString *error = nullptr);
+[[nodiscard]] bool deleteRoomTemplate(int templateId, QString &error);
 
 // The template's lights ordered by template light id.
-QVector<TemplateLightRow> templateLights(int templateId, QString *error = nullptr);
-// The template's light; false, with row left as passed in, when there is none.
-bool readTemplateLight(int templateId, int templateLightId, TemplateLightRow &row, QString *error = nullptr);
+StoreRead<QVector<TemplateLightRow>> templateLights(int templateId);
+// The template's light; none when there is none.
+StoreRead<std::optional<TemplateLightRow>> readTemplateLight(int templateId, int templateLightId);
 // Inserts the light into the template under row.templateLightId.
-[[nodiscard]] bool addTemplateLight(int templateId, const TemplateLightRow &row, QString *error = nullptr);
+[[nodiscard]] bool addTemplateLight(int templateId, const TemplateLightRow &row, QString &error);
 // Stores type, remark and picture of the template's light row.templateLightId.
-[[nodiscard]] bool updateTemplateLight(int templateId, const TemplateLightRow &row, QString *error = nullptr);
-[[nodiscard]] bool deleteTemplateLight(int templateId, int templateLightId, QString *error = nullptr);
+[[nodiscard]] bool updateTemplateLight(int templateId, const TemplateLightRow &row, QString &error);
+[[nodiscard]] bool deleteTemplateLight(int templateId, int templateLightId, QString &error);
 
 // The template's panels ordered by template panel id.
-QVector<TemplatePanelRow> templatePanels(int templateId, QString *error = nullptr);
-// The template's panel; false, with row left as passed in, when there is none.
-bool readTemplatePanel(int templateId, int templatePanelId, TemplatePanelRow &row, QString *error = nullptr);
+StoreRead<QVector<TemplatePanelRow>> templatePanels(int templateId);
+// The template's panel; none when there is none.
+StoreRead<std::optional<TemplatePanelRow>> readTemplatePanel(int templateId, int templatePanelId);
 // Inserts the panel into the template under row.templatePanelId.
-[[nodiscard]] bool addTemplatePanel(int templateId, const TemplatePanelRow &row, QString *error = nullptr);
+[[nodiscard]] bool addTemplatePanel(int templateId, const TemplatePanelRow &row, QString &error);
 // Stores the remark of the template's panel row.templatePanelId.
-[[nodiscard]] bool updateTemplatePanel(int templateId, const TemplatePanelRow &row, QString *error = nullptr);
-[[nodiscard]] bool deleteTemplatePanel(int templateId, int templatePanelId, QString *error = nullptr);
+[[nodiscard]] bool updateTemplatePanel(int templateId, const TemplatePanelRow &row, QString &error);
+[[nodiscard]] bool deleteTemplatePanel(int templateId, int templatePanelId, QString &error);

@@ -177,16 +177,19 @@ void ACItem::frameReceived(const BusFrame &frame)
         continueRead(Request::SetPointLimits);
         break;
 
-    case SetPointLimitsReply:
+    case SetPointLimitsReply: {
         if (!acceptsForm(frame, 37, 36, usesChannelForm() ? 32 : 30))
             return;
         acceptLimits(frame);
+        QString error;
         noteStateStored(storeClimateLimits(record.room_id, record.air_conditioner_no,
-                                           QString::fromUtf8(record.low_limit), QString::fromUtf8(record.high_limit)));
+                                           QString::fromUtf8(record.low_limit), QString::fromUtf8(record.high_limit),
+                                           error));
         stepFlags |= 4;
         retries = 0;
         continueRead(Request::Status);
         break;
+    }
 
     case StatusReply:
         // A unit on channel 1 may answer in either form.
@@ -277,7 +280,8 @@ void ACItem::acceptStatus(const BusFrame &frame, const StatusOffsets &at)
     state.heatSetPoint = record.current_heat_temperature;
     state.autoSetPoint = record.current_auto_temperature;
     state.drySetPoint = record.current_dry_temperature;
-    const bool stored = storeAirConditionerState(record.room_id, record.air_conditioner_no, state);
+    QString error;
+    const bool stored = storeAirConditionerState(record.room_id, record.air_conditioner_no, state, error);
     finished = true;
     retries = 0;
     updateStatus();
@@ -344,7 +348,8 @@ void ACItem::keyGap()
 
 bool ACItem::storeColumn(ClimateColumn column, int value)
 {
-    return noteStateStored(storeClimateValue(record.room_id, record.air_conditioner_no, column, value));
+    QString error;
+    return noteStateStored(storeClimateValue(record.room_id, record.air_conditioner_no, column, value, error));
 }
 
 void ACItem::infraredPowerSequence()

@@ -8,6 +8,7 @@
 #include "core/queryhelpers.h"
 #include "devicelink/messagerecords.h"
 
+#include <QDebug>
 #include <QSqlQuery>
 #include <cstring>
 
@@ -128,9 +129,20 @@ QList<airConditionerRecord> airConditionerRecords(const QList<ClimateRow> &rows)
     return records;
 }
 
+// The rows of the room's devices of the kind; none, logged, when they cannot be read.
+QList<ClimateRow> climateRowsOrNone(int roomId, ClimateKind kind)
+{
+    const StoreRead<QList<ClimateRow>> rows = loadClimateRows(roomId, kind);
+    if (rows.ok())
+        return *rows;
+    qWarning() << "The climate devices of room" << roomId << "could not be read:" << rows.error();
+    return {};
+}
+
 QList<airConditionerRecord> loadAirConditionerRecords(int roomId)
 {
-    QList<airConditionerRecord> records = airConditionerRecords(loadClimateRows(roomId, ClimateKind::AirConditioners));
+    QList<airConditionerRecord> records =
+        airConditionerRecords(climateRowsOrNone(roomId, ClimateKind::AirConditioners));
     for (airConditionerRecord &ac : records) {
         const bool infrared = ac.air_conditioner_type == AirConditionerInfrared;
         if (infrared) {
@@ -148,7 +160,7 @@ QList<airConditionerRecord> loadAirConditionerRecords(int roomId)
 
 QList<airConditionerRecord> loadFloorHeatingRecords(int roomId)
 {
-    QList<airConditionerRecord> records = airConditionerRecords(loadClimateRows(roomId, ClimateKind::FloorHeatings));
+    QList<airConditionerRecord> records = airConditionerRecords(climateRowsOrNone(roomId, ClimateKind::FloorHeatings));
     for (airConditionerRecord &fh : records) {
         if (fh.high_limit[0] == '\0')
             copyRecordText(fh.high_limit, QString::asprintf("%d", 60));
@@ -162,6 +174,9 @@ QList<lightRecord> loadLightRecords(int roomId)
 {
     QList<lightRecord> records;
     QSqlQuery q = queryAddressedRoomLights(roomId);
+    // The panels of a room whose lights cannot be read show none; the connection has logged why.
+    if (!q.isActive())
+        qWarning() << "The lights of room" << roomId << "could not be read";
     while (q.next()) {
         const LightChannelRow first = lightRowFromQuery(q);
         records.append(lightFromRows(first, [&](int rgb, LightChannelRow &row) {
@@ -178,7 +193,10 @@ QList<lightRecord> loadLightRecords(int roomId)
 QList<moodRecord> loadMoodRecords(int roomId)
 {
     QList<moodRecord> records;
-    for (const StoredMood &stored : loadRoomMoods(roomId)) {
+    const StoreRead<QList<StoredMood>> moods = loadRoomMoods(roomId);
+    if (!moods.ok())
+        qWarning() << "The moods of room" << roomId << "could not be read:" << moods.error();
+    for (const StoredMood &stored : moods.ok() ? *moods : QList<StoredMood>()) {
         auto mood = zeroed<moodRecord>();
         mood.mood_id = stored.moodId;
         mood.light_bool = stored.light;
@@ -202,18 +220,25 @@ occupationMasterRecord loadOccupationMasterRecord(int roomId)
     auto record = zeroed<occupationMasterRecord>();
     record.room_id = roomId;
     // A room should have one row of each; when an editor left more, the oldest row is the room's.
-    if (const std::optional<StoredSwitch> occupation = readRoomOccupation(roomId)) {
-        record.occupation_type = quint8(occupation->type);
-        record.occupation_subnet_id = quint8(occupation->subnet);
-        record.occupation_device_id = quint8(occupation->device);
-        record.occupation_channel = quint8(occupation->channel);
-        record.occupation_status = quint8(occupation->status);
+    // A switch that cannot be read is shown as a room without one: there is no address to ask.
+    const StoreRead<std::optional<StoredSwitch>> occupation = readRoomOccupation(roomId);
+    if (!occupation.ok())
+        qWarning() << "The occupancy sensor of room" << roomId << "could not be read:" << occupation.error();
+    else if (const std::optional<StoredSwitch> &row = *occupation) {
+        record.occupation_type = quint8(row->type);
+        record.occupation_subnet_id = quint8(row->subnet);
+        record.occupation_device_id = quint8(row->device);
+        record.occupation_channel = quint8(row->channel);
+        record.occupation_status = quint8(row->status);
     }
-    if (const std::optional<StoredSwitch> master = readRoomMaster(roomId)) {
-        record.master_subnet_id = quint8(master->subnet);
-        record.master_device_id = quint8(master->device);
-        record.master_channel = quint8(master->channel);
-        record.master_status = quint8(master->status);
+    const StoreRead<std::optional<StoredSwitch>> master = readRoomMaster(roomId);
+    if (!master.ok())
+        qWarning() << "The master switch of room" << roomId << "could not be read:" << master.error();
+    else if (const std::optional<StoredSwitch> &row = *master) {
+        record.master_subnet_id = quint8(row->subnet);
+        record.master_device_id = quint8(row->device);
+        record.master_channel = quint8(row->channel);
+        record.master_status = quint8(row->status);
     }
     return record;
 }

@@ -104,8 +104,10 @@ void FloorHeatItem::frameReceived(const BusFrame &frame)
             return;
         copyRecordText(record.low_limit, QString::number(frame.byte(first)));
         copyRecordText(record.high_limit, QString::number(frame.byte(first + 1)));
+        QString error;
         noteStateStored(storeClimateLimits(record.room_id, record.air_conditioner_no,
-                                           QString::fromUtf8(record.low_limit), QString::fromUtf8(record.high_limit)));
+                                           QString::fromUtf8(record.low_limit), QString::fromUtf8(record.high_limit),
+                                           error));
         stepFlags |= 1;
         retries = 0;
         continueRead(Request::Status);
@@ -143,20 +145,23 @@ void FloorHeatItem::acceptStatus(const BusFrame &frame, int first)
     const int mode = frame.byte(first + 3);
     if (mode >= 1 && mode <= 4)
         record.current_temperature = frame.byte(first + 3 + mode);
+    QString error;
     finish(storeFloorHeatingState(record.room_id, record.air_conditioner_no, record.temperature_unit,
-                                  record.room_temperature, record.status, record.current_temperature));
+                                  record.room_temperature, record.status, record.current_temperature, error));
 }
 
 void FloorHeatItem::acceptAcknowledgement(int function, int value)
 {
     bool stored = false;
+    QString error;
     if (function == PowerFunction) {
         record.status = value;
-        stored = storeClimateValue(record.room_id, record.air_conditioner_no, ClimateColumn::Status, record.status);
+        stored =
+            storeClimateValue(record.room_id, record.air_conditioner_no, ClimateColumn::Status, record.status, error);
     } else if (function == SetPointFunction) {
         record.current_temperature = value;
         stored = storeClimateValue(record.room_id, record.air_conditioner_no, ClimateColumn::SetPoint,
-                                   record.current_temperature);
+                                   record.current_temperature, error);
     } else {
         return;
     }

@@ -2,10 +2,13 @@
 
 #include "core/moodstore.h"
 
-QList<moodCommandRecord> loadMoodCommands(int moodId, int roomId)
+StoreRead<QList<moodCommandRecord>> loadMoodCommands(int moodId, int roomId)
 {
+    const StoreRead<QList<MoodCommandRow>> rows = readMoodCommands(moodId, roomId);
+    if (!rows.ok())
+        return StoreFailure{rows.error()};
     QList<moodCommandRecord> commands;
-    for (const MoodCommandRow &row : readMoodCommands(moodId, roomId)) {
+    for (const MoodCommandRow &row : *rows) {
         moodCommandRecord command{};
         command.command_id = row.commandId;
         command.subnet_id = quint8(row.subnetId);
@@ -38,7 +41,7 @@ QList<MoodCommandRow> moodCommandRows(const QList<moodCommandRecord> &commands)
     return rows;
 }
 
-bool replaceMoodCommands(int moodId, int roomId, const QList<moodCommandRecord> &commands, QString *error)
+bool replaceMoodCommands(int moodId, int roomId, const QList<moodCommandRecord> &commands, QString &error)
 {
     return saveMoodCommands(moodId, roomId, moodCommandRows(commands), error);
 }

@@ -8,6 +8,7 @@
 #include "panels/devicerecordloaders.h"
 #include "panels/moodcommands.h"
 
+#include <QDebug>
 #include <QThread>
 
 namespace {
@@ -120,6 +121,16 @@ void playFloorHeating(const airConditionerRecord &fh)
 
 } // namespace
 
+// The mood's climate rows of the two numbers; none, logged, when they cannot be read.
+QList<ClimateRow> moodClimateRows(int moodId, int roomId, int first, int second)
+{
+    const StoreRead<QList<ClimateRow>> rows = loadMoodClimateRows(moodId, roomId, first, second);
+    if (rows.ok())
+        return *rows;
+    qWarning() << "The climate devices of mood" << moodId << "could not be read:" << rows.error();
+    return {};
+}
+
 void setMoodPauseHook(std::function<void(int)> hook)
 {
     pauseHook() = std::move(hook);
@@ -128,9 +139,18 @@ void setMoodPauseHook(std::function<void(int)> hook)
 QList<lightRecord> loadMoodLightRecords(int moodId, int roomId)
 {
     QList<lightRecord> records;
-    for (const LightChannelRow &first : loadMoodLightRows(moodId, roomId)) {
+    const StoreRead<QList<LightChannelRow>> rows = loadMoodLightRows(moodId, roomId);
+    // What cannot be read is not played; the rest of the mood is.
+    if (!rows.ok())
+        qWarning() << "The lights of mood" << moodId << "could not be read:" << rows.error();
+    for (const LightChannelRow &first : rows.ok() ? *rows : QList<LightChannelRow>()) {
         records.append(lightFromRows(first, [&](int rgb, LightChannelRow &row) {
-            return loadMoodLightChannelRow(moodId, roomId, first.lightId, rgb, row);
+            const StoreRead<std::optional<LightChannelRow>> channel =
+                loadMoodLightChannelRow(moodId, roomId, first.lightId, rgb);
+            if (!channel.ok() || !channel->has_value())
+                return false;
+            row = **channel;
+            return true;
         }));
     }
     return records;
@@ -138,7 +158,7 @@ QList<lightRecord> loadMoodLightRecords(int moodId, int roomId)
 
 QList<airConditionerRecord> loadMoodAirConditionerRecords(int moodId, int roomId)
 {
-    QList<airConditionerRecord> records = airConditionerRecords(loadMoodClimateRows(moodId, roomId, 0, 1));
+    QList<airConditionerRecord> records = airConditionerRecords(moodClimateRows(moodId, roomId, 0, 1));
     for (airConditionerRecord &ac : records) {
         if (ac.air_conditioner_type != AirConditionerInfrared)
             continue;
@@ -149,7 +169,7 @@ QList<airConditionerRecord> loadMoodAirConditionerRecords(int moodId, int roomId
 
 QList<airConditionerRecord> loadMoodFloorHeatingRecords(int moodId, int roomId)
 {
-    return airConditionerRecords(loadMoodClimateRows(moodId, roomId, 2, 3));
+    return airConditionerRecords(moodClimateRows(moodId, roomId, 2, 3));
 }
 
 bool sendMoodCommand(const moodCommandRecord &command)
@@ -233,7 +253,10 @@ void playMood(const moodRecord &mood)
             playFloorHeating(fh);
     }
     if (mood.diy_bool > 0) {
-        for (const moodCommandRecord &command : loadMoodCommands(mood.mood_id, mood.room_id)) {
+        const StoreRead<QList<moodCommandRecord>> commands = loadMoodCommands(mood.mood_id, mood.room_id);
+        if (!commands.ok())
+            qWarning() << "The commands of mood" << mood.mood_id << "could not be read:" << commands.error();
+        for (const moodCommandRecord &command : commands.ok() ? *commands : QList<moodCommandRecord>()) {
             sendMoodCommand(command);
             pause();
         }

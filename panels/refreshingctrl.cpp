@@ -63,7 +63,10 @@ void RefreshingCtrl::startRefresh(const QString &lastUpdateId)
     spinner->stopAnimation();
 
     QString shown = timeText(QDateTime::currentDateTime());
-    readLastUpdateTime(lastUpdateId, shown);
+    // A time that cannot be read shows as none stored yet; the connection has said why.
+    const StoreRead<std::optional<QString>> stored = readLastUpdateTime(lastUpdateId);
+    if (stored.ok() && stored->has_value())
+        shown = **stored;
     labelLastUpdate->setText(QString("Last Update:%1").arg(shown));
     labelStatus->setText(tr("Start Refreshing..."));
 
@@ -71,7 +74,8 @@ void RefreshingCtrl::startRefresh(const QString &lastUpdateId)
 
     // A time that cannot be stored (the connection has said why) leaves the view's last stored one in place, and
     // the next refresh shows that one.
-    if (!storeLastUpdateTime(lastUpdateId, timeText(QDateTime::currentDateTime())))
+    QString error;
+    if (!storeLastUpdateTime(lastUpdateId, timeText(QDateTime::currentDateTime()), error))
         return;
 }
 

@@ -8,6 +8,8 @@
 #include "devicelink/broadcastsocket.h"
 #include "devicelink/buscommands.h"
 
+#include <QDebug>
+
 namespace MessageDealing {
 
 namespace {
@@ -23,11 +25,13 @@ bool stillTheSameEntry(const messageRecord &record)
 
 void tellPanel(const messageRecord &record)
 {
-    const std::optional<StoredPanel> panel = panelAddress(record.panel_id);
+    const StoreRead<std::optional<StoredPanel>> panel = panelAddress(record.panel_id);
+    if (!panel.ok())
+        qWarning() << "The panel of message" << record.id << "could not be read:" << panel.error();
     MessageDefinition definition;
-    if (!panel || !readMessageDefinition(record.message_id, definition))
+    if (!panel.ok() || !panel->has_value() || !readMessageDefinition(record.message_id, definition))
         return;
-    sendUniversalSwitch(panel->subnet, panel->device, definition.switchNo, record.message_status == 0);
+    sendUniversalSwitch((*panel)->subnet, (*panel)->device, definition.switchNo, record.message_status == 0);
 }
 
 } // namespace

@@ -140,7 +140,9 @@ void MessageForm::show(const messageRecord &record)
     }
     const QString messageRemark = definition.remark;
     QString iconName = definition.iconName;
-    const QString panelRemark = readPanelRemark(record.panel_id);
+    // A name that cannot be read is left empty, as one without its row; the connection has said why.
+    const StoreRead<QString> panel = readPanelRemark(record.panel_id);
+    const QString panelRemark = panel.ok() ? *panel : QString();
     if (!iconName.contains(".png"))
         iconName += ".png";
     picture->setPixmap(picturePixmap(":/myImages/png/message/" + iconName));

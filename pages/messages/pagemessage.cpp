@@ -61,7 +61,10 @@ void PageMessage::fillRoomFilter()
 {
     comboBoxRoom->clear();
     comboBoxRoom->addItem(tr("All Rooms"), allRooms);
-    for (int roomId : roomIdsInOrder()) {
+    const StoreRead<QVector<int>> roomIds = roomIdsInOrder();
+    if (!roomIds.ok())
+        emit gBroadcastSocket.signalsInformation(tr("Read failed!"));
+    for (int roomId : roomIds.ok() ? *roomIds : QVector<int>()) {
         const RoomNameParts parts = roomNameParts(roomId);
         if (parts.hasRoom)
             comboBoxRoom->addItem(parts.joined(), roomId);
@@ -167,7 +170,10 @@ bool PageMessage::writeExport(WorkbookExport &out)
             // Times and the remark are read again: the entry may have been dealt with since the list was built.
             MessageLogTexts logTexts;
             readMessageLogTexts(record.id, logTexts);
-            const QString panelName = readPanelRemark(record.panel_id);
+            const StoreRead<QString> panel = readPanelRemark(record.panel_id);
+            if (!panel.ok())
+                return false;
+            const QString panelName = *panel;
             MessageDefinition definition;
             readMessageDefinition(record.message_id, definition);
             batch.append(QStringList{logTexts.recvTime, roomFullName(record.room_id), panelName, definition.remark,

@@ -510,7 +510,11 @@ void PageSettingRoomManagerMoodsDiyCommand::slotsPageEnter(QString mood, QString
     commandList.clear();
     newCommandForm(1);
 
-    commandList = loadMoodCommands(moodId, roomId);
+    const StoreRead<QList<moodCommandRecord>> commands = loadMoodCommands(moodId, roomId);
+    readFailed = !commands.ok();
+    if (readFailed)
+        emit gBroadcastSocket.signalsInformation(tr("Read failed!"));
+    commandList = commands.ok() ? *commands : QList<moodCommandRecord>();
     if (!commandList.isEmpty()) {
         m_command = commandList.first();
         showCommand();
@@ -570,7 +574,9 @@ void PageSettingRoomManagerMoodsDiyCommand::pushButtonSave_clicked()
     if (!addressComplete())
         return;
     keepCommand();
-    if (!replaceMoodCommands(moodId, roomId, commandList)) {
+    // The list replaces the stored commands: one that could not be read would lose them.
+    QString error;
+    if (readFailed || !replaceMoodCommands(moodId, roomId, commandList, error)) {
         emit gBroadcastSocket.signalsInformation(tr("Save failed!"));
         return;
     }

@@ -83,6 +83,8 @@ private:
     int m_position = 0;
     moodCommandRecord m_command{};
     QList<moodCommandRecord> commandList;
+    // The stored commands could not be read on entry: Save would replace them with what the page shows.
+    bool readFailed = false;
     int offeredTypes = 0;
 
     QtMaterialLabel *labelCommandId = nullptr;

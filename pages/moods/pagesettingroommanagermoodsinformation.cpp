@@ -69,9 +69,13 @@ QGridLayout *formGrid()
 // an RGB light), or the air conditioner or floor heating of that slot whatever its address.
 bool groupExists(const DeviceGroup &group, int roomId)
 {
-    if (group.airConditionerNo < 0)
-        return roomHasAddressedLights(roomId);
-    return hasClimateDevice(roomId, group.airConditionerNo);
+    if (group.airConditionerNo < 0) {
+        // A group whose devices cannot be read is offered as absent; the connection has said why.
+        const StoreRead<bool> has = roomHasAddressedLights(roomId);
+        return has.ok() && *has;
+    }
+    const StoreRead<bool> has = hasClimateDevice(roomId, group.airConditionerNo);
+    return has.ok() && *has;
 }
 
 } // namespace
@@ -156,8 +160,13 @@ void PageSettingRoomManagerMoodsInformation::slotsPageEnter(QString moodRoomId, 
         pictureTile->setIconName("moods_1");
         for (QtMaterialCheckBox *box : qAsConst(checkBoxes))
             box->setChecked(false);
-        StoredMood mood;
-        if (loadMood(m_moodId, m_roomId, mood)) {
+        readFailed = false;
+        const StoreRead<std::optional<StoredMood>> read = loadMood(m_moodId, m_roomId);
+        if (!read.ok()) {
+            readFailed = true;
+            emit gBroadcastSocket.signalsInformation(tr("Read failed!"));
+        } else if (read->has_value()) {
+            const StoredMood &mood = **read;
             stored = true;
             lineEditName->setText(mood.name);
             pictureTile->setIconName(mood.iconName);
@@ -167,7 +176,12 @@ void PageSettingRoomManagerMoodsInformation::slotsPageEnter(QString moodRoomId, 
                     checkBoxes.at(i)->setChecked(true);
         }
     }
-    commandList = loadMoodCommands(m_moodId, m_roomId);
+    const StoreRead<QList<moodCommandRecord>> commands = loadMoodCommands(m_moodId, m_roomId);
+    if (!commands.ok() && !readFailed)
+        emit gBroadcastSocket.signalsInformation(tr("Read failed!"));
+    // Without its commands a save would store the mood without them.
+    readFailed = readFailed || !commands.ok();
+    commandList = commands.ok() ? *commands : QList<moodCommandRecord>();
 }
 
 void PageSettingRoomManagerMoodsInformation::slotsPageRemoveMoodsInformation()
@@ -176,7 +190,8 @@ void PageSettingRoomManagerMoodsInformation::slotsPageRemoveMoodsInformation()
         return;
     // Commands the DIY editor wrote for a mood that was never saved. When they could not be removed the page keeps
     // the mood, so that its next removal from the history tries again.
-    if (!deleteCommandsOfUnsavedMood(m_moodId, m_roomId))
+    QString error;
+    if (!deleteCommandsOfUnsavedMood(m_moodId, m_roomId, error))
         return;
     m_moodId = 0;
 }
@@ -233,7 +248,11 @@ bool PageSettingRoomManagerMoodsInformation::saveMood()
     form.ac2 = flags[2];
     form.floorHeat1 = flags[3];
     form.floorHeat2 = flags[4];
-    return ::saveMood(m_moodId, m_roomId, stored, form, moodCommandRows(commandList));
+    // What could not be read on entry is not written over.
+    if (readFailed)
+        return false;
+    QString error;
+    return ::saveMood(m_moodId, m_roomId, stored, form, moodCommandRows(commandList), error);
 }
 
 void PageSettingRoomManagerMoodsInformation::pushButtonSave_clicked()

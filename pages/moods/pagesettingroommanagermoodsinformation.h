@@ -44,6 +44,8 @@ private:
     int m_moodId = 0;
     int m_roomId = 0;
     bool stored = false;
+    // The mood or its commands could not be read on entry: the form does not show them, and Save stores nothing.
+    bool readFailed = false;
     QList<moodCommandRecord> commandList;
 
     QtMaterialLineEdit *lineEditName = nullptr;

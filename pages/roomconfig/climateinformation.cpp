@@ -65,14 +65,15 @@ bool ClimateInformationPage::readRow(ClimateRow &row)
     lineEditDevice->clear();
     lineEditChannel->clear();
     checkBoxHide->setChecked(false);
-    QString error;
-    if (findClimateDevice(ownerId, deviceId, row, &error)) {
+    const StoreRead<std::optional<ClimateRow>> read = findClimateDevice(ownerId, deviceId);
+    if (read.ok() && read->has_value()) {
+        row = **read;
         lineEditName->setText(row.remark);
         lineEditSubnet->setText(QString::asprintf("%d", row.subnet));
         lineEditDevice->setText(QString::asprintf("%d", row.device));
         checkBoxHide->setChecked(row.roomTemperatureType > 0);
         exists = true;
-    } else if (!error.isEmpty()) {
+    } else if (!read.ok()) {
         readFailed = true;
         emit gBroadcastSocket.signalsInformation(tr("Read failed!"));
     }
@@ -92,8 +93,9 @@ void ClimateInformationPage::storeRow(int type, int channel, const QList<NamedFi
         return;
     // Without knowing whether the row exists, a save could only guess between update and insert. A stored row
     // loses the run-time state the panels kept in it.
+    QString error;
     finishSave(!readFailed && saveClimateDevice(exists, ownerId, deviceId, type, lineEditName->text(), subnet, device,
-                                                channel, checkBoxHide->isChecked() ? 1 : 0));
+                                                channel, checkBoxHide->isChecked() ? 1 : 0, error));
 }
 
 PageSettingRoomManagerACInformation::PageSettingRoomManagerACInformation(const QString &id, const QString &name,

@@ -32,6 +32,7 @@ void DeviceInformationPage::slotsPageEnter(QString device, QString owner)
     lineEditName->clear();
     deviceId = device.toInt();
     ownerId = owner.toInt();
+    m_readFailed = false;
     load();
 }
 
@@ -42,7 +43,18 @@ void DeviceInformationPage::pushButtonSave_clicked()
         askForCompleteContent();
         return;
     }
+    // Without the stored device the page could only guess between adding and updating it.
+    if (m_readFailed) {
+        finishSave(false);
+        return;
+    }
     save();
+}
+
+void DeviceInformationPage::tellReadFailed()
+{
+    m_readFailed = true;
+    emit gBroadcastSocket.signalsInformation(tr("Read failed!"));
 }
 
 void DeviceInformationPage::askForCompleteContent()

@@ -26,6 +26,9 @@ protected:
     // Checks the form and stores it, or tells the user what keeps it from being stored. Called only with a name.
     virtual void save() = 0;
 
+    // Tells the user that the device could not be read on entry ("Read failed!"): until the next entry the form
+    // shows the defaults, not the device, and Save stores nothing ("Save failed!").
+    void tellReadFailed();
     // Tells the user that the form is incomplete.
     void askForCompleteContent();
     // Tells the user of a failed save, or returns to the owner's editor page on the tab it was left on.
@@ -42,4 +45,5 @@ private slots:
 
 private:
     const char *m_ownerPageId;
+    bool m_readFailed = false;
 };

@@ -18,7 +18,14 @@ void DeviceListTab::refreshList(int ownerId)
 {
     m_ownerId = ownerId;
     m_grid->begin(gScreenWidth);
-    for (const DeviceListEntry &entry : listDevices(ownerId)) {
+    const StoreRead<QVector<DeviceListEntry>> entries = listDevices(ownerId);
+    if (!entries.ok()) {
+        // An empty tab would say the owner has none. Without its list the limit cannot be kept, so no add tile.
+        m_grid->finish();
+        emit gBroadcastSocket.signalsInformation(tr("Read failed!"));
+        return;
+    }
+    for (const DeviceListEntry &entry : *entries) {
         ManagerItem *tile = m_grid->addItemTile(m_kind.tileKind, entry.id, entry.name, entry.picture, true);
         connect(tile, &ManagerItem::signalsEdit, this, &DeviceListTab::slotsEdit);
         connect(tile, &ManagerItem::signalsDelete, this, &DeviceListTab::slotsDelete);
@@ -27,9 +34,12 @@ void DeviceListTab::refreshList(int ownerId)
     m_grid->finish();
 }
 
-int DeviceListTab::countDevices(int ownerId)
+StoreRead<int> DeviceListTab::countDevices(int ownerId)
 {
-    return listDevices(ownerId).size();
+    const StoreRead<QVector<DeviceListEntry>> entries = listDevices(ownerId);
+    if (!entries.ok())
+        return StoreFailure{entries.error()};
+    return entries->size();
 }
 
 void DeviceListTab::slotsEdit(int type, int id)
@@ -37,7 +47,12 @@ void DeviceListTab::slotsEdit(int type, int id)
     int deviceId = id;
     if (type == AddTile) {
         if (m_kind.limit > 0) {
-            if (countDevices(m_ownerId) >= m_kind.limit) {
+            const StoreRead<int> count = countDevices(m_ownerId);
+            if (!count.ok()) {
+                emit gBroadcastSocket.signalsInformation(tr("Read failed!"));
+                return;
+            }
+            if (*count >= m_kind.limit) {
                 emit gBroadcastSocket.signalsInformation(tr("Beyond the limit!"));
                 return;
             }

@@ -8,6 +8,7 @@
 //     PageSettingRoomTemplatePanel::PageSettingRoomTemplatePanel(QWidget *parent) : DeviceListTab(row, parent)
 // with listDevices and removeDevice (and countDevices where its row sets a limit) overridden.
 
+#include "core/storeread.h"
 #include "shell/mydialog.h"
 
 #include <QStringList>
@@ -54,11 +55,11 @@ public:
 
 protected:
     // The owner's devices in tile order.
-    virtual QVector<DeviceListEntry> listDevices(int ownerId) = 0;
+    virtual StoreRead<QVector<DeviceListEntry>> listDevices(int ownerId) = 0;
     // Removes the device with what goes with it, whole or not at all; false when nothing was removed.
     virtual bool removeDevice(int deviceId, int ownerId) = 0;
     // How many of the owner's devices count towards the limit; by default those listed.
-    virtual int countDevices(int ownerId);
+    virtual StoreRead<int> countDevices(int ownerId);
 
 private slots:
     void slotsEdit(int type, int id);

@@ -80,9 +80,12 @@ void PageSettingRoomManagerLightingInformation::load()
         if (withChannel)
             row.fields[2]->setText(QString::asprintf("%d", stored.channel));
     };
-    const std::optional<StoredLightRow> stored = readLight(ownerId, deviceId);
-    if (!stored)
+    const StoreRead<std::optional<StoredLightRow>> read = readLight(ownerId, deviceId);
+    if (!read.ok())
+        tellReadFailed();
+    if (!read.ok() || !read->has_value())
         return;
+    const std::optional<StoredLightRow> &stored = *read;
     const int type = stored->type;
     lineEditName->setText(stored->remark);
     pictureTile->setIconName(stored->iconOn);
@@ -97,8 +100,14 @@ void PageSettingRoomManagerLightingInformation::load()
     if (type != RgbLight)
         return;
     for (int rgb = 2; rgb <= 4; ++rgb) {
-        if (const std::optional<StoredLightRow> channel = readLightRow(ownerId, deviceId, rgb))
-            fill(rows[rgb - 1], *channel, true);
+        const StoreRead<std::optional<StoredLightRow>> channel = readLightRow(ownerId, deviceId, rgb);
+        // A channel row missing from the form would be dropped by the save, which replaces every row.
+        if (!channel.ok()) {
+            tellReadFailed();
+            return;
+        }
+        if (channel->has_value())
+            fill(rows[rgb - 1], **channel, true);
     }
 }
 
@@ -173,5 +182,6 @@ void PageSettingRoomManagerLightingInformation::save()
         stored.append({number(0, 0), number(0, 1), number(0, 2), 0, 0});
     }
     // The old rows go only together with the new ones coming in.
-    finishSave(saveLight(ownerId, deviceId, type, name, on, off, stored));
+    QString error;
+    finishSave(saveLight(ownerId, deviceId, type, name, on, off, stored, error));
 }

@@ -23,7 +23,14 @@ void PageSettingRoomManagerMoods::refreshList(int roomId)
 {
     m_roomId = roomId;
     m_grid->begin(gScreenWidth);
-    for (const StoredMood &mood : loadRoomMoods(roomId)) {
+    const StoreRead<QList<StoredMood>> moods = loadRoomMoods(roomId);
+    if (!moods.ok()) {
+        // An empty tab would say the room has no mood.
+        m_grid->finish();
+        emit gBroadcastSocket.signalsInformation(tr("Read failed!"));
+        return;
+    }
+    for (const StoredMood &mood : *moods) {
         ManagerItem *tile = m_grid->addItemTile(MoodTile, mood.moodId, mood.name, mood.iconName, true);
         connect(tile, &ManagerItem::signalsEdit, this, &PageSettingRoomManagerMoods::slotsEdit);
         connect(tile, &ManagerItem::signalsDelete, this, &PageSettingRoomManagerMoods::slotsDelete);
@@ -56,7 +63,8 @@ void PageSettingRoomManagerMoods::slotsDelete(int type, int id)
         return;
 
     // The mood goes whole or not at all; its picture only once the rows are gone for good.
-    if (deleteMood(id, m_roomId))
+    QString error;
+    if (deleteMood(id, m_roomId, error))
         gDatabase.afterCommit([id] { deleteProjectPicture(PictureChoice::projectPictureName("Mood", id)); });
     else
         emit gBroadcastSocket.signalsInformation(tr("Delete failed!"));

@@ -41,7 +41,10 @@ void PageSettingRoomManagerPanelInformation::load()
     exists = false;
     lineEditSubnet->clear();
     lineEditDevice->clear();
-    if (const std::optional<StoredPanel> stored = readPanel(ownerId, deviceId)) {
+    const StoreRead<std::optional<StoredPanel>> read = readPanel(ownerId, deviceId);
+    if (!read.ok()) {
+        tellReadFailed();
+    } else if (const std::optional<StoredPanel> &stored = *read) {
         lineEditName->setText(stored->remark);
         lineEditSubnet->setText(QString::asprintf("%d", stored->subnet));
         lineEditDevice->setText(QString::asprintf("%d", stored->device));
@@ -60,19 +63,30 @@ void PageSettingRoomManagerPanelInformation::save()
     }
     if (!addressesFit({{tr("Subnet ID"), lineEditSubnet}, {tr("Device ID"), lineEditDevice}}))
         return;
-    const bool used = panelAddressUsed(subnet, device);
+    // Without knowing whether the address is taken the panel is not stored: two panels could share it.
+    const StoreRead<bool> used = panelAddressUsed(subnet, device);
+    if (!used.ok()) {
+        finishSave(false);
+        return;
+    }
+    QString error;
     bool ok = true;
     if (!exists) {
-        if (used) {
+        if (*used) {
             emit gBroadcastSocket.signalsInformation(
                 tr("The subnet id and device id has been used,please input new value!"));
             return;
         }
-        ok = addPanel(ownerId, deviceId, name, subnet, device);
+        ok = addPanel(ownerId, deviceId, name, subnet, device, error);
     } else {
-        const std::optional<StoredPanel> stored = panelAddress(deviceId);
-        const bool changed = stored && (stored->subnet != subnet || stored->device != device);
-        if (changed && used) {
+        // An address that cannot be read would be taken for unchanged, and the history of the old one kept.
+        const StoreRead<std::optional<StoredPanel>> stored = panelAddress(deviceId);
+        if (!stored.ok()) {
+            finishSave(false);
+            return;
+        }
+        const bool changed = stored->has_value() && ((*stored)->subnet != subnet || (*stored)->device != device);
+        if (changed && *used) {
             emit gBroadcastSocket.signalsInformation(
                 tr("The subnet id and device id has been used,please input new value!"));
             return;
@@ -85,7 +99,7 @@ void PageSettingRoomManagerPanelInformation::save()
                 return;
         }
         // The history goes only together with the new address, and the rest of the station hears of it after.
-        ok = updatePanel(ownerId, deviceId, name, subnet, device, changed);
+        ok = updatePanel(ownerId, deviceId, name, subnet, device, changed, error);
         if (ok && changed)
             emit gBroadcastSocket.signalsRemoveMessage(deviceId, 2);
     }

@@ -15,17 +15,21 @@ const DeviceListKind &PageSettingRoomTemplateLighting::kind()
     return row;
 }
 
-QVector<DeviceListEntry> PageSettingRoomTemplateLighting::listDevices(int templateId)
+StoreRead<QVector<DeviceListEntry>> PageSettingRoomTemplateLighting::listDevices(int templateId)
 {
+    const StoreRead<QVector<TemplateLightRow>> lights = templateLights(templateId);
+    if (!lights.ok())
+        return StoreFailure{lights.error()};
     QVector<DeviceListEntry> entries;
-    for (const TemplateLightRow &light : templateLights(templateId))
+    for (const TemplateLightRow &light : *lights)
         entries.append({light.templateLightId, light.remark, light.iconName});
     return entries;
 }
 
 bool PageSettingRoomTemplateLighting::removeDevice(int deviceId, int templateId)
 {
-    return deleteTemplateLight(templateId, deviceId);
+    QString error;
+    return deleteTemplateLight(templateId, deviceId, error);
 }
 
 PageSettingRoomTemplateLighting::PageSettingRoomTemplateLighting(QWidget *parent) : DeviceListTab(kind(), parent)

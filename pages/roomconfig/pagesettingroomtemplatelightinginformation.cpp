@@ -19,12 +19,14 @@ void PageSettingRoomTemplateLightingInformation::load()
 {
     exists = false;
     clearLight();
-    TemplateLightRow light;
-    if (readTemplateLight(ownerId, deviceId, light)) {
+    const StoreRead<std::optional<TemplateLightRow>> light = readTemplateLight(ownerId, deviceId);
+    if (!light.ok()) {
+        tellReadFailed();
+    } else if (light->has_value()) {
         exists = true;
-        lineEditName->setText(light.remark);
-        pictureTile->setIconName(light.iconName);
-        selectLightType(comboBoxType, light.type);
+        lineEditName->setText((*light)->remark);
+        pictureTile->setIconName((*light)->iconName);
+        selectLightType(comboBoxType, (*light)->type);
     }
 }
 
@@ -32,5 +34,6 @@ void PageSettingRoomTemplateLightingInformation::save()
 {
     const TemplateLightRow light{deviceId, selectedLightType(comboBoxType), lineEditName->text(),
                                  pictureTile->iconName()};
-    finishSave(exists ? updateTemplateLight(ownerId, light) : addTemplateLight(ownerId, light));
+    QString error;
+    finishSave(exists ? updateTemplateLight(ownerId, light, error) : addTemplateLight(ownerId, light, error));
 }

@@ -15,17 +15,21 @@ const DeviceListKind &PageSettingRoomTemplatePanel::kind()
     return row;
 }
 
-QVector<DeviceListEntry> PageSettingRoomTemplatePanel::listDevices(int templateId)
+StoreRead<QVector<DeviceListEntry>> PageSettingRoomTemplatePanel::listDevices(int templateId)
 {
+    const StoreRead<QVector<TemplatePanelRow>> panels = templatePanels(templateId);
+    if (!panels.ok())
+        return StoreFailure{panels.error()};
     QVector<DeviceListEntry> entries;
-    for (const TemplatePanelRow &panel : templatePanels(templateId))
+    for (const TemplatePanelRow &panel : *panels)
         entries.append({panel.templatePanelId, panel.remark, QString()});
     return entries;
 }
 
 bool PageSettingRoomTemplatePanel::removeDevice(int deviceId, int templateId)
 {
-    return deleteTemplatePanel(templateId, deviceId);
+    QString error;
+    return deleteTemplatePanel(templateId, deviceId, error);
 }
 
 PageSettingRoomTemplatePanel::PageSettingRoomTemplatePanel(QWidget *parent) : DeviceListTab(kind(), parent)

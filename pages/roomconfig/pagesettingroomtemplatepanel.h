@@ -13,6 +13,6 @@ public:
     static const DeviceListKind &kind();
 
 protected:
-    QVector<DeviceListEntry> listDevices(int templateId) override;
+    StoreRead<QVector<DeviceListEntry>> listDevices(int templateId) override;
     bool removeDevice(int deviceId, int templateId) override;
 };

@@ -24,15 +24,18 @@ PageSettingRoomTemplatePanelInformation::PageSettingRoomTemplatePanelInformation
 void PageSettingRoomTemplatePanelInformation::load()
 {
     exists = false;
-    TemplatePanelRow panel;
-    if (readTemplatePanel(ownerId, deviceId, panel)) {
+    const StoreRead<std::optional<TemplatePanelRow>> panel = readTemplatePanel(ownerId, deviceId);
+    if (!panel.ok()) {
+        tellReadFailed();
+    } else if (panel->has_value()) {
         exists = true;
-        lineEditName->setText(panel.remark);
+        lineEditName->setText((*panel)->remark);
     }
 }
 
 void PageSettingRoomTemplatePanelInformation::save()
 {
     const TemplatePanelRow panel{deviceId, lineEditName->text()};
-    finishSave(exists ? updateTemplatePanel(ownerId, panel) : addTemplatePanel(ownerId, panel));
+    QString error;
+    finishSave(exists ? updateTemplatePanel(ownerId, panel, error) : addTemplatePanel(ownerId, panel, error));
 }

@@ -49,10 +49,20 @@ RoomAddDlg::RoomAddDlg(QWidget *parent) : HookedAddDialog(QStringLiteral("RoomAd
     form->setRowStretch(6, 1);
     setBody(form, QSize(500, 500));
 
-    comboBoxRegion->addItems(regionNamesInOrder());
+    // A list that could not be read is told, not offered empty: the dialog would add the region again.
+    const StoreRead<QStringList> regionNames = regionNamesInOrder();
+    if (regionNames.ok())
+        comboBoxRegion->addItems(*regionNames);
+    else
+        emit signalsInformation(tr("Read failed!"));
     comboBoxRegion->setCurrentIndex(-1);
-    for (const RoomTemplateRow &row : roomTemplates())
-        comboBoxTemplate->addItem(row.name, row.templateId);
+    const StoreRead<QVector<RoomTemplateRow>> templates = roomTemplates();
+    if (templates.ok()) {
+        for (const RoomTemplateRow &row : *templates)
+            comboBoxTemplate->addItem(row.name, row.templateId);
+    } else {
+        emit signalsInformation(tr("Read failed!"));
+    }
 
     connect(comboBoxRegion, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &RoomAddDlg::comboBoxChange);
     connect(lineEditNumber, &QLineEdit::editingFinished, this, &RoomAddDlg::editingFinished);
@@ -65,10 +75,14 @@ void RoomAddDlg::comboBoxChange(int index)
     if (sender() != comboBoxRegion || index < 0)
         return;
     comboBoxFloor->clear();
-    int regionId = 0;
-    if (!findRegion(comboBoxRegion->itemText(index), regionId))
+    const StoreRead<std::optional<int>> region = findRegion(comboBoxRegion->itemText(index));
+    if (region.ok() && !region->has_value())
         return;
-    comboBoxFloor->addItems(floorNamesOfRegion(regionId));
+    const StoreRead<QStringList> floorNames = region.ok() ? floorNamesOfRegion(**region) : StoreFailure{region.error()};
+    if (floorNames.ok())
+        comboBoxFloor->addItems(*floorNames);
+    else
+        emit signalsInformation(tr("Read failed!"));
 }
 
 void RoomAddDlg::editingFinished()
@@ -103,8 +117,12 @@ void RoomAddDlg::pushButtonAdd_clicked()
         return;
     }
     series.templateId = comboBoxTemplate->currentData().toInt();
-    RoomTemplateRow chosen;
-    if (!readRoomTemplate(series.templateId, chosen)) {
+    const StoreRead<std::optional<RoomTemplateRow>> chosen = readRoomTemplate(series.templateId);
+    if (!chosen.ok()) {
+        emit signalsInformation(tr("Read failed!"));
+        return;
+    }
+    if (!chosen->has_value()) {
         accept();
         return;
     }

@@ -94,17 +94,21 @@ QString numberedRoomName(const QString &name, int i)
 
 bool addRoomSeries(const RoomSeries &series)
 {
-    RoomTemplateRow templateRow;
-    if (!readRoomTemplate(series.templateId, templateRow))
+    const StoreRead<std::optional<RoomTemplateRow>> templateRow = readRoomTemplate(series.templateId);
+    if (!templateRow.ok() || !templateRow->has_value())
         return false;
-    const QString templatePicture = templateRow.iconName;
+    const QString templatePicture = (*templateRow)->iconName;
 
-    // The template is read once for the whole series.
+    // The template is read once for the whole series; rooms made from what could not be read would lack devices.
+    const StoreRead<QVector<TemplateLightRow>> lightRows = templateLights(series.templateId);
+    const StoreRead<QVector<TemplatePanelRow>> panelRows = templatePanels(series.templateId);
+    if (!lightRows.ok() || !panelRows.ok())
+        return false;
     QVector<TemplateLight> lights;
-    for (const TemplateLightRow &row : templateLights(series.templateId))
+    for (const TemplateLightRow &row : *lightRows)
         lights.append({row.type, row.remark, row.iconName, offPictureOf(row.iconName)});
     QStringList panels;
-    for (const TemplatePanelRow &row : templatePanels(series.templateId))
+    for (const TemplatePanelRow &row : *panelRows)
         panels.append(row.remark);
 
     // A project picture is copied to every room: decoded and encoded once, written per room.
@@ -133,26 +137,39 @@ bool addRoomSeries(const RoomSeries &series)
         return false;
     QStringList written;
     // A lookup that fails is not taken for a missing name: that would add the region or floor twice.
-    QString readError;
+    QString error;
     bool ok = true;
 
     int regionId = 0;
-    if (!findRegion(series.regionName, regionId, &readError)) {
+    const StoreRead<std::optional<int>> region = findRegion(series.regionName);
+    ok = region.ok();
+    if (ok && region->has_value()) {
+        regionId = **region;
+    } else if (ok) {
         regionId = nextRegionId();
-        ok = readError.isEmpty() && addRegion(series.regionName, regionId);
+        ok = addRegion(series.regionName, regionId, error);
     }
     int floorId = 0;
-    if (ok && !findFloor(series.floorName, regionId, floorId, &readError)) {
-        floorId = nextFloorId();
-        ok = readError.isEmpty() && addFloor(series.floorName, floorId, regionId);
+    if (ok) {
+        const StoreRead<std::optional<int>> floor = findFloor(series.floorName, regionId);
+        ok = floor.ok();
+        if (ok && floor->has_value()) {
+            floorId = **floor;
+        } else if (ok) {
+            floorId = nextFloorId();
+            ok = addFloor(series.floorName, floorId, regionId, error);
+        }
     }
 
     if (ok && series.count > 0) {
         // Ids that could not be read could be handed out twice.
-        IdPool roomIds(usedRoomIds(&readError), 1);
-        IdPool lightIds(usedLightIds(&readError), 1);
-        IdPool panelIds(usedPanelIds(&readError), 1);
-        ok = readError.isEmpty();
+        const StoreRead<QVector<int>> usedRooms = usedRoomIds();
+        IdPool roomIds(usedRooms.ok() ? *usedRooms : QVector<int>(), 1);
+        const StoreRead<QVector<int>> usedLights = usedLightIds();
+        const StoreRead<QVector<int>> usedPanels = usedPanelIds();
+        IdPool lightIds(usedLights.ok() ? *usedLights : QVector<int>(), 1);
+        IdPool panelIds(usedPanels.ok() ? *usedPanels : QVector<int>(), 1);
+        ok = usedRooms.ok() && usedLights.ok() && usedPanels.ok();
         for (int i = 0; ok && i < series.count; ++i) {
             const int roomId = roomIds.take();
             QString picture = templatePicture;
@@ -166,16 +183,16 @@ bool addRoomSeries(const RoomSeries &series)
                 }
             }
             const QString name = series.numbered ? numberedRoomName(series.roomName, i) : series.roomName;
-            ok = ok && addRoom({roomId, name, picture, floorId, regionId, series.templateId});
+            ok = ok && addRoom({roomId, name, picture, floorId, regionId, series.templateId}, error);
             for (const TemplateLight &light : qAsConst(lights)) {
                 const int lightId = lightIds.take();
                 const QList<int> channels = light.type == 2 ? QList<int>{1, 2, 3} : QList<int>{0};
                 for (int rgb : channels)
                     ok = ok && addUnaddressedLightRow(roomId, lightId, light.type, light.remark, light.onPicture,
-                                                      light.offPicture, rgb);
+                                                      light.offPicture, rgb, error);
             }
             for (const QString &remark : qAsConst(panels))
-                ok = ok && addPanel(roomId, panelIds.take(), remark, 0, 0);
+                ok = ok && addPanel(roomId, panelIds.take(), remark, 0, 0, error);
         }
     }
 

@@ -12,16 +12,20 @@
 #include "shell/pageids.h"
 
 #include <QCoreApplication>
+#include <QSqlError>
 
 // The mood snapshots of a deleted light or air conditioner stay: a mood keeps what it was saved with.
 
 namespace {
 
 // The air conditioners or floor heatings of a room as their tab lists them: by number, under their remark.
-QVector<DeviceListEntry> climateEntries(int roomId, ClimateKind kind)
+StoreRead<QVector<DeviceListEntry>> climateEntries(int roomId, ClimateKind kind)
 {
+    const StoreRead<QList<ClimateRow>> rows = listClimateDevices(roomId, kind);
+    if (!rows.ok())
+        return StoreFailure{rows.error()};
     QVector<DeviceListEntry> entries;
-    for (const ClimateRow &row : listClimateDevices(roomId, kind))
+    for (const ClimateRow &row : *rows)
         entries.append({row.number, row.remark, QString()});
     return entries;
 }
@@ -30,8 +34,9 @@ QVector<DeviceListEntry> climateEntries(int roomId, ClimateKind kind)
 bool removeClimateDevice(int number, int roomId)
 {
     SqlTransaction transaction;
-    return transaction.isOpen() && deleteClimateDevice(roomId, number) && deleteClimatePosition(number, roomId) &&
-           transaction.commit();
+    QString error;
+    return transaction.isOpen() && deleteClimateDevice(roomId, number, error) &&
+           deleteClimatePosition(number, roomId, error) && transaction.commit();
 }
 
 } // namespace
@@ -44,10 +49,12 @@ const DeviceListKind &PageSettingRoomManagerLighting::kind()
     return row;
 }
 
-QVector<DeviceListEntry> PageSettingRoomManagerLighting::listDevices(int roomId)
+StoreRead<QVector<DeviceListEntry>> PageSettingRoomManagerLighting::listDevices(int roomId)
 {
     QVector<DeviceListEntry> entries;
     QSqlQuery lights = queryRoomLights(roomId);
+    if (!lights.isActive())
+        return StoreFailure{lights.lastError().text()};
     while (lights.next())
         entries.append({queryColumnInt(lights, "light_id"), queryColumnText(lights, "light_remark"),
                         queryColumnText(lights, "icon_name_of_light_on")});
@@ -58,8 +65,9 @@ bool PageSettingRoomManagerLighting::removeDevice(int deviceId, int roomId)
 {
     // A light goes whole or not at all: its rows with its placement.
     SqlTransaction transaction;
-    return transaction.isOpen() && deleteLight(roomId, deviceId) && deleteLightPosition(deviceId, roomId) &&
-           transaction.commit();
+    QString error;
+    return transaction.isOpen() && deleteLight(roomId, deviceId, error) &&
+           deleteLightPosition(deviceId, roomId, error) && transaction.commit();
 }
 
 PageSettingRoomManagerLighting::PageSettingRoomManagerLighting(QWidget *parent) : DeviceListTab(kind(), parent)
@@ -82,7 +90,7 @@ PageSettingRoomManagerAC::PageSettingRoomManagerAC(QWidget *parent) : DeviceList
         setObjectName("PageSettingRoomManagerAC");
 }
 
-QVector<DeviceListEntry> PageSettingRoomManagerAC::listDevices(int roomId)
+StoreRead<QVector<DeviceListEntry>> PageSettingRoomManagerAC::listDevices(int roomId)
 {
     return climateEntries(roomId, ClimateKind::AirConditioners);
 }
@@ -92,7 +100,7 @@ bool PageSettingRoomManagerAC::removeDevice(int number, int roomId)
     return removeClimateDevice(number, roomId);
 }
 
-int PageSettingRoomManagerAC::countDevices(int roomId)
+StoreRead<int> PageSettingRoomManagerAC::countDevices(int roomId)
 {
     return countClimateDevices(roomId, ClimateKind::AirConditioners);
 }
@@ -111,7 +119,7 @@ PageSettingRoomManagerFloorHeat::PageSettingRoomManagerFloorHeat(QWidget *parent
         setObjectName("PageSettingRoomManagerFloorHeat");
 }
 
-QVector<DeviceListEntry> PageSettingRoomManagerFloorHeat::listDevices(int roomId)
+StoreRead<QVector<DeviceListEntry>> PageSettingRoomManagerFloorHeat::listDevices(int roomId)
 {
     return climateEntries(roomId, ClimateKind::FloorHeatings);
 }
@@ -121,7 +129,7 @@ bool PageSettingRoomManagerFloorHeat::removeDevice(int number, int roomId)
     return removeClimateDevice(number, roomId);
 }
 
-int PageSettingRoomManagerFloorHeat::countDevices(int roomId)
+StoreRead<int> PageSettingRoomManagerFloorHeat::countDevices(int roomId)
 {
     return countClimateDevices(roomId, ClimateKind::FloorHeatings);
 }
@@ -137,10 +145,12 @@ const DeviceListKind &PageSettingRoomManagerPanel::kind()
     return row;
 }
 
-QVector<DeviceListEntry> PageSettingRoomManagerPanel::listDevices(int roomId)
+StoreRead<QVector<DeviceListEntry>> PageSettingRoomManagerPanel::listDevices(int roomId)
 {
     QVector<DeviceListEntry> entries;
     QSqlQuery panels = queryRoomPanels(roomId);
+    if (!panels.isActive())
+        return StoreFailure{panels.lastError().text()};
     while (panels.next())
         entries.append({queryColumnInt(panels, "panel_id"), queryColumnText(panels, "panel_remark"), QString()});
     return entries;
@@ -148,7 +158,8 @@ QVector<DeviceListEntry> PageSettingRoomManagerPanel::listDevices(int roomId)
 
 bool PageSettingRoomManagerPanel::removeDevice(int deviceId, int roomId)
 {
-    return deletePanel(roomId, deviceId);
+    QString error;
+    return deletePanel(roomId, deviceId, error);
 }
 
 PageSettingRoomManagerPanel::PageSettingRoomManagerPanel(QWidget *parent) : DeviceListTab(kind(), parent)

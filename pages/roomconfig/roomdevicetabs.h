@@ -12,7 +12,7 @@ public:
     static const DeviceListKind &kind();
 
 protected:
-    QVector<DeviceListEntry> listDevices(int roomId) override;
+    StoreRead<QVector<DeviceListEntry>> listDevices(int roomId) override;
     bool removeDevice(int deviceId, int roomId) override;
 };
 
@@ -25,9 +25,9 @@ public:
     static const DeviceListKind &kind();
 
 protected:
-    QVector<DeviceListEntry> listDevices(int roomId) override;
+    StoreRead<QVector<DeviceListEntry>> listDevices(int roomId) override;
     bool removeDevice(int number, int roomId) override;
-    int countDevices(int roomId) override;
+    StoreRead<int> countDevices(int roomId) override;
 };
 
 class PageSettingRoomManagerFloorHeat : public DeviceListTab
@@ -39,9 +39,9 @@ public:
     static const DeviceListKind &kind();
 
 protected:
-    QVector<DeviceListEntry> listDevices(int roomId) override;
+    StoreRead<QVector<DeviceListEntry>> listDevices(int roomId) override;
     bool removeDevice(int number, int roomId) override;
-    int countDevices(int roomId) override;
+    StoreRead<int> countDevices(int roomId) override;
 };
 
 class PageSettingRoomManagerPanel : public DeviceListTab
@@ -53,6 +53,6 @@ public:
     static const DeviceListKind &kind();
 
 protected:
-    QVector<DeviceListEntry> listDevices(int roomId) override;
+    StoreRead<QVector<DeviceListEntry>> listDevices(int roomId) override;
     bool removeDevice(int deviceId, int roomId) override;
 };

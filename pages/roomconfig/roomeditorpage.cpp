@@ -33,9 +33,9 @@ struct RoomEditorKind
     // picture of the row in the project folder.
     int builtInFamily;
     const char *galleryWord;
-    std::optional<DeviceListEntry> (*read)(int id);
+    StoreRead<std::optional<DeviceListEntry>> (*read)(int id);
     // Stores the name and picture as given.
-    bool (*save)(int id, const QString &name, const QString &picture, QString *error);
+    bool (*save)(int id, const QString &name, const QString &picture, QString &error);
 };
 
 namespace {
@@ -117,9 +117,13 @@ void RoomEditorPage::slotsPageEnter(QString edited, QString resetTabs)
     pictureTile->setIconName("room_1");
     m_editedId = edited.toInt();
 
-    if (const std::optional<DeviceListEntry> row = m_kind.read(m_editedId)) {
-        lineEditName->setText(row->name);
-        pictureTile->setIconName(row->picture);
+    const StoreRead<std::optional<DeviceListEntry>> row = m_kind.read(m_editedId);
+    m_readFailed = !row.ok();
+    if (m_readFailed)
+        emit gBroadcastSocket.signalsInformation(tr("Read failed!"));
+    else if (row->has_value()) {
+        lineEditName->setText((*row)->name);
+        pictureTile->setIconName((*row)->picture);
     }
     if (resetTabs.toInt() > 0)
         tabs->setCurrentTab(0);
@@ -131,9 +135,14 @@ void RoomEditorPage::slotsPageLeave(QString id)
 {
     if (id != trPageId(m_kind.pageId))
         return;
+    // The form of a row that could not be read holds the defaults, not the row: storing it would write them over
+    // the row. That was told on entry.
+    if (m_readFailed)
+        return;
     // An emptied name is stored empty. A row that is gone updates nothing. The page is left either way; a failed
     // save keeps the stored row.
-    if (!m_kind.save(m_editedId, lineEditName->text(), pictureTile->iconName(), nullptr))
+    QString error;
+    if (!m_kind.save(m_editedId, lineEditName->text(), pictureTile->iconName(), error))
         emit gBroadcastSocket.signalsInformation(tr("Save failed!"));
 }
 

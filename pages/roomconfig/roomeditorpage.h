@@ -50,6 +50,8 @@ private slots:
 private:
     const RoomEditorKind &m_kind;
     int m_editedId = 0;
+    // The row could not be read on entry: the form does not show it, and leaving stores nothing.
+    bool m_readFailed = false;
     QtMaterialLineEdit *lineEditName = nullptr;
     ManagerItem *pictureTile = nullptr;
     QtMaterialLabel *labelModifyIcon = nullptr;

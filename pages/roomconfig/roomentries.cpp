@@ -4,35 +4,47 @@
 #include "core/roomstore.h"
 #include "core/templatestore.h"
 
-QVector<DeviceListEntry> roomEntries()
+StoreRead<QVector<DeviceListEntry>> roomEntries()
 {
     const RoomLabels labels;
+    if (!labels.ok())
+        return StoreFailure{labels.error()};
+    const StoreRead<QVector<RoomRow>> rooms = roomsInOrder();
+    if (!rooms.ok())
+        return StoreFailure{rooms.error()};
     QVector<DeviceListEntry> entries;
-    for (const RoomRow &room : roomsInOrder())
+    for (const RoomRow &room : *rooms)
         entries.append({room.roomId, labels.label(room.regionId, room.floorId, room.name), room.iconName});
     return entries;
 }
 
-QVector<DeviceListEntry> roomTemplateEntries()
+StoreRead<QVector<DeviceListEntry>> roomTemplateEntries()
 {
+    const StoreRead<QVector<RoomTemplateRow>> templates = roomTemplates();
+    if (!templates.ok())
+        return StoreFailure{templates.error()};
     QVector<DeviceListEntry> entries;
-    for (const RoomTemplateRow &row : roomTemplates())
+    for (const RoomTemplateRow &row : *templates)
         entries.append({row.templateId, row.name, row.iconName});
     return entries;
 }
 
-std::optional<DeviceListEntry> readRoomEntry(int roomId)
+StoreRead<std::optional<DeviceListEntry>> readRoomEntry(int roomId)
 {
-    RoomRow room;
-    if (!readRoom(roomId, room))
-        return std::nullopt;
-    return DeviceListEntry{room.roomId, room.name, room.iconName};
+    const StoreRead<std::optional<RoomRow>> room = readRoom(roomId);
+    if (!room.ok())
+        return StoreFailure{room.error()};
+    if (!room->has_value())
+        return std::optional<DeviceListEntry>();
+    return std::optional<DeviceListEntry>(DeviceListEntry{(*room)->roomId, (*room)->name, (*room)->iconName});
 }
 
-std::optional<DeviceListEntry> readRoomTemplateEntry(int templateId)
+StoreRead<std::optional<DeviceListEntry>> readRoomTemplateEntry(int templateId)
 {
-    RoomTemplateRow row;
-    if (!readRoomTemplate(templateId, row))
-        return std::nullopt;
-    return DeviceListEntry{row.templateId, row.name, row.iconName};
+    const StoreRead<std::optional<RoomTemplateRow>> row = readRoomTemplate(templateId);
+    if (!row.ok())
+        return StoreFailure{row.error()};
+    if (!row->has_value())
+        return std::optional<DeviceListEntry>();
+    return std::optional<DeviceListEntry>(DeviceListEntry{(*row)->templateId, (*row)->name, (*row)->iconName});
 }

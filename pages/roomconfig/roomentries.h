@@ -1,6 +1,7 @@
 #pragma once
 // Rooms and room templates as their list pages and editors show them: an id, a name and a picture.
 
+#include "core/storeread.h"
 #include "pages/roomconfig/devicelisttab.h"
 
 #include <QVector>
@@ -11,10 +12,10 @@
 enum class RoomConfigKind { Room, Template };
 
 // Every room in room order, named "region-floor-room".
-QVector<DeviceListEntry> roomEntries();
+StoreRead<QVector<DeviceListEntry>> roomEntries();
 // Every room template in template order, under its own name.
-QVector<DeviceListEntry> roomTemplateEntries();
+StoreRead<QVector<DeviceListEntry>> roomTemplateEntries();
 
-// The room's or the template's own name and picture; empty when there is no such row.
-std::optional<DeviceListEntry> readRoomEntry(int roomId);
-std::optional<DeviceListEntry> readRoomTemplateEntry(int templateId);
+// The room's or the template's own name and picture; none when there is no such row.
+StoreRead<std::optional<DeviceListEntry>> readRoomEntry(int roomId);
+StoreRead<std::optional<DeviceListEntry>> readRoomTemplateEntry(int templateId);

@@ -61,10 +61,15 @@ void PageSettingRoomManagerMaster::loadMaster(int room)
     lineEditSubnet->clear();
     lineEditDevice->clear();
     lineEditChannel->clear();
-    if (const std::optional<StoredSwitch> master = readRoomMaster(roomId)) {
-        lineEditSubnet->setText(QString::asprintf("%d", master->subnet));
-        lineEditDevice->setText(QString::asprintf("%d", master->device));
-        lineEditChannel->setText(QString::asprintf("%d", master->channel));
+    const StoreRead<std::optional<StoredSwitch>> master = readRoomMaster(roomId);
+    if (!master.ok()) {
+        // The empty fields are not the switch: leaving would delete it.
+        roomId = 0;
+        emit gBroadcastSocket.signalsInformation(tr("Read failed!"));
+    } else if (master->has_value()) {
+        lineEditSubnet->setText(QString::asprintf("%d", (*master)->subnet));
+        lineEditDevice->setText(QString::asprintf("%d", (*master)->device));
+        lineEditChannel->setText(QString::asprintf("%d", (*master)->channel));
     }
 }
 
@@ -75,8 +80,9 @@ void PageSettingRoomManagerMaster::slotsPageLeave(QString id)
     const int subnet = fieldNumber(lineEditSubnet);
     const int device = fieldNumber(lineEditDevice);
     const int channel = fieldNumber(lineEditChannel);
-    tellSaveFailed(subnet > 0 && device > 0 && channel > 0 ? saveRoomMaster(roomId, subnet, device, channel)
-                                                           : removeRoomMaster(roomId));
+    QString error;
+    tellSaveFailed(subnet > 0 && device > 0 && channel > 0 ? saveRoomMaster(roomId, subnet, device, channel, error)
+                                                           : removeRoomMaster(roomId, error));
     roomId = 0;
 }
 
@@ -128,15 +134,20 @@ void PageSettingRoomManagerOccupation::loadOccupation(int room)
     lineEditSubnet->clear();
     lineEditDevice->clear();
     lineEditChannel->setText("5");
-    if (const std::optional<StoredSwitch> occupation = readRoomOccupation(roomId)) {
-        const int type = occupation->type;
+    const StoreRead<std::optional<StoredSwitch>> occupation = readRoomOccupation(roomId);
+    if (!occupation.ok()) {
+        // The empty fields are not the sensor: leaving would delete it.
+        roomId = 0;
+        emit gBroadcastSocket.signalsInformation(tr("Read failed!"));
+    } else if (const std::optional<StoredSwitch> &row = *occupation) {
+        const int type = row->type;
         if (type == 1)
             radioButtonRelay->setChecked(true);
         else
             radioButtonUniversal->setChecked(type == 0);
-        lineEditSubnet->setText(QString::asprintf("%d", occupation->subnet));
-        lineEditDevice->setText(QString::asprintf("%d", occupation->device));
-        lineEditChannel->setText(QString::asprintf("%d", occupation->channel));
+        lineEditSubnet->setText(QString::asprintf("%d", row->subnet));
+        lineEditDevice->setText(QString::asprintf("%d", row->device));
+        lineEditChannel->setText(QString::asprintf("%d", row->channel));
     }
     radioButtonOccupationType_clicked();
 }
@@ -153,8 +164,10 @@ void PageSettingRoomManagerOccupation::slotsPageLeave(QString id)
     const int subnet = fieldNumber(lineEditSubnet);
     const int device = fieldNumber(lineEditDevice);
     const int channel = fieldNumber(lineEditChannel);
-    tellSaveFailed(subnet > 0 && device > 0 && channel > 0
-                       ? saveRoomOccupation(roomId, radioButtonRelay->isChecked() ? 1 : 0, subnet, device, channel)
-                       : removeRoomOccupation(roomId));
+    QString error;
+    tellSaveFailed(
+        subnet > 0 && device > 0 && channel > 0
+            ? saveRoomOccupation(roomId, radioButtonRelay->isChecked() ? 1 : 0, subnet, device, channel, error)
+            : removeRoomOccupation(roomId, error));
     roomId = 0;
 }

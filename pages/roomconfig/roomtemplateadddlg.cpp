@@ -19,7 +19,9 @@ void RoomTemplateAddDlg::pushButtonAdd_clicked()
         emit signalsInformation(tr("Please input the complete content!"));
         return;
     }
-    if (!addRoomTemplate(name)) {
+    int templateId = 0;
+    QString error;
+    if (!addRoomTemplate(name, templateId, error)) {
         emit signalsInformation(tr("Save failed!"));
         return;
     }

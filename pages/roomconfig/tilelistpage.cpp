@@ -20,10 +20,10 @@ struct TileListKind
     // The question before a delete, with %s for the row's name.
     const char *deleteQuestion;
     // The rows in tile order.
-    QVector<DeviceListEntry> (*list)();
+    StoreRead<QVector<DeviceListEntry>> (*list)();
     // Runs the add dialog; true when a row was added.
     bool (*add)();
-    std::optional<DeviceListEntry> (*read)(int id);
+    StoreRead<std::optional<DeviceListEntry>> (*read)(int id);
     // Removes the row with all that belongs to it, whole or not at all.
     bool (*remove)(int id);
 };
@@ -32,7 +32,12 @@ namespace {
 
 bool addRooms()
 {
-    if (!hasRoomTemplate()) {
+    const StoreRead<bool> hasTemplate = hasRoomTemplate();
+    if (!hasTemplate.ok()) {
+        emit gBroadcastSocket.signalsInformation(TileListPage::tr("Read failed!"));
+        return false;
+    }
+    if (!*hasTemplate) {
         emit gBroadcastSocket.signalsInformation(TileListPage::tr("Please add room template!"));
         return false;
     }
@@ -49,7 +54,8 @@ bool addRoomTemplates()
 // The template goes with its rooms, lights and panels; the page has no use for the reason of a failure.
 bool removeRoomTemplate(int templateId)
 {
-    return deleteRoomTemplate(templateId);
+    QString error;
+    return deleteRoomTemplate(templateId, error);
 }
 
 // In the order of RoomConfigKind.
@@ -83,7 +89,15 @@ void TileListPage::slotsPageEnter()
 void TileListPage::refreshList()
 {
     m_grid->begin(gScreenWidth);
-    for (const DeviceListEntry &entry : m_kind.list()) {
+    const StoreRead<QVector<DeviceListEntry>> entries = m_kind.list();
+    if (!entries.ok()) {
+        // An empty grid would say the project has none; the add tile stays away as well, as whatever it added
+        // could not be listed.
+        m_grid->finish();
+        emit gBroadcastSocket.signalsInformation(tr("Read failed!"));
+        return;
+    }
+    for (const DeviceListEntry &entry : *entries) {
         ManagerItem *tile = m_grid->addItemTile(m_kind.tileKind, entry.id, entry.name, entry.picture, true);
         connect(tile, &ManagerItem::signalsEdit, this, &TileListPage::slotsEdit);
         connect(tile, &ManagerItem::signalsDelete, this, &TileListPage::slotsDelete);
@@ -107,10 +121,12 @@ void TileListPage::slotsDelete(int type, int id)
 {
     if (type != m_kind.tileKind)
         return;
-    const std::optional<DeviceListEntry> row = m_kind.read(id);
-    if (!row)
+    const StoreRead<std::optional<DeviceListEntry>> row = m_kind.read(id);
+    if (!row.ok())
+        emit gBroadcastSocket.signalsInformation(tr("Read failed!"));
+    if (!row.ok() || !row->has_value())
         return;
-    ORVMessageBox box(QString::asprintf(m_kind.deleteQuestion, row->name.toUtf8().constData()), 500, 160, false, 2,
+    ORVMessageBox box(QString::asprintf(m_kind.deleteQuestion, (*row)->name.toUtf8().constData()), 500, 160, false, 2,
                       nullptr);
     if (box.exec() != QDialog::Accepted)
         return;

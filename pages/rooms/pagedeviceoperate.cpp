@@ -103,13 +103,20 @@ void PageDeviceOperate::loadRooms()
     m_cards.clear();
 
     // The rooms of the project by region, floor and room id; a room gets a card when it has a device of the kind.
-    for (int roomId : roomIdsInOrder()) {
-        if (!kind.roomHasDevice(roomId))
+    const StoreRead<QVector<int>> roomIds = roomIdsInOrder();
+    bool readFailed = !roomIds.ok();
+    for (int roomId : roomIds.ok() ? *roomIds : QVector<int>()) {
+        const StoreRead<bool> has = kind.roomHasDevice(roomId);
+        readFailed = readFailed || !has.ok();
+        if (!has.ok() || !*has)
             continue;
         auto *card = new RoomItem(roomId, kind.mode, nullptr);
         grid->addWidget(card, m_cards.size(), 0);
         m_cards.append(card);
     }
+    // Missing cards would say that those rooms have no device of the kind.
+    if (readFailed)
+        emit gBroadcastSocket.signalsInformation(tr("Read failed!"));
     stretchRow = m_cards.size();
     grid->setRowStretch(stretchRow, 1);
     if (groupBoxRooms->layout() != grid)

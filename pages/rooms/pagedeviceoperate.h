@@ -5,6 +5,7 @@
 // through one hub broadcast, and the refresh picture re-reads every card, the cards started 100 ms apart and
 // watched every 100 ms until all have finished.
 
+#include "core/storeread.h"
 #include "shell/mydialog.h"
 
 #include <QList>
@@ -51,7 +52,7 @@ protected:
         int onState;                  // the All state meaning on
         void (*broadcast)(int state); // the hub signal of the All switch
         // Whether a room has a device of the kind, and so a card.
-        bool (*roomHasDevice)(int roomId);
+        StoreRead<bool> (*roomHasDevice)(int roomId);
     };
 
     PageDeviceOperate(const QString &id, const QString &name, const Kind &kind, QWidget *parent);

@@ -25,7 +25,7 @@ struct Kind
     MyWidget *page;
     std::function<void(int roomId)> load;
     // Whether the room has a device of the kind, and so the tab.
-    std::function<bool(int roomId)> has;
+    std::function<StoreRead<bool>(int roomId)> has;
 };
 
 } // namespace
@@ -78,8 +78,11 @@ void PageRoomOperate::slotsPageEnter(QString roomId, QString resetTabs)
             {tr("Moods"), tr(":/myImages/png/edit_room/icon-room-moods.png"), pageMoods,
              [this](int room) { pageMoods->loadRoom(room); }, [](int room) { return roomHasMoods(room); }},
         };
+        bool readFailed = false;
         for (const Kind &kind : kinds) {
-            if (!kind.has(m_roomId)) {
+            const StoreRead<bool> has = kind.has(m_roomId);
+            readFailed = readFailed || !has.ok();
+            if (!has.ok() || !*has) {
                 kind.page->hide();
                 continue;
             }
@@ -88,6 +91,9 @@ void PageRoomOperate::slotsPageEnter(QString roomId, QString resetTabs)
         }
         if (tabStrip->count() > 0)
             tabStrip->setCurrentTab(0);
+        // A tab left out for want of a read is not a room without that kind of device.
+        if (readFailed)
+            emit gBroadcastSocket.signalsInformation(tr("Read failed!"));
     }
 
     tabStrip->setVisible(tabStrip->count() > 0);

@@ -10,6 +10,7 @@
 #include "shell/tilegrid.h"
 
 #include <QDate>
+#include <QDebug>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -33,7 +34,11 @@ RoomCardGrid::RoomCardGrid(QtMaterialGroupBox *cardBox, int availableWidth, QObj
 void RoomCardGrid::load()
 {
     tileGrid->begin(width);
-    roomIds = roomIdsInOrder();
+    const StoreRead<QVector<int>> ids = roomIdsInOrder();
+    // A grid without cards would say the project has no rooms.
+    if (!ids.ok())
+        emit gBroadcastSocket.signalsInformation(tr("Read failed!"));
+    roomIds = ids.ok() ? *ids : QVector<int>();
     madeCards.clear();
     messagesDay.clear();
     todaysMessages.clear();
@@ -60,8 +65,8 @@ QStringList RoomCardGrid::roomNames() const
     QStringList names;
     names.reserve(roomIds.size());
     for (const int id : roomIds) {
-        RoomRow room;
-        names.append(readRoom(id, room) ? labelOf(room) : QString());
+        const StoreRead<std::optional<RoomRow>> room = readRoom(id);
+        names.append(room.ok() && room->has_value() ? labelOf(**room) : QString());
     }
     return names;
 }
@@ -145,9 +150,12 @@ void RoomCardGrid::makeCard(int index)
     }
     // A room deleted since the rooms were listed keeps its cell empty until the next rebuild.
     madeCards.insert(index, nullptr);
-    RoomRow room;
-    if (!readRoom(roomIds.at(index), room))
+    const StoreRead<std::optional<RoomRow>> read = readRoom(roomIds.at(index));
+    if (!read.ok())
+        qWarning() << "The card of room" << roomIds.at(index) << "could not be read:" << read.error();
+    if (!read.ok() || !read->has_value())
         return;
+    const RoomRow &room = **read;
     auto *card = new ManagerItem(room.roomId, labelOf(room), room.iconName, todaysMessages.value(room.roomId),
                                  TileGrid::itemColor, cardWidth, cardHeight, nullptr);
     connect(card, &ManagerItem::signalsEdit, this, &RoomCardGrid::openRoom);

@@ -69,7 +69,9 @@ PageSettingAbout::PageSettingAbout(const QString &id, const QString &name, QWidg
     // Read once: the page shows the database of the project that was current when it was made.
     auto *softwareLabel = label(QString::asprintf("V%.2f", softwareVersion), "labelSoftwareVersion");
     softwareLabel->setFontIndex(4);
-    auto *databaseLabel = label("V" + databaseVersion(), "labelDatabaseVersion");
+    // A version that cannot be read shows as none, as a database without its version row.
+    const StoreRead<QString> version = databaseVersion();
+    auto *databaseLabel = label("V" + (version.ok() ? *version : QString()), "labelDatabaseVersion");
     databaseLabel->setFontIndex(4);
     auto *softwareCaption = label(tr("Software Version"));
     softwareCaption->setTextColor(QColor(0xFF, 0x00, 0x00));

@@ -273,12 +273,19 @@ void PageSettingNetwork::loadNetworkFromDatabase()
     routerDomainEdit->clear();
     disableRadio->setChecked(true);
 
-    fillUnselected(macCombo, gatewayMacs());
-    fillUnselected(serverCombo, serverAliases());
-    fillUnselected(domainCombo, serverDomains());
+    const StoreRead<QStringList> macs = gatewayMacs();
+    const StoreRead<QStringList> aliases = serverAliases();
+    const StoreRead<QStringList> domains = serverDomains();
+    fillUnselected(macCombo, macs.ok() ? *macs : QStringList());
+    fillUnselected(serverCombo, aliases.ok() ? *aliases : QStringList());
+    fillUnselected(domainCombo, domains.ok() ? *domains : QStringList());
 
-    NetworkRecord record;
-    if (readNetworkRecord(record)) {
+    const StoreRead<std::optional<NetworkRecord>> stored = readNetworkRecord();
+    readFailed = !stored.ok();
+    if (readFailed || !macs.ok() || !aliases.ok() || !domains.ok())
+        emit gBroadcastSocket.signalsInformation(tr("Read failed!"));
+    if (stored.ok() && stored->has_value()) {
+        const NetworkRecord &record = **stored;
         if (record.subnetId > 0)
             subnetEdit->setText(QString::number(record.subnetId));
         if (record.deviceId > 0)
@@ -294,8 +301,8 @@ void PageSettingNetwork::loadNetworkFromDatabase()
             disableRadio->setChecked(true);
         routerDomainEdit->setText(record.domainName);
         if (!record.staticServerIp.isEmpty()) {
-            const QString alias = serverAliasOfAddress(record.staticServerIp);
-            selectOrAppend(serverCombo, alias.isEmpty() ? record.staticServerIp : alias);
+            const StoreRead<QString> alias = serverAliasOfAddress(record.staticServerIp);
+            selectOrAppend(serverCombo, !alias.ok() || alias->isEmpty() ? record.staticServerIp : *alias);
         }
         if (!record.staticDomain.isEmpty())
             selectOrAppend(domainCombo, record.staticDomain);
@@ -323,9 +330,10 @@ PageSettingNetwork::ServerType PageSettingNetwork::checkedServerType() const
 
 QString PageSettingNetwork::serverAddress() const
 {
-    QString server = serverCombo->currentText();
-    serverAddressOfAlias(server, server);
-    return server;
+    const QString server = serverCombo->currentText();
+    // A name that cannot be looked up is taken as typed, as a name that is no alias.
+    const StoreRead<std::optional<QString>> address = serverAddressOfAlias(server);
+    return address.ok() && address->has_value() ? **address : server;
 }
 
 int PageSettingNetwork::subnetId() const
@@ -340,6 +348,8 @@ int PageSettingNetwork::deviceId() const
 
 bool PageSettingNetwork::saveNetworkToDatabase()
 {
+    if (readFailed)
+        return false;
     NetworkRecord record;
     record.subnetId = subnetId();
     record.deviceId = deviceId();
@@ -359,7 +369,8 @@ bool PageSettingNetwork::saveNetworkToDatabase()
         record.ipPortMac.clear();
 
     // A refused save leaves the record and the history as they were, and the process-wide values with them.
-    if (!saveNetworkRecord(record))
+    QString error;
+    if (!saveNetworkRecord(record, error))
         return false;
     loadNetworkSettings();
     return true;
@@ -408,9 +419,10 @@ void PageSettingNetwork::comboBoxChange(int index)
         return;
     if (sender() == macCombo) {
         const QString mac = macCombo->currentText();
-        QString password;
-        if (!mac.isEmpty() && gatewayPassword(mac, password))
-            passwordEdit->setText(password);
+        const StoreRead<std::optional<QString>> password =
+            mac.isEmpty() ? StoreRead<std::optional<QString>>(std::nullopt) : gatewayPassword(mac);
+        if (password.ok() && password->has_value())
+            passwordEdit->setText(**password);
     } else if (sender() == projectCombo) {
         switchProject(projectCombo->currentText());
     }
@@ -559,8 +571,8 @@ void PageSettingNetwork::handleGatewayReply(const quint8 *frame)
             domainRadio->setChecked(true);
         else
             disableRadio->setChecked(true);
-        const QString alias = serverAliasOfAddress(address);
-        selectOrAppend(serverCombo, alias.isEmpty() ? address : alias);
+        const StoreRead<QString> alias = serverAliasOfAddress(address);
+        selectOrAppend(serverCombo, !alias.ok() || alias->isEmpty() ? address : *alias);
         radioButtonServerStyle_clicked();
         stepOneDone = true;
         retries = 0;

@@ -97,6 +97,8 @@ private:
     QProgressIndicator *progress = nullptr;
 
     bool unlocked = false;
+    // The record could not be read on entry: the form holds the defaults, and saving would write them over it.
+    bool readFailed = false;
 
     // The exchange with the gateway.
     quint16 port = 6000;

@@ -3,6 +3,7 @@
 #include "core/climatestore.h"
 #include "core/placementstore.h"
 #include "core/queryhelpers.h"
+#include "devicelink/broadcastsocket.h"
 #include "devicelink/messagerecords.h"
 
 #include <cstring>
@@ -31,7 +32,13 @@ void ClimatePlacementTab::appendRecord(const QSqlQuery &row)
 
 void ClimatePlacementTab::appendDevices(int roomId)
 {
-    for (const ClimateRow &row : loadClimateRows(roomId, m_kind))
+    const StoreRead<QList<ClimateRow>> rows = loadClimateRows(roomId, m_kind);
+    // The devices that cannot be read are not placed; the tab says so when the room is loaded.
+    if (!rows.ok()) {
+        emit gBroadcastSocket.signalsInformation(tr("Read failed!"));
+        return;
+    }
+    for (const ClimateRow &row : *rows)
         append(row);
 }
 

@@ -56,14 +56,17 @@ MarkerView3D::MarkerView3D(QWidget *parent) : QWidget(parent)
 
 void MarkerView3D::loadPictureName(int roomId)
 {
-    readRoomPicture(roomId, m_iconName);
+    // A picture name that cannot be read leaves the one shown; the connection has said why.
+    const StoreRead<std::optional<QString>> picture = readRoomPicture(roomId);
+    if (picture.ok() && picture->has_value())
+        m_iconName = **picture;
 }
 
 QPoint MarkerView3D::loadPosition(PositionLoader load, int key, int roomId)
 {
     QPoint position;
     QString error;
-    if (!load(key, roomId, position, &error) && m_loadError.isEmpty())
+    if (!load(key, roomId, position, error) && m_loadError.isEmpty())
         m_loadError = error.isEmpty() ? tr("unknown error") : error;
     return position;
 }

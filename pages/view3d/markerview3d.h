@@ -55,7 +55,7 @@ protected:
     virtual void paintMarker(QPainter &painter, int index) = 0;
 
     // Reads a device's stored position, adding a row at (0, 0) for a device without one (core/placementstore.h).
-    using PositionLoader = bool (*)(int key, int roomId, QPoint &position, QString *error);
+    using PositionLoader = bool (*)(int key, int roomId, QPoint &position, QString &error);
 
     // The room's picture name from tbl_3d_view_manager; kept when the room has no row.
     void loadPictureName(int roomId);

@@ -16,10 +16,12 @@ void Page3DView::slotsEdit(int type, int id)
 {
     if (type != View3DTile)
         return;
-    RoomRow room;
-    if (!readRoom(id, room))
+    const StoreRead<std::optional<RoomRow>> room = readRoom(id);
+    if (!room.ok())
+        emit gBroadcastSocket.signalsInformation(tr("Read failed!"));
+    if (!room.ok() || !room->has_value())
         return;
-    const QString label = roomLabel3D(room.regionId, room.floorId, room.name);
+    const QString label = roomLabel3D((*room)->regionId, (*room)->floorId, (*room)->name);
     emit gBroadcastSocket.signalsPageIdChanged(trPageId(PageId::OperateRoom3DView), label, QString::asprintf("%d", id),
                                                QString());
 }

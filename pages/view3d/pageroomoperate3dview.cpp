@@ -39,7 +39,10 @@ void PageRoomOperate3DView::slotsPageEnter(QString roomId)
         return;
     m_roomId = roomId.toInt();
     tabs->clearTabs();
-    if (roomHasAddressedLights(m_roomId)) {
+    const StoreRead<bool> hasLights = roomHasAddressedLights(m_roomId);
+    if (!hasLights.ok())
+        emit gBroadcastSocket.signalsInformation(tr("Read failed!"));
+    if (hasLights.ok() && *hasLights) {
         tabs->addTab(tr(":/myImages/png/edit_room/icon-room-lighting.png"), tr("Lighting"));
         lightingPage->loadRoom(m_roomId);
     } else {

@@ -65,19 +65,25 @@ void PageSetting3DViewManagerEdit::slotsPageEnter(QString roomId)
     m_roomId = roomId.toInt();
     tabs->clearTabs();
 
-    if (roomHasLights(m_roomId)) {
+    const StoreRead<bool> hasLights = roomHasLights(m_roomId);
+    const StoreRead<bool> hasAirConditioners = hasClimateDevices(m_roomId, ClimateKind::AirConditioners);
+    const StoreRead<bool> hasFloorHeatings = hasClimateDevices(m_roomId, ClimateKind::FloorHeatings);
+    // A tab left out for want of a read is not a room without that kind of device.
+    if (!hasLights.ok() || !hasAirConditioners.ok() || !hasFloorHeatings.ok())
+        emit gBroadcastSocket.signalsInformation(tr("Read failed!"));
+    if (hasLights.ok() && *hasLights) {
         tabs->addTab(tr(":/myImages/png/edit_room/icon-room-lighting.png"), tr("Lighting"));
         lightingTab->loadRoom(m_roomId);
     } else {
         lightingTab->hide();
     }
-    if (hasClimateDevices(m_roomId, ClimateKind::AirConditioners)) {
+    if (hasAirConditioners.ok() && *hasAirConditioners) {
         tabs->addTab(tr(":/myImages/png/edit_room/icon-room-ac.png"), tr("AC"));
         acTab->loadRoom(m_roomId);
     } else {
         acTab->hide();
     }
-    if (hasClimateDevices(m_roomId, ClimateKind::FloorHeatings)) {
+    if (hasFloorHeatings.ok() && *hasFloorHeatings) {
         tabs->addTab(tr(":/myImages/png/edit_room/icon-room-floorheat.png"), tr("Floor Heat"));
         floorHeatTab->loadRoom(m_roomId);
     } else {
@@ -121,8 +127,11 @@ void PageSetting3DViewManagerEdit::changeImage()
         return;
     QString stored = lightingTab->iconName();
     setIconName(*chosen);
-    if (!saveRoomPicture(m_roomId, *chosen)) {
-        readRoomPicture(m_roomId, stored);
+    QString error;
+    if (!saveRoomPicture(m_roomId, *chosen, error)) {
+        const StoreRead<std::optional<QString>> picture = readRoomPicture(m_roomId);
+        if (picture.ok() && picture->has_value())
+            stored = **picture;
         setIconName(stored);
         emit gBroadcastSocket.signalsInformation(tr("Save failed!"));
     }

@@ -8,6 +8,7 @@
 #include "materialwidgets/qtmaterialstyle.h"
 #include "pages/view3d/roompicture.h"
 
+#include <QDebug>
 #include <QFontMetrics>
 #include <QImage>
 #include <QMouseEvent>
@@ -35,17 +36,22 @@ void PlacementTab::setIconName(const QString &iconName)
 void PlacementTab::loadRoom(int roomId)
 {
     clearRecords();
-    readRoomPicture(roomId, m_iconName);
-    RoomRow room;
-    if (readRoom(roomId, room))
-        m_roomName = room.name;
+    // A picture name that cannot be read leaves the one shown; the connection has said why.
+    const StoreRead<std::optional<QString>> picture = readRoomPicture(roomId);
+    if (picture.ok() && picture->has_value())
+        m_iconName = **picture;
+    const StoreRead<std::optional<RoomRow>> room = readRoom(roomId);
+    if (!room.ok())
+        qWarning() << "The name of room" << roomId << "could not be read:" << room.error();
+    else if (room->has_value())
+        m_roomName = (*room)->name;
 
     QString loadError;
     appendDevices(roomId);
     for (int index = 0; index < count(); ++index) {
         QPoint position;
         QString error;
-        if (!m_statements.loadPosition(keyAt(index), roomId, position, &error) && loadError.isEmpty())
+        if (!m_statements.loadPosition(keyAt(index), roomId, position, error) && loadError.isEmpty())
             loadError = error.isEmpty() ? tr("unknown error") : error;
         setPositionAt(index, position);
     }
@@ -128,7 +134,8 @@ void PlacementTab::mouseReleaseEvent(QMouseEvent *event)
         setDraggingAt(index, false);
         setPositionAt(index, corner);
         update();
-        if (!m_statements.savePosition(keyAt(index), roomAt(index), corner, nullptr)) {
+        QString error;
+        if (!m_statements.savePosition(keyAt(index), roomAt(index), corner, error)) {
             // The marker goes back to the position the room still has stored.
             setPositionAt(index, m_dragStart);
             update();

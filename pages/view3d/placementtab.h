@@ -24,9 +24,9 @@ public:
     struct Statements
     {
         // The stored position of a device, a row at (0, 0) added for a device without one.
-        bool (*loadPosition)(int key, int roomId, QPoint &position, QString *error);
+        bool (*loadPosition)(int key, int roomId, QPoint &position, QString &error);
         // Stores the dropped position of a device.
-        bool (*savePosition)(int key, int roomId, const QPoint &position, QString *error);
+        bool (*savePosition)(int key, int roomId, const QPoint &position, QString &error);
         // The room's devices of this kind from their store; empty when appendDevices is replaced.
         QSqlQuery (*deviceRows)(int roomId) = nullptr;
     };

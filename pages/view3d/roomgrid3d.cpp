@@ -15,10 +15,11 @@ const char *const RoomGrid3D::defaultPicture = "3d_view_01";
 
 QString roomLabel3D(int regionId, int floorId, const QString &roomName)
 {
-    const QString region = regionName(regionId);
-    const QString floor = floorName(regionId, floorId);
-    return QString::asprintf("%s-%s-%s", region.toUtf8().constData(), floor.toUtf8().constData(),
-                             roomName.toUtf8().constData());
+    // A name that could not be read shows as one without its row, as the label has no room to tell why.
+    const StoreRead<QString> region = regionName(regionId);
+    const StoreRead<QString> floor = floorName(regionId, floorId);
+    return QString::asprintf("%s-%s-%s", region.ok() ? region->toUtf8().constData() : "",
+                             floor.ok() ? floor->toUtf8().constData() : "", roomName.toUtf8().constData());
 }
 
 RoomGrid3D::RoomGrid3D(const QString &id, const QString &name, QWidget *parent) : MyDialog(id, name, parent)
@@ -40,14 +41,17 @@ void RoomGrid3D::loadRooms()
 {
     m_grid->begin(gScreenWidth);
     QString storeError;
-    for (const RoomRow &room : roomsInOrder()) {
+    const StoreRead<QVector<RoomRow>> rooms = roomsInOrder();
+    if (!rooms.ok())
+        storeError = rooms.error();
+    for (const RoomRow &room : rooms.ok() ? *rooms : QVector<RoomRow>()) {
         QString picture = defaultPicture;
         const int roomId = room.roomId;
         const QString label = roomLabel3D(room.regionId, room.floorId, room.name);
         // A room without its row gets one with the default picture; a card whose row cannot be read or added
         // still shows the default picture.
         QString error;
-        if (!loadRoomPicture(roomId, defaultPicture, picture, &error) && storeError.isEmpty())
+        if (!loadRoomPicture(roomId, defaultPicture, picture, error) && storeError.isEmpty())
             storeError = error.isEmpty() ? tr("unknown error") : error;
         ManagerItem *card = m_grid->addItemTile(View3DTile, roomId, label, picture, false);
         connect(card, &ManagerItem::signalsEdit, this, &RoomGrid3D::slotsEdit);

@@ -16,7 +16,7 @@
 
 namespace {
 
-using Write = std::function<bool(QString *error)>;
+using Write = std::function<bool(QString &error)>;
 
 int rows(const QString &where = QString())
 {
@@ -122,20 +122,18 @@ void TestClimateStore::kindsSelectTheirNumbers()
     addDevice(3, 5);
     addDevice(3, -1);
 
-    QString error;
-    QCOMPARE(numbersOf(loadClimateRows(1, kind, &error)), numbered);
-    QCOMPARE(numbersOf(listClimateDevices(1, kind, &error)), listed);
-    QCOMPARE(countClimateDevices(1, kind, &error), listed.size());
-    QVERIFY(hasClimateRows(1, kind, &error));
-    QVERIFY(hasClimateDevices(1, kind, &error));
-    QVERIFY(error.isEmpty());
+    QCOMPARE(numbersOf(*loadClimateRows(1, kind)), numbered);
+    QCOMPARE(numbersOf(*listClimateDevices(1, kind)), listed);
+    QCOMPARE(*countClimateDevices(1, kind), listed.size());
+    QCOMPARE(*hasClimateRows(1, kind), true);
+    QCOMPARE(*hasClimateDevices(1, kind), true);
 
-    QVERIFY(!hasClimateRows(3, kind));
-    QVERIFY(hasClimateDevices(3, kind));
-    QCOMPARE(countClimateDevices(3, kind), 1);
-    QVERIFY(loadClimateRows(4, kind).isEmpty());
-    QVERIFY(!hasClimateDevices(4, kind));
-    QCOMPARE(countClimateDevices(4, kind), 0);
+    QCOMPARE(*hasClimateRows(3, kind), false);
+    QCOMPARE(*hasClimateDevices(3, kind), true);
+    QCOMPARE(*countClimateDevices(3, kind), 1);
+    QVERIFY(loadClimateRows(4, kind)->isEmpty());
+    QCOMPARE(*hasClimateDevices(4, kind), false);
+    QCOMPARE(*countClimateDevices(4, kind), 0);
 }
 
 void TestClimateStore::rowReadsEveryColumn()
@@ -147,10 +145,9 @@ void TestClimateStore::rowReadsEveryColumn()
         "room_temperature,room_temperature_type,original_type,version,room_id) "
         "values(1,1,?,11,12,13,1,3,2,21,22,23,24,25,1,'f','30-31-32','17-18-19',26,1,700,?,7)",
         {QString("It's 100% 客房"), QString("v'1")}));
-    ClimateRow row;
-    QString error;
-    QVERIFY(findClimateDevice(7, 1, row, &error));
-    QVERIFY(error.isEmpty());
+    std::optional<ClimateRow> found = *findClimateDevice(7, 1);
+    QVERIFY(found);
+    ClimateRow row = *found;
     QCOMPARE(row.number, 1);
     QCOMPARE(row.type, 1);
     QCOMPARE(row.remark, QString("It's 100% 客房"));
@@ -175,12 +172,14 @@ void TestClimateStore::rowReadsEveryColumn()
     QCOMPARE(row.version, QString("v'1"));
     QCOMPARE(row.roomId, 7);
     QVERIFY(row.id > 0);
-    QVERIFY(hasClimateDevice(7, 1));
+    QCOMPARE(*hasClimateDevice(7, 1), true);
 
     // Unset columns and numbers stored as other text read as zero and empty.
     QVERIFY(gDatabase.execSql("insert into tbl_air_conditioner(air_conditioner_no,subnet_id,room_id) "
                               "values(2,'abc',7)"));
-    QVERIFY(findClimateDevice(7, 2, row));
+    found = *findClimateDevice(7, 2);
+    QVERIFY(found);
+    row = *found;
     QCOMPARE(row.subnet, 0);
     QCOMPARE(row.status, 0);
     QCOMPARE(row.remark, QString());
@@ -202,25 +201,24 @@ void TestClimateStore::rowReadsEveryColumn()
 void TestClimateStore::missingDeviceIsNoError()
 {
     addDevice(1, 0);
-    ClimateRow row;
-    row.remark = "kept";
-    QString error;
-    QVERIFY(!findClimateDevice(1, 1, row, &error));
-    QVERIFY(!findClimateDevice(2, 0, row, &error));
-    QCOMPARE(row.remark, QString("kept"));
-    QVERIFY(!hasClimateDevice(1, 1, &error));
-    QVERIFY(error.isEmpty());
+    const StoreRead<std::optional<ClimateRow>> otherNumber = findClimateDevice(1, 1);
+    const StoreRead<std::optional<ClimateRow>> otherRoom = findClimateDevice(2, 0);
+    const StoreRead<bool> has = hasClimateDevice(1, 1);
+    QVERIFY(otherNumber.ok() && !otherNumber->has_value());
+    QVERIFY(otherRoom.ok() && !otherRoom->has_value());
+    QVERIFY(has.ok() && !*has);
 }
 
 void TestClimateStore::saveInsertsThenResetsTheState()
 {
     const QString name = "It's 100% 地暖";
     QString error;
-    QVERIFY(saveClimateDevice(false, 4, 2, 0, name, 1, 20, 3, 1, &error));
+    QVERIFY(saveClimateDevice(false, 4, 2, 0, name, 1, 20, 3, 1, error));
     QVERIFY(error.isEmpty());
     QCOMPARE(rows(), 1);
-    ClimateRow row;
-    QVERIFY(findClimateDevice(4, 2, row));
+    std::optional<ClimateRow> found = *findClimateDevice(4, 2);
+    QVERIFY(found);
+    ClimateRow row = *found;
     QCOMPARE(row.remark, name);
     QCOMPARE(row.type, 0);
     QCOMPARE(row.subnet, 1);
@@ -233,12 +231,14 @@ void TestClimateStore::saveInsertsThenResetsTheState()
              1);
 
     // The panels' state, then a second save of the form: the state goes, the row stays one.
-    QVERIFY(storeClimateDeviceInfo(4, 2, 123, "1.0"));
-    QVERIFY(storeClimateLimits(4, 2, "5", "35"));
-    QVERIFY(storeFloorHeatingState(4, 2, 1, 22, 1, 28));
-    QVERIFY(saveClimateDevice(true, 4, 2, 1, "renamed", 2, 21, 4, 0, &error));
+    QVERIFY(storeClimateDeviceInfo(4, 2, 123, "1.0", error));
+    QVERIFY(storeClimateLimits(4, 2, "5", "35", error));
+    QVERIFY(storeFloorHeatingState(4, 2, 1, 22, 1, 28, error));
+    QVERIFY(saveClimateDevice(true, 4, 2, 1, "renamed", 2, 21, 4, 0, error));
     QCOMPARE(rows(), 1);
-    QVERIFY(findClimateDevice(4, 2, row));
+    found = *findClimateDevice(4, 2);
+    QVERIFY(found);
+    row = *found;
     QCOMPARE(row.remark, QString("renamed"));
     QCOMPARE(row.type, 1);
     QCOMPARE(row.subnet, 2);
@@ -260,9 +260,9 @@ void TestClimateStore::panelWritesTouchOnlyTheirDevice_data()
     QTest::addColumn<Write>("write");
     QTest::addColumn<QString>("stored");
 
-    QTest::newRow("device info") << Write([](QString *e) { return storeClimateDeviceInfo(1, 2, 0x1234, "V'2", e); })
+    QTest::newRow("device info") << Write([](QString &e) { return storeClimateDeviceInfo(1, 2, 0x1234, "V'2", e); })
                                  << "original_type=4660 and version='V''2'";
-    QTest::newRow("limits") << Write([](QString *e) { return storeClimateLimits(1, 2, "16-17-18", "30-31-32", e); })
+    QTest::newRow("limits") << Write([](QString &e) { return storeClimateLimits(1, 2, "16-17-18", "30-31-32", e); })
                             << "low_limit='16-17-18' and high_limit='30-31-32'";
     AirConditionerState state;
     state.status = 1;
@@ -274,10 +274,10 @@ void TestClimateStore::panelWritesTouchOnlyTheirDevice_data()
     state.autoSetPoint = 24;
     state.drySetPoint = 25;
     QTest::newRow("air conditioner state")
-        << Write([state](QString *e) { return storeAirConditionerState(1, 2, state, e); })
+        << Write([state](QString &e) { return storeAirConditionerState(1, 2, state, e); })
         << "status=1 and current_cool_temperature=22 and mode=3 and speed=2 and room_temperature=27 and "
            "current_heat_temperature=28 and current_auto_temperature=24 and current_dry_temperature=25";
-    QTest::newRow("floor heating state") << Write([](QString *e) {
+    QTest::newRow("floor heating state") << Write([](QString &e) {
         return storeFloorHeatingState(1, 2, 1, 19, 1, 26, e);
     }) << "temperature_unit=1 and room_temperature=19 and status=1 and current_temperature=26";
 }
@@ -290,7 +290,7 @@ void TestClimateStore::panelWritesTouchOnlyTheirDevice()
     addDevice(1, 3);
     addDevice(2, 2);
     QString error;
-    QVERIFY(write(&error));
+    QVERIFY(write(error));
     QVERIFY(error.isEmpty());
     QCOMPARE(rows(stored), 1);
     QCOMPARE(rows(stored + " and room_id=1 and air_conditioner_no=2"), 1);
@@ -320,7 +320,8 @@ void TestClimateStore::singleColumns()
     addDevice(1, 0);
     addDevice(1, 1);
     const QStringList before = snapshot();
-    QVERIFY(storeClimateValue(1, 1, column, 77));
+    QString error;
+    QVERIFY(storeClimateValue(1, 1, column, 77, error));
     const QStringList after = snapshot();
     QCOMPARE(after.first(), before.first());
 
@@ -342,12 +343,12 @@ void TestClimateStore::deleteRemovesOnlyThatDevice()
     addDevice(1, 1);
     addDevice(2, 0);
     QString error;
-    QVERIFY(deleteClimateDevice(1, 0, &error));
+    QVERIFY(deleteClimateDevice(1, 0, error));
     QVERIFY(error.isEmpty());
     QCOMPARE(rows(), 2);
     QCOMPARE(rows("room_id=1 and air_conditioner_no=0"), 0);
     // A device that is not there: nothing to remove, nothing failed.
-    QVERIFY(deleteClimateDevice(1, 3, &error));
+    QVERIFY(deleteClimateDevice(1, 3, error));
     QCOMPARE(rows(), 2);
 }
 
@@ -356,21 +357,21 @@ void TestClimateStore::refusedWritesChangeNothing_data()
     QTest::addColumn<QString>("operation");
     QTest::addColumn<Write>("write");
 
-    QTest::newRow("save new") << "insert" << Write([](QString *e) {
+    QTest::newRow("save new") << "insert" << Write([](QString &e) {
         return saveClimateDevice(false, 1, 1, 0, "new", 1, 2, 3, 0, e);
     });
-    QTest::newRow("save existing") << "update" << Write([](QString *e) {
+    QTest::newRow("save existing") << "update" << Write([](QString &e) {
         return saveClimateDevice(true, 1, 0, 1, "changed", 9, 9, 9, 1, e);
     });
-    QTest::newRow("delete") << "delete" << Write([](QString *e) { return deleteClimateDevice(1, 0, e); });
+    QTest::newRow("delete") << "delete" << Write([](QString &e) { return deleteClimateDevice(1, 0, e); });
     QTest::newRow("device info") << "update"
-                                 << Write([](QString *e) { return storeClimateDeviceInfo(1, 0, 5, "x", e); });
-    QTest::newRow("limits") << "update" << Write([](QString *e) { return storeClimateLimits(1, 0, "1", "2", e); });
+                                 << Write([](QString &e) { return storeClimateDeviceInfo(1, 0, 5, "x", e); });
+    QTest::newRow("limits") << "update" << Write([](QString &e) { return storeClimateLimits(1, 0, "1", "2", e); });
     QTest::newRow("column") << "update"
-                            << Write([](QString *e) { return storeClimateValue(1, 0, ClimateColumn::Status, 0, e); });
+                            << Write([](QString &e) { return storeClimateValue(1, 0, ClimateColumn::Status, 0, e); });
     QTest::newRow("air conditioner state")
-        << "update" << Write([](QString *e) { return storeAirConditionerState(1, 0, AirConditionerState(), e); });
-    QTest::newRow("floor heating state") << "update" << Write([](QString *e) {
+        << "update" << Write([](QString &e) { return storeAirConditionerState(1, 0, AirConditionerState(), e); });
+    QTest::newRow("floor heating state") << "update" << Write([](QString &e) {
         return storeFloorHeatingState(1, 0, 1, 2, 0, 4, e);
     });
 }
@@ -386,11 +387,12 @@ void TestClimateStore::refusedWritesChangeNothing()
                                   .arg(operation)));
     const QStringList before = snapshot();
     QString error;
-    QVERIFY(!write(&error));
+    QVERIFY(!write(error));
     QVERIFY2(error.contains("refused"), qPrintable(error));
     QCOMPARE(snapshot(), before);
-    // Without a place for the reason the answer is the same.
-    QVERIFY(!write(nullptr));
+    // Asked again, the answer is the same.
+    QString again;
+    QVERIFY(!write(again));
     QCOMPARE(snapshot(), before);
 }
 
@@ -400,29 +402,28 @@ void TestClimateStore::failedReadsTellThemselvesFromNoRows()
     QVERIFY(gDatabase.execSql("drop table tbl_air_conditioner"));
 
     for (ClimateKind kind : {ClimateKind::AirConditioners, ClimateKind::FloorHeatings}) {
-        QString error;
-        QVERIFY(loadClimateRows(1, kind, &error).isEmpty());
-        QVERIFY(!error.isEmpty());
-        error.clear();
-        QVERIFY(listClimateDevices(1, kind, &error).isEmpty());
-        QVERIFY(!error.isEmpty());
-        error.clear();
-        QCOMPARE(countClimateDevices(1, kind, &error), 0);
-        QVERIFY(!error.isEmpty());
-        error.clear();
-        QVERIFY(!hasClimateRows(1, kind, &error));
-        QVERIFY(!error.isEmpty());
-        error.clear();
-        QVERIFY(!hasClimateDevices(1, kind, &error));
-        QVERIFY(!error.isEmpty());
+        const StoreRead<QList<ClimateRow>> loaded = loadClimateRows(1, kind);
+        QVERIFY(!loaded.ok());
+        QVERIFY(!loaded.error().isEmpty());
+        const StoreRead<QList<ClimateRow>> listed = listClimateDevices(1, kind);
+        QVERIFY(!listed.ok());
+        QVERIFY(!listed.error().isEmpty());
+        const StoreRead<int> count = countClimateDevices(1, kind);
+        QVERIFY(!count.ok());
+        QVERIFY(!count.error().isEmpty());
+        const StoreRead<bool> hasRows = hasClimateRows(1, kind);
+        QVERIFY(!hasRows.ok());
+        QVERIFY(!hasRows.error().isEmpty());
+        const StoreRead<bool> hasDevices = hasClimateDevices(1, kind);
+        QVERIFY(!hasDevices.ok());
+        QVERIFY(!hasDevices.error().isEmpty());
     }
-    ClimateRow row;
-    QString error;
-    QVERIFY(!findClimateDevice(1, 0, row, &error));
-    QVERIFY(error.contains("tbl_air_conditioner"));
-    error.clear();
-    QVERIFY(!hasClimateDevice(1, 0, &error));
-    QVERIFY(!error.isEmpty());
+    const StoreRead<std::optional<ClimateRow>> found = findClimateDevice(1, 0);
+    QVERIFY(!found.ok());
+    QVERIFY(found.error().contains("tbl_air_conditioner"));
+    const StoreRead<bool> has = hasClimateDevice(1, 0);
+    QVERIFY(!has.ok());
+    QVERIFY(!has.error().isEmpty());
 }
 
 QTEST_MAIN(TestClimateStore)

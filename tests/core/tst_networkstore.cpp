@@ -99,10 +99,9 @@ void TestNetworkStore::readsTheRecord()
         gDatabase.execSql("update tbl_network set subnet_id=3,device_id=250,ip_port_mac='01-02-03-04-05-06-07-08',"
                           "password='p''w',server_ip='198.51.100.10',domain_name='r.zoduv.invalid',host_ip='10.0.0.5',"
                           "server_type=1,static_server_ip='198.51.100.10',static_domain='d.zoduv.invalid'"));
-    NetworkRecord record;
-    QString error = "untouched";
-    QVERIFY(readNetworkRecord(record, &error));
-    QCOMPARE(error, QString("untouched"));
+    const std::optional<NetworkRecord> read = *readNetworkRecord();
+    QVERIFY(read);
+    const NetworkRecord record = *read;
     QCOMPARE(record.subnetId, 3);
     QCOMPARE(record.deviceId, 250);
     QCOMPARE(record.ipPortMac, QString("01-02-03-04-05-06-07-08"));
@@ -127,14 +126,11 @@ void TestNetworkStore::readWithoutRowOrTable()
     QFETCH(QString, statement);
     QFETCH(bool, failed);
     QVERIFY(gDatabase.execSql(statement));
-    NetworkRecord record;
-    record.subnetId = 9;
-    record.password = "kept";
-    QString error;
-    QVERIFY(!readNetworkRecord(record, &error));
-    QCOMPARE(!error.isEmpty(), failed);
-    QCOMPARE(record.subnetId, 9);
-    QCOMPARE(record.password, QString("kept"));
+    const StoreRead<std::optional<NetworkRecord>> record = readNetworkRecord();
+    QCOMPARE(!record.ok(), failed);
+    QCOMPARE(!record.error().isEmpty(), failed);
+    if (record.ok())
+        QVERIFY(!record->has_value());
 }
 
 void TestNetworkStore::saveStoresTheRecordAndHistory_data()
@@ -157,7 +153,7 @@ void TestNetworkStore::saveStoresTheRecordAndHistory()
     const QString before = QDateTime::currentDateTime().toString("yyyyMMddhhmmss");
 
     QString error = "untouched";
-    QVERIFY(saveNetworkRecord(sampleRecord(mac), &error));
+    QVERIFY(saveNetworkRecord(sampleRecord(mac), error));
     QCOMPARE(error, QString("untouched"));
 
     QCOMPARE(projectfixture::rowCount("tbl_network"), 1);
@@ -183,9 +179,7 @@ void TestNetworkStore::saveStoresTheRecordAndHistory()
             .toString();
     QVERIFY(QDateTime::fromString(time, "yyyyMMddhhmmss").isValid());
     QVERIFY(time >= before);
-    QString password;
-    QVERIFY(gatewayPassword(mac, password));
-    QCOMPARE(password, QString("a'b%"));
+    QCOMPARE(*gatewayPassword(mac), std::optional<QString>("a'b%"));
     QCOMPARE(projectfixture::rowCount("tbl_ip_port_mac", "ip_port_mac=?", {mac}), 1);
     if (!known)
         QCOMPARE(projectfixture::rowCount("tbl_ip_port_mac", "password='old'"), 1);
@@ -219,7 +213,7 @@ void TestNetworkStore::refusedSaveChangesNothing()
     const QStringList history = dump("tbl_ip_port_mac");
 
     QString error;
-    QVERIFY(!saveNetworkRecord(sampleRecord(mac), &error));
+    QVERIFY(!saveNetworkRecord(sampleRecord(mac), error));
     QVERIFY2(error.contains("refused"), qPrintable(error));
     QCOMPARE(dump("tbl_network"), network);
     QCOMPARE(dump("tbl_ip_port_mac"), history);
@@ -231,48 +225,40 @@ void TestNetworkStore::historyNewestFirstWithPasswords()
     QVERIFY(addHistory("01-01-01-01-01-01-01-01", "one", "20240101000000"));
     QVERIFY(addHistory("03-03-03-03-03-03-03-03", "three", "20260101000000"));
     QVERIFY(addHistory("02-02-02-02-02-02-02-02", "it's", "20250101000000"));
-    QCOMPARE(gatewayMacs(),
+    QCOMPARE(*gatewayMacs(),
              QStringList({"03-03-03-03-03-03-03-03", "02-02-02-02-02-02-02-02", "01-01-01-01-01-01-01-01"}));
 
-    QString password = "kept";
-    QVERIFY(gatewayPassword("02-02-02-02-02-02-02-02", password));
-    QCOMPARE(password, QString("it's"));
-    password = "kept";
-    QVERIFY(!gatewayPassword("04-04-04-04-04-04-04-04", password));
-    QCOMPARE(password, QString("kept"));
+    QCOMPARE(*gatewayPassword("02-02-02-02-02-02-02-02"), std::optional<QString>("it's"));
+    QCOMPARE(*gatewayPassword("04-04-04-04-04-04-04-04"), std::optional<QString>());
 
     QVERIFY(gDatabase.execSql("drop table tbl_ip_port_mac"));
-    QString error;
-    QVERIFY(gatewayMacs(&error).isEmpty());
-    QVERIFY(!error.isEmpty());
+    const StoreRead<QStringList> macs = gatewayMacs();
+    QVERIFY(!macs.ok());
+    QVERIFY(!macs.error().isEmpty());
 }
 
 void TestNetworkStore::serversAndDomains()
 {
     QVERIFY(gDatabase.execSql("insert into tbl_server_ip(alias,ip) values(?,?)", {"O'Brien's %s", "192.0.2.99"}));
-    QCOMPARE(serverAliases(),
+    QCOMPARE(*serverAliases(),
              QStringList({"ORV Server AUS", "ORV Server ASIA", "ORV Server USA", "ORV Server Europe", "O'Brien's %s"}));
-    QCOMPARE(serverDomains(),
+    QCOMPARE(*serverDomains(),
              QStringList({"au.cloud.zoduv.invalid", "us.cloud.zoduv.invalid", "asia.cloud.zoduv.invalid"}));
 
-    QCOMPARE(serverAliasOfAddress("192.0.2.99"), QString("O'Brien's %s"));
-    QCOMPARE(serverAliasOfAddress("192.0.2.250"), QString());
-    QString address = "typed";
-    QVERIFY(serverAddressOfAlias("O'Brien's %s", address));
-    QCOMPARE(address, QString("192.0.2.99"));
-    address = "typed";
-    QVERIFY(!serverAddressOfAlias("Unknown", address));
-    QCOMPARE(address, QString("typed"));
+    QCOMPARE(*serverAliasOfAddress("192.0.2.99"), QString("O'Brien's %s"));
+    QCOMPARE(*serverAliasOfAddress("192.0.2.250"), QString());
+    QCOMPARE(*serverAddressOfAlias("O'Brien's %s"), std::optional<QString>("192.0.2.99"));
+    QCOMPARE(*serverAddressOfAlias("Unknown"), std::optional<QString>());
 }
 
 void TestNetworkStore::version()
 {
     QVERIFY(gDatabase.execSql("update tbl_version set version='1.23'"));
-    QCOMPARE(databaseVersion(), QString("1.23"));
+    QCOMPARE(*databaseVersion(), QString("1.23"));
     QVERIFY(gDatabase.execSql("delete from tbl_version"));
-    QString error = "untouched";
-    QCOMPARE(databaseVersion(&error), QString());
-    QCOMPARE(error, QString("untouched"));
+    const StoreRead<QString> none = databaseVersion();
+    QVERIFY(none.ok());
+    QCOMPARE(*none, QString());
 }
 
 QTEST_GUILESS_MAIN(TestNetworkStore)

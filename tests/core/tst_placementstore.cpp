@@ -14,9 +14,9 @@ using namespace projectfixture;
 
 namespace {
 
-using Loader = bool (*)(int key, int roomId, QPoint &position, QString *error);
-using Saver = bool (*)(int key, int roomId, const QPoint &position, QString *error);
-using Remover = bool (*)(int key, int roomId, QString *error);
+using Loader = bool (*)(int key, int roomId, QPoint &position, QString &error);
+using Saver = bool (*)(int key, int roomId, const QPoint &position, QString &error);
+using Remover = bool (*)(int key, int roomId, QString &error);
 
 // One kind of position row: its table, key column and functions.
 struct PositionKind
@@ -120,33 +120,32 @@ void TestPlacementStore::roomPictureIsRead()
 {
     QVERIFY(insertRow("tbl_3d_view_manager", {{"icon_name", "3d_view_05"}, {"room_id", 4}}));
 
-    QString name = "kept";
-    QString error;
-    QVERIFY(!readRoomPicture(3, name, &error));
-    QCOMPARE(name, QString("kept"));
-    QVERIFY(error.isEmpty());
+    const StoreRead<std::optional<QString>> none = readRoomPicture(3);
+    QVERIFY(none.ok());
+    QVERIFY(!none->has_value());
 
-    QVERIFY(readRoomPicture(4, name, &error));
-    QCOMPARE(name, QString("3d_view_05"));
-    QVERIFY(error.isEmpty());
+    const StoreRead<std::optional<QString>> name = readRoomPicture(4);
+    QVERIFY(name.ok());
+    QCOMPARE(*name, std::optional<QString>("3d_view_05"));
     QCOMPARE(pictures(), QStringList{"4:3d_view_05"});
 }
 
 void TestPlacementStore::roomWithoutPictureGetsTheDefaultOnce()
 {
     QString name = "before";
-    QVERIFY(loadRoomPicture(7, "3d_view_01", name));
+    QString error;
+    QVERIFY(loadRoomPicture(7, "3d_view_01", name, error));
     QCOMPARE(name, QString("3d_view_01"));
     QCOMPARE(pictures(), QStringList{"7:3d_view_01"});
 
     // A later load reads the row, whatever default it is given.
-    QVERIFY(loadRoomPicture(7, "3d_view_02", name));
+    QVERIFY(loadRoomPicture(7, "3d_view_02", name, error));
     QCOMPARE(name, QString("3d_view_01"));
     QCOMPARE(pictures(), QStringList{"7:3d_view_01"});
 
     // An empty name is a row all the same.
     QVERIFY(insertRow("tbl_3d_view_manager", {{"icon_name", QString()}, {"room_id", 8}}));
-    QVERIFY(loadRoomPicture(8, "3d_view_01", name));
+    QVERIFY(loadRoomPicture(8, "3d_view_01", name, error));
     QCOMPARE(name, QString());
     QCOMPARE(pictures(), (QStringList{"7:3d_view_01", "8:"}));
 }
@@ -157,12 +156,12 @@ void TestPlacementStore::roomPictureIsSaved()
     QVERIFY(insertRow("tbl_3d_view_manager", {{"icon_name", "3d_view_01"}, {"room_id", 2}}));
 
     const QString odd = "It's 100% 房间";
-    QVERIFY(saveRoomPicture(2, odd));
+    QString error;
+    QVERIFY(saveRoomPicture(2, odd, error));
     QCOMPARE(pictures(), (QStringList{"1:3d_view_01", "2:" + odd}));
 
     // A room without a row stays without one.
-    QString error;
-    QVERIFY(saveRoomPicture(5, "3d_view_03", &error));
+    QVERIFY(saveRoomPicture(5, "3d_view_03", error));
     QVERIFY(error.isEmpty());
     QCOMPARE(pictures(), (QStringList{"1:3d_view_01", "2:" + odd}));
 }
@@ -176,23 +175,23 @@ void TestPlacementStore::pictureFailures()
 
     QString name = "shown";
     QString error;
-    QVERIFY(!loadRoomPicture(2, "3d_view_01", name, &error));
+    QVERIFY(!loadRoomPicture(2, "3d_view_01", name, error));
     QVERIFY2(error.contains("refused"), qPrintable(error));
     QCOMPARE(name, QString("shown"));
 
     error.clear();
-    QVERIFY(!saveRoomPicture(1, "3d_view_06", &error));
+    QVERIFY(!saveRoomPicture(1, "3d_view_06", error));
     QVERIFY2(error.contains("refused"), qPrintable(error));
     QCOMPARE(pictures(), QStringList{"1:3d_view_04"});
 
     // A picture that cannot be read is not taken for a missing row: nothing is added.
     QVERIFY(gDatabase.execSql("drop trigger refuse"));
     QVERIFY(gDatabase.execSql("alter table tbl_3d_view_manager rename column icon_name to picture"));
+    const StoreRead<std::optional<QString>> unread = readRoomPicture(1);
+    QVERIFY(!unread.ok());
+    QVERIFY(!unread.error().isEmpty());
     error.clear();
-    QVERIFY(!readRoomPicture(1, name, &error));
-    QVERIFY(!error.isEmpty());
-    error.clear();
-    QVERIFY(!loadRoomPicture(2, "3d_view_01", name, &error));
+    QVERIFY(!loadRoomPicture(2, "3d_view_01", name, error));
     QVERIFY(!error.isEmpty());
     QCOMPARE(name, QString("shown"));
     QCOMPARE(rowCount("tbl_3d_view_manager"), 1);
@@ -212,14 +211,14 @@ void TestPlacementStore::positionWithoutRowGetsOneAtTheCorner()
 
     QPoint position(5, 5);
     QString error;
-    QVERIFY(kind.load(1, 3, position, &error));
+    QVERIFY(kind.load(1, 3, position, error));
     QCOMPARE(position, QPoint(0, 0));
     QVERIFY(error.isEmpty());
-    QVERIFY(kind.load(3, 3, position, &error));
+    QVERIFY(kind.load(3, 3, position, error));
     QCOMPARE(positions(kind), (QStringList{"1:50,60@9", "1:0,0@3", "3:0,0@3"}));
 
     // Loading again reads the rows added.
-    QVERIFY(kind.load(1, 3, position, &error));
+    QVERIFY(kind.load(1, 3, position, error));
     QCOMPARE(position, QPoint(0, 0));
     QCOMPARE(positions(kind), (QStringList{"1:50,60@9", "1:0,0@3", "3:0,0@3"}));
 }
@@ -231,9 +230,10 @@ void TestPlacementStore::storedPositionIsRead()
     QVERIFY(addPosition(kind, 1, 7, 8, 4));
 
     QPoint position;
-    QVERIFY(kind.load(2, 4, position, nullptr));
+    QString error;
+    QVERIFY(kind.load(2, 4, position, error));
     QCOMPARE(position, QPoint(120, 33));
-    QVERIFY(kind.load(1, 4, position, nullptr));
+    QVERIFY(kind.load(1, 4, position, error));
     QCOMPARE(position, QPoint(7, 8));
     QCOMPARE(positions(kind), (QStringList{"2:120,33@4", "1:7,8@4"}));
 }
@@ -246,12 +246,12 @@ void TestPlacementStore::savedPositionChangesOnlyItsRow()
     QVERIFY(addPosition(kind, 1, 0, 0, 5));
 
     QString error;
-    QVERIFY(kind.save(1, 4, QPoint(239, 119), &error));
+    QVERIFY(kind.save(1, 4, QPoint(239, 119), error));
     QVERIFY(error.isEmpty());
     QCOMPARE(positions(kind), (QStringList{"1:239,119@4", "2:0,0@4", "1:0,0@5"}));
 
     // A device without a row stays without one.
-    QVERIFY(kind.save(3, 4, QPoint(10, 10), &error));
+    QVERIFY(kind.save(3, 4, QPoint(10, 10), error));
     QCOMPARE(positions(kind), (QStringList{"1:239,119@4", "2:0,0@4", "1:0,0@5"}));
 }
 
@@ -262,9 +262,10 @@ void TestPlacementStore::deletedPositionRemovesOnlyItsRow()
     QVERIFY(addPosition(kind, 2, 30, 40, 4));
     QVERIFY(addPosition(kind, 1, 50, 60, 5));
 
-    QVERIFY(kind.remove(1, 4, nullptr));
+    QString error;
+    QVERIFY(kind.remove(1, 4, error));
     QCOMPARE(positions(kind), (QStringList{"2:30,40@4", "1:50,60@5"}));
-    QVERIFY(kind.remove(1, 4, nullptr)); // nothing left to remove
+    QVERIFY(kind.remove(1, 4, error)); // nothing left to remove
     QCOMPARE(positions(kind), (QStringList{"2:30,40@4", "1:50,60@5"}));
 }
 
@@ -290,12 +291,12 @@ void TestPlacementStore::refusedWritesLeaveTheRows()
     bool stored = true;
     if (event == "insert") {
         QPoint position(9, 9);
-        stored = kind.load(2, 4, position, &error);
+        stored = kind.load(2, 4, position, error);
         QCOMPARE(position, QPoint(0, 0));
     } else if (event == "update") {
-        stored = kind.save(1, 4, QPoint(70, 80), &error);
+        stored = kind.save(1, 4, QPoint(70, 80), error);
     } else {
-        stored = kind.remove(1, 4, &error);
+        stored = kind.remove(1, 4, error);
     }
     QVERIFY(!stored);
     QVERIFY2(error.contains("refused"), qPrintable(error));
@@ -310,7 +311,7 @@ void TestPlacementStore::failedReadAnswersFalse()
 
     QPoint position(9, 9);
     QString error;
-    QVERIFY(!kind.load(1, 4, position, &error));
+    QVERIFY(!kind.load(1, 4, position, error));
     QVERIFY(!error.isEmpty());
     QCOMPARE(position, QPoint(0, 0));
     // The device's row is not taken for missing: no second row is added.

@@ -85,9 +85,9 @@ void TestRoomName::labelsReadOnceAgreeWithTheFullName()
     QVERIFY(gDatabase.execSql("insert into tbl_floor(floor_id,region_id,floor_name) values(1,1,'Later')"));
     const RoomLabels labels;
     for (int roomId : {1, 2, 3, 4, 5, 6}) {
-        RoomRow room;
-        QVERIFY(readRoom(roomId, room));
-        QCOMPARE(labels.label(room.regionId, room.floorId, room.name), roomFullName(roomId));
+        const std::optional<RoomRow> room = *readRoom(roomId);
+        QVERIFY(room);
+        QCOMPARE(labels.label(room->regionId, room->floorId, room->name), roomFullName(roomId));
     }
     QCOMPARE(labels.label(1, 1, "101"), QString("East-Ground-101"));
 }

@@ -89,17 +89,17 @@ void TestRoomStore::roomsComeByRegionFloorAndId()
     addRoomRow(3, 1, 1, "r1f1-3");
     addRoomRow(1, 3, 2, "r2f3-1");
 
-    QString error;
-    const QVector<RoomRow> rooms = roomsInOrder(&error);
-    QVERIFY(error.isEmpty());
+    const StoreRead<QVector<RoomRow>> read = roomsInOrder();
+    QVERIFY(read.ok());
+    const QVector<RoomRow> rooms = *read;
     QCOMPARE(roomNames(rooms), QStringList({"r1f1-3", "r1f1-7", "r1f2-9", "r2f1-5", "r2f3-1"}));
     QCOMPARE(rooms.at(2).roomId, 9);
     QCOMPARE(rooms.at(2).floorId, 2);
     QCOMPARE(rooms.at(2).regionId, 1);
     QCOMPARE(rooms.at(2).iconName, QString("room_9"));
-    QCOMPARE(roomIdsInOrder(), QVector<int>({3, 7, 9, 5, 1}));
+    QCOMPARE(*roomIdsInOrder(), QVector<int>({3, 7, 9, 5, 1}));
 
-    QVector<int> used = usedRoomIds();
+    QVector<int> used = *usedRoomIds();
     std::sort(used.begin(), used.end());
     QCOMPARE(used, QVector<int>({1, 3, 5, 7, 9}));
 }
@@ -109,16 +109,17 @@ void TestRoomStore::roomsOfATemplate()
     addRoomRow(1, 1, 1, "a", 2);
     addRoomRow(2, 1, 1, "b", 3);
     addRoomRow(3, 1, 1, "c", 2);
-    QCOMPARE(roomIdsOfTemplate(2), QVector<int>({1, 3}));
-    QCOMPARE(roomIdsOfTemplate(3), QVector<int>({2}));
-    QCOMPARE(roomIdsOfTemplate(4), QVector<int>());
+    QCOMPARE(*roomIdsOfTemplate(2), QVector<int>({1, 3}));
+    QCOMPARE(*roomIdsOfTemplate(3), QVector<int>({2}));
+    QCOMPARE(*roomIdsOfTemplate(4), QVector<int>());
 }
 
 void TestRoomStore::readRoomFindsTheRowOrLeavesItAlone()
 {
     addRoomRow(4, 6, 8, "It's 100% 房间", 2);
-    RoomRow room;
-    QVERIFY(readRoom(4, room));
+    const StoreRead<std::optional<RoomRow>> read = readRoom(4);
+    QVERIFY(read.ok() && read->has_value());
+    const RoomRow room = **read;
     QCOMPARE(room.roomId, 4);
     QCOMPARE(room.name, QString("It's 100% 房间"));
     QCOMPARE(room.iconName, QString("room_4"));
@@ -126,18 +127,15 @@ void TestRoomStore::readRoomFindsTheRowOrLeavesItAlone()
     QCOMPARE(room.regionId, 8);
     QCOMPARE(room.templateId, 2);
 
-    RoomRow untouched;
-    untouched.name = "kept";
-    QString error;
-    QVERIFY(!readRoom(5, untouched, &error));
-    QCOMPARE(untouched.name, QString("kept"));
-    QVERIFY(error.isEmpty());
+    const StoreRead<std::optional<RoomRow>> missing = readRoom(5);
+    QVERIFY(missing.ok());
+    QVERIFY(!missing->has_value());
 }
 
 void TestRoomStore::addedRoomIsStoredAsGiven()
 {
     QString error;
-    QVERIFY(addRoom({11, "O'Hara x');--", "photo_Room_11", 3, 4, 5}, &error));
+    QVERIFY(addRoom({11, "O'Hara x');--", "photo_Room_11", 3, 4, 5}, error));
     QVERIFY(error.isEmpty());
     QCOMPARE(projectfixture::rowCount("tbl_room"), 1);
     const QVariantList key{11};
@@ -152,25 +150,28 @@ void TestRoomStore::nameAndPictureAreSavedAsTyped()
 {
     addRoomRow(1, 1, 1, "Old");
     addRoomRow(2, 1, 1, "Other");
-    QVERIFY(saveRoomNameAndPicture(1, "50% 'off'", "photo_Room_1"));
-    RoomRow room;
-    QVERIFY(readRoom(1, room));
-    QCOMPARE(room.name, QString("50% 'off'"));
-    QCOMPARE(room.iconName, QString("photo_Room_1"));
+    QString error;
+    QVERIFY(saveRoomNameAndPicture(1, "50% 'off'", "photo_Room_1", error));
+    std::optional<RoomRow> room = *readRoom(1);
+    QVERIFY(room);
+    QCOMPARE(room->name, QString("50% 'off'"));
+    QCOMPARE(room->iconName, QString("photo_Room_1"));
     // An emptied name is stored empty.
-    QVERIFY(saveRoomNameAndPicture(1, QString(), "room_3"));
-    QVERIFY(readRoom(1, room));
-    QCOMPARE(room.name, QString(""));
-    QCOMPARE(room.iconName, QString("room_3"));
-    QVERIFY(readRoom(2, room));
-    QCOMPARE(room.name, QString("Other"));
+    QVERIFY(saveRoomNameAndPicture(1, QString(), "room_3", error));
+    room = *readRoom(1);
+    QVERIFY(room);
+    QCOMPARE(room->name, QString(""));
+    QCOMPARE(room->iconName, QString("room_3"));
+    room = *readRoom(2);
+    QVERIFY(room);
+    QCOMPARE(room->name, QString("Other"));
 }
 
 void TestRoomStore::missingRoomSavesNothingAndSucceeds()
 {
     addRoomRow(1, 1, 1, "Old");
     QString error;
-    QVERIFY(saveRoomNameAndPicture(2, "New", "room_2", &error));
+    QVERIFY(saveRoomNameAndPicture(2, "New", "room_2", error));
     QVERIFY(error.isEmpty());
     QCOMPARE(projectfixture::rowCount("tbl_room"), 1);
     QCOMPARE(projectfixture::rowCount("tbl_room", "room_name='Old'"), 1);
@@ -178,56 +179,49 @@ void TestRoomStore::missingRoomSavesNothingAndSucceeds()
 
 void TestRoomStore::regionsAndFloorsByNameAndId()
 {
-    QVERIFY(addRegion("South", 2));
-    QVERIFY(addRegion("North's", 1));
-    QVERIFY(addFloor("Ground", 4, 1));
-    QVERIFY(addFloor("Roof", 3, 1));
-    QVERIFY(addFloor("Ground", 5, 2));
+    QString error;
+    QVERIFY(addRegion("South", 2, error));
+    QVERIFY(addRegion("North's", 1, error));
+    QVERIFY(addFloor("Ground", 4, 1, error));
+    QVERIFY(addFloor("Roof", 3, 1, error));
+    QVERIFY(addFloor("Ground", 5, 2, error));
 
-    const QVector<RegionRow> regionRows = regions();
+    const QVector<RegionRow> regionRows = *regions();
     QCOMPARE(regionRows.size(), 2);
     QCOMPARE(regionRows.at(0).regionId, 2);
     QCOMPARE(regionRows.at(0).name, QString("South"));
-    QCOMPARE(regionNamesInOrder(), QStringList({"North's", "South"}));
+    QCOMPARE(*regionNamesInOrder(), QStringList({"North's", "South"}));
 
-    const QVector<FloorRow> floorRows = floors();
+    const QVector<FloorRow> floorRows = *floors();
     QCOMPARE(floorRows.size(), 3);
     QCOMPARE(floorRows.at(1).regionId, 1);
     QCOMPARE(floorRows.at(1).floorId, 3);
     QCOMPARE(floorRows.at(1).name, QString("Roof"));
 
-    QCOMPARE(regionName(1), QString("North's"));
-    QCOMPARE(regionName(9), QString());
-    QCOMPARE(floorName(1, 3), QString("Roof"));
-    QCOMPARE(floorName(2, 3), QString());
+    QCOMPARE(*regionName(1), QString("North's"));
+    QCOMPARE(*regionName(9), QString());
+    QCOMPARE(*floorName(1, 3), QString("Roof"));
+    QCOMPARE(*floorName(2, 3), QString());
 
-    int regionId = -1;
-    QVERIFY(findRegion("North's", regionId));
-    QCOMPARE(regionId, 1);
-    regionId = -1;
-    QVERIFY(!findRegion("north's", regionId));
-    QCOMPARE(regionId, -1);
+    QCOMPARE(*findRegion("North's"), std::optional<int>(1));
+    QCOMPARE(*findRegion("north's"), std::optional<int>());
 }
 
 void TestRoomStore::floorNamesAreLookedUpWithinTheirRegion()
 {
-    QVERIFY(addRegion("A", 1));
-    QVERIFY(addRegion("B", 2));
-    QVERIFY(addFloor("2", 7, 1));
-    QVERIFY(addFloor("1", 6, 1));
-    QVERIFY(addFloor("3", 8, 2));
-    QCOMPARE(floorNamesOfRegion(1), QStringList({"1", "2"}));
-    QCOMPARE(floorNamesOfRegion(2), QStringList({"3"}));
-    QCOMPARE(floorNamesOfRegion(3), QStringList());
+    QString error;
+    QVERIFY(addRegion("A", 1, error));
+    QVERIFY(addRegion("B", 2, error));
+    QVERIFY(addFloor("2", 7, 1, error));
+    QVERIFY(addFloor("1", 6, 1, error));
+    QVERIFY(addFloor("3", 8, 2, error));
+    QCOMPARE(*floorNamesOfRegion(1), QStringList({"1", "2"}));
+    QCOMPARE(*floorNamesOfRegion(2), QStringList({"3"}));
+    QCOMPARE(*floorNamesOfRegion(3), QStringList());
 
-    int floorId = -1;
-    QVERIFY(findFloor("2", 1, floorId));
-    QCOMPARE(floorId, 7);
-    floorId = -1;
-    QVERIFY(!findFloor("3", 1, floorId));
-    QCOMPARE(floorId, -1);
-    QVERIFY(findFloor("3", 2, floorId));
-    QCOMPARE(floorId, 8);
+    QCOMPARE(*findFloor("2", 1), std::optional<int>(7));
+    QCOMPARE(*findFloor("3", 1), std::optional<int>());
+    QCOMPARE(*findFloor("3", 2), std::optional<int>(8));
 }
 
 void TestRoomStore::refusedWritesChangeNothing_data()
@@ -250,25 +244,25 @@ void TestRoomStore::refusedWritesChangeNothing()
     QFETCH(QString, when);
     QFETCH(QString, table);
     QFETCH(int, write);
-    QVERIFY(addRegion("A", 1));
-    QVERIFY(addFloor("1", 1, 1));
+    QString error;
+    QVERIFY(addRegion("A", 1, error));
+    QVERIFY(addFloor("1", 1, 1, error));
     addRoomRow(1, 1, 1, "Old");
     refuse(when, table);
 
-    QString error;
     bool stored = true;
     switch (write) {
     case 0:
-        stored = addRoom({2, "New", "room_2", 1, 1, 0}, &error);
+        stored = addRoom({2, "New", "room_2", 1, 1, 0}, error);
         break;
     case 1:
-        stored = saveRoomNameAndPicture(1, "New", "room_9", &error);
+        stored = saveRoomNameAndPicture(1, "New", "room_9", error);
         break;
     case 2:
-        stored = addRegion("B", 2, &error);
+        stored = addRegion("B", 2, error);
         break;
     default:
-        stored = addFloor("2", 2, 1, &error);
+        stored = addFloor("2", 2, 1, error);
         break;
     }
     QVERIFY(!stored);
@@ -285,24 +279,23 @@ void TestRoomStore::failedReadsTellTheirReason()
     QVERIFY(gDatabase.execSql("drop table tbl_room"));
     QVERIFY(gDatabase.execSql("drop table tbl_floor"));
 
-    QString error;
-    QVERIFY(roomsInOrder(&error).isEmpty());
-    QVERIFY(!error.isEmpty());
-    error.clear();
-    RoomRow room;
-    QVERIFY(!readRoom(1, room, &error));
-    QVERIFY(!error.isEmpty());
-    error.clear();
-    QVERIFY(usedRoomIds(&error).isEmpty());
-    QVERIFY(!error.isEmpty());
-    error.clear();
-    int floorId = 0;
-    QVERIFY(!findFloor("1", 1, floorId, &error));
-    QVERIFY(!error.isEmpty());
-    // A read that works leaves the error as it was.
-    error = "before";
-    QVERIFY(regions(&error).isEmpty());
-    QCOMPARE(error, QString("before"));
+    const StoreRead<QVector<RoomRow>> rooms = roomsInOrder();
+    QVERIFY(!rooms.ok());
+    QVERIFY(!rooms.error().isEmpty());
+    const StoreRead<std::optional<RoomRow>> room = readRoom(1);
+    QVERIFY(!room.ok());
+    QVERIFY(!room.error().isEmpty());
+    const StoreRead<QVector<int>> used = usedRoomIds();
+    QVERIFY(!used.ok());
+    QVERIFY(!used.error().isEmpty());
+    const StoreRead<std::optional<int>> floor = findFloor("1", 1);
+    QVERIFY(!floor.ok());
+    QVERIFY(!floor.error().isEmpty());
+    // A read that works tells no error.
+    const StoreRead<QVector<RegionRow>> regionRows = regions();
+    QVERIFY(regionRows.ok());
+    QVERIFY(regionRows->isEmpty());
+    QVERIFY(regionRows.error().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestRoomStore)

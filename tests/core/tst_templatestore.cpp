@@ -117,62 +117,67 @@ void TestTemplateStore::cleanup()
 
 void TestTemplateStore::templatesComeByTheirId()
 {
-    QString error;
-    QVERIFY(!hasRoomTemplate(&error));
-    QVERIFY(error.isEmpty());
+    const StoreRead<bool> none = hasRoomTemplate();
+    QVERIFY(none.ok());
+    QVERIFY(!*none);
     addTemplateRow(3, "Suite", "photo_Template_3");
     addTemplateRow(1, "It's 100%");
-    QVERIFY(hasRoomTemplate());
+    QVERIFY(*hasRoomTemplate());
 
-    const QVector<RoomTemplateRow> rows = roomTemplates(&error);
-    QVERIFY(error.isEmpty());
+    const StoreRead<QVector<RoomTemplateRow>> read = roomTemplates();
+    QVERIFY(read.ok());
+    const QVector<RoomTemplateRow> rows = *read;
     QCOMPARE(rows.size(), 2);
     QCOMPARE(rows.at(0).templateId, 1);
     QCOMPARE(rows.at(0).name, QString("It's 100%"));
     QCOMPARE(rows.at(1).templateId, 3);
     QCOMPARE(rows.at(1).iconName, QString("photo_Template_3"));
 
-    RoomTemplateRow row;
-    QVERIFY(readRoomTemplate(3, row));
-    QCOMPARE(row.name, QString("Suite"));
-    RoomTemplateRow untouched;
-    untouched.name = "kept";
-    QVERIFY(!readRoomTemplate(2, untouched));
-    QCOMPARE(untouched.name, QString("kept"));
+    const std::optional<RoomTemplateRow> row = *readRoomTemplate(3);
+    QVERIFY(row);
+    QCOMPARE(row->name, QString("Suite"));
+    const StoreRead<std::optional<RoomTemplateRow>> missing = readRoomTemplate(2);
+    QVERIFY(missing.ok());
+    QVERIFY(!missing->has_value());
 }
 
 void TestTemplateStore::addedTemplateTakesTheLowestFreeId()
 {
     addTemplateRow(2, "Two");
     int id = 0;
-    QVERIFY(addRoomTemplate("O'Hara x');--", &id));
+    QString error;
+    QVERIFY(addRoomTemplate("O'Hara x');--", id, error));
     QCOMPARE(id, 1);
-    QVERIFY(addRoomTemplate("  ", &id));
+    QVERIFY(addRoomTemplate("  ", id, error));
     QCOMPARE(id, 3);
-    RoomTemplateRow row;
-    QVERIFY(readRoomTemplate(1, row));
-    QCOMPARE(row.name, QString("O'Hara x');--"));
-    QCOMPARE(row.iconName, QString("room_1"));
-    QVERIFY(readRoomTemplate(3, row));
-    QCOMPARE(row.name, QString("  "));
+    std::optional<RoomTemplateRow> row = *readRoomTemplate(1);
+    QVERIFY(row);
+    QCOMPARE(row->name, QString("O'Hara x');--"));
+    QCOMPARE(row->iconName, QString("room_1"));
+    row = *readRoomTemplate(3);
+    QVERIFY(row);
+    QCOMPARE(row->name, QString("  "));
 }
 
 void TestTemplateStore::nameAndPictureAreSavedAsTyped()
 {
     addTemplateRow(1, "Old", "room_4");
     addTemplateRow(2, "Other");
-    QVERIFY(saveRoomTemplateNameAndPicture(1, "50% 'new'", "photo_Template_1"));
-    RoomTemplateRow row;
-    QVERIFY(readRoomTemplate(1, row));
-    QCOMPARE(row.name, QString("50% 'new'"));
-    QCOMPARE(row.iconName, QString("photo_Template_1"));
-    QVERIFY(saveRoomTemplateNameAndPicture(1, QString(), "room_4"));
-    QVERIFY(readRoomTemplate(1, row));
-    QCOMPARE(row.name, QString(""));
-    QVERIFY(readRoomTemplate(2, row));
-    QCOMPARE(row.name, QString("Other"));
+    QString error;
+    QVERIFY(saveRoomTemplateNameAndPicture(1, "50% 'new'", "photo_Template_1", error));
+    std::optional<RoomTemplateRow> row = *readRoomTemplate(1);
+    QVERIFY(row);
+    QCOMPARE(row->name, QString("50% 'new'"));
+    QCOMPARE(row->iconName, QString("photo_Template_1"));
+    QVERIFY(saveRoomTemplateNameAndPicture(1, QString(), "room_4", error));
+    row = *readRoomTemplate(1);
+    QVERIFY(row);
+    QCOMPARE(row->name, QString(""));
+    row = *readRoomTemplate(2);
+    QVERIFY(row);
+    QCOMPARE(row->name, QString("Other"));
     // A missing template changes nothing and is no failure.
-    QVERIFY(saveRoomTemplateNameAndPicture(9, "x", "room_1"));
+    QVERIFY(saveRoomTemplateNameAndPicture(9, "x", "room_1", error));
     QCOMPARE(projectfixture::rowCount("tbl_room_template"), 2);
 }
 
@@ -181,42 +186,45 @@ void TestTemplateStore::lightsOfATemplate()
     addLightRow(1, 3, "Desk", 1);
     addLightRow(1, 1, "Strip", 2);
     addLightRow(2, 2, "Other's");
-    const QVector<TemplateLightRow> lights = templateLights(1);
+    const QVector<TemplateLightRow> lights = *templateLights(1);
     QCOMPARE(lights.size(), 2);
     QCOMPARE(lights.at(0).templateLightId, 1);
     QCOMPARE(lights.at(0).type, 2);
     QCOMPARE(lights.at(0).remark, QString("Strip"));
     QCOMPARE(lights.at(0).iconName, QString("light_01_on"));
     QCOMPARE(lights.at(1).templateLightId, 3);
-    QVERIFY(templateLights(3).isEmpty());
+    QVERIFY(templateLights(3)->isEmpty());
 
-    TemplateLightRow light;
-    QVERIFY(readTemplateLight(2, 2, light));
-    QCOMPARE(light.remark, QString("Other's"));
-    light.remark = "kept";
-    QVERIFY(!readTemplateLight(1, 2, light));
-    QCOMPARE(light.remark, QString("kept"));
+    const std::optional<TemplateLightRow> light = *readTemplateLight(2, 2);
+    QVERIFY(light);
+    QCOMPARE(light->remark, QString("Other's"));
+    const StoreRead<std::optional<TemplateLightRow>> missing = readTemplateLight(1, 2);
+    QVERIFY(missing.ok());
+    QVERIFY(!missing->has_value());
 }
 
 void TestTemplateStore::lightIsAddedUpdatedAndDeletedInItsTemplateOnly()
 {
     addLightRow(2, 1, "Other template's");
-    QVERIFY(addTemplateLight(1, {1, 7, "Lamp 'A'", "light_07_on"}));
-    TemplateLightRow light;
-    QVERIFY(readTemplateLight(1, 1, light));
-    QCOMPARE(light.type, 7);
-    QCOMPARE(light.remark, QString("Lamp 'A'"));
-    QCOMPARE(light.iconName, QString("light_07_on"));
+    QString error;
+    QVERIFY(addTemplateLight(1, {1, 7, "Lamp 'A'", "light_07_on"}, error));
+    std::optional<TemplateLightRow> light = *readTemplateLight(1, 1);
+    QVERIFY(light);
+    QCOMPARE(light->type, 7);
+    QCOMPARE(light->remark, QString("Lamp 'A'"));
+    QCOMPARE(light->iconName, QString("light_07_on"));
 
-    QVERIFY(updateTemplateLight(1, {1, 0, "x');--", "light_02_on"}));
-    QVERIFY(readTemplateLight(1, 1, light));
-    QCOMPARE(light.type, 0);
-    QCOMPARE(light.remark, QString("x');--"));
-    QCOMPARE(light.iconName, QString("light_02_on"));
-    QVERIFY(readTemplateLight(2, 1, light));
-    QCOMPARE(light.remark, QString("Other template's"));
+    QVERIFY(updateTemplateLight(1, {1, 0, "x');--", "light_02_on"}, error));
+    light = *readTemplateLight(1, 1);
+    QVERIFY(light);
+    QCOMPARE(light->type, 0);
+    QCOMPARE(light->remark, QString("x');--"));
+    QCOMPARE(light->iconName, QString("light_02_on"));
+    light = *readTemplateLight(2, 1);
+    QVERIFY(light);
+    QCOMPARE(light->remark, QString("Other template's"));
 
-    QVERIFY(deleteTemplateLight(1, 1));
+    QVERIFY(deleteTemplateLight(1, 1, error));
     QCOMPARE(projectfixture::rowCount("tbl_template_light"), 1);
     QCOMPARE(projectfixture::rowCount("tbl_template_light", "room_template_id=2"), 1);
 }
@@ -226,31 +234,33 @@ void TestTemplateStore::panelsOfATemplate()
     addPanelRow(1, 2, "Bed");
     addPanelRow(1, 1, "Door");
     addPanelRow(3, 1, "Other's");
-    const QVector<TemplatePanelRow> panels = templatePanels(1);
+    const QVector<TemplatePanelRow> panels = *templatePanels(1);
     QCOMPARE(panels.size(), 2);
     QCOMPARE(panels.at(0).templatePanelId, 1);
     QCOMPARE(panels.at(0).remark, QString("Door"));
     QCOMPARE(panels.at(1).remark, QString("Bed"));
 
-    TemplatePanelRow panel;
-    QVERIFY(readTemplatePanel(3, 1, panel));
-    QCOMPARE(panel.remark, QString("Other's"));
-    panel.remark = "kept";
-    QVERIFY(!readTemplatePanel(3, 2, panel));
-    QCOMPARE(panel.remark, QString("kept"));
+    const std::optional<TemplatePanelRow> panel = *readTemplatePanel(3, 1);
+    QVERIFY(panel);
+    QCOMPARE(panel->remark, QString("Other's"));
+    const StoreRead<std::optional<TemplatePanelRow>> missing = readTemplatePanel(3, 2);
+    QVERIFY(missing.ok());
+    QVERIFY(!missing->has_value());
 }
 
 void TestTemplateStore::panelIsAddedUpdatedAndDeletedInItsTemplateOnly()
 {
     addPanelRow(2, 1, "Other template's");
-    QVERIFY(addTemplatePanel(1, {1, "O'Hara"}));
-    QVERIFY(updateTemplatePanel(1, {1, "Door 100%"}));
-    TemplatePanelRow panel;
-    QVERIFY(readTemplatePanel(1, 1, panel));
-    QCOMPARE(panel.remark, QString("Door 100%"));
-    QVERIFY(readTemplatePanel(2, 1, panel));
-    QCOMPARE(panel.remark, QString("Other template's"));
-    QVERIFY(deleteTemplatePanel(1, 1));
+    QString error;
+    QVERIFY(addTemplatePanel(1, {1, "O'Hara"}, error));
+    QVERIFY(updateTemplatePanel(1, {1, "Door 100%"}, error));
+    std::optional<TemplatePanelRow> panel = *readTemplatePanel(1, 1);
+    QVERIFY(panel);
+    QCOMPARE(panel->remark, QString("Door 100%"));
+    panel = *readTemplatePanel(2, 1);
+    QVERIFY(panel);
+    QCOMPARE(panel->remark, QString("Other template's"));
+    QVERIFY(deleteTemplatePanel(1, 1, error));
     QCOMPARE(projectfixture::rowCount("tbl_template_panel"), 1);
     QCOMPARE(projectfixture::rowCount("tbl_template_panel", "room_template_id=2"), 1);
 }
@@ -281,7 +291,7 @@ void TestTemplateStore::deleteTakesTheRoomsBuiltFromTheTemplate()
     touch("photo_Room_1.png");
 
     QString error;
-    QVERIFY(deleteRoomTemplate(1, &error));
+    QVERIFY(deleteRoomTemplate(1, error));
     QVERIFY(error.isEmpty());
     QCOMPARE(gDatabase.transactionDepth(), 0);
     QCOMPARE(projectfixture::rowCount("tbl_room_template"), 1);
@@ -298,7 +308,7 @@ void TestTemplateStore::deleteTakesTheRoomsBuiltFromTheTemplate()
     QVERIFY(QFile::exists(folder() + "/photo_Template_2.png"));
 
     // A template without rooms, lights or panels goes all the same.
-    QVERIFY(deleteRoomTemplate(2));
+    QVERIFY(deleteRoomTemplate(2, error));
     QCOMPARE(projectfixture::rowCount("tbl_room_template"), 0);
     QCOMPARE(projectfixture::rowCount("tbl_room"), 0);
 }
@@ -352,32 +362,34 @@ void TestTemplateStore::refusedWritesChangeNothing()
     QString error;
     bool stored = true;
     switch (write) {
-    case 0:
-        stored = addRoomTemplate("New", nullptr, &error);
+    case 0: {
+        int id = 0;
+        stored = addRoomTemplate("New", id, error);
         break;
+    }
     case 1:
-        stored = saveRoomTemplateNameAndPicture(1, "New", "room_2", &error);
+        stored = saveRoomTemplateNameAndPicture(1, "New", "room_2", error);
         break;
     case 2:
-        stored = addTemplateLight(1, {2, 1, "New", "light_02_on"}, &error);
+        stored = addTemplateLight(1, {2, 1, "New", "light_02_on"}, error);
         break;
     case 3:
-        stored = updateTemplateLight(1, {1, 1, "New", "light_02_on"}, &error);
+        stored = updateTemplateLight(1, {1, 1, "New", "light_02_on"}, error);
         break;
     case 4:
-        stored = deleteTemplateLight(1, 1, &error);
+        stored = deleteTemplateLight(1, 1, error);
         break;
     case 5:
-        stored = addTemplatePanel(1, {2, "New"}, &error);
+        stored = addTemplatePanel(1, {2, "New"}, error);
         break;
     case 6:
-        stored = updateTemplatePanel(1, {1, "New"}, &error);
+        stored = updateTemplatePanel(1, {1, "New"}, error);
         break;
     case 7:
-        stored = deleteTemplatePanel(1, 1, &error);
+        stored = deleteTemplatePanel(1, 1, error);
         break;
     default:
-        stored = deleteRoomTemplate(1, &error);
+        stored = deleteRoomTemplate(1, error);
         break;
     }
     QVERIFY(!stored);
@@ -395,22 +407,21 @@ void TestTemplateStore::failedReadsTellTheirReason()
     QVERIFY(gDatabase.execSql("drop table tbl_template_light"));
     QVERIFY(gDatabase.execSql("drop table tbl_template_panel"));
 
-    QString error;
-    QVERIFY(!hasRoomTemplate(&error));
-    QVERIFY(!error.isEmpty());
-    error.clear();
-    QVERIFY(roomTemplates(&error).isEmpty());
-    QVERIFY(!error.isEmpty());
-    error.clear();
-    RoomTemplateRow row;
-    QVERIFY(!readRoomTemplate(1, row, &error));
-    QVERIFY(!error.isEmpty());
-    error.clear();
-    QVERIFY(templateLights(1, &error).isEmpty());
-    QVERIFY(!error.isEmpty());
-    error.clear();
-    QVERIFY(templatePanels(1, &error).isEmpty());
-    QVERIFY(!error.isEmpty());
+    const StoreRead<bool> has = hasRoomTemplate();
+    QVERIFY(!has.ok());
+    QVERIFY(!has.error().isEmpty());
+    const StoreRead<QVector<RoomTemplateRow>> templates = roomTemplates();
+    QVERIFY(!templates.ok());
+    QVERIFY(!templates.error().isEmpty());
+    const StoreRead<std::optional<RoomTemplateRow>> row = readRoomTemplate(1);
+    QVERIFY(!row.ok());
+    QVERIFY(!row.error().isEmpty());
+    const StoreRead<QVector<TemplateLightRow>> lights = templateLights(1);
+    QVERIFY(!lights.ok());
+    QVERIFY(!lights.error().isEmpty());
+    const StoreRead<QVector<TemplatePanelRow>> panels = templatePanels(1);
+    QVERIFY(!panels.ok());
+    QVERIFY(!panels.error().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestTemplateStore)

@@ -302,17 +302,18 @@ void TestGuestMessageModel::renameReachesRowsShown()
     QVERIFY(before != shown);
 
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    QString error;
     if (renamed == "room") {
-        QVERIFY(saveRoomNameAndPicture(roomA, "Suite", "room_3"));
+        QVERIFY(saveRoomNameAndPicture(roomA, "Suite", "room_3", error));
     } else if (renamed == "panel") {
-        QVERIFY(updatePanel(roomA, panelA, "Bedside", 1, 20, false));
+        QVERIFY(updatePanel(roomA, panelA, "Bedside", 1, 20, false, error));
     } else if (renamed == "message") {
         MessageDefinition definition;
         QVERIFY(readMessageDefinition(alarmMessage, definition));
         definition.remark = "Fire";
         QVERIFY(updateMessageDefinition(definition, false));
     } else {
-        QVERIFY(addFloor("Upper", roomA, roomA));
+        QVERIFY(addFloor("Upper", roomA, roomA, error));
     }
     QCOMPARE(model.data(model.index(1), role).toString(), shown);
     QCOMPARE(model.data(model.index(2), role).toString(), shown);
@@ -334,7 +335,8 @@ void TestGuestMessageModel::renameRolledBackChangesNothing()
     QCOMPARE(model.data(model.index(0), GuestMessageModel::RoomNameRole).toString(), QString("East-Ground-101"));
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     QVERIFY(gDatabase.beginTransaction());
-    QVERIFY(saveRoomNameAndPicture(roomA, "Suite", "room_3"));
+    QString error;
+    QVERIFY(saveRoomNameAndPicture(roomA, "Suite", "room_3", error));
     QCOMPARE(changed.size(), 0);
     gDatabase.rollbackTransaction();
     QCOMPARE(changed.size(), 0);

@@ -248,7 +248,8 @@ void TestMessageBar::renameReachesRowsShown()
     announce(addRow(serviceMessage, 0, panelB, roomB), 0, 0);
     QCOMPARE(bar->rowWidget(0)->textCells().at(1).text, QString("East-Ground-101"));
     QCOMPARE(bar->rowWidget(0)->textCells().at(3).text, QString("Clean the room"));
-    QVERIFY(saveRoomNameAndPicture(roomA, "Suite", "room_3"));
+    QString error;
+    QVERIFY(saveRoomNameAndPicture(roomA, "Suite", "room_3", error));
     MessageDefinition definition;
     QVERIFY(readMessageDefinition(serviceMessage, definition));
     definition.remark = "Fresh towels";
