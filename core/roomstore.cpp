@@ -5,7 +5,6 @@
 #include "core/namenotices.h"
 #include "core/queryhelpers.h"
 
-#include <QDebug>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -118,17 +117,6 @@ StoreRead<std::optional<RoomRow>> readRoom(int roomId)
 {
     return readStoreFirstRow<RoomRow>("select * from tbl_room where room_id=?", {roomId},
                                       [](const QSqlQuery &query) { return RoomReader(query).row(query); });
-}
-
-bool readRoom(int roomId, RoomRow &room)
-{
-    const StoreRead<std::optional<RoomRow>> read = readRoom(roomId);
-    if (!read.ok())
-        qWarning() << "Room" << roomId << "could not be read:" << read.error();
-    if (!read.ok() || !read->has_value())
-        return false;
-    room = **read;
-    return true;
 }
 
 bool addRoom(const RoomRow &room, QString &error)

@@ -48,9 +48,6 @@ StoreRead<QVector<int>> roomIdsOfTemplate(int templateId);
 
 // The first row of the room; none when there is none.
 StoreRead<std::optional<RoomRow>> readRoom(int roomId);
-// As above, a failed read taken for no row (logged): only for the room cards, whose reads of the room go over to
-// the guest-message layer.
-bool readRoom(int roomId, RoomRow &room);
 
 // Inserts the room row (name, picture, room, floor, region and template ids).
 [[nodiscard]] bool addRoom(const RoomRow &room, QString &error);

@@ -19,6 +19,7 @@
 #include "shell/tilegrid.h"
 
 #include <QDateTime>
+#include <QDebug>
 #include <QGridLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -27,9 +28,12 @@ RoomItem::RoomItem(int roomId, int mode, QWidget *parent) : QWidget(parent), m_r
 {
     delayTimer.setSingleShot(true);
 
-    RoomRow room;
-    if (readRoom(roomId, room))
-        m_pictureName = room.iconName;
+    // A card only shows the room: one that cannot be read shows the default picture, and the log says why.
+    const StoreRead<std::optional<RoomRow>> room = readRoom(roomId);
+    if (!room.ok())
+        qWarning() << "Room" << roomId << "could not be read:" << room.error();
+    else if (room->has_value())
+        m_pictureName = (*room)->iconName;
     labelTitle = new QtMaterialLabel(roomNameParts(roomId).joined(), this);
     labelTitle->setObjectName("labelTitle");
 
