@@ -27,6 +27,7 @@ RoomNameParts roomNameParts(int roomId)
                        " from tbl_room r where r.room_id=? limit 1");
     RoomNameParts parts;
     QSqlQuery query = gDatabase.queryPrepared(sql, {roomId});
+    parts.failed = !query.isActive();
     parts.hasRoom = query.next();
     if (parts.hasRoom) {
         parts.room = query.value(0).toString();

@@ -15,6 +15,8 @@ struct RoomNameParts
     bool hasRegion = false;
     bool hasFloor = false;
     bool hasRoom = false;
+    // The project could not be read (another program's lock): nothing above is known.
+    bool failed = false;
 
     bool complete() const { return hasRegion && hasFloor && hasRoom; }
     // "%s-%s-%s" of the region, floor and room names; an empty part where a row is missing.

@@ -121,40 +121,60 @@ GuestMessageModel::NamesKey GuestMessageModel::namesKeyOf(const messageRecord &r
     return {{record.message_id, record.panel_id}, {record.message_type, record.message_status}};
 }
 
+GuestMessageNames GuestMessageModel::readNames(const messageRecord &record, bool withRoom, bool &failed)
+{
+    GuestMessageNames read;
+    failed = false;
+    // A call whose panel and message could not be looked up has nothing to read names by.
+    if (record.message_id == 0 && record.panel_id == 0)
+        return read;
+    MessageRowNames stored;
+    QString error;
+    read.hasDefinition = readMessageRowNames(record, stored, error);
+    failed = !error.isEmpty();
+    if (!read.hasDefinition)
+        return read;
+    read.messageName = stored.messageName;
+    read.panelName = stored.panelName;
+    read.typeName = stored.typeName;
+    read.statusName = stored.statusName;
+    QString icon = stored.iconName;
+    if (!icon.contains(".png"))
+        icon += ".png";
+    read.picture = ":/myImages/png/message/" + icon;
+    if (withRoom) {
+        const RoomNameParts room = roomNameParts(record.room_id);
+        failed = room.failed;
+        read.roomName = room.joined();
+    }
+    return read;
+}
+
 GuestMessageNames GuestMessageModel::names(int row) const
 {
     const messageRecord &record = rows.at(row).record;
-    // A call whose panel and message could not be looked up has nothing to read names by.
-    if (record.message_id == 0 && record.panel_id == 0)
-        return GuestMessageNames();
     const NamesKey key = namesKeyOf(record);
     auto found = messageNames.find(key);
     if (found == messageNames.end()) {
-        GuestMessageNames read;
-        MessageRowNames stored;
-        QString error;
-        read.hasDefinition = readMessageRowNames(record, stored, error);
+        bool failed = false;
+        const GuestMessageNames read = readNames(record, false, failed);
         // What could not be read (another program's lock) is read again at the next ask.
-        if (!error.isEmpty())
+        if (failed || (record.message_id == 0 && record.panel_id == 0))
             return read;
-        if (read.hasDefinition) {
-            read.messageName = stored.messageName;
-            read.panelName = stored.panelName;
-            read.typeName = stored.typeName;
-            read.statusName = stored.statusName;
-            QString icon = stored.iconName;
-            if (!icon.contains(".png"))
-                icon += ".png";
-            read.picture = ":/myImages/png/message/" + icon;
-        }
         found = messageNames.insert(key, read);
     }
     GuestMessageNames shown = found.value();
     if (!shown.hasDefinition)
         return shown;
     auto room = roomNames.find(record.room_id);
-    if (room == roomNames.end())
-        room = roomNames.insert(record.room_id, roomFullName(record.room_id));
+    if (room == roomNames.end()) {
+        const RoomNameParts parts = roomNameParts(record.room_id);
+        if (parts.failed) {
+            shown.roomName = parts.joined();
+            return shown;
+        }
+        room = roomNames.insert(record.room_id, parts.joined());
+    }
     shown.roomName = room.value();
     return shown;
 }

@@ -65,6 +65,9 @@ public:
     int rowOfId(int id) const;       // -1 when none (never matches id 0)
     // The names row shows, read on the first ask for its room, panel and message and kept until one is renamed.
     GuestMessageNames names(int row) const;
+    // The names of a record read now (with its room name when withRoom), for a row outside the model; failed
+    // tells that the project could not be read.
+    static GuestMessageNames readNames(const messageRecord &record, bool withRoom, bool &failed);
 
     // Filled by the guest-request code only, after the call's row is committed:
     // a stored call: a new row, or the row of that id refreshed. Answers its row.

@@ -62,22 +62,8 @@ void MessageItem::refresh()
 
 void MessageItem::readTexts()
 {
-    MessageRowNames stored;
-    GuestMessageNames names;
-    QString error;
-    names.hasDefinition = readMessageRowNames(record, stored, error);
-    if (names.hasDefinition) {
-        names.messageName = stored.messageName;
-        names.panelName = stored.panelName;
-        names.typeName = stored.typeName;
-        names.statusName = stored.statusName;
-        QString icon = stored.iconName;
-        if (!icon.contains(".png"))
-            icon += ".png";
-        names.picture = ":/myImages/png/message/" + icon;
-        names.roomName = roomFullName(record.room_id);
-    }
-    takeNames(names);
+    bool failed = false;
+    takeNames(GuestMessageModel::readNames(record, true, failed));
 }
 
 void MessageItem::takeNames(const GuestMessageNames &names)
