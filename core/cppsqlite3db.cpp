@@ -25,6 +25,15 @@ QVector<CppSQLite3DB *> &liveConnections()
 
 QCoreApplication *closeRoutineOwner = nullptr;
 
+// SQLite's own connection under an open one of the SQL module; null when there is none.
+sqlite3 *sqliteOf(const QSqlDatabase &database)
+{
+    const QVariant handle = database.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}
+
 void closeAllConnections()
 {
     for (CppSQLite3DB *db : liveConnections())
@@ -100,8 +109,23 @@ void CppSQLite3DB::close()
 
 void CppSQLite3DB::openOnDemand()
 {
-    if (!m_handle || !m_handle->isOpen())
+    if (!m_handle || !m_handle->isOpen()) {
         open();
+        // A new connection waits lockWaitMs, as its options say.
+        m_lockWaitOff = false;
+    }
+    applyLockWait();
+}
+
+void CppSQLite3DB::applyLockWait()
+{
+    const bool off = m_lockSeen.isValid() && m_lockSeen.elapsed() < lockBackoffMs;
+    if (off == m_lockWaitOff || !isOpen())
+        return;
+    if (sqlite3 *connection = sqliteOf(*m_handle)) {
+        sqlite3_busy_timeout(connection, off ? 0 : lockWaitMs);
+        m_lockWaitOff = off;
+    }
 }
 
 QSqlQuery CppSQLite3DB::runStatement(const QString &sql, const QVariantList &values, bool bind, bool *ok,
@@ -131,6 +155,8 @@ void CppSQLite3DB::logFailure(const QString &sql, const QSqlError &error)
     m_lastErrorText = reason.trimmed().isEmpty() && !isOpen() ? m_lastOpenError.text() : reason;
     const QString code = error.nativeErrorCode();
     m_lastFailureBusy = code == QString::number(SQLITE_BUSY) || code == QString::number(SQLITE_LOCKED);
+    if (m_lastFailureBusy)
+        m_lockSeen.start();
     qWarning().noquote() << "Error: Fail to exec sql." << error.text() << "SQL:" << sql;
 }
 
@@ -273,10 +299,7 @@ bool CppSQLite3DB::inAutocommit() const
 {
     if (!isOpen())
         return true;
-    const QVariant handle = m_handle->driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return false;
-    sqlite3 *connection = *static_cast<sqlite3 *const *>(handle.constData());
+    sqlite3 *connection = sqliteOf(*m_handle);
     return connection && sqlite3_get_autocommit(connection) != 0;
 }
 

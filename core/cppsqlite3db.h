@@ -2,6 +2,7 @@
 // The one connection to the current project's SQLite database; every read and write of project data goes
 // through the process-wide instance gDatabase.
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QSqlError>
@@ -44,8 +45,11 @@ public:
     CppSQLite3DB();
     ~CppSQLite3DB() override;
 
-    // How long a statement waits for another connection's lock before it fails as busy.
+    // How long a statement waits for another connection's lock before it fails as busy. Once a statement has
+    // failed so, the ones in the next lockBackoffMs do not wait at all: a program that held the file for a quarter
+    // of a second mostly holds it longer, and the window must not wait for it once per statement.
     static constexpr int lockWaitMs = 250;
+    static constexpr int lockBackoffMs = 2000;
 
     void setDatabaseName(const QString &path);
     QString databaseName() const { return m_path; }
@@ -111,6 +115,8 @@ public slots:
 private:
     void open();
     void openOnDemand();
+    // Sets how long the next statement waits for a lock, as lockWaitMs and lockBackoffMs say.
+    void applyLockWait();
     QSqlQuery runStatement(const QString &sql, const QVariantList &values, bool bind, bool *ok,
                            bool forwardOnly = false);
 
@@ -131,6 +137,9 @@ private:
     QSqlError m_lastOpenError;
     QString m_lastErrorText;
     bool m_lastFailureBusy = false;
+    // When a statement last failed for another program's lock; whether statements wait for locks now.
+    QElapsedTimer m_lockSeen;
+    bool m_lockWaitOff = false;
     QString m_path;
     QString m_connectionName;
     int m_transactionDepth = 0;
