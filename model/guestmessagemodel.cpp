@@ -131,13 +131,13 @@ GuestMessageNames GuestMessageModel::names(int row) const
     auto found = messageNames.find(key);
     if (found == messageNames.end()) {
         GuestMessageNames read;
-        MessageRowNames stored;
-        QString error;
-        read.hasDefinition = readMessageRowNames(record, stored, error);
+        const StoreRead<std::optional<MessageRowNames>> names = readMessageRowNames(record);
         // What could not be read (another program's lock) is read again at the next ask.
-        if (!error.isEmpty())
+        if (!names.ok())
             return read;
+        read.hasDefinition = names->has_value();
         if (read.hasDefinition) {
+            const MessageRowNames &stored = **names;
             read.messageName = stored.messageName;
             read.panelName = stored.panelName;
             read.typeName = stored.typeName;

@@ -62,11 +62,11 @@ void MessageItem::refresh()
 
 void MessageItem::readTexts()
 {
-    MessageRowNames stored;
     GuestMessageNames names;
-    QString error;
-    names.hasDefinition = readMessageRowNames(record, stored, error);
+    const StoreRead<std::optional<MessageRowNames>> read = readMessageRowNames(record);
+    names.hasDefinition = read.ok() && read->has_value();
     if (names.hasDefinition) {
+        const MessageRowNames &stored = **read;
         names.messageName = stored.messageName;
         names.panelName = stored.panelName;
         names.typeName = stored.typeName;
