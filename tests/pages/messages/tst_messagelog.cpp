@@ -294,17 +294,21 @@ void TestMessageLog::exportWithoutRowsSaysNoMessages()
 // Another program holding the project: the log that could not be read is not shown as a log without entries.
 void TestMessageLog::logReadUnderLockSaysSo()
 {
+    pages.go("Message");
+    QCOMPARE(rowIds().size(), 5);
     // A refused read answers at once: the lock stays for the whole step, so no wait would end it.
     QVERIFY(gDatabase.execSql("PRAGMA busy_timeout=0"));
     OtherProgram other(gDatabase.databaseName());
     QVERIFY(other.holdExclusive());
-    pages.go("Message");
-    QVERIFY2(pages.toasts.contains("Read failed!"), qPrintable(pages.toasts.join(", ")));
+    pages.toasts.clear();
+    // A filter chosen reads the log again, and nothing else.
+    combo("comboBoxType")->setCurrentIndex(2);
+    QCOMPARE(pages.toasts, QStringList{"Read failed!"});
     QCOMPARE(rowIds(), QList<int>());
 
     QVERIFY(other.release());
     pages.toasts.clear();
-    pages.go("Message");
+    combo("comboBoxType")->setCurrentIndex(0);
     QCOMPARE(pages.toasts, QStringList());
     QCOMPARE(rowIds(), QList<int>({ids.at(4), ids.at(3), ids.at(2), ids.at(1), ids.at(0)}));
 }
