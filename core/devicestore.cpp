@@ -6,6 +6,8 @@
 #include "core/namenotices.h"
 #include "core/queryhelpers.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QStringList>
 
 namespace {
@@ -245,20 +247,27 @@ StoreRead<QString> readPanelRemark(int panelId)
     return remark->value_or(QString());
 }
 
-std::optional<StoredPanel> panelAtAddress(int subnet, int device, QString *error)
+StoreRead<std::optional<StoredPanel>> panelAtAddress(int subnet, int device)
 {
     QSqlQuery query = gDatabase.queryPrepared(
         "select panel_id,room_id from tbl_panel where subnet_id=? and device_id=?", {subnet, device});
+    QString error;
+    if (!queryRan(query, &error))
+        return StoreFailure{error};
     std::optional<StoredPanel> panel;
-    if (queryRan(query, error) && query.next()) {
+    if (query.next()) {
         panel = StoredPanel();
         panel->panelId = query.value(0).toInt();
         panel->roomId = query.value(1).toInt();
         panel->subnet = subnet;
         panel->device = device;
+    } else if (query.lastError().isValid()) {
+        error = query.lastError().text();
     }
     // The statement stays prepared for the next frame; finishing releases its read of the table.
     query.finish();
+    if (!error.isEmpty())
+        return StoreFailure{error};
     return panel;
 }
 
@@ -285,7 +294,7 @@ bool updatePanel(int roomId, int panelId, const QString &remark, int subnet, int
     // The history goes only together with the new address.
     return runTransaction(
         [&] {
-            if (dropHistory && !deleteMessageLogOfPanel(panelId))
+            if (dropHistory && !deleteMessageLogOfPanel(panelId, error))
                 return false;
             if (!gDatabase.execSql("update tbl_panel set panel_remark=?,subnet_id=?,device_id=? where room_id=? and "
                                    "panel_id=?",
@@ -303,7 +312,7 @@ bool deletePanel(int roomId, int panelId, QString &error)
     return runTransaction(
         [&] {
             return gDatabase.execSql("delete from tbl_panel where panel_id=? and room_id=?", {panelId, roomId}) &&
-                   deleteMessageLogOfPanel(panelId);
+                   deleteMessageLogOfPanel(panelId, error);
         },
         &error);
 }

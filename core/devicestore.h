@@ -119,7 +119,7 @@ StoreRead<std::optional<StoredPanel>> panelAddress(int panelId);
 StoreRead<QString> readPanelRemark(int panelId);
 // The panel at that bus address (panel id and room id filled; the first row when several share it). Kept
 // prepared: the guest call intake runs it for every frame of a burst.
-std::optional<StoredPanel> panelAtAddress(int subnet, int device, QString *error = nullptr);
+StoreRead<std::optional<StoredPanel>> panelAtAddress(int subnet, int device);
 // True when any panel of the project has that bus address.
 StoreRead<bool> panelAddressUsed(int subnet, int device);
 // The panel_id of every panel over the whole project, in table order.

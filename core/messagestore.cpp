@@ -5,6 +5,7 @@
 #include "core/namenotices.h"
 #include "core/queryhelpers.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -25,63 +26,84 @@ MessageDefinition definitionOfRow(const QSqlQuery &query)
     return definition;
 }
 
-// The message records of a query of tbl_message_log; none, with error set, when its statement failed.
-QList<messageRecord> recordsOf(QSqlQuery query, QString *error)
+// The first row of a statement kept prepared, read by readRow; none without a row, or the statement's failure.
+// The statement is finished either way, releasing its read of the table for the next call.
+template <typename Row, typename ReadRow>
+StoreRead<std::optional<Row>> preparedFirstRow(const QString &sql, const QVariantList &values, ReadRow readRow)
 {
-    QList<messageRecord> records;
-    queryRan(query, error);
-    while (query.next())
-        records.append(messageRecordFromRow(query));
-    return records;
+    QSqlQuery query = gDatabase.queryPrepared(sql, values);
+    QString error;
+    if (!queryRan(query, &error))
+        return StoreFailure{error};
+    std::optional<Row> row;
+    if (query.next()) {
+        row = readRow(query);
+    } else if (query.lastError().isValid()) {
+        const QString reason = query.lastError().text();
+        query.finish();
+        return StoreFailure{reason};
+    }
+    query.finish();
+    return row;
 }
 
-QStringList namesInCodeOrder(const QString &sql, const QString &column)
+StoreRead<QStringList> namesInCodeOrder(const QString &sql, const QString &column)
 {
-    QStringList names;
-    queryStringList(sql, column, names);
-    return names;
+    return readStoreRows<QStringList>(sql, {},
+                                      [&column](const QSqlQuery &query) { return queryColumnText(query, column); });
+}
+
+// The name in column of the statement's first row; empty without a row.
+StoreRead<QString> nameOfCode(const QString &sql, const QVariantList &values, const QString &column)
+{
+    const StoreRead<std::optional<QString>> name = readStoreFirstRow<QString>(
+        sql, values, [&column](const QSqlQuery &query) { return queryColumnText(query, column); });
+    if (!name.ok())
+        return StoreFailure{name.error()};
+    return name->value_or(QString());
 }
 
 } // namespace
 
-QList<MessageDefinition> messageDefinitions(QString *error)
+StoreRead<QVector<MessageDefinition>> messageDefinitions()
 {
-    return queryRowList("select * from tbl_message order by message_id asc", {}, definitionOfRow, error);
+    return readStoreRows<QVector<MessageDefinition>>("select * from tbl_message order by message_id asc", {},
+                                                     definitionOfRow);
 }
 
-bool readMessageDefinition(int messageId, MessageDefinition &out, QString *error)
+StoreRead<std::optional<MessageDefinition>> readMessageDefinition(int messageId)
 {
-    return queryFirstRow("select * from tbl_message where message_id=?", {messageId}, definitionOfRow, out, error);
+    return readStoreFirstRow<MessageDefinition>("select * from tbl_message where message_id=?", {messageId},
+                                                definitionOfRow);
 }
 
-bool messageForSwitch(int switchNo, int &messageId, int &messageType, QString *error)
+StoreRead<std::optional<SwitchMessage>> messageForSwitch(int switchNo)
 {
     // Kept prepared: it runs for every guest call.
-    QSqlQuery message = gDatabase.queryPrepared(
-        "select message_id,message_type from tbl_message where universal_switch_no=?", {switchNo});
-    const bool found = queryRan(message, error) && message.next();
-    if (found) {
-        messageId = message.value(0).toInt();
-        messageType = message.value(1).toInt();
-    }
-    message.finish();
-    return found;
+    return preparedFirstRow<SwitchMessage>(
+        "select message_id,message_type from tbl_message where universal_switch_no=?", {switchNo},
+        [](const QSqlQuery &query) {
+            SwitchMessage message;
+            message.messageId = query.value(0).toInt();
+            message.messageType = query.value(1).toInt();
+            return message;
+        });
 }
 
-bool isSwitchNumberUsed(int switchNo, QString *error)
+StoreRead<bool> isSwitchNumberUsed(int switchNo)
 {
-    return queryHasRecord("select id from tbl_message where universal_switch_no=?", {switchNo}, error);
+    return readStoreHasRow("select id from tbl_message where universal_switch_no=?", {switchNo});
 }
 
-bool addMessageDefinition(const MessageDefinition &definition, QString *error)
+bool addMessageDefinition(const MessageDefinition &definition, QString &error)
 {
     return execStatement(
         "insert into tbl_message(message_id,message_type,message_remark,icon_name,"
         "universal_switch_no) values(?,?,?,?,?)",
-        {definition.messageId, definition.type, definition.remark, definition.iconName, definition.switchNo}, error);
+        {definition.messageId, definition.type, definition.remark, definition.iconName, definition.switchNo}, &error);
 }
 
-bool updateMessageDefinition(const MessageDefinition &definition, bool dropOccurrences, QString *error)
+bool updateMessageDefinition(const MessageDefinition &definition, bool dropOccurrences, QString &error)
 {
     return runTransaction(
         [&] {
@@ -96,52 +118,50 @@ bool updateMessageDefinition(const MessageDefinition &definition, bool dropOccur
             announceNameChanged(NamedKind::MessageDefinition, definition.messageId);
             return true;
         },
-        error);
+        &error);
 }
 
-bool deleteMessageDefinition(int messageId, QString *error)
+bool deleteMessageDefinition(int messageId, QString &error)
 {
     return runTransaction(
         [messageId] {
             return gDatabase.execSql("delete from tbl_message where message_id=?", {messageId}) &&
                    gDatabase.execSql("delete from tbl_message_log where message_id=?", {messageId});
         },
-        error);
+        &error);
 }
 
-QStringList messageTypeNames()
+StoreRead<QStringList> messageTypeNames()
 {
     return namesInCodeOrder("select message_type_name from tbl_message_type order by message_type asc",
                             "message_type_name");
 }
 
-QStringList messageStatusNames()
+StoreRead<QStringList> messageStatusNames()
 {
     return namesInCodeOrder("select message_status_name from tbl_message_status order by message_status asc",
                             "message_status_name");
 }
 
-QString messageTypeName(int type)
+StoreRead<QString> messageTypeName(int type)
 {
-    QString name;
-    queryStringValue(QString::asprintf("select * from tbl_message_type where message_type=%d", type),
-                     "message_type_name", name);
-    return name;
+    return nameOfCode("select * from tbl_message_type where message_type=?", {type}, "message_type_name");
 }
 
-QString messageStatusName(int status)
+StoreRead<QString> messageStatusName(int status)
 {
-    QString name;
-    queryStringValue(
-        QString::asprintf("select message_status_name from tbl_message_status where message_status=%d", status),
-        "message_status_name", name);
-    return name;
+    return nameOfCode("select message_status_name from tbl_message_status where message_status=?", {status},
+                      "message_status_name");
 }
 
-int messageStatusByName(const QString &name)
+StoreRead<int> messageStatusByName(const QString &name)
 {
-    return queryIntValue("select message_status from tbl_message_status where message_status_name=?", {name},
-                         "message_status");
+    const StoreRead<std::optional<int>> status =
+        readStoreFirstRow<int>("select message_status from tbl_message_status where message_status_name=?", {name},
+                               [](const QSqlQuery &query) { return queryColumnInt(query, "message_status"); });
+    if (!status.ok())
+        return StoreFailure{status.error()};
+    return status->value_or(0);
 }
 
 messageRecord messageRecordFromRow(const QSqlQuery &query)
@@ -160,7 +180,7 @@ messageRecord messageRecordFromRow(const QSqlQuery &query)
     return record;
 }
 
-int insertOpenMessageLog(int messageId, int type, int panelId, int roomId, const QString &recvTime, QString *error)
+int insertOpenMessageLog(int messageId, int type, int panelId, int roomId, const QString &recvTime, QString &error)
 {
     // Kept prepared: it runs for every alarm.
     QSqlQuery insert = gDatabase.queryPrepared(
@@ -173,42 +193,37 @@ int insertOpenMessageLog(int messageId, int type, int panelId, int roomId, const
     insert.finish();
     if (id > 0)
         return id;
-    if (error)
-        *error = ran ? QStringLiteral("the new row has no id") : gDatabase.lastErrorText();
+    error = ran ? QStringLiteral("the new row has no id") : gDatabase.lastErrorText();
     return 0;
 }
 
-bool firstMessageLogOfDay(int messageId, int type, int panelId, int roomId, const QString &day, int &id, int &status,
-                          QString *error)
+StoreRead<std::optional<MessageLogDayRow>> firstMessageLogOfDay(int messageId, int type, int panelId, int roomId,
+                                                                const QString &day)
 {
-    QSqlQuery first = gDatabase.querySql("select * from tbl_message_log where message_id=? and message_type=? and "
-                                         "panel_id=? and room_id=? and recv_time like ? order by id",
-                                         {messageId, type, panelId, roomId, day + "%"});
-    if (!queryRan(first, error) || !first.next())
-        return false;
-    id = first.value("id").toInt();
-    status = first.value("message_status").toInt();
-    return true;
+    return readStoreFirstRow<MessageLogDayRow>(
+        "select * from tbl_message_log where message_id=? and message_type=? and "
+        "panel_id=? and room_id=? and recv_time like ? order by id",
+        {messageId, type, panelId, roomId, day + "%"}, [](const QSqlQuery &query) {
+            MessageLogDayRow row;
+            row.id = query.value("id").toInt();
+            row.status = query.value("message_status").toInt();
+            return row;
+        });
 }
 
-bool setMessageLogState(int id, int status, const QString &recvTime, QString *error)
+bool setMessageLogState(int id, int status, const QString &recvTime, QString &error)
 {
     QSqlQuery update = gDatabase.querySql("update tbl_message_log set message_status=?,recv_time=? where id=?",
                                           {status, recvTime, id});
-    return queryRan(update, error);
+    return queryRan(update, &error);
 }
 
-bool readMessageLog(int id, messageRecord &out, QString *error)
+StoreRead<std::optional<messageRecord>> readMessageLog(int id)
 {
-    QSqlQuery query = gDatabase.queryPrepared("select * from tbl_message_log where id=?", {id});
-    const bool found = queryRan(query, error) && query.next();
-    if (found)
-        out = messageRecordFromRow(query);
-    query.finish();
-    return found;
+    return preparedFirstRow<messageRecord>("select * from tbl_message_log where id=?", {id}, messageRecordFromRow);
 }
 
-QList<messageRecord> pendingMessagesOfDay(const QString &day, int roomId, QString *error)
+StoreRead<QVector<messageRecord>> pendingMessagesOfDay(const QString &day, int roomId)
 {
     QString sql = "select * from tbl_message_log where message_status=? and recv_time like ?";
     QVariantList values = {statusPending, day + "%"};
@@ -216,10 +231,10 @@ QList<messageRecord> pendingMessagesOfDay(const QString &day, int roomId, QStrin
         sql += " and room_id=?";
         values << roomId;
     }
-    return recordsOf(gDatabase.readSql(sql, values), error);
+    return readStoreRows<QVector<messageRecord>>(sql, values, messageRecordFromRow, true);
 }
 
-QList<messageRecord> messageLogEntries(const MessageLogFilter &filter, QString *error)
+StoreRead<QVector<messageRecord>> messageLogEntries(const MessageLogFilter &filter)
 {
     // Each filter that takes one value adds its condition, in the order type, status, room.
     QString sql = "select * from tbl_message_log where ";
@@ -239,30 +254,31 @@ QList<messageRecord> messageLogEntries(const MessageLogFilter &filter, QString *
     sql += "recv_time>=? and recv_time<=? order by recv_time desc";
     values << filter.from << filter.to;
 
-    return recordsOf(gDatabase.querySql(sql, values), error);
+    return readStoreRows<QVector<messageRecord>>(sql, values, messageRecordFromRow);
 }
 
-bool readMessageLogTexts(int id, MessageLogTexts &out, QString *error)
+StoreRead<std::optional<MessageLogTexts>> readMessageLogTexts(int id)
 {
-    QSqlQuery query = gDatabase.querySql("select * from tbl_message_log where id=?", {id});
-    if (!queryRan(query, error) || !query.next())
-        return false;
-    out.recvTime = query.value("recv_time").toString();
-    out.remark = query.value("message_log_remark").toString();
-    out.dealTime = query.value("deal_time").toString();
-    return true;
+    return readStoreFirstRow<MessageLogTexts>("select * from tbl_message_log where id=?", {id},
+                                              [](const QSqlQuery &query) {
+                                                  MessageLogTexts texts;
+                                                  texts.recvTime = query.value("recv_time").toString();
+                                                  texts.remark = query.value("message_log_remark").toString();
+                                                  texts.dealTime = query.value("deal_time").toString();
+                                                  return texts;
+                                              });
 }
 
-bool dealMessageLog(const messageRecord &record, QString *error)
+bool dealMessageLog(const messageRecord &record, QString &error)
 {
     // Staff type the remark freely: it is bound, never pasted into the statement.
     return execStatement("update tbl_message_log set message_status=?,message_log_remark=?,deal_time=? where id=?",
                          {record.message_status, QString::fromUtf8(record.message_log_remark),
                           QString::fromUtf8(record.deal_time), record.id},
-                         error);
+                         &error);
 }
 
-bool deleteMessageLogEntries(const QList<int> &ids, QString *error)
+bool deleteMessageLogEntries(const QList<int> &ids, QString &error)
 {
     if (ids.isEmpty())
         return true;
@@ -274,20 +290,20 @@ bool deleteMessageLogEntries(const QList<int> &ids, QString *error)
             }
             return true;
         },
-        error);
+        &error);
 }
 
-bool deleteMessageLogOfPanel(int panelId, QString *error)
+bool deleteMessageLogOfPanel(int panelId, QString &error)
 {
-    return execStatement("delete from tbl_message_log where panel_id=?", {panelId}, error);
+    return execStatement("delete from tbl_message_log where panel_id=?", {panelId}, &error);
 }
 
-bool purgeMessageLogBefore(const QString &cutoff, QString *error)
+bool purgeMessageLogBefore(const QString &cutoff, QString &error)
 {
-    return execStatement("delete from tbl_message_log where recv_time <=?", {cutoff}, error);
+    return execStatement("delete from tbl_message_log where recv_time <=?", {cutoff}, &error);
 }
 
-bool readMessageRowNames(const messageRecord &record, MessageRowNames &out, QString &error)
+StoreRead<std::optional<MessageRowNames>> readMessageRowNames(const messageRecord &record)
 {
     // The definition's name and picture with the panel, type and status names beside it: no row when the
     // definition is gone.
@@ -296,16 +312,15 @@ bool readMessageRowNames(const messageRecord &record, MessageRowNames &out, QStr
                                     "(select message_type_name from tbl_message_type where message_type=?),"
                                     "(select message_status_name from tbl_message_status where message_status=?)"
                                     " from tbl_message where message_id=? limit 1";
-    QSqlQuery query = gDatabase.queryPrepared(
-        namesSql, {record.panel_id, record.message_type, record.message_status, record.message_id});
-    const bool found = queryRan(query, &error) && query.next();
-    if (found) {
-        out.messageName = query.value(0).toString();
-        out.iconName = query.value(1).toString();
-        out.panelName = query.value(2).toString();
-        out.typeName = query.value(3).toString();
-        out.statusName = query.value(4).toString();
-    }
-    query.finish();
-    return found;
+    return preparedFirstRow<MessageRowNames>(
+        namesSql, {record.panel_id, record.message_type, record.message_status, record.message_id},
+        [](const QSqlQuery &query) {
+            MessageRowNames names;
+            names.messageName = query.value(0).toString();
+            names.iconName = query.value(1).toString();
+            names.panelName = query.value(2).toString();
+            names.typeName = query.value(3).toString();
+            names.statusName = query.value(4).toString();
+            return names;
+        });
 }

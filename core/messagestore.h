@@ -3,14 +3,18 @@
 // switches (tbl_message), the names of message types and statuses (tbl_message_type, tbl_message_status), and
 // the message log (tbl_message_log) that guest calls open and staff deal with.
 //
-// Reads that a caller must tell from "no rows" take `error`, set to the reason when the statement failed. Writes
-// answer whether they were stored; the steps of one write run in one transaction.
+// Reads answer a StoreRead, which tells a failed statement from "no rows". Writes answer whether they were stored,
+// error then saying why not; the steps of one write run in one transaction.
 
 #include "core/messagerecord.h"
+#include "core/storeread.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVector>
+
+#include <optional>
 
 class QSqlQuery;
 
@@ -25,49 +29,60 @@ struct MessageDefinition
 };
 
 // All definitions by ascending message_id.
-QList<MessageDefinition> messageDefinitions(QString *error = nullptr);
-// The definition messageId (its first row); false when there is none.
-bool readMessageDefinition(int messageId, MessageDefinition &out, QString *error = nullptr);
-// Id and type of the definition a universal switch number raises (the first row); false when none. Runs for every
+StoreRead<QVector<MessageDefinition>> messageDefinitions();
+// The definition messageId (its first row); none when there is none.
+StoreRead<std::optional<MessageDefinition>> readMessageDefinition(int messageId);
+// What a universal switch raises.
+struct SwitchMessage
+{
+    int messageId = 0;
+    int messageType = 0;
+};
+// Id and type of the definition a universal switch number raises (the first row); none when none. Runs for every
 // guest call.
-bool messageForSwitch(int switchNo, int &messageId, int &messageType, QString *error = nullptr);
+StoreRead<std::optional<SwitchMessage>> messageForSwitch(int switchNo);
 // True when a definition is raised by switchNo.
-bool isSwitchNumberUsed(int switchNo, QString *error = nullptr);
+StoreRead<bool> isSwitchNumberUsed(int switchNo);
 // Stores a new definition.
-[[nodiscard]] bool addMessageDefinition(const MessageDefinition &definition, QString *error = nullptr);
+[[nodiscard]] bool addMessageDefinition(const MessageDefinition &definition, QString &error);
 // Stores the definition's type, name, picture and number; with dropOccurrences its log rows are deleted too, all
 // in one transaction.
-[[nodiscard]] bool updateMessageDefinition(const MessageDefinition &definition, bool dropOccurrences,
-                                           QString *error = nullptr);
+[[nodiscard]] bool updateMessageDefinition(const MessageDefinition &definition, bool dropOccurrences, QString &error);
 // Deletes the definition and its log rows, in one transaction.
-[[nodiscard]] bool deleteMessageDefinition(int messageId, QString *error = nullptr);
+[[nodiscard]] bool deleteMessageDefinition(int messageId, QString &error);
 
 // The names of tbl_message_type and tbl_message_status in ascending code order, so that an index is the code.
-QStringList messageTypeNames();
-QStringList messageStatusNames();
+StoreRead<QStringList> messageTypeNames();
+StoreRead<QStringList> messageStatusNames();
 // The name of one code; empty when the code has none.
-QString messageTypeName(int type);
-QString messageStatusName(int status);
+StoreRead<QString> messageTypeName(int type);
+StoreRead<QString> messageStatusName(int status);
 // The code of a status name; 0 when no status has that name.
-int messageStatusByName(const QString &name);
+StoreRead<int> messageStatusByName(const QString &name);
 
 // The current row of a query on tbl_message_log as a record; texts are cut to fit their fields.
 messageRecord messageRecordFromRow(const QSqlQuery &query);
 
 // Inserts an open row of a guest call (status 0, empty remark and deal time) received at recvTime, and answers
 // its id; 0 when it could not be written, error then saying what the database answered. Runs for every alarm.
-int insertOpenMessageLog(int messageId, int type, int panelId, int roomId, const QString &recvTime,
-                         QString *error = nullptr);
+[[nodiscard]] int insertOpenMessageLog(int messageId, int type, int panelId, int roomId, const QString &recvTime,
+                                       QString &error);
+// A row of tbl_message_log as the day's first row of a call is known by.
+struct MessageLogDayRow
+{
+    int id = 0;
+    int status = 0;
+};
 // The first row (lowest id) of the message, panel and room received on day ("yyyy-MM-dd"): its id and status.
-// False when there is none.
-bool firstMessageLogOfDay(int messageId, int type, int panelId, int roomId, const QString &day, int &id, int &status,
-                          QString *error = nullptr);
+// None when there is none.
+StoreRead<std::optional<MessageLogDayRow>> firstMessageLogOfDay(int messageId, int type, int panelId, int roomId,
+                                                                const QString &day);
 // A guest call re-opens or cancels row id: its status and time of reception. error as above.
-[[nodiscard]] bool setMessageLogState(int id, int status, const QString &recvTime, QString *error = nullptr);
-// The row id; false when it does not exist. Kept prepared: the strip and the room tiles read every announced row.
-bool readMessageLog(int id, messageRecord &out, QString *error = nullptr);
+[[nodiscard]] bool setMessageLogState(int id, int status, const QString &recvTime, QString &error);
+// The row id; none when it does not exist. Kept prepared: the strip and the room tiles read every announced row.
+StoreRead<std::optional<messageRecord>> readMessageLog(int id);
 // The pending rows (status 0) received on day, of one room or, for roomId 0, of every room.
-QList<messageRecord> pendingMessagesOfDay(const QString &day, int roomId, QString *error = nullptr);
+StoreRead<QVector<messageRecord>> pendingMessagesOfDay(const QString &day, int roomId);
 
 // What the message log page lists: a negative type, status or room takes every value; from and to bound the
 // time of reception, both included.
@@ -80,7 +95,7 @@ struct MessageLogFilter
     QString to;
 };
 // The rows the filter lets through, newest first.
-QList<messageRecord> messageLogEntries(const MessageLogFilter &filter, QString *error = nullptr);
+StoreRead<QVector<messageRecord>> messageLogEntries(const MessageLogFilter &filter);
 
 // The whole texts of a row, as the export writes them (the record cuts them to its fields).
 struct MessageLogTexts
@@ -89,17 +104,17 @@ struct MessageLogTexts
     QString remark;
     QString dealTime;
 };
-// False, and out left as passed, when the row does not exist.
-bool readMessageLogTexts(int id, MessageLogTexts &out, QString *error = nullptr);
+// None when the row does not exist.
+StoreRead<std::optional<MessageLogTexts>> readMessageLogTexts(int id);
 
 // Staff dealt with the row record.id: its status, remark and time of dealing are stored.
-[[nodiscard]] bool dealMessageLog(const messageRecord &record, QString *error = nullptr);
+[[nodiscard]] bool dealMessageLog(const messageRecord &record, QString &error);
 // Deletes the rows ids, together or not at all.
-[[nodiscard]] bool deleteMessageLogEntries(const QList<int> &ids, QString *error = nullptr);
+[[nodiscard]] bool deleteMessageLogEntries(const QList<int> &ids, QString &error);
 // Deletes the rows a panel raised (its address changed or it is deleted).
-[[nodiscard]] bool deleteMessageLogOfPanel(int panelId, QString *error = nullptr);
+[[nodiscard]] bool deleteMessageLogOfPanel(int panelId, QString &error);
 // Deletes the rows received at cutoff ("yyyy-MM-dd HH:mm:ss") or before.
-[[nodiscard]] bool purgeMessageLogBefore(const QString &cutoff, QString *error = nullptr);
+[[nodiscard]] bool purgeMessageLogBefore(const QString &cutoff, QString &error);
 
 // The texts a row of the message strip or the message log page shows beside the record's own.
 struct MessageRowNames
@@ -110,7 +125,6 @@ struct MessageRowNames
     QString typeName;
     QString statusName;
 };
-// Read in one statement kept prepared, as a row is made for every announced call. False when the record's
-// message definition is gone, or when the statement failed: error then says why (and is left empty otherwise);
-// a name without its row is empty.
-[[nodiscard]] bool readMessageRowNames(const messageRecord &record, MessageRowNames &out, QString &error);
+// Read in one statement kept prepared, as a row is made for every announced call. None when the record's
+// message definition is gone; a name without its row is empty.
+StoreRead<std::optional<MessageRowNames>> readMessageRowNames(const messageRecord &record);

@@ -128,12 +128,12 @@ GuestMessageNames GuestMessageModel::readNames(const messageRecord &record, bool
     // A call whose panel and message could not be looked up has nothing to read names by.
     if (record.message_id == 0 && record.panel_id == 0)
         return read;
-    MessageRowNames stored;
-    QString error;
-    read.hasDefinition = readMessageRowNames(record, stored, error);
-    failed = !error.isEmpty();
+    const StoreRead<std::optional<MessageRowNames>> names = readMessageRowNames(record);
+    failed = !names.ok();
+    read.hasDefinition = names.ok() && names->has_value();
     if (!read.hasDefinition)
         return read;
+    const MessageRowNames &stored = **names;
     read.messageName = stored.messageName;
     read.panelName = stored.panelName;
     read.typeName = stored.typeName;

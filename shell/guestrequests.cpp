@@ -197,9 +197,9 @@ messageRecord writtenRecord(const universalSwitchMessage &msg, bool opened)
 {
     messageRecord record = openedRecord(msg);
     if (!opened) {
-        QString why;
-        if (!readMessageLog(msg.id, record, &why))
-            record = openedRecord(msg);
+        const StoreRead<std::optional<messageRecord>> stored = readMessageLog(msg.id);
+        if (stored.ok() && stored->has_value())
+            record = **stored;
     }
     return record;
 }
@@ -305,19 +305,25 @@ Lookup lookUp(quint8 subnet, quint8 device, int switchNo, int state, qint64 recv
     msg.switch_state = state;
     msg.recv_seconds = qint32(recvSeconds ? recvSeconds : now());
     // One statement per table, its first row deciding, as each frame of a burst runs through here.
-    QString error;
-    const std::optional<StoredPanel> panel = panelAtAddress(subnet, device, &error);
-    if (!panel) {
-        why = error;
-        return error.isEmpty() ? Lookup::NotConfigured : Lookup::Failed;
+    const StoreRead<std::optional<StoredPanel>> panel = panelAtAddress(subnet, device);
+    if (!panel.ok()) {
+        why = panel.error();
+        return Lookup::Failed;
     }
-    msg.panel_id = panel->panelId;
-    msg.room_id = panel->roomId;
+    if (!panel->has_value())
+        return Lookup::NotConfigured;
+    msg.panel_id = (*panel)->panelId;
+    msg.room_id = (*panel)->roomId;
 
-    if (!messageForSwitch(msg.universal_switch_no, msg.message_id, msg.message_type, &error)) {
-        why = error;
-        return error.isEmpty() ? Lookup::NotConfigured : Lookup::Failed;
+    const StoreRead<std::optional<SwitchMessage>> message = messageForSwitch(msg.universal_switch_no);
+    if (!message.ok()) {
+        why = message.error();
+        return Lookup::Failed;
     }
+    if (!message->has_value())
+        return Lookup::NotConfigured;
+    msg.message_id = (*message)->messageId;
+    msg.message_type = (*message)->messageType;
     if (isAlarm(msg))
         msg.message_status = statusPending;
     else
@@ -372,8 +378,11 @@ bool isAlarm(const universalSwitchMessage &msg)
 
 bool insertOpenRow(universalSwitchMessage &msg, QString *why)
 {
+    QString error;
     msg.id = insertOpenMessageLog(msg.message_id, msg.message_type, msg.panel_id, msg.room_id,
-                                  timeText(msg.recv_seconds), why);
+                                  timeText(msg.recv_seconds), error);
+    if (msg.id <= 0 && why)
+        *why = error;
     return msg.id > 0;
 }
 
@@ -407,21 +416,22 @@ Stored store(universalSwitchMessage &msg, QString *why, bool *opened)
 {
     if (opened)
         *opened = false;
-    int rowId = 0;
-    int rowStatus = 0;
-    QString error;
-    const bool found = firstMessageLogOfDay(msg.message_id, msg.message_type, msg.panel_id, msg.room_id,
-                                            dateText(msg.recv_seconds), rowId, rowStatus, &error);
-    if (!error.isEmpty()) {
+    const StoreRead<std::optional<MessageLogDayRow>> dayRow =
+        firstMessageLogOfDay(msg.message_id, msg.message_type, msg.panel_id, msg.room_id, dateText(msg.recv_seconds));
+    if (!dayRow.ok()) {
         // Not knowing the day's row, nothing can be decided: the request is stored later.
         if (why)
-            *why = error;
+            *why = dayRow.error();
         return msg.switch_state == 0 ? Stored::ChangeLost : Stored::NewRowLost;
     }
-    if (found && (rowStatus == statusPending || rowStatus == statusCancelled)) {
+    if (dayRow->has_value() && ((*dayRow)->status == statusPending || (*dayRow)->status == statusCancelled)) {
+        const int rowId = (*dayRow)->id;
         msg.id = rowId;
-        return setMessageLogState(rowId, msg.message_status, timeText(msg.recv_seconds), why) ? Stored::Written
-                                                                                              : Stored::ChangeLost;
+        QString error;
+        const bool written = setMessageLogState(rowId, msg.message_status, timeText(msg.recv_seconds), error);
+        if (!written && why)
+            *why = error;
+        return written ? Stored::Written : Stored::ChangeLost;
     }
     if (msg.switch_state == 0)
         return Stored::Nothing;

@@ -33,9 +33,14 @@ const QColor serviceColor(0xAB, 0xD2, 0x65);
 const QColor addCircleColor(0x1F, 0x29, 0x33);
 
 // The pending requests (status 0) received today, of one room or, for roomId 0, of every room.
+// A failed read shows none: the tile fills again with the next call announced.
 QList<messageRecord> pendingToday(int roomId)
 {
-    return pendingMessagesOfDay(QDate::currentDate().toString("yyyy-MM-dd"), roomId);
+    const StoreRead<QVector<messageRecord>> pending =
+        pendingMessagesOfDay(QDate::currentDate().toString("yyyy-MM-dd"), roomId);
+    if (!pending.ok())
+        return {};
+    return QList<messageRecord>(pending->begin(), pending->end());
 }
 
 } // namespace
@@ -436,11 +441,12 @@ void ManagerItem::paintEvent(QPaintEvent *event)
 void ManagerItem::showMessageLine()
 {
     m_line = MessageLine();
-    MessageDefinition definition;
     if (tracksMessages() && m_index >= 0 && m_index < m_messages.size()) {
         const messageRecord entry = recordAt(m_index);
-        // A definition that no longer exists shows no line; the entry stays.
-        if (readMessageDefinition(entry.message_id, definition)) {
+        // A definition that no longer exists, or could not be read, shows no line; the entry stays.
+        const StoreRead<std::optional<MessageDefinition>> read = readMessageDefinition(entry.message_id);
+        if (read.ok() && read->has_value()) {
+            const MessageDefinition &definition = **read;
             QString icon = definition.iconName;
             if (!icon.contains(".png"))
                 icon += ".png";

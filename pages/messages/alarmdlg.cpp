@@ -132,7 +132,8 @@ void AlarmDlg::takeStoredIds()
     const int id = storedId(keys.at(currentIndex));
     if (id == 0)
         return;
-    collectRecord();
+    // A status that could not be looked up stays the record's own until the Ok asks again.
+    (void)collectRecord();
     currentRecord.id = id;
     showRecord();
 }
@@ -148,9 +149,9 @@ void AlarmDlg::showPosition()
     position->setText(QString::asprintf("%d/%d", currentIndex + 1, int(keys.size())));
 }
 
-void AlarmDlg::collectRecord()
+bool AlarmDlg::collectRecord()
 {
-    messageForm->collect(currentRecord);
+    return messageForm->collect(currentRecord);
 }
 
 void AlarmDlg::clearRecords()
@@ -174,7 +175,7 @@ void AlarmDlg::step(int delta)
         emit signalsInformation(tr("End!"));
         return;
     }
-    collectRecord();
+    (void)collectRecord();
     writeBack();
     currentIndex = target;
     recordOf(keys.at(currentIndex), currentRecord);
@@ -193,9 +194,14 @@ void AlarmDlg::pushButtonNext_clicked()
 
 void AlarmDlg::pushButtonOk_clicked()
 {
-    collectRecord();
+    const bool collected = collectRecord();
     if (!keys.isEmpty())
         writeBack();
+    if (!collected && !keys.isEmpty()) {
+        // Without the code of the status chosen nothing is dealt: a guessed one would be written over the row.
+        emit signalsInformation(tr("The message could not be saved!"));
+        return;
+    }
 
     QList<quint64> notSaved;
     bool gone = false;

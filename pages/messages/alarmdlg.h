@@ -27,8 +27,9 @@ public:
     void appendKey(quint64 key);
     // Fills the form from the record on show.
     void showRecord();
-    // Reads the form into the record on show.
-    void collectRecord();
+    // Reads the form into the record on show; false when the status chosen could not be looked up (the record
+    // keeps its own).
+    bool collectRecord();
     // Empties the queue; nothing is on show afterwards.
     void clearRecords();
 

@@ -16,9 +16,10 @@ namespace {
 
 bool stillTheSameEntry(const messageRecord &record)
 {
-    messageRecord stored;
-    if (!readMessageLog(record.id, stored))
+    const StoreRead<std::optional<messageRecord>> read = readMessageLog(record.id);
+    if (!read.ok() || !read->has_value())
         return false;
+    const messageRecord &stored = **read;
     return stored.message_id == record.message_id && stored.panel_id == record.panel_id &&
            stored.room_id == record.room_id;
 }
@@ -28,10 +29,14 @@ void tellPanel(const messageRecord &record)
     const StoreRead<std::optional<StoredPanel>> panel = panelAddress(record.panel_id);
     if (!panel.ok())
         qWarning() << "The panel of message" << record.id << "could not be read:" << panel.error();
-    MessageDefinition definition;
-    if (!panel.ok() || !panel->has_value() || !readMessageDefinition(record.message_id, definition))
+    if (!panel.ok() || !panel->has_value())
         return;
-    sendUniversalSwitch((*panel)->subnet, (*panel)->device, definition.switchNo, record.message_status == 0);
+    const StoreRead<std::optional<MessageDefinition>> definition = readMessageDefinition(record.message_id);
+    if (!definition.ok())
+        qWarning() << "The definition of message" << record.id << "could not be read:" << definition.error();
+    if (!definition.ok() || !definition->has_value())
+        return;
+    sendUniversalSwitch((*panel)->subnet, (*panel)->device, (*definition)->switchNo, record.message_status == 0);
 }
 
 } // namespace
@@ -42,7 +47,8 @@ Outcome deal(const messageRecord &record)
         return Outcome::Unsaved;
     if (!stillTheSameEntry(record))
         return Outcome::Gone;
-    if (!dealMessageLog(record))
+    QString error;
+    if (!dealMessageLog(record, error))
         return Outcome::NotSaved;
     tellPanel(record);
     emit gBroadcastSocket.signalsUpdateMessage(record);

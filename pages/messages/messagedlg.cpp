@@ -58,7 +58,11 @@ void MessageDlg::showRecord()
 
 void MessageDlg::pushButtonOk_clicked()
 {
-    messageForm->collect(record);
+    if (!messageForm->collect(record)) {
+        // Without the code of the status chosen nothing is dealt: a guessed one would be written over the row.
+        emit signalsInformation(tr("The message could not be saved!"));
+        return;
+    }
     switch (MessageDealing::deal(record)) {
     case MessageDealing::Outcome::Dealt:
         accept();

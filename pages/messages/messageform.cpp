@@ -51,7 +51,7 @@ MessageForm::MessageForm(const char *context, int pictureSize, QObject *parent) 
     status = new QtMaterialComboBox(nullptr);
     status->setObjectName("comboBoxMessageStatus");
     status->setEditable(false);
-    status->addItems(messageStatusNames());
+    fillStatusNames();
 
     layout = new QGridLayout;
     layout->setSpacing(20);
@@ -122,24 +122,36 @@ void MessageForm::limitRemark()
     remark->setCursorPosition(qMin(cursor, fitted.size()));
 }
 
+void MessageForm::fillStatusNames()
+{
+    // Names that could not be read leave the box empty, to be read again when a record is shown.
+    const StoreRead<QStringList> names = messageStatusNames();
+    if (names.ok())
+        status->addItems(*names);
+}
+
 void MessageForm::show(const messageRecord &record)
 {
     notSaved->setVisible(record.id <= 0);
     recvTime->setText(QString::fromUtf8(record.recv_time));
     remark->setText(QString::fromUtf8(record.message_log_remark));
 
-    status->setCurrentText(messageStatusName(record.message_status));
+    if (status->count() == 0)
+        fillStatusNames();
+    const StoreRead<QString> statusName = messageStatusName(record.message_status);
+    if (statusName.ok())
+        status->setCurrentText(*statusName);
 
-    MessageDefinition definition;
-    if (!readMessageDefinition(record.message_id, definition)) {
+    const StoreRead<std::optional<MessageDefinition>> definition = readMessageDefinition(record.message_id);
+    if (!statusName.ok() || status->count() == 0 || !definition.ok() || !definition->has_value()) {
         picture->setPixmap(picturePixmap(initialPicture));
         roomName->clear();
         panelName->clear();
         messageName->clear();
         return;
     }
-    const QString messageRemark = definition.remark;
-    QString iconName = definition.iconName;
+    const QString messageRemark = (*definition)->remark;
+    QString iconName = (*definition)->iconName;
     // A name that cannot be read is left empty, as one without its row; the connection has said why.
     const StoreRead<QString> panel = readPanelRemark(record.panel_id);
     const QString panelRemark = panel.ok() ? *panel : QString();
@@ -151,9 +163,15 @@ void MessageForm::show(const messageRecord &record)
     messageName->setText(messageRemark);
 }
 
-void MessageForm::collect(messageRecord &record) const
+bool MessageForm::collect(messageRecord &record) const
 {
-    record.message_status = messageStatusByName(status->currentText());
     copyRecordText(record.deal_time, QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss"));
     copyRecordText(record.message_log_remark, remark->text());
+    if (status->currentIndex() < 0)
+        return false;
+    const StoreRead<int> chosen = messageStatusByName(status->currentText());
+    if (!chosen.ok())
+        return false;
+    record.message_status = *chosen;
+    return true;
 }

@@ -34,12 +34,14 @@ public:
     void installIn(MyDialog *dialog, const QString &objectName, const QString &title, QHBoxLayout *buttons);
 
     // Fills the form from record. Where, what and by which panel are shown only while the record's message
-    // definition exists; without it those fields are cleared rather than left showing another record.
+    // definition exists and the names could be read; otherwise those fields are cleared rather than left showing
+    // another record.
     void show(const messageRecord &record);
 
     // Reads the form into record: the status chosen, the remark typed and the current local time as the time
-    // the record was dealt with.
-    void collect(messageRecord &record) const;
+    // the record was dealt with. False, the record's status untouched, when the status chosen could not be looked
+    // up: a status guessed then would be written over the row.
+    [[nodiscard]] bool collect(messageRecord &record) const;
 
     QtMaterialLineEdit *remarkField() const { return remark; }
     // Shown for a record that could not be stored (id 0).
@@ -51,6 +53,7 @@ public:
 
 private:
     void limitRemark();
+    void fillStatusNames();
 
     QGridLayout *layout = nullptr;
     QtMaterialLabel *picture = nullptr;

@@ -36,7 +36,10 @@ PageMessage::PageMessage(const QString &id, const QString &name, QWidget *parent
 
     comboBoxType = filterBox("comboBoxType");
     comboBoxType->addItem(tr("All Types"), allTypes);
-    QStringList names = messageTypeNames();
+    // Names that could not be read leave only the "all" choice; the list below says that the log is unreadable.
+    const StoreRead<QStringList> typeNames = messageTypeNames();
+    const QStringList noNames;
+    QStringList names = typeNames.ok() ? *typeNames : noNames;
     // The codes go by position, whatever the table holds.
     const QList<int> typeCodes = {0, 1};
     for (int i = 0; i < names.size() && i < typeCodes.size(); ++i)
@@ -44,7 +47,8 @@ PageMessage::PageMessage(const QString &id, const QString &name, QWidget *parent
 
     comboBoxStatus = filterBox("comboBoxStatus");
     comboBoxStatus->addItem(tr("All Status"), allStatuses);
-    names = messageStatusNames();
+    const StoreRead<QStringList> statusNames = messageStatusNames();
+    names = statusNames.ok() ? *statusNames : noNames;
     for (int i = 0; i < names.size() && i < 5; ++i)
         comboBoxStatus->addItem(names.at(i), i);
 
@@ -108,7 +112,13 @@ void PageMessage::reload()
     filter.from = range.at(0).toString();
     filter.to = range.at(1).toString();
 
-    for (const messageRecord &record : messageLogEntries(filter)) {
+    const StoreRead<QVector<messageRecord>> entries = messageLogEntries(filter);
+    if (!entries.ok()) {
+        // An empty list would say the log has no such entries.
+        emit gBroadcastSocket.signalsInformation(tr("Read failed!"));
+        return;
+    }
+    for (const messageRecord &record : *entries) {
         auto *row = new MessageItem(record, nullptr);
         connect(this, &PageMessage::signalsLogsChecked, row, &MessageItem::slotsLogsChecked);
         connect(this, &PageMessage::signalsLogsVisible, row, &MessageItem::slotsLogsVisible);
@@ -140,7 +150,8 @@ bool PageMessage::isListEmpty() const
 bool PageMessage::deleteMarked()
 {
     const QList<int> marked = markedIds();
-    if (!deleteMessageLogEntries(marked))
+    QString error;
+    if (!deleteMessageLogEntries(marked, error))
         return false;
     // The strip and the room tiles let go of the entries only once they are gone for good.
     for (int id : marked)
@@ -168,17 +179,18 @@ bool PageMessage::writeExport(WorkbookExport &out)
         for (int i = at; i < qMin(records.size(), at + exportBatch); ++i) {
             const messageRecord &record = records.at(i);
             // Times and the remark are read again: the entry may have been dealt with since the list was built.
-            MessageLogTexts logTexts;
-            readMessageLogTexts(record.id, logTexts);
+            // A read that fails ends the export, as a write that fails does: its rows would be blank.
+            const StoreRead<std::optional<MessageLogTexts>> readTexts = readMessageLogTexts(record.id);
             const StoreRead<QString> panel = readPanelRemark(record.panel_id);
-            if (!panel.ok())
+            const StoreRead<std::optional<MessageDefinition>> definition = readMessageDefinition(record.message_id);
+            const StoreRead<QString> typeName = messageTypeName(record.message_type);
+            const StoreRead<QString> statusName = messageStatusName(record.message_status);
+            if (!readTexts.ok() || !panel.ok() || !definition.ok() || !typeName.ok() || !statusName.ok())
                 return false;
-            const QString panelName = *panel;
-            MessageDefinition definition;
-            readMessageDefinition(record.message_id, definition);
-            batch.append(QStringList{logTexts.recvTime, roomFullName(record.room_id), panelName, definition.remark,
-                                     messageTypeName(record.message_type), messageStatusName(record.message_status),
-                                     logTexts.remark, logTexts.dealTime});
+            const MessageLogTexts logTexts = readTexts->value_or(MessageLogTexts());
+            const QString messageName = definition->has_value() ? (*definition)->remark : QString();
+            batch.append(QStringList{logTexts.recvTime, roomFullName(record.room_id), *panel, messageName, *typeName,
+                                     *statusName, logTexts.remark, logTexts.dealTime});
         }
         if (!out.addRows(std::move(batch)))
             return false;

@@ -27,7 +27,15 @@ void PageSettingMessageManager::slotsPageEnter()
 void PageSettingMessageManager::loadMessages()
 {
     m_grid->begin(gScreenWidth);
-    for (const MessageDefinition &definition : messageDefinitions()) {
+    const StoreRead<QVector<MessageDefinition>> definitions = messageDefinitions();
+    if (!definitions.ok()) {
+        // An empty grid would say the project has none; the add tile stays away as well, as whatever it added
+        // could not be listed.
+        m_grid->finish();
+        emit gBroadcastSocket.signalsInformation(tr("Read failed!"));
+        return;
+    }
+    for (const MessageDefinition &definition : *definitions) {
         ManagerItem *tile =
             m_grid->addItemTile(MessageTile, definition.messageId, definition.remark, definition.iconName, true);
         connect(tile, &ManagerItem::signalsEdit, this, &PageSettingMessageManager::slotsEdit);
@@ -64,7 +72,8 @@ void PageSettingMessageManager::slotsDelete(int type, int id)
         return;
 
     // The definition and its occurrences go together or not at all.
-    if (!deleteMessageDefinition(id)) {
+    QString error;
+    if (!deleteMessageDefinition(id, error)) {
         emit gBroadcastSocket.signalsInformation(tr("The message could not be saved!"));
         return;
     }

@@ -47,7 +47,7 @@ PageSettingMessageManagerMessageInformation::PageSettingMessageManagerMessageInf
     comboBoxType = new QtMaterialComboBox(nullptr);
     comboBoxType->setObjectName("comboBoxType");
     comboBoxType->setEditable(false);
-    comboBoxType->addItems(messageTypeNames());
+    fillTypeNames();
     lineEditNumber = new QtMaterialLineEdit(nullptr);
     lineEditNumber->setObjectName("lineEditNumber");
     lineEditNumber->setValidator(new QIntValidator(lineEditNumber));
@@ -83,18 +83,35 @@ PageSettingMessageManagerMessageInformation::PageSettingMessageManagerMessageInf
     connect(tile, &ManagerItem::signalsIconEdit, this, &PageSettingMessageManagerMessageInformation::slotsIconEdit);
 }
 
+void PageSettingMessageManagerMessageInformation::fillTypeNames()
+{
+    // Names that could not be read leave the box empty, to be read again on the next entry.
+    const StoreRead<QStringList> names = messageTypeNames();
+    if (names.ok())
+        comboBoxType->addItems(*names);
+}
+
 void PageSettingMessageManagerMessageInformation::slotsPageEnter(QString messageId)
 {
     if (!isVisible())
         return;
     m_existed = false;
+    m_readFailed = false;
     m_messageId = messageId.toInt();
     lineEditName->clear();
     lineEditNumber->clear();
     tile->setIconName(defaultPicture);
+    if (comboBoxType->count() == 0)
+        fillTypeNames();
     comboBoxType->setCurrentIndex(0);
-    MessageDefinition definition;
-    if (readMessageDefinition(m_messageId, definition)) {
+    const StoreRead<std::optional<MessageDefinition>> read = readMessageDefinition(m_messageId);
+    if (!read.ok() || comboBoxType->count() == 0) {
+        m_readFailed = true;
+        emit gBroadcastSocket.signalsInformation(tr("Read failed!"));
+        return;
+    }
+    if (read->has_value()) {
+        const MessageDefinition &definition = **read;
         lineEditName->setText(definition.remark);
         tile->setIconName(definition.iconName);
         comboBoxType->setCurrentIndex(definition.type == 1 ? 1 : 0);
@@ -125,24 +142,39 @@ void PageSettingMessageManagerMessageInformation::pushButtonSave_clicked()
         emit gBroadcastSocket.signalsInformation(tr("Please input the complete content!"));
         return;
     }
+    const QString notSavedText = tr("The message could not be saved!");
+    // Without the stored definition the page could only guess between adding and updating it.
+    if (m_readFailed) {
+        emit gBroadcastSocket.signalsInformation(notSavedText);
+        return;
+    }
     const int type = comboBoxType->currentIndex();
     const QString picture = tile->iconName();
     bool renumbered = false;
+    // Whether the number is taken; a check that could not be read refuses the save, as a failed write does.
+    const auto numberTaken = [number, &notSavedText] {
+        const StoreRead<bool> used = isSwitchNumberUsed(number);
+        if (!used.ok()) {
+            emit gBroadcastSocket.signalsInformation(notSavedText);
+            return true;
+        }
+        if (*used)
+            emit gBroadcastSocket.signalsInformation(
+                tr("The universal switch no has been used,please input new value!"));
+        return *used;
+    };
     if (!m_existed) {
-        if (isSwitchNumberUsed(number)) {
-            emit gBroadcastSocket.signalsInformation(
-                tr("The universal switch no has been used,please input new value!"));
+        if (numberTaken())
             return;
-        }
     } else {
-        MessageDefinition stored;
-        readMessageDefinition(m_messageId, stored);
-        renumbered = number != stored.switchNo;
-        if (renumbered && isSwitchNumberUsed(number)) {
-            emit gBroadcastSocket.signalsInformation(
-                tr("The universal switch no has been used,please input new value!"));
+        const StoreRead<std::optional<MessageDefinition>> stored = readMessageDefinition(m_messageId);
+        if (!stored.ok()) {
+            emit gBroadcastSocket.signalsInformation(notSavedText);
             return;
         }
+        renumbered = number != (stored->has_value() ? (*stored)->switchNo : 0);
+        if (renumbered && numberTaken())
+            return;
         if (renumbered) {
             ORVMessageBox box(tr("The universal switch no will be changed,the associated message records will be "
                                  "deleted,are you sure?"),
@@ -152,7 +184,7 @@ void PageSettingMessageManagerMessageInformation::pushButtonSave_clicked()
         }
     }
     if (!store(type, name, picture, number, renumbered)) {
-        emit gBroadcastSocket.signalsInformation(tr("The message could not be saved!"));
+        emit gBroadcastSocket.signalsInformation(notSavedText);
         return;
     }
     emit gBroadcastSocket.signalsPageIdChanged(trPageId(PageId::MessageManager), trPageId(PageId::MessageManager),
@@ -168,9 +200,10 @@ bool PageSettingMessageManagerMessageInformation::store(int type, const QString 
     definition.remark = name;
     definition.iconName = picture;
     definition.switchNo = number;
+    QString error;
     if (!m_existed)
-        return addMessageDefinition(definition);
-    if (!updateMessageDefinition(definition, renumbered))
+        return addMessageDefinition(definition, error);
+    if (!updateMessageDefinition(definition, renumbered, error))
         return false;
     // The strip and the room tiles drop the occurrences only once they are gone for good.
     if (renumbered)

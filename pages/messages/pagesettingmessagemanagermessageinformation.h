@@ -36,6 +36,10 @@ private:
     QtMaterialLineEdit *lineEditNumber = nullptr;
     QtMaterialFlatButton *pushButtonSave = nullptr;
     ManagerItem *tile = nullptr;
+    void fillTypeNames();
+
     int m_messageId = 0;
     bool m_existed = false;
+    // The definition could not be read on entry: until the next entry the page cannot tell adding from updating.
+    bool m_readFailed = false;
 };

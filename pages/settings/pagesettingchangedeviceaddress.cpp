@@ -151,8 +151,10 @@ void PageSettingChangeDeviceAddress::pushButtonSave_clicked()
     if (!logCutoff.isEmpty())
         purged = purgeDeviceLogBefore(logCutoff);
     const QString messageCutoff = retentionCutoff(gRetainDays);
-    if (!messageCutoff.isEmpty())
-        purged = purgeMessageLogBefore(messageCutoff) && purged;
+    if (!messageCutoff.isEmpty()) {
+        QString error;
+        purged = purgeMessageLogBefore(messageCutoff, error) && purged;
+    }
 
     // The settings are stored either way; the records that outlived the retention stay until the next purge.
     emit gBroadcastSocket.signalsInformation(purged ? tr("Change successfully")

@@ -383,13 +383,15 @@ void TestDeviceStore::panelReads()
 
     // The intake runs its statement for every frame; each run finds its own panel.
     for (int round = 0; round < 2; ++round) {
-        const std::optional<StoredPanel> found = panelAtAddress(1, 101, &error);
-        QVERIFY(found);
-        QCOMPARE(found->panelId, 5);
-        QCOMPARE(found->roomId, m_otherRoom);
-        QVERIFY(!panelAtAddress(1, 102, &error));
+        const StoreRead<std::optional<StoredPanel>> found = panelAtAddress(1, 101);
+        QVERIFY2(found.ok(), qPrintable(found.error()));
+        QVERIFY(found->has_value());
+        QCOMPARE((*found)->panelId, 5);
+        QCOMPARE((*found)->roomId, m_otherRoom);
+        const StoreRead<std::optional<StoredPanel>> none = panelAtAddress(1, 102);
+        QVERIFY2(none.ok(), qPrintable(none.error()));
+        QVERIFY(!none->has_value());
     }
-    QVERIFY(error.isEmpty());
     QCOMPARE(*panelAddressUsed(1, 100), true);
     QCOMPARE(*panelAddressUsed(100, 1), false);
 }

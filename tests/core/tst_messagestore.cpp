@@ -93,7 +93,9 @@ void TestMessageStore::cleanup()
 
 void TestMessageStore::definitionsAreListedAndRead()
 {
-    const QList<MessageDefinition> all = messageDefinitions();
+    const StoreRead<QVector<MessageDefinition>> definitions = messageDefinitions();
+    QVERIFY(definitions.ok());
+    const QVector<MessageDefinition> &all = *definitions;
     QCOMPARE(all.size(), 2);
     QCOMPARE(all.at(0).messageId, 11);
     QCOMPARE(all.at(0).remark, QString("Clean the room"));
@@ -102,23 +104,25 @@ void TestMessageStore::definitionsAreListedAndRead()
     QCOMPARE(all.at(1).messageId, 12);
     QCOMPARE(all.at(1).type, 1);
 
-    MessageDefinition read;
-    QVERIFY(readMessageDefinition(12, read));
-    QCOMPARE(read.remark, QString("Emergency"));
-    QCOMPARE(read.switchNo, 6);
-    MessageDefinition untouched;
-    untouched.remark = "kept";
-    QVERIFY(!readMessageDefinition(99, untouched));
-    QCOMPARE(untouched.remark, QString("kept"));
+    const StoreRead<std::optional<MessageDefinition>> read = readMessageDefinition(12);
+    QVERIFY(read.ok() && read->has_value());
+    QCOMPARE((*read)->remark, QString("Emergency"));
+    QCOMPARE((*read)->switchNo, 6);
+    const StoreRead<std::optional<MessageDefinition>> none = readMessageDefinition(99);
+    QVERIFY(none.ok());
+    QVERIFY(!none->has_value());
 
-    int id = 0;
-    int type = -1;
-    QVERIFY(messageForSwitch(6, id, type));
-    QCOMPARE(id, 12);
-    QCOMPARE(type, 1);
-    QVERIFY(!messageForSwitch(7, id, type));
-    QVERIFY(isSwitchNumberUsed(5));
-    QVERIFY(!isSwitchNumberUsed(9));
+    const StoreRead<std::optional<SwitchMessage>> raised = messageForSwitch(6);
+    QVERIFY(raised.ok() && raised->has_value());
+    QCOMPARE((*raised)->messageId, 12);
+    QCOMPARE((*raised)->messageType, 1);
+    const StoreRead<std::optional<SwitchMessage>> unraised = messageForSwitch(7);
+    QVERIFY(unraised.ok());
+    QVERIFY(!unraised->has_value());
+    const StoreRead<bool> used = isSwitchNumberUsed(5);
+    QVERIFY(used.ok() && *used);
+    const StoreRead<bool> unused = isSwitchNumberUsed(9);
+    QVERIFY(unused.ok() && !*unused);
 }
 
 void TestMessageStore::definitionsAreSavedAsTyped()
@@ -130,43 +134,47 @@ void TestMessageStore::definitionsAreSavedAsTyped()
     definition.iconName = "message_05";
     definition.switchNo = 9;
     QString error;
-    QVERIFY(addMessageDefinition(definition, &error));
+    QVERIFY(addMessageDefinition(definition, error));
     QVERIFY(error.isEmpty());
-    MessageDefinition read;
-    QVERIFY(readMessageDefinition(13, read));
-    QCOMPARE(read.remark, definition.remark);
-    QCOMPARE(read.iconName, QString("message_05"));
-    QCOMPARE(read.switchNo, 9);
+    const StoreRead<std::optional<MessageDefinition>> read = readMessageDefinition(13);
+    QVERIFY(read.ok() && read->has_value());
+    QCOMPARE((*read)->remark, definition.remark);
+    QCOMPARE((*read)->iconName, QString("message_05"));
+    QCOMPARE((*read)->switchNo, 9);
 }
 
 void TestMessageStore::renumberingDropsTheOccurrencesOnlyWhenAsked()
 {
     QVERIFY(guestfixture::addLogRow(11, 0, 0, 7, 3, "2026-12-10 08:00:00"));
     QVERIFY(guestfixture::addLogRow(12, 1, 0, 7, 3, "2026-12-10 08:00:00"));
-    MessageDefinition definition;
-    QVERIFY(readMessageDefinition(11, definition));
+    const StoreRead<std::optional<MessageDefinition>> stored = readMessageDefinition(11);
+    QVERIFY(stored.ok() && stored->has_value());
+    MessageDefinition definition = **stored;
     definition.remark = "Towels";
     definition.type = 1;
-    QVERIFY(updateMessageDefinition(definition, false));
+    QString error;
+    QVERIFY(updateMessageDefinition(definition, false, error));
     QCOMPARE(guestfixture::logRowCount(), 2);
     definition.switchNo = 8;
-    QVERIFY(updateMessageDefinition(definition, true));
+    QVERIFY(updateMessageDefinition(definition, true, error));
     QCOMPARE(guestfixture::logRowCount(), 1);
     QVERIFY(!queryHasRecord("select * from tbl_message_log where message_id=11"));
-    MessageDefinition read;
-    QVERIFY(readMessageDefinition(11, read));
-    QCOMPARE(read.remark, QString("Towels"));
-    QCOMPARE(read.type, 1);
-    QCOMPARE(read.switchNo, 8);
+    const StoreRead<std::optional<MessageDefinition>> read = readMessageDefinition(11);
+    QVERIFY(read.ok() && read->has_value());
+    QCOMPARE((*read)->remark, QString("Towels"));
+    QCOMPARE((*read)->type, 1);
+    QCOMPARE((*read)->switchNo, 8);
 }
 
 void TestMessageStore::deletingADefinitionTakesItsOccurrences()
 {
     QVERIFY(guestfixture::addLogRow(11, 0, 0, 7, 3, "2026-12-10 08:00:00"));
     QVERIFY(guestfixture::addLogRow(12, 1, 0, 7, 3, "2026-12-10 08:00:00"));
-    QVERIFY(deleteMessageDefinition(11));
-    MessageDefinition read;
-    QVERIFY(!readMessageDefinition(11, read));
+    QString error;
+    QVERIFY(deleteMessageDefinition(11, error));
+    const StoreRead<std::optional<MessageDefinition>> read = readMessageDefinition(11);
+    QVERIFY(read.ok());
+    QVERIFY(!read->has_value());
     QCOMPARE(guestfixture::logRowCount(), 1);
     QVERIFY(queryHasRecord("select * from tbl_message_log where message_id=12"));
 }
@@ -206,11 +214,11 @@ void TestMessageStore::refusedDefinitionWritesChangeNothing()
     QString error;
     bool stored = true;
     if (write == 0)
-        stored = addMessageDefinition(definition, &error);
+        stored = addMessageDefinition(definition, error);
     else if (write == 1)
-        stored = updateMessageDefinition(definition, true, &error);
+        stored = updateMessageDefinition(definition, true, error);
     else
-        stored = deleteMessageDefinition(11, &error);
+        stored = deleteMessageDefinition(11, error);
     QVERIFY(!stored);
     QVERIFY2(error.contains("refused"), qPrintable(error));
     QCOMPARE(dump("tbl_message"), definitions);
@@ -220,24 +228,26 @@ void TestMessageStore::refusedDefinitionWritesChangeNothing()
 
 void TestMessageStore::vocabularies()
 {
-    QCOMPARE(messageTypeNames(), QStringList({"service message", "alarm message"}));
-    QCOMPARE(messageStatusNames(), QStringList({"suspend", "user cancel", "processing", "processed", "secured"}));
-    QCOMPARE(messageTypeName(1), QString("alarm message"));
-    QCOMPARE(messageTypeName(7), QString());
-    QCOMPARE(messageStatusName(3), QString("processed"));
-    QCOMPARE(messageStatusName(-1), QString());
-    QCOMPARE(messageStatusByName("secured"), 4);
-    QCOMPARE(messageStatusByName("no such status"), 0);
+    QCOMPARE(*messageTypeNames(), QStringList({"service message", "alarm message"}));
+    QCOMPARE(*messageStatusNames(), QStringList({"suspend", "user cancel", "processing", "processed", "secured"}));
+    QCOMPARE(*messageTypeName(1), QString("alarm message"));
+    QCOMPARE(*messageTypeName(7), QString());
+    QCOMPARE(*messageStatusName(3), QString("processed"));
+    QCOMPARE(*messageStatusName(-1), QString());
+    QCOMPARE(*messageStatusByName("secured"), 4);
+    QCOMPARE(*messageStatusByName("no such status"), 0);
 }
 
 void TestMessageStore::guestCallsOpenAndChangeTheirRow()
 {
-    const int first = insertOpenMessageLog(11, 0, 7, 3, "2026-12-10 08:00:00");
-    const int second = insertOpenMessageLog(11, 0, 7, 3, "2026-12-10 08:00:00");
+    QString error;
+    const int first = insertOpenMessageLog(11, 0, 7, 3, "2026-12-10 08:00:00", error);
+    const int second = insertOpenMessageLog(11, 0, 7, 3, "2026-12-10 08:00:00", error);
     QVERIFY(first > 0);
     QCOMPARE(second, first + 1);
-    messageRecord row;
-    QVERIFY(readMessageLog(first, row));
+    const StoreRead<std::optional<messageRecord>> opened = readMessageLog(first);
+    QVERIFY(opened.ok() && opened->has_value());
+    messageRecord row = **opened;
     QCOMPARE(row.message_id, 11);
     QCOMPARE(row.message_status, 0);
     QCOMPARE(row.panel_id, 7);
@@ -248,22 +258,28 @@ void TestMessageStore::guestCallsOpenAndChangeTheirRow()
 
     // The first row of the day decides; another day, panel or message has its own.
     QVERIFY(guestfixture::addLogRow(11, 0, 3, 7, 3, "2026-12-09 23:59:59"));
-    int id = 0;
-    int status = -1;
-    QVERIFY(firstMessageLogOfDay(11, 0, 7, 3, "2026-12-10", id, status));
-    QCOMPARE(id, first);
-    QCOMPARE(status, 0);
-    QVERIFY(firstMessageLogOfDay(11, 0, 7, 3, "2026-12-09", id, status));
-    QCOMPARE(status, 3);
-    QVERIFY(!firstMessageLogOfDay(11, 0, 8, 3, "2026-12-10", id, status));
-    QVERIFY(!firstMessageLogOfDay(12, 1, 7, 3, "2026-12-10", id, status));
-    QVERIFY(!firstMessageLogOfDay(11, 0, 7, 3, "2026-12-11", id, status));
+    const auto dayRow = [](int messageId, int type, int panelId, const QString &day) {
+        const StoreRead<std::optional<MessageLogDayRow>> read = firstMessageLogOfDay(messageId, type, panelId, 3, day);
+        return read.ok() ? *read : std::optional<MessageLogDayRow>();
+    };
+    QVERIFY(dayRow(11, 0, 7, "2026-12-10"));
+    QCOMPARE(dayRow(11, 0, 7, "2026-12-10")->id, first);
+    QCOMPARE(dayRow(11, 0, 7, "2026-12-10")->status, 0);
+    QVERIFY(dayRow(11, 0, 7, "2026-12-09"));
+    QCOMPARE(dayRow(11, 0, 7, "2026-12-09")->status, 3);
+    QVERIFY(!dayRow(11, 0, 8, "2026-12-10"));
+    QVERIFY(!dayRow(12, 1, 7, "2026-12-10"));
+    QVERIFY(!dayRow(11, 0, 7, "2026-12-11"));
 
-    QVERIFY(setMessageLogState(first, 1, "2026-12-10 09:30:00"));
-    QVERIFY(readMessageLog(first, row));
+    QVERIFY(setMessageLogState(first, 1, "2026-12-10 09:30:00", error));
+    const StoreRead<std::optional<messageRecord>> changed = readMessageLog(first);
+    QVERIFY(changed.ok() && changed->has_value());
+    row = **changed;
     QCOMPARE(row.message_status, 1);
     QCOMPARE(QByteArray(row.recv_time), QByteArray("2026-12-10 09:30:00"));
-    QVERIFY(!readMessageLog(9999, row));
+    const StoreRead<std::optional<messageRecord>> missing = readMessageLog(9999);
+    QVERIFY(missing.ok());
+    QVERIFY(!missing->has_value());
 }
 
 void TestMessageStore::refusedGuestCallWritesSayWhy_data()
@@ -282,9 +298,9 @@ void TestMessageStore::refusedGuestCallWritesSayWhy()
     const QStringList before = dump("tbl_message_log");
     QString why;
     if (refusedWhen == "insert")
-        QCOMPARE(insertOpenMessageLog(11, 0, 7, 3, "2026-12-10 09:00:00", &why), 0);
+        QCOMPARE(insertOpenMessageLog(11, 0, 7, 3, "2026-12-10 09:00:00", why), 0);
     else
-        QVERIFY(!setMessageLogState(existing, 0, "2026-12-10 09:00:00", &why));
+        QVERIFY(!setMessageLogState(existing, 0, "2026-12-10 09:00:00", why));
     // What the database said, as staff are told it.
     QCOMPARE(why, QString("refused"));
     QCOMPARE(dump("tbl_message_log"), before);
@@ -296,19 +312,18 @@ void TestMessageStore::rowsAreReadWholeOrCut()
     const QString remark(200, QChar(0x00E9));
     QVERIFY(guestfixture::addLogRow(11, 0, 3, 7, 3, "2026-12-10 08:00:00", remark));
     const int id = lastLogId();
-    messageRecord record;
-    QVERIFY(readMessageLog(id, record));
-    QCOMPARE(QString::fromUtf8(record.message_log_remark), QString(127, QChar(0x00E9)));
+    const StoreRead<std::optional<messageRecord>> record = readMessageLog(id);
+    QVERIFY(record.ok() && record->has_value());
+    QCOMPARE(QString::fromUtf8((*record)->message_log_remark), QString(127, QChar(0x00E9)));
 
-    MessageLogTexts texts;
-    QVERIFY(readMessageLogTexts(id, texts));
-    QCOMPARE(texts.remark, remark);
-    QCOMPARE(texts.recvTime, QString("2026-12-10 08:00:00"));
-    QCOMPARE(texts.dealTime, QString());
-    MessageLogTexts none;
-    none.remark = "kept";
-    QVERIFY(!readMessageLogTexts(id + 1, none));
-    QCOMPARE(none.remark, QString("kept"));
+    const StoreRead<std::optional<MessageLogTexts>> texts = readMessageLogTexts(id);
+    QVERIFY(texts.ok() && texts->has_value());
+    QCOMPARE((*texts)->remark, remark);
+    QCOMPARE((*texts)->recvTime, QString("2026-12-10 08:00:00"));
+    QCOMPARE((*texts)->dealTime, QString());
+    const StoreRead<std::optional<MessageLogTexts>> none = readMessageLogTexts(id + 1);
+    QVERIFY(none.ok());
+    QVERIFY(!none->has_value());
 }
 
 void TestMessageStore::pendingOfTheDay()
@@ -317,11 +332,12 @@ void TestMessageStore::pendingOfTheDay()
     QVERIFY(guestfixture::addLogRow(12, 1, 0, 8, 4, "2026-12-10 09:00:00"));
     QVERIFY(guestfixture::addLogRow(11, 0, 2, 7, 3, "2026-12-10 10:00:00"));
     QVERIFY(guestfixture::addLogRow(11, 0, 0, 7, 3, "2026-12-09 10:00:00"));
-    QCOMPARE(pendingMessagesOfDay("2026-12-10", 0).size(), 2);
-    const QList<messageRecord> roomB = pendingMessagesOfDay("2026-12-10", 4);
-    QCOMPARE(roomB.size(), 1);
-    QCOMPARE(roomB.at(0).message_id, 12);
-    QCOMPARE(pendingMessagesOfDay("2026-12-11", 0).size(), 0);
+    QCOMPARE(pendingMessagesOfDay("2026-12-10", 0)->size(), 2);
+    const StoreRead<QVector<messageRecord>> roomB = pendingMessagesOfDay("2026-12-10", 4);
+    QVERIFY(roomB.ok());
+    QCOMPARE(roomB->size(), 1);
+    QCOMPARE(roomB->at(0).message_id, 12);
+    QCOMPARE(pendingMessagesOfDay("2026-12-11", 0)->size(), 0);
 }
 
 void TestMessageStore::filters_data()
@@ -362,12 +378,12 @@ void TestMessageStore::filters()
     filter.roomId = room;
     filter.from = from;
     filter.to = "2026-12-10 12:00:00";
-    QString error;
+    const StoreRead<QVector<messageRecord>> entries = messageLogEntries(filter);
+    QVERIFY2(entries.ok(), qPrintable(entries.error()));
     QStringList listed;
-    for (const messageRecord &record : messageLogEntries(filter, &error))
+    for (const messageRecord &record : *entries)
         listed << QString::fromUtf8(record.recv_time);
     QCOMPARE(listed, times);
-    QVERIFY(error.isEmpty());
 }
 
 void TestMessageStore::dealingAndDeleting()
@@ -376,24 +392,27 @@ void TestMessageStore::dealingAndDeleting()
         QVERIFY(guestfixture::addLogRow(11, 0, 0, panel, 3, "2026-12-10 08:00:00"));
     QVERIFY(guestfixture::addLogRow(11, 0, 0, 7, 3, "2026-12-01 08:00:00"));
     const int last = lastLogId();
-    messageRecord record;
-    QVERIFY(readMessageLog(last - 3, record));
+    const StoreRead<std::optional<messageRecord>> stored = readMessageLog(last - 3);
+    QVERIFY(stored.ok() && stored->has_value());
+    messageRecord record = **stored;
     record.message_status = 2;
     copyRecordText(record.message_log_remark, QString("it's on the way"));
     copyRecordText(record.deal_time, QString("2026-12-10 08:05:00"));
-    QVERIFY(dealMessageLog(record));
-    messageRecord read;
-    QVERIFY(readMessageLog(last - 3, read));
+    QString error;
+    QVERIFY(dealMessageLog(record, error));
+    const StoreRead<std::optional<messageRecord>> dealt = readMessageLog(last - 3);
+    QVERIFY(dealt.ok() && dealt->has_value());
+    const messageRecord &read = **dealt;
     QCOMPARE(read.message_status, 2);
     QCOMPARE(QByteArray(read.message_log_remark), QByteArray("it's on the way"));
     QCOMPARE(QByteArray(read.deal_time), QByteArray("2026-12-10 08:05:00"));
 
-    QVERIFY(purgeMessageLogBefore("2026-12-01 08:00:00"));
+    QVERIFY(purgeMessageLogBefore("2026-12-01 08:00:00", error));
     QCOMPARE(guestfixture::logRowCount(), 3);
-    QVERIFY(deleteMessageLogOfPanel(8));
+    QVERIFY(deleteMessageLogOfPanel(8, error));
     QCOMPARE(guestfixture::logRowCount(), 2);
-    QVERIFY(deleteMessageLogEntries({}));
-    QVERIFY(deleteMessageLogEntries({last - 3, last - 2, 9999}));
+    QVERIFY(deleteMessageLogEntries({}, error));
+    QVERIFY(deleteMessageLogEntries({last - 3, last - 2, 9999}, error));
     QCOMPARE(guestfixture::logRowCount(), 0);
 }
 
@@ -420,19 +439,20 @@ void TestMessageStore::refusedLogWritesChangeNothing()
                                   .arg(refusedWhen)
                                   .arg(write == 1 ? last : last - 1)));
     const QStringList before = dump("tbl_message_log");
-    messageRecord record;
-    QVERIFY(readMessageLog(last - 1, record));
+    const StoreRead<std::optional<messageRecord>> read = readMessageLog(last - 1);
+    QVERIFY(read.ok() && read->has_value());
+    messageRecord record = **read;
     record.message_status = 3;
     QString error;
     bool stored = true;
     if (write == 0)
-        stored = dealMessageLog(record, &error);
+        stored = dealMessageLog(record, error);
     else if (write == 1)
-        stored = deleteMessageLogEntries({last - 1, last}, &error);
+        stored = deleteMessageLogEntries({last - 1, last}, error);
     else if (write == 2)
-        stored = deleteMessageLogOfPanel(7, &error);
+        stored = deleteMessageLogOfPanel(7, error);
     else
-        stored = purgeMessageLogBefore("2026-12-05 00:00:00", &error);
+        stored = purgeMessageLogBefore("2026-12-05 00:00:00", error);
     QVERIFY(!stored);
     QVERIFY2(error.contains("refused"), qPrintable(error));
     QCOMPARE(dump("tbl_message_log"), before);
@@ -442,11 +462,15 @@ void TestMessageStore::refusedLogWritesChangeNothing()
 void TestMessageStore::rowNamesInOneRead()
 {
     QVERIFY(guestfixture::addLogRow(12, 1, 3, 8, 4, "2026-12-10 08:00:00"));
-    messageRecord record;
-    QVERIFY(readMessageLog(lastLogId(), record));
-    MessageRowNames names;
-    QString error;
-    QVERIFY(readMessageRowNames(record, names, error));
+    const StoreRead<std::optional<messageRecord>> read = readMessageLog(lastLogId());
+    QVERIFY(read.ok() && read->has_value());
+    messageRecord record = **read;
+    const auto namesOf = [](const messageRecord &of) {
+        const StoreRead<std::optional<MessageRowNames>> names = readMessageRowNames(of);
+        return names.ok() ? *names : std::optional<MessageRowNames>();
+    };
+    QVERIFY(namesOf(record));
+    const MessageRowNames names = *namesOf(record);
     QCOMPARE(names.messageName, QString("Emergency"));
     QCOMPARE(names.iconName, QString("message_02"));
     QCOMPARE(names.panelName, QString("panel 8"));
@@ -456,37 +480,38 @@ void TestMessageStore::rowNamesInOneRead()
     // A lookup without its row leaves its name empty; without the definition there is nothing to show.
     record.panel_id = 99;
     record.message_status = 9;
-    QVERIFY(readMessageRowNames(record, names, error));
-    QCOMPARE(names.panelName, QString());
-    QCOMPARE(names.statusName, QString());
+    QVERIFY(namesOf(record));
+    QCOMPARE(namesOf(record)->panelName, QString());
+    QCOMPARE(namesOf(record)->statusName, QString());
     record.message_id = 99;
-    QVERIFY(!readMessageRowNames(record, names, error));
-    QVERIFY(error.isEmpty());
+    const StoreRead<std::optional<MessageRowNames>> gone = readMessageRowNames(record);
+    QVERIFY(gone.ok());
+    QVERIFY(!gone->has_value());
 }
 
 void TestMessageStore::failedReadsAreToldFromNoRows()
 {
-    QString error;
-    MessageLogTexts texts;
-    QVERIFY(!readMessageLogTexts(1, texts, &error));
-    QVERIFY(error.isEmpty());
-    MessageDefinition definition;
-    QVERIFY(!readMessageDefinition(99, definition, &error));
-    QVERIFY(error.isEmpty());
+    const StoreRead<std::optional<MessageLogTexts>> noTexts = readMessageLogTexts(1);
+    QVERIFY(noTexts.ok());
+    QVERIFY(!noTexts->has_value());
+    const StoreRead<std::optional<MessageDefinition>> noDefinition = readMessageDefinition(99);
+    QVERIFY(noDefinition.ok());
+    QVERIFY(!noDefinition->has_value());
 
     QVERIFY(gDatabase.execSql("drop table tbl_message_log"));
     QVERIFY(gDatabase.execSql("drop table tbl_message"));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Fail to exec sql"));
-    QVERIFY(!readMessageLogTexts(1, texts, &error));
-    QVERIFY2(error.contains("no such table"), qPrintable(error));
-    error.clear();
+    const StoreRead<std::optional<MessageLogTexts>> texts = readMessageLogTexts(1);
+    QVERIFY(!texts.ok());
+    QVERIFY2(texts.error().contains("no such table"), qPrintable(texts.error()));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Fail to exec sql"));
-    QVERIFY(messageLogEntries(MessageLogFilter(), &error).isEmpty());
-    QVERIFY2(error.contains("no such table"), qPrintable(error));
-    error.clear();
+    const StoreRead<QVector<messageRecord>> entries = messageLogEntries(MessageLogFilter());
+    QVERIFY(!entries.ok());
+    QVERIFY2(entries.error().contains("no such table"), qPrintable(entries.error()));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Fail to exec sql"));
-    QVERIFY(!readMessageDefinition(11, definition, &error));
-    QVERIFY2(error.contains("no such table"), qPrintable(error));
+    const StoreRead<std::optional<MessageDefinition>> definition = readMessageDefinition(11);
+    QVERIFY(!definition.ok());
+    QVERIFY2(definition.error().contains("no such table"), qPrintable(definition.error()));
 }
 
 QTEST_GUILESS_MAIN(TestMessageStore)

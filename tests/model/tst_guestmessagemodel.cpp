@@ -84,8 +84,11 @@ messageRecord TestGuestMessageModel::stored(int messageId, int type, int panelId
     if (!guestfixture::addLogRow(messageId, type, 0, panelId, roomId, "2026-12-10 12:00:00"))
         return record;
     QSqlQuery q = gDatabase.querySql("select max(id) from tbl_message_log");
-    if (q.next())
-        readMessageLog(q.value(0).toInt(), record);
+    if (q.next()) {
+        const StoreRead<std::optional<messageRecord>> read = readMessageLog(q.value(0).toInt());
+        if (read.ok() && read->has_value())
+            record = **read;
+    }
     return record;
 }
 
@@ -267,8 +270,8 @@ void TestGuestMessageModel::rowsShowTheirNames()
     QCOMPARE(model.data(row, Qt::DisplayRole).toString(), QString("Emergency"));
     QCOMPARE(model.data(row, GuestMessageModel::PictureRole).toString(),
              QString(":/myImages/png/message/message_02.png"));
-    QCOMPARE(model.data(row, GuestMessageModel::TypeNameRole).toString(), messageTypeName(1));
-    QCOMPARE(model.data(row, GuestMessageModel::StatusNameRole).toString(), messageStatusName(0));
+    QCOMPARE(model.data(row, GuestMessageModel::TypeNameRole).toString(), *messageTypeName(1));
+    QCOMPARE(model.data(row, GuestMessageModel::StatusNameRole).toString(), *messageStatusName(0));
     QVERIFY(model.data(row, GuestMessageModel::HasDefinitionRole).toBool());
     const GuestMessageNames orphan = model.names(1);
     QVERIFY(!orphan.hasDefinition);
@@ -308,10 +311,11 @@ void TestGuestMessageModel::renameReachesRowsShown()
     } else if (renamed == "panel") {
         QVERIFY(updatePanel(roomA, panelA, "Bedside", 1, 20, false, error));
     } else if (renamed == "message") {
-        MessageDefinition definition;
-        QVERIFY(readMessageDefinition(alarmMessage, definition));
+        const StoreRead<std::optional<MessageDefinition>> read = readMessageDefinition(alarmMessage);
+        QVERIFY(read.ok() && read->has_value());
+        MessageDefinition definition = **read;
         definition.remark = "Fire";
-        QVERIFY(updateMessageDefinition(definition, false));
+        QVERIFY(updateMessageDefinition(definition, false, error));
     } else {
         QVERIFY(addFloor("Upper", roomA, roomA, error));
     }

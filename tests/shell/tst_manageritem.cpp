@@ -261,8 +261,9 @@ void TestManagerItem::callNotStoredShowsUntilDealtOrDropped()
     GuestMessageModel &model = GuestMessageModel::instance();
     const quint64 key = model.at(0).key;
     const int row = addTodaysRow(12, 1, 7, 3);
-    messageRecord stored;
-    QVERIFY(readMessageLog(row, stored));
+    const StoreRead<std::optional<messageRecord>> read = readMessageLog(row);
+    QVERIFY(read.ok() && read->has_value());
+    messageRecord stored = **read;
     model.markStored(key, stored);
     QCOMPARE(card.messages().size(), 1);
     QCOMPARE(card.messages().at(0).id, row);

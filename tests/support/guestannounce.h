@@ -16,10 +16,12 @@ namespace guestannounce {
 inline void announce(const universalSwitchMessage &msg)
 {
     if (quint32(msg.message_status) <= 1) {
-        messageRecord record;
+        const StoreRead<std::optional<messageRecord>> read =
+            msg.id == 0 ? StoreRead<std::optional<messageRecord>>(std::nullopt) : readMessageLog(msg.id);
         if (msg.id == 0) {
             GuestMessageModel::instance().announceUnsaved(GuestRequests::unsavedRecord(msg));
-        } else if (readMessageLog(msg.id, record)) {
+        } else if (read.ok() && read->has_value()) {
+            messageRecord record = **read;
             record.message_status = msg.message_status;
             GuestMessageModel::instance().announceStored(record);
         }

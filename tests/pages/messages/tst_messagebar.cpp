@@ -250,10 +250,11 @@ void TestMessageBar::renameReachesRowsShown()
     QCOMPARE(bar->rowWidget(0)->textCells().at(3).text, QString("Clean the room"));
     QString error;
     QVERIFY(saveRoomNameAndPicture(roomA, "Suite", "room_3", error));
-    MessageDefinition definition;
-    QVERIFY(readMessageDefinition(serviceMessage, definition));
+    const StoreRead<std::optional<MessageDefinition>> read = readMessageDefinition(serviceMessage);
+    QVERIFY(read.ok() && read->has_value());
+    MessageDefinition definition = **read;
     definition.remark = "Fresh towels";
-    QVERIFY(updateMessageDefinition(definition, false));
+    QVERIFY(updateMessageDefinition(definition, false, error));
     QCOMPARE(bar->rowWidget(0)->textCells().at(1).text, QString("East-Ground-Suite"));
     QCOMPARE(bar->rowWidget(0)->textCells().at(3).text, QString("Fresh towels"));
     QCOMPARE(bar->rowWidget(1)->textCells().at(1).text, QString("West-First-201"));

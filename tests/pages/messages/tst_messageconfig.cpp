@@ -16,6 +16,7 @@
 #include "shell/manageritem.h"
 #include "shell/tilegrid.h"
 #include "tests/pages/messages/stationpages.h"
+#include "tests/support/otherprogram.h"
 #include "tests/support/simulatedwallpanel.h"
 
 #include <QGridLayout>
@@ -98,6 +99,7 @@ private slots:
     void failedWritesChangeNothing();
     void pictureComesFromThePicker();
     void newMessageIsRaisedByAWallPanel();
+    void managerReadUnderLockSaysSo();
 
 private:
     PageSettingMessageManager *manager() const
@@ -423,6 +425,25 @@ void TestMessageConfig::newMessageIsRaisedByAWallPanel()
              QStringList({"1", "0", "0", QString::number(panelA), QString::number(roomA), "", "2026-12-10 12:00:00"}));
     QTRY_COMPARE(pages.strip()->rowCount(), 1);
     QCOMPARE(pages.strip()->rowRecord(0).message_id, 1);
+}
+
+// Another program holding the project: the definitions that could not be read are not shown as none, and no add
+// tile offers an id that could not be checked.
+void TestMessageConfig::managerReadUnderLockSaysSo()
+{
+    // A refused read answers at once: the lock stays for the whole step, so no wait would end it.
+    QVERIFY(gDatabase.execSql("PRAGMA busy_timeout=0"));
+    OtherProgram other(gDatabase.databaseName());
+    QVERIFY(other.holdExclusive());
+    pages.go("Message Manager");
+    QVERIFY2(pages.toasts.contains("Read failed!"), qPrintable(pages.toasts.join(", ")));
+    QCOMPARE(tiles().size(), 0);
+
+    QVERIFY(other.release());
+    pages.toasts.clear();
+    pages.go("Message Manager");
+    QCOMPARE(pages.toasts, QStringList());
+    QCOMPARE(tiles().size(), 3);
 }
 
 QTEST_MAIN(TestMessageConfig)

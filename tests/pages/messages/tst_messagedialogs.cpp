@@ -44,6 +44,7 @@ private slots:
     void messageDialogCancelAndCloseWriteNothing_data();
     void messageDialogCancelAndCloseWriteNothing();
     void messageDialogStaysOpenOnFailure();
+    void unreadStatusIsNotWrittenAsSuspend();
 
 private:
     static QString textOf(QWidget *dialog, const char *name);
@@ -406,6 +407,27 @@ void TestMessageDialogs::messageDialogStaysOpenOnFailure()
     QVERIFY(dialog.isVisible());
     QCOMPARE(toasts.size(), 1);
     QCOMPARE(toasts.at(0).at(0).toString(), QString("The message could not be saved!"));
+    QVERIFY(updates->isEmpty());
+}
+
+void TestMessageDialogs::unreadStatusIsNotWrittenAsSuspend()
+{
+    const int id = addRow(serviceMessage, 0, panelA, roomA, 3);
+    const QStringList before = logDump();
+    MessageDlg dialog(nullptr);
+    dialog.record = recordOf(id);
+    dialog.showRecord();
+    dialog.show();
+    QCOMPARE(textOf(&dialog, "comboBoxMessageStatus"), QString("processed"));
+    // The status chosen can no longer be looked up by its name; the row itself could still be written.
+    QVERIFY(gDatabase.execSql("alter table tbl_message_status rename to tbl_message_status_away"));
+    QSignalSpy toasts(&dialog, &MyDialog::signalsInformation);
+    click(&dialog, "pushButtonOk");
+    QVERIFY(gDatabase.execSql("alter table tbl_message_status_away rename to tbl_message_status"));
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(toasts.size(), 1);
+    QCOMPARE(toasts.at(0).at(0).toString(), QString("The message could not be saved!"));
+    QCOMPARE(logDump(), before);
     QVERIFY(updates->isEmpty());
 }
 

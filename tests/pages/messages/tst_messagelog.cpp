@@ -13,6 +13,7 @@
 #include "pages/messages/pagemessage.h"
 #include "tests/pages/messages/stationpages.h"
 #include "tests/support/guestannounce.h"
+#include "tests/support/otherprogram.h"
 #include "tests/support/workbookreader.h"
 
 #include <QDateTime>
@@ -41,6 +42,7 @@ private slots:
     void refusedDeleteKeepsRowsAndStrip();
     void exportTakesTheRowsShown();
     void exportWithoutRowsSaysNoMessages();
+    void logReadUnderLockSaysSo();
 
 private:
     PageMessage *logPage() const { return qobject_cast<PageMessage *>(pages.page("Message")); }
@@ -287,6 +289,28 @@ void TestMessageLog::exportWithoutRowsSaysNoMessages()
     StationPages::pressLabel(logPage(), "labelExport");
     QCOMPARE(pages.toasts, QStringList{"No messages"});
     QVERIFY(pages.saveAsked.isEmpty());
+}
+
+// Another program holding the project: the log that could not be read is not shown as a log without entries.
+void TestMessageLog::logReadUnderLockSaysSo()
+{
+    pages.go("Message");
+    QCOMPARE(rowIds().size(), 5);
+    // A refused read answers at once: the lock stays for the whole step, so no wait would end it.
+    QVERIFY(gDatabase.execSql("PRAGMA busy_timeout=0"));
+    OtherProgram other(gDatabase.databaseName());
+    QVERIFY(other.holdExclusive());
+    pages.toasts.clear();
+    // A filter chosen reads the log again, and nothing else.
+    combo("comboBoxType")->setCurrentIndex(2);
+    QCOMPARE(pages.toasts, QStringList{"Read failed!"});
+    QCOMPARE(rowIds(), QList<int>());
+
+    QVERIFY(other.release());
+    pages.toasts.clear();
+    combo("comboBoxType")->setCurrentIndex(0);
+    QCOMPARE(pages.toasts, QStringList());
+    QCOMPARE(rowIds(), QList<int>({ids.at(4), ids.at(3), ids.at(2), ids.at(1), ids.at(0)}));
 }
 
 QTEST_MAIN(TestMessageLog)
