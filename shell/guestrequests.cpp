@@ -66,6 +66,18 @@ Keeper &keeper()
     return k;
 }
 
+// What a universal-switch frame says by itself, before its panel and message are looked up.
+universalSwitchMessage frameMessage(quint8 subnet, quint8 device, int switchNo, int state, qint64 recvSeconds)
+{
+    universalSwitchMessage msg = universalSwitchMessage();
+    msg.subnet_id = subnet;
+    msg.device_id = device;
+    msg.universal_switch_no = switchNo & 0xFF;
+    msg.switch_state = state;
+    msg.recv_seconds = qint32(recvSeconds);
+    return msg;
+}
+
 QString projectName()
 {
     return QFileInfo(gDatabase.databaseName()).completeBaseName();
@@ -298,12 +310,7 @@ bool readSwitchFrame(const quint8 *frame, qint64 length, SwitchFrame &out)
 Lookup lookUp(quint8 subnet, quint8 device, int switchNo, int state, qint64 recvSeconds, universalSwitchMessage &msg,
               QString &why)
 {
-    msg = universalSwitchMessage();
-    msg.subnet_id = subnet;
-    msg.device_id = device;
-    msg.universal_switch_no = switchNo & 0xFF;
-    msg.switch_state = state;
-    msg.recv_seconds = qint32(recvSeconds ? recvSeconds : now());
+    msg = frameMessage(subnet, device, switchNo, state, recvSeconds ? recvSeconds : now());
     // One statement per table, its first row deciding, as each frame of a burst runs through here.
     const StoreRead<std::optional<StoredPanel>> panel = panelAtAddress(subnet, device);
     if (!panel.ok()) {
@@ -339,29 +346,22 @@ bool identify(quint8 subnet, quint8 device, int switchNo, int state, universalSw
 
 void receive(quint8 subnet, quint8 device, int switchNo, int state, QList<universalSwitchMessage> &pending)
 {
-    universalSwitchMessage msg;
-    QString why;
+    const universalSwitchMessage frame = frameMessage(subnet, device, switchNo, state, now());
     // While another program holds the project, asking it again for every frame would stall the window.
-    const Lookup found = keepingWithoutTrying() ? Lookup::Failed : lookUp(subnet, device, switchNo, state, 0, msg, why);
-    switch (found) {
-    case Lookup::NotConfigured:
-        return;
-    case Lookup::Failed: {
-        if (keepingWithoutTrying()) {
-            msg = universalSwitchMessage();
-            msg.subnet_id = subnet;
-            msg.device_id = device;
-            msg.universal_switch_no = switchNo & 0xFF;
-            msg.switch_state = state;
-            msg.recv_seconds = qint32(now());
-            why = keeper().lockReason;
-        } else {
-            noteFailure(why);
-        }
-        // Shown from what the frame says until the panel and its message can be looked up.
-        keep(newCall(msg, false), why, true);
+    if (keepingWithoutTrying()) {
+        keep(newCall(frame, false), keeper().lockReason, true);
         return;
     }
+    universalSwitchMessage msg;
+    QString why;
+    switch (lookUp(subnet, device, switchNo, state, frame.recv_seconds, msg, why)) {
+    case Lookup::NotConfigured:
+        return;
+    case Lookup::Failed:
+        noteFailure(why);
+        // Shown from what the frame says until the panel and its message can be looked up.
+        keep(newCall(frame, false), why, true);
+        return;
     case Lookup::Found:
         break;
     }
