@@ -168,7 +168,7 @@ StoreRead<QList<LightChannelRow>> loadMoodLightRows(int moodId, int roomId)
         QString::asprintf("select * from tbl_mood_light_status where mood_id=%d and room_id=%d and "
                           "(rgb=0 or rgb=1) order by light_id asc",
                           moodId, roomId),
-        {}, lightRowFromQuery);
+        {}, DeviceStore::lightRowFromQuery);
 }
 
 StoreRead<std::optional<LightChannelRow>> loadMoodLightChannelRow(int moodId, int roomId, int lightId, int rgb)
@@ -177,7 +177,7 @@ StoreRead<std::optional<LightChannelRow>> loadMoodLightChannelRow(int moodId, in
         QString::asprintf("select * from tbl_mood_light_status where mood_id=%d and room_id=%d and light_id=%d and "
                           "rgb=%d",
                           moodId, roomId, lightId, rgb),
-        {}, lightRowFromQuery);
+        {}, DeviceStore::lightRowFromQuery);
 }
 
 StoreRead<QList<ClimateRow>> loadMoodClimateRows(int moodId, int roomId, int first, int second)

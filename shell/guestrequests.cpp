@@ -312,7 +312,7 @@ Lookup lookUp(quint8 subnet, quint8 device, int switchNo, int state, qint64 recv
 {
     msg = frameMessage(subnet, device, switchNo, state, recvSeconds ? recvSeconds : now());
     // One statement per table, its first row deciding, as each frame of a burst runs through here.
-    const StoreRead<std::optional<StoredPanel>> panel = panelAtAddress(subnet, device);
+    const StoreRead<std::optional<StoredPanel>> panel = DeviceStore::panelAtAddress(subnet, device);
     if (!panel.ok()) {
         why = panel.error();
         return Lookup::Failed;

@@ -26,7 +26,7 @@ bool stillTheSameEntry(const messageRecord &record)
 
 void tellPanel(const messageRecord &record)
 {
-    const StoreRead<std::optional<StoredPanel>> panel = panelAddress(record.panel_id);
+    const StoreRead<std::optional<StoredPanel>> panel = DeviceStore::panelAddress(record.panel_id);
     if (!panel.ok())
         qWarning() << "The panel of message" << record.id << "could not be read:" << panel.error();
     if (!panel.ok() || !panel->has_value())

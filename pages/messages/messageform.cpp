@@ -153,7 +153,7 @@ void MessageForm::show(const messageRecord &record)
     const QString messageRemark = (*definition)->remark;
     QString iconName = (*definition)->iconName;
     // A name that cannot be read is left empty, as one without its row; the connection has said why.
-    const StoreRead<QString> panel = readPanelRemark(record.panel_id);
+    const StoreRead<QString> panel = DeviceStore::readPanelRemark(record.panel_id);
     const QString panelRemark = panel.ok() ? *panel : QString();
     if (!iconName.contains(".png"))
         iconName += ".png";

@@ -181,7 +181,7 @@ bool PageMessage::writeExport(WorkbookExport &out)
             // Times and the remark are read again: the entry may have been dealt with since the list was built.
             // A read that fails ends the export, as a write that fails does: its rows would be blank.
             const StoreRead<std::optional<MessageLogTexts>> readTexts = readMessageLogTexts(record.id);
-            const StoreRead<QString> panel = readPanelRemark(record.panel_id);
+            const StoreRead<QString> panel = DeviceStore::readPanelRemark(record.panel_id);
             const StoreRead<std::optional<MessageDefinition>> definition = readMessageDefinition(record.message_id);
             const StoreRead<QString> typeName = messageTypeName(record.message_type);
             const StoreRead<QString> statusName = messageStatusName(record.message_status);

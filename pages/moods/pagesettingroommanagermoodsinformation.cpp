@@ -71,7 +71,7 @@ bool groupExists(const DeviceGroup &group, int roomId)
 {
     if (group.airConditionerNo < 0) {
         // A group whose devices cannot be read is offered as absent; the connection has said why.
-        const StoreRead<bool> has = roomHasAddressedLights(roomId);
+        const StoreRead<bool> has = DeviceStore::roomHasAddressedLights(roomId);
         return has.ok() && *has;
     }
     const StoreRead<bool> has = hasClimateDevice(roomId, group.airConditionerNo);

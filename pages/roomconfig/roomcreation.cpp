@@ -165,8 +165,8 @@ bool addRoomSeries(const RoomSeries &series)
         // Ids that could not be read could be handed out twice.
         const StoreRead<QVector<int>> usedRooms = usedRoomIds();
         IdPool roomIds(usedRooms.ok() ? *usedRooms : QVector<int>(), 1);
-        const StoreRead<QVector<int>> usedLights = usedLightIds();
-        const StoreRead<QVector<int>> usedPanels = usedPanelIds();
+        const StoreRead<QVector<int>> usedLights = DeviceStore::usedLightIds();
+        const StoreRead<QVector<int>> usedPanels = DeviceStore::usedPanelIds();
         IdPool lightIds(usedLights.ok() ? *usedLights : QVector<int>(), 1);
         IdPool panelIds(usedPanels.ok() ? *usedPanels : QVector<int>(), 1);
         ok = usedRooms.ok() && usedLights.ok() && usedPanels.ok();
@@ -188,11 +188,11 @@ bool addRoomSeries(const RoomSeries &series)
                 const int lightId = lightIds.take();
                 const QList<int> channels = light.type == 2 ? QList<int>{1, 2, 3} : QList<int>{0};
                 for (int rgb : channels)
-                    ok = ok && addUnaddressedLightRow(roomId, lightId, light.type, light.remark, light.onPicture,
-                                                      light.offPicture, rgb, error);
+                    ok = ok && DeviceStore::addUnaddressedLightRow(roomId, lightId, light.type, light.remark,
+                                                                   light.onPicture, light.offPicture, rgb, error);
             }
             for (const QString &remark : qAsConst(panels))
-                ok = ok && addPanel(roomId, panelIds.take(), remark, 0, 0, error);
+                ok = ok && DeviceStore::addPanel(roomId, panelIds.take(), remark, 0, 0, error);
         }
     }
 

@@ -52,7 +52,7 @@ const DeviceListKind &PageSettingRoomManagerLighting::kind()
 StoreRead<QVector<DeviceListEntry>> PageSettingRoomManagerLighting::listDevices(int roomId)
 {
     QVector<DeviceListEntry> entries;
-    QSqlQuery lights = queryRoomLights(roomId);
+    QSqlQuery lights = DeviceStore::queryRoomLights(roomId);
     if (!lights.isActive())
         return StoreFailure{lights.lastError().text()};
     while (lights.next())
@@ -66,7 +66,7 @@ bool PageSettingRoomManagerLighting::removeDevice(int deviceId, int roomId)
     // A light goes whole or not at all: its rows with its placement.
     SqlTransaction transaction;
     QString error;
-    return transaction.isOpen() && deleteLight(roomId, deviceId, error) &&
+    return transaction.isOpen() && DeviceStore::deleteLight(roomId, deviceId, error) &&
            deleteLightPosition(deviceId, roomId, error) && transaction.commit();
 }
 
@@ -148,7 +148,7 @@ const DeviceListKind &PageSettingRoomManagerPanel::kind()
 StoreRead<QVector<DeviceListEntry>> PageSettingRoomManagerPanel::listDevices(int roomId)
 {
     QVector<DeviceListEntry> entries;
-    QSqlQuery panels = queryRoomPanels(roomId);
+    QSqlQuery panels = DeviceStore::queryRoomPanels(roomId);
     if (!panels.isActive())
         return StoreFailure{panels.lastError().text()};
     while (panels.next())
@@ -159,7 +159,7 @@ StoreRead<QVector<DeviceListEntry>> PageSettingRoomManagerPanel::listDevices(int
 bool PageSettingRoomManagerPanel::removeDevice(int deviceId, int roomId)
 {
     QString error;
-    return deletePanel(roomId, deviceId, error);
+    return DeviceStore::deletePanel(roomId, deviceId, error);
 }
 
 PageSettingRoomManagerPanel::PageSettingRoomManagerPanel(QWidget *parent) : DeviceListTab(kind(), parent)

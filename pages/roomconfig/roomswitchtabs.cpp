@@ -61,7 +61,7 @@ void PageSettingRoomManagerMaster::loadMaster(int room)
     lineEditSubnet->clear();
     lineEditDevice->clear();
     lineEditChannel->clear();
-    const StoreRead<std::optional<StoredSwitch>> master = readRoomMaster(roomId);
+    const StoreRead<std::optional<StoredSwitch>> master = DeviceStore::readMaster(roomId);
     if (!master.ok()) {
         // The empty fields are not the switch: leaving would delete it.
         roomId = 0;
@@ -81,8 +81,9 @@ void PageSettingRoomManagerMaster::slotsPageLeave(QString id)
     const int device = fieldNumber(lineEditDevice);
     const int channel = fieldNumber(lineEditChannel);
     QString error;
-    tellSaveFailed(subnet > 0 && device > 0 && channel > 0 ? saveRoomMaster(roomId, subnet, device, channel, error)
-                                                           : removeRoomMaster(roomId, error));
+    tellSaveFailed(subnet > 0 && device > 0 && channel > 0
+                       ? DeviceStore::saveMaster(roomId, subnet, device, channel, error)
+                       : DeviceStore::removeMaster(roomId, error));
     roomId = 0;
 }
 
@@ -134,7 +135,7 @@ void PageSettingRoomManagerOccupation::loadOccupation(int room)
     lineEditSubnet->clear();
     lineEditDevice->clear();
     lineEditChannel->setText("5");
-    const StoreRead<std::optional<StoredSwitch>> occupation = readRoomOccupation(roomId);
+    const StoreRead<std::optional<StoredSwitch>> occupation = DeviceStore::readOccupation(roomId);
     if (!occupation.ok()) {
         // The empty fields are not the sensor: leaving would delete it.
         roomId = 0;
@@ -167,7 +168,7 @@ void PageSettingRoomManagerOccupation::slotsPageLeave(QString id)
     QString error;
     tellSaveFailed(
         subnet > 0 && device > 0 && channel > 0
-            ? saveRoomOccupation(roomId, radioButtonRelay->isChecked() ? 1 : 0, subnet, device, channel, error)
-            : removeRoomOccupation(roomId, error));
+            ? DeviceStore::saveOccupation(roomId, radioButtonRelay->isChecked() ? 1 : 0, subnet, device, channel, error)
+            : DeviceStore::removeOccupation(roomId, error));
     roomId = 0;
 }

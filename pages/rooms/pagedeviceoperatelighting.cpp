@@ -10,7 +10,7 @@ PageDeviceOperateLighting::PageDeviceOperateLighting(const QString &id, const QS
                         {RoomItemLights, "all_lightings",
                          QT_TRANSLATE_NOOP("PageDeviceOperate", "Refresh All Ligths Information"), 100,
                          [](int state) { emit gBroadcastSocket.signalsLightStatus(state); },
-                         [](int roomId) { return roomHasAddressedLights(roomId); }},
+                         [](int roomId) { return DeviceStore::roomHasAddressedLights(roomId); }},
                         parent)
 {
 }

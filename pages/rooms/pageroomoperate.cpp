@@ -68,7 +68,8 @@ void PageRoomOperate::slotsPageEnter(QString roomId, QString resetTabs)
         tabStrip->clearTabs();
         const QList<Kind> kinds = {
             {tr("Lighting"), tr(":/myImages/png/edit_room/icon-room-lighting.png"), pageLighting,
-             [this](int room) { pageLighting->loadRoom(room); }, [](int room) { return roomHasAddressedLights(room); }},
+             [this](int room) { pageLighting->loadRoom(room); },
+             [](int room) { return DeviceStore::roomHasAddressedLights(room); }},
             {tr("AC"), tr(":/myImages/png/edit_room/icon-room-ac.png"), pageAC,
              [this](int room) { pageAC->loadRoom(room); },
              [](int room) { return hasClimateDevices(room, ClimateKind::AirConditioners); }},

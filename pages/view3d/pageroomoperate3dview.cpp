@@ -39,7 +39,7 @@ void PageRoomOperate3DView::slotsPageEnter(QString roomId)
         return;
     m_roomId = roomId.toInt();
     tabs->clearTabs();
-    const StoreRead<bool> hasLights = roomHasAddressedLights(m_roomId);
+    const StoreRead<bool> hasLights = DeviceStore::roomHasAddressedLights(m_roomId);
     if (!hasLights.ok())
         emit gBroadcastSocket.signalsInformation(tr("Read failed!"));
     if (hasLights.ok() && *hasLights) {

@@ -65,7 +65,7 @@ void PageSetting3DViewManagerEdit::slotsPageEnter(QString roomId)
     m_roomId = roomId.toInt();
     tabs->clearTabs();
 
-    const StoreRead<bool> hasLights = roomHasLights(m_roomId);
+    const StoreRead<bool> hasLights = DeviceStore::roomHasLights(m_roomId);
     const StoreRead<bool> hasAirConditioners = hasClimateDevices(m_roomId, ClimateKind::AirConditioners);
     const StoreRead<bool> hasFloorHeatings = hasClimateDevices(m_roomId, ClimateKind::FloorHeatings);
     // A tab left out for want of a read is not a room without that kind of device.

@@ -12,7 +12,7 @@ namespace {
 const PlacementTab::Statements lightStatements = {
     loadLightPosition,
     saveLightPosition,
-    queryRoomLights,
+    DeviceStore::queryRoomLights,
 };
 
 } // namespace

@@ -309,7 +309,7 @@ void TestGuestMessageModel::renameReachesRowsShown()
     if (renamed == "room") {
         QVERIFY(saveRoomNameAndPicture(roomA, "Suite", "room_3", error));
     } else if (renamed == "panel") {
-        QVERIFY(updatePanel(roomA, panelA, "Bedside", 1, 20, false, error));
+        QVERIFY(DeviceStore::updatePanel(roomA, panelA, "Bedside", 1, 20, false, error));
     } else if (renamed == "message") {
         const StoreRead<std::optional<MessageDefinition>> read = readMessageDefinition(alarmMessage);
         QVERIFY(read.ok() && read->has_value());
