@@ -56,7 +56,7 @@ RoomAddDlg::RoomAddDlg(QWidget *parent) : HookedAddDialog(QStringLiteral("RoomAd
     else
         emit signalsInformation(tr("Read failed!"));
     comboBoxRegion->setCurrentIndex(-1);
-    const StoreRead<QVector<RoomTemplateRow>> templates = roomTemplates();
+    const StoreRead<QVector<RoomTemplateRow>> templates = TemplateStore::all();
     if (templates.ok()) {
         for (const RoomTemplateRow &row : *templates)
             comboBoxTemplate->addItem(row.name, row.templateId);
@@ -117,7 +117,7 @@ void RoomAddDlg::pushButtonAdd_clicked()
         return;
     }
     series.templateId = comboBoxTemplate->currentData().toInt();
-    const StoreRead<std::optional<RoomTemplateRow>> chosen = readRoomTemplate(series.templateId);
+    const StoreRead<std::optional<RoomTemplateRow>> chosen = TemplateStore::read(series.templateId);
     if (!chosen.ok()) {
         emit signalsInformation(tr("Read failed!"));
         return;

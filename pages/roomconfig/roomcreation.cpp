@@ -94,14 +94,14 @@ QString numberedRoomName(const QString &name, int i)
 
 bool addRoomSeries(const RoomSeries &series)
 {
-    const StoreRead<std::optional<RoomTemplateRow>> templateRow = readRoomTemplate(series.templateId);
+    const StoreRead<std::optional<RoomTemplateRow>> templateRow = TemplateStore::read(series.templateId);
     if (!templateRow.ok() || !templateRow->has_value())
         return false;
     const QString templatePicture = (*templateRow)->iconName;
 
     // The template is read once for the whole series; rooms made from what could not be read would lack devices.
-    const StoreRead<QVector<TemplateLightRow>> lightRows = templateLights(series.templateId);
-    const StoreRead<QVector<TemplatePanelRow>> panelRows = templatePanels(series.templateId);
+    const StoreRead<QVector<TemplateLightRow>> lightRows = TemplateStore::lights(series.templateId);
+    const StoreRead<QVector<TemplatePanelRow>> panelRows = TemplateStore::panels(series.templateId);
     if (!lightRows.ok() || !panelRows.ok())
         return false;
     QVector<TemplateLight> lights;

@@ -47,7 +47,8 @@ const RoomEditorKind kinds[] = {
      readRoomEntry, saveRoomNameAndPicture},
     {"PageSettingRoomTemplateEdit", RoomTemplateTile, PageId::EditTemplate,
      QT_TRANSLATE_NOOP("RoomEditorPage", "Template Name"), QT_TRANSLATE_NOOP("RoomEditorPage", "Template Picture"),
-     "labelModifyRoomTemplateIcon", IconSelectRoom, "Template", readRoomTemplateEntry, saveRoomTemplateNameAndPicture},
+     "labelModifyRoomTemplateIcon", IconSelectRoom, "Template", readRoomTemplateEntry,
+     TemplateStore::saveNameAndPicture},
 };
 } // namespace
 

@@ -20,7 +20,7 @@ StoreRead<QVector<DeviceListEntry>> roomEntries()
 
 StoreRead<QVector<DeviceListEntry>> roomTemplateEntries()
 {
-    const StoreRead<QVector<RoomTemplateRow>> templates = roomTemplates();
+    const StoreRead<QVector<RoomTemplateRow>> templates = TemplateStore::all();
     if (!templates.ok())
         return StoreFailure{templates.error()};
     QVector<DeviceListEntry> entries;
@@ -41,7 +41,7 @@ StoreRead<std::optional<DeviceListEntry>> readRoomEntry(int roomId)
 
 StoreRead<std::optional<DeviceListEntry>> readRoomTemplateEntry(int templateId)
 {
-    const StoreRead<std::optional<RoomTemplateRow>> row = readRoomTemplate(templateId);
+    const StoreRead<std::optional<RoomTemplateRow>> row = TemplateStore::read(templateId);
     if (!row.ok())
         return StoreFailure{row.error()};
     if (!row->has_value())

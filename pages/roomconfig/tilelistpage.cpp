@@ -32,7 +32,7 @@ namespace {
 
 bool addRooms()
 {
-    const StoreRead<bool> hasTemplate = hasRoomTemplate();
+    const StoreRead<bool> hasTemplate = TemplateStore::any();
     if (!hasTemplate.ok()) {
         emit gBroadcastSocket.signalsInformation(TileListPage::tr("Read failed!"));
         return false;
@@ -55,7 +55,7 @@ bool addRoomTemplates()
 bool removeRoomTemplate(int templateId)
 {
     QString error;
-    return deleteRoomTemplate(templateId, error);
+    return TemplateStore::remove(templateId, error);
 }
 
 // In the order of RoomConfigKind.
