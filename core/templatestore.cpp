@@ -79,7 +79,7 @@ bool remove(int templateId, QString &error)
     SqlTransaction transaction;
     if (!transaction.isOpen())
         return fail(error);
-    const StoreRead<QVector<int>> rooms = roomIdsOfTemplate(templateId);
+    const StoreRead<QVector<int>> rooms = RoomStore::idsOfTemplate(templateId);
     if (!rooms.ok()) {
         error = rooms.error();
         return false;

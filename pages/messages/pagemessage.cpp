@@ -65,7 +65,7 @@ void PageMessage::fillRoomFilter()
 {
     comboBoxRoom->clear();
     comboBoxRoom->addItem(tr("All Rooms"), allRooms);
-    const StoreRead<QVector<int>> roomIds = roomIdsInOrder();
+    const StoreRead<QVector<int>> roomIds = RoomStore::idsInOrder();
     if (!roomIds.ok())
         emit gBroadcastSocket.signalsInformation(tr("Read failed!"));
     for (int roomId : roomIds.ok() ? *roomIds : QVector<int>()) {

@@ -50,7 +50,7 @@ RoomAddDlg::RoomAddDlg(QWidget *parent) : HookedAddDialog(QStringLiteral("RoomAd
     setBody(form, QSize(500, 500));
 
     // A list that could not be read is told, not offered empty: the dialog would add the region again.
-    const StoreRead<QStringList> regionNames = regionNamesInOrder();
+    const StoreRead<QStringList> regionNames = RoomStore::regionNamesInOrder();
     if (regionNames.ok())
         comboBoxRegion->addItems(*regionNames);
     else
@@ -75,10 +75,11 @@ void RoomAddDlg::comboBoxChange(int index)
     if (sender() != comboBoxRegion || index < 0)
         return;
     comboBoxFloor->clear();
-    const StoreRead<std::optional<int>> region = findRegion(comboBoxRegion->itemText(index));
+    const StoreRead<std::optional<int>> region = RoomStore::findRegion(comboBoxRegion->itemText(index));
     if (region.ok() && !region->has_value())
         return;
-    const StoreRead<QStringList> floorNames = region.ok() ? floorNamesOfRegion(**region) : StoreFailure{region.error()};
+    const StoreRead<QStringList> floorNames =
+        region.ok() ? RoomStore::floorNamesOfRegion(**region) : StoreFailure{region.error()};
     if (floorNames.ok())
         comboBoxFloor->addItems(*floorNames);
     else

@@ -141,29 +141,29 @@ bool addRoomSeries(const RoomSeries &series)
     bool ok = true;
 
     int regionId = 0;
-    const StoreRead<std::optional<int>> region = findRegion(series.regionName);
+    const StoreRead<std::optional<int>> region = RoomStore::findRegion(series.regionName);
     ok = region.ok();
     if (ok && region->has_value()) {
         regionId = **region;
     } else if (ok) {
         regionId = nextRegionId();
-        ok = addRegion(series.regionName, regionId, error);
+        ok = RoomStore::addRegion(series.regionName, regionId, error);
     }
     int floorId = 0;
     if (ok) {
-        const StoreRead<std::optional<int>> floor = findFloor(series.floorName, regionId);
+        const StoreRead<std::optional<int>> floor = RoomStore::findFloor(series.floorName, regionId);
         ok = floor.ok();
         if (ok && floor->has_value()) {
             floorId = **floor;
         } else if (ok) {
             floorId = nextFloorId();
-            ok = addFloor(series.floorName, floorId, regionId, error);
+            ok = RoomStore::addFloor(series.floorName, floorId, regionId, error);
         }
     }
 
     if (ok && series.count > 0) {
         // Ids that could not be read could be handed out twice.
-        const StoreRead<QVector<int>> usedRooms = usedRoomIds();
+        const StoreRead<QVector<int>> usedRooms = RoomStore::usedIds();
         IdPool roomIds(usedRooms.ok() ? *usedRooms : QVector<int>(), 1);
         const StoreRead<QVector<int>> usedLights = DeviceStore::usedLightIds();
         const StoreRead<QVector<int>> usedPanels = DeviceStore::usedPanelIds();
@@ -183,7 +183,7 @@ bool addRoomSeries(const RoomSeries &series)
                 }
             }
             const QString name = series.numbered ? numberedRoomName(series.roomName, i) : series.roomName;
-            ok = ok && addRoom({roomId, name, picture, floorId, regionId, series.templateId}, error);
+            ok = ok && RoomStore::add({roomId, name, picture, floorId, regionId, series.templateId}, error);
             for (const TemplateLight &light : qAsConst(lights)) {
                 const int lightId = lightIds.take();
                 const QList<int> channels = light.type == 2 ? QList<int>{1, 2, 3} : QList<int>{0};

@@ -44,7 +44,7 @@ namespace {
 const RoomEditorKind kinds[] = {
     {"PageSettingRoomManagerEdit", RoomTile, PageId::EditRoom, QT_TRANSLATE_NOOP("RoomEditorPage", "Room Name"),
      QT_TRANSLATE_NOOP("RoomEditorPage", "Room Picture"), "labelModifyRoomIcon", IconSelectRoomTemplate, "Room",
-     readRoomEntry, saveRoomNameAndPicture},
+     readRoomEntry, RoomStore::saveNameAndPicture},
     {"PageSettingRoomTemplateEdit", RoomTemplateTile, PageId::EditTemplate,
      QT_TRANSLATE_NOOP("RoomEditorPage", "Template Name"), QT_TRANSLATE_NOOP("RoomEditorPage", "Template Picture"),
      "labelModifyRoomTemplateIcon", IconSelectRoom, "Template", readRoomTemplateEntry,

@@ -103,7 +103,7 @@ void PageDeviceOperate::loadRooms()
     m_cards.clear();
 
     // The rooms of the project by region, floor and room id; a room gets a card when it has a device of the kind.
-    const StoreRead<QVector<int>> roomIds = roomIdsInOrder();
+    const StoreRead<QVector<int>> roomIds = RoomStore::idsInOrder();
     bool readFailed = !roomIds.ok();
     for (int roomId : roomIds.ok() ? *roomIds : QVector<int>()) {
         const StoreRead<bool> has = kind.roomHasDevice(roomId);

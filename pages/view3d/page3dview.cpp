@@ -16,7 +16,7 @@ void Page3DView::slotsEdit(int type, int id)
 {
     if (type != View3DTile)
         return;
-    const StoreRead<std::optional<RoomRow>> room = readRoom(id);
+    const StoreRead<std::optional<RoomRow>> room = RoomStore::read(id);
     if (!room.ok())
         emit gBroadcastSocket.signalsInformation(tr("Read failed!"));
     if (!room.ok() || !room->has_value())

@@ -40,7 +40,7 @@ void PlacementTab::loadRoom(int roomId)
     const StoreRead<std::optional<QString>> picture = readRoomPicture(roomId);
     if (picture.ok() && picture->has_value())
         m_iconName = **picture;
-    const StoreRead<std::optional<RoomRow>> room = readRoom(roomId);
+    const StoreRead<std::optional<RoomRow>> room = RoomStore::read(roomId);
     if (!room.ok())
         qWarning() << "The name of room" << roomId << "could not be read:" << room.error();
     else if (room->has_value())

@@ -16,8 +16,8 @@ const char *const RoomGrid3D::defaultPicture = "3d_view_01";
 QString roomLabel3D(int regionId, int floorId, const QString &roomName)
 {
     // A name that could not be read shows as one without its row, as the label has no room to tell why.
-    const StoreRead<QString> region = regionName(regionId);
-    const StoreRead<QString> floor = floorName(regionId, floorId);
+    const StoreRead<QString> region = RoomStore::regionName(regionId);
+    const StoreRead<QString> floor = RoomStore::floorName(regionId, floorId);
     return QString::asprintf("%s-%s-%s", region.ok() ? region->toUtf8().constData() : "",
                              floor.ok() ? floor->toUtf8().constData() : "", roomName.toUtf8().constData());
 }
@@ -41,7 +41,7 @@ void RoomGrid3D::loadRooms()
 {
     m_grid->begin(gScreenWidth);
     QString storeError;
-    const StoreRead<QVector<RoomRow>> rooms = roomsInOrder();
+    const StoreRead<QVector<RoomRow>> rooms = RoomStore::inOrder();
     if (!rooms.ok())
         storeError = rooms.error();
     for (const RoomRow &room : rooms.ok() ? *rooms : QVector<RoomRow>()) {

@@ -307,7 +307,7 @@ void TestGuestMessageModel::renameReachesRowsShown()
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     QString error;
     if (renamed == "room") {
-        QVERIFY(saveRoomNameAndPicture(roomA, "Suite", "room_3", error));
+        QVERIFY(RoomStore::saveNameAndPicture(roomA, "Suite", "room_3", error));
     } else if (renamed == "panel") {
         QVERIFY(DeviceStore::updatePanel(roomA, panelA, "Bedside", 1, 20, false, error));
     } else if (renamed == "message") {
@@ -317,7 +317,7 @@ void TestGuestMessageModel::renameReachesRowsShown()
         definition.remark = "Fire";
         QVERIFY(updateMessageDefinition(definition, false, error));
     } else {
-        QVERIFY(addFloor("Upper", roomA, roomA, error));
+        QVERIFY(RoomStore::addFloor("Upper", roomA, roomA, error));
     }
     QCOMPARE(model.data(model.index(1), role).toString(), shown);
     QCOMPARE(model.data(model.index(2), role).toString(), shown);
@@ -340,7 +340,7 @@ void TestGuestMessageModel::renameRolledBackChangesNothing()
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     QVERIFY(gDatabase.beginTransaction());
     QString error;
-    QVERIFY(saveRoomNameAndPicture(roomA, "Suite", "room_3", error));
+    QVERIFY(RoomStore::saveNameAndPicture(roomA, "Suite", "room_3", error));
     QCOMPARE(changed.size(), 0);
     gDatabase.rollbackTransaction();
     QCOMPARE(changed.size(), 0);

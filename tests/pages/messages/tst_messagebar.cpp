@@ -249,7 +249,7 @@ void TestMessageBar::renameReachesRowsShown()
     QCOMPARE(bar->rowWidget(0)->textCells().at(1).text, QString("East-Ground-101"));
     QCOMPARE(bar->rowWidget(0)->textCells().at(3).text, QString("Clean the room"));
     QString error;
-    QVERIFY(saveRoomNameAndPicture(roomA, "Suite", "room_3", error));
+    QVERIFY(RoomStore::saveNameAndPicture(roomA, "Suite", "room_3", error));
     const StoreRead<std::optional<MessageDefinition>> read = readMessageDefinition(serviceMessage);
     QVERIFY(read.ok() && read->has_value());
     MessageDefinition definition = **read;
