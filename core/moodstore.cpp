@@ -186,7 +186,7 @@ StoreRead<QList<ClimateRow>> loadMoodClimateRows(int moodId, int roomId, int fir
         QString::asprintf("select * from tbl_mood_air_conditioner_status where mood_id=%d and room_id=%d and "
                           "(air_conditioner_no=%d or air_conditioner_no=%d) order by air_conditioner_no asc",
                           moodId, roomId, first, second),
-        {}, climateRowFromQuery);
+        {}, ClimateStore::rowFromQuery);
 }
 
 StoreRead<QList<MoodCommandRow>> readMoodCommands(int moodId, int roomId)

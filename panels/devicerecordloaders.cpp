@@ -89,7 +89,7 @@ lightRecord lightFromRows(const LightChannelRow &first,
 
 airConditionerRecord airConditionerFromRow(const QSqlQuery &q)
 {
-    return airConditionerFromRow(climateRowFromQuery(q));
+    return airConditionerFromRow(ClimateStore::rowFromQuery(q));
 }
 
 airConditionerRecord airConditionerFromRow(const ClimateRow &row)
@@ -132,7 +132,7 @@ QList<airConditionerRecord> airConditionerRecords(const QList<ClimateRow> &rows)
 // The rows of the room's devices of the kind; none, logged, when they cannot be read.
 QList<ClimateRow> climateRowsOrNone(int roomId, ClimateKind kind)
 {
-    const StoreRead<QList<ClimateRow>> rows = loadClimateRows(roomId, kind);
+    const StoreRead<QList<ClimateRow>> rows = ClimateStore::loadRows(roomId, kind);
     if (rows.ok())
         return *rows;
     qWarning() << "The climate devices of room" << roomId << "could not be read:" << rows.error();

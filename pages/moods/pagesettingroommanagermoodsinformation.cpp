@@ -74,7 +74,7 @@ bool groupExists(const DeviceGroup &group, int roomId)
         const StoreRead<bool> has = DeviceStore::roomHasAddressedLights(roomId);
         return has.ok() && *has;
     }
-    const StoreRead<bool> has = hasClimateDevice(roomId, group.airConditionerNo);
+    const StoreRead<bool> has = ClimateStore::hasDevice(roomId, group.airConditionerNo);
     return has.ok() && *has;
 }
 

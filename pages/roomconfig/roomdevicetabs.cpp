@@ -21,7 +21,7 @@ namespace {
 // The air conditioners or floor heatings of a room as their tab lists them: by number, under their remark.
 StoreRead<QVector<DeviceListEntry>> climateEntries(int roomId, ClimateKind kind)
 {
-    const StoreRead<QList<ClimateRow>> rows = listClimateDevices(roomId, kind);
+    const StoreRead<QList<ClimateRow>> rows = ClimateStore::listDevices(roomId, kind);
     if (!rows.ok())
         return StoreFailure{rows.error()};
     QVector<DeviceListEntry> entries;
@@ -35,7 +35,7 @@ bool removeClimateDevice(int number, int roomId)
 {
     SqlTransaction transaction;
     QString error;
-    return transaction.isOpen() && deleteClimateDevice(roomId, number, error) &&
+    return transaction.isOpen() && ClimateStore::deleteDevice(roomId, number, error) &&
            deleteClimatePosition(number, roomId, error) && transaction.commit();
 }
 
@@ -102,7 +102,7 @@ bool PageSettingRoomManagerAC::removeDevice(int number, int roomId)
 
 StoreRead<int> PageSettingRoomManagerAC::countDevices(int roomId)
 {
-    return countClimateDevices(roomId, ClimateKind::AirConditioners);
+    return ClimateStore::countDevices(roomId, ClimateKind::AirConditioners);
 }
 
 const DeviceListKind &PageSettingRoomManagerFloorHeat::kind()
@@ -131,7 +131,7 @@ bool PageSettingRoomManagerFloorHeat::removeDevice(int number, int roomId)
 
 StoreRead<int> PageSettingRoomManagerFloorHeat::countDevices(int roomId)
 {
-    return countClimateDevices(roomId, ClimateKind::FloorHeatings);
+    return ClimateStore::countDevices(roomId, ClimateKind::FloorHeatings);
 }
 
 const DeviceListKind &PageSettingRoomManagerPanel::kind()

@@ -10,7 +10,7 @@ PageDeviceOperateFloorHeat::PageDeviceOperateFloorHeat(const QString &id, const 
                         {RoomItemFloorHeatings, "all_floorHeatings",
                          QT_TRANSLATE_NOOP("PageDeviceOperate", "Refresh All FHs Information"), 1,
                          [](int state) { emit gBroadcastSocket.signalsACStatus(state); },
-                         [](int roomId) { return hasClimateRows(roomId, ClimateKind::FloorHeatings); }},
+                         [](int roomId) { return ClimateStore::hasRows(roomId, ClimateKind::FloorHeatings); }},
                         parent)
 {
 }

@@ -72,10 +72,10 @@ void PageRoomOperate::slotsPageEnter(QString roomId, QString resetTabs)
              [](int room) { return DeviceStore::roomHasAddressedLights(room); }},
             {tr("AC"), tr(":/myImages/png/edit_room/icon-room-ac.png"), pageAC,
              [this](int room) { pageAC->loadRoom(room); },
-             [](int room) { return hasClimateDevices(room, ClimateKind::AirConditioners); }},
+             [](int room) { return ClimateStore::hasDevices(room, ClimateKind::AirConditioners); }},
             {tr("Floor Heat"), tr(":/myImages/png/edit_room/icon-room-floorheat.png"), pageFloorHeat,
              [this](int room) { pageFloorHeat->loadRoom(room); },
-             [](int room) { return hasClimateDevices(room, ClimateKind::FloorHeatings); }},
+             [](int room) { return ClimateStore::hasDevices(room, ClimateKind::FloorHeatings); }},
             {tr("Moods"), tr(":/myImages/png/edit_room/icon-room-moods.png"), pageMoods,
              [this](int room) { pageMoods->loadRoom(room); }, [](int room) { return roomHasMoods(room); }},
         };

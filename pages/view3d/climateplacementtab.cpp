@@ -27,12 +27,12 @@ ClimatePlacementTab::ClimatePlacementTab(ClimateKind kind, const QString &iconPa
 
 void ClimatePlacementTab::appendRecord(const QSqlQuery &row)
 {
-    append(climateRowFromQuery(row));
+    append(ClimateStore::rowFromQuery(row));
 }
 
 void ClimatePlacementTab::appendDevices(int roomId)
 {
-    const StoreRead<QList<ClimateRow>> rows = loadClimateRows(roomId, m_kind);
+    const StoreRead<QList<ClimateRow>> rows = ClimateStore::loadRows(roomId, m_kind);
     // The devices that cannot be read are not placed; the tab says so when the room is loaded.
     if (!rows.ok()) {
         emit gBroadcastSocket.signalsInformation(tr("Read failed!"));

@@ -66,8 +66,8 @@ void PageSetting3DViewManagerEdit::slotsPageEnter(QString roomId)
     tabs->clearTabs();
 
     const StoreRead<bool> hasLights = DeviceStore::roomHasLights(m_roomId);
-    const StoreRead<bool> hasAirConditioners = hasClimateDevices(m_roomId, ClimateKind::AirConditioners);
-    const StoreRead<bool> hasFloorHeatings = hasClimateDevices(m_roomId, ClimateKind::FloorHeatings);
+    const StoreRead<bool> hasAirConditioners = ClimateStore::hasDevices(m_roomId, ClimateKind::AirConditioners);
+    const StoreRead<bool> hasFloorHeatings = ClimateStore::hasDevices(m_roomId, ClimateKind::FloorHeatings);
     // A tab left out for want of a read is not a room without that kind of device.
     if (!hasLights.ok() || !hasAirConditioners.ok() || !hasFloorHeatings.ok())
         emit gBroadcastSocket.signalsInformation(tr("Read failed!"));
