@@ -193,7 +193,7 @@ QList<lightRecord> loadLightRecords(int roomId)
 QList<moodRecord> loadMoodRecords(int roomId)
 {
     QList<moodRecord> records;
-    const StoreRead<QList<StoredMood>> moods = loadRoomMoods(roomId);
+    const StoreRead<QList<StoredMood>> moods = MoodStore::loadOfRoom(roomId);
     if (!moods.ok())
         qWarning() << "The moods of room" << roomId << "could not be read:" << moods.error();
     for (const StoredMood &stored : moods.ok() ? *moods : QList<StoredMood>()) {

@@ -160,22 +160,22 @@ PageSettingRoomManagerMoodsDiyCommand::PageSettingRoomManagerMoodsDiyCommand(con
 
 int PageSettingRoomManagerMoodsDiyCommand::typeIndexOfItem(const QString &item) const
 {
-    return commandTypeIndex(item);
+    return MoodStore::commandTypeIndex(item);
 }
 
 int PageSettingRoomManagerMoodsDiyCommand::prm1IndexOfItem(int policy, const QString &item) const
 {
-    return vocabularyIndexOfItem(CommandVocabulary::FunctionParameters, policy, item);
+    return MoodStore::vocabularyIndexOfItem(CommandVocabulary::FunctionParameters, policy, item);
 }
 
 int PageSettingRoomManagerMoodsDiyCommand::comp2IndexOfItem(int policy, const QString &item) const
 {
-    return vocabularyIndexOfItem(CommandVocabulary::Comp2Items, policy, item);
+    return MoodStore::vocabularyIndexOfItem(CommandVocabulary::Comp2Items, policy, item);
 }
 
 int PageSettingRoomManagerMoodsDiyCommand::comp3IndexOfItem(int policy, const QString &item) const
 {
-    return vocabularyIndexOfItem(CommandVocabulary::Comp3Items, policy, item);
+    return MoodStore::vocabularyIndexOfItem(CommandVocabulary::Comp3Items, policy, item);
 }
 
 int PageSettingRoomManagerMoodsDiyCommand::listIndexOfItem(const ParameterList &list, const QString &item) const
@@ -193,7 +193,7 @@ int PageSettingRoomManagerMoodsDiyCommand::listIndexOfItem(const ParameterList &
 
 int PageSettingRoomManagerMoodsDiyCommand::listValueOfItem(const ParameterList &list, const QString &item) const
 {
-    return vocabularyValueOfItem(list.vocabulary, list.policy, item);
+    return MoodStore::vocabularyValueOfItem(list.vocabulary, list.policy, item);
 }
 
 int PageSettingRoomManagerMoodsDiyCommand::currentType() const
@@ -276,9 +276,9 @@ void PageSettingRoomManagerMoodsDiyCommand::fillPrm(int prm)
             p.list->addItems(c.list.pair);
             at = stored != 0 ? 1 : 0;
         } else {
-            const QStringList items = vocabularyItems(c.list.vocabulary, c.list.policy);
+            const QStringList items = MoodStore::vocabularyItems(c.list.vocabulary, c.list.policy);
             p.list->addItems(items);
-            at = vocabularyIndexOfValue(c.list.vocabulary, c.list.policy, stored);
+            at = MoodStore::vocabularyIndexOfValue(c.list.vocabulary, c.list.policy, stored);
             if (at < 0 || at >= items.size())
                 at = 0;
         }
@@ -339,7 +339,7 @@ void PageSettingRoomManagerMoodsDiyCommand::encodeCommand()
     command.command_id = labelCommandId->text().toInt();
     int type = 0;
     int typeValue = 0;
-    if (commandTypeOfItem(comboBoxType->currentText(), type, typeValue))
+    if (MoodStore::commandTypeOfItem(comboBoxType->currentText(), type, typeValue))
         command.command_type = lowByte(typeValue);
     command.subnet_id = lowByte(fieldNumber(lineEditSubnet));
     command.device_id = lowByte(fieldNumber(lineEditDevice));
@@ -397,7 +397,7 @@ void PageSettingRoomManagerMoodsDiyCommand::showCommand()
     // which the plain forms cannot hold; so each command comes back under the form it was made with.
     QString item;
     const int wantedFlag = m_command.prm1 == 255 ? 1 : 0;
-    for (const CommandTypeEntry &entry : commandTypesOfValue(m_command.command_type)) {
+    for (const CommandTypeEntry &entry : MoodStore::commandTypesOfValue(m_command.command_type)) {
         if (item.isEmpty() || entry.flag == wantedFlag) {
             item = entry.item;
             if (entry.flag == wantedFlag)
@@ -478,7 +478,7 @@ void PageSettingRoomManagerMoodsDiyCommand::resetTypeList()
 {
     const bool wasLoading = loading;
     loading = true;
-    const QStringList items = offeredCommandTypes();
+    const QStringList items = MoodStore::offeredCommandTypes();
     comboBoxType->clear();
     comboBoxType->addItems(items);
     offeredTypes = items.size();

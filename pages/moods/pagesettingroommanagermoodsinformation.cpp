@@ -161,7 +161,7 @@ void PageSettingRoomManagerMoodsInformation::slotsPageEnter(QString moodRoomId, 
         for (QtMaterialCheckBox *box : qAsConst(checkBoxes))
             box->setChecked(false);
         readFailed = false;
-        const StoreRead<std::optional<StoredMood>> read = loadMood(m_moodId, m_roomId);
+        const StoreRead<std::optional<StoredMood>> read = MoodStore::load(m_moodId, m_roomId);
         if (!read.ok()) {
             readFailed = true;
             emit gBroadcastSocket.signalsInformation(tr("Read failed!"));
@@ -191,7 +191,7 @@ void PageSettingRoomManagerMoodsInformation::slotsPageRemoveMoodsInformation()
     // Commands the DIY editor wrote for a mood that was never saved. When they could not be removed the page keeps
     // the mood, so that its next removal from the history tries again.
     QString error;
-    if (!deleteCommandsOfUnsavedMood(m_moodId, m_roomId, error))
+    if (!MoodStore::deleteCommandsOfUnsaved(m_moodId, m_roomId, error))
         return;
     m_moodId = 0;
 }
@@ -252,7 +252,7 @@ bool PageSettingRoomManagerMoodsInformation::saveMood()
     if (readFailed)
         return false;
     QString error;
-    return ::saveMood(m_moodId, m_roomId, stored, form, moodCommandRows(commandList), error);
+    return MoodStore::save(m_moodId, m_roomId, stored, form, moodCommandRows(commandList), error);
 }
 
 void PageSettingRoomManagerMoodsInformation::pushButtonSave_clicked()

@@ -23,7 +23,7 @@ void PageSettingRoomManagerMoods::refreshList(int roomId)
 {
     m_roomId = roomId;
     m_grid->begin(gScreenWidth);
-    const StoreRead<QList<StoredMood>> moods = loadRoomMoods(roomId);
+    const StoreRead<QList<StoredMood>> moods = MoodStore::loadOfRoom(roomId);
     if (!moods.ok()) {
         // An empty tab would say the room has no mood.
         m_grid->finish();
@@ -64,7 +64,7 @@ void PageSettingRoomManagerMoods::slotsDelete(int type, int id)
 
     // The mood goes whole or not at all; its picture only once the rows are gone for good.
     QString error;
-    if (deleteMood(id, m_roomId, error))
+    if (MoodStore::remove(id, m_roomId, error))
         gDatabase.afterCommit([id] { deleteProjectPicture(PictureChoice::projectPictureName("Mood", id)); });
     else
         emit gBroadcastSocket.signalsInformation(tr("Delete failed!"));

@@ -77,7 +77,7 @@ void PageRoomOperate::slotsPageEnter(QString roomId, QString resetTabs)
              [this](int room) { pageFloorHeat->loadRoom(room); },
              [](int room) { return ClimateStore::hasDevices(room, ClimateKind::FloorHeatings); }},
             {tr("Moods"), tr(":/myImages/png/edit_room/icon-room-moods.png"), pageMoods,
-             [this](int room) { pageMoods->loadRoom(room); }, [](int room) { return roomHasMoods(room); }},
+             [this](int room) { pageMoods->loadRoom(room); }, [](int room) { return MoodStore::roomHasAny(room); }},
         };
         bool readFailed = false;
         for (const Kind &kind : kinds) {
