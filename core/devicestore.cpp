@@ -296,7 +296,7 @@ bool updatePanel(int roomId, int panelId, const QString &remark, int subnet, int
     // The history goes only together with the new address.
     return runTransaction(
         [&] {
-            if (dropHistory && !deleteMessageLogOfPanel(panelId, error))
+            if (dropHistory && !MessageStore::deleteLogOfPanel(panelId, error))
                 return false;
             if (!gDatabase.execSql("update tbl_panel set panel_remark=?,subnet_id=?,device_id=? where room_id=? and "
                                    "panel_id=?",
@@ -314,7 +314,7 @@ bool deletePanel(int roomId, int panelId, QString &error)
     return runTransaction(
         [&] {
             return gDatabase.execSql("delete from tbl_panel where panel_id=? and room_id=?", {panelId, roomId}) &&
-                   deleteMessageLogOfPanel(panelId, error);
+                   MessageStore::deleteLogOfPanel(panelId, error);
         },
         &error);
 }

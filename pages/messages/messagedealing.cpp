@@ -16,7 +16,7 @@ namespace {
 
 bool stillTheSameEntry(const messageRecord &record)
 {
-    const StoreRead<std::optional<messageRecord>> read = readMessageLog(record.id);
+    const StoreRead<std::optional<messageRecord>> read = MessageStore::readLog(record.id);
     if (!read.ok() || !read->has_value())
         return false;
     const messageRecord &stored = **read;
@@ -31,7 +31,7 @@ void tellPanel(const messageRecord &record)
         qWarning() << "The panel of message" << record.id << "could not be read:" << panel.error();
     if (!panel.ok() || !panel->has_value())
         return;
-    const StoreRead<std::optional<MessageDefinition>> definition = readMessageDefinition(record.message_id);
+    const StoreRead<std::optional<MessageDefinition>> definition = MessageStore::readDefinition(record.message_id);
     if (!definition.ok())
         qWarning() << "The definition of message" << record.id << "could not be read:" << definition.error();
     if (!definition.ok() || !definition->has_value())
@@ -48,7 +48,7 @@ Outcome deal(const messageRecord &record)
     if (!stillTheSameEntry(record))
         return Outcome::Gone;
     QString error;
-    if (!dealMessageLog(record, error))
+    if (!MessageStore::dealLog(record, error))
         return Outcome::NotSaved;
     tellPanel(record);
     emit gBroadcastSocket.signalsUpdateMessage(record);

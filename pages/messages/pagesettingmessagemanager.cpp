@@ -27,7 +27,7 @@ void PageSettingMessageManager::slotsPageEnter()
 void PageSettingMessageManager::loadMessages()
 {
     m_grid->begin(gScreenWidth);
-    const StoreRead<QVector<MessageDefinition>> definitions = messageDefinitions();
+    const StoreRead<QVector<MessageDefinition>> definitions = MessageStore::definitions();
     if (!definitions.ok()) {
         // An empty grid would say the project has none; the add tile stays away as well, as whatever it added
         // could not be listed.
@@ -73,7 +73,7 @@ void PageSettingMessageManager::slotsDelete(int type, int id)
 
     // The definition and its occurrences go together or not at all.
     QString error;
-    if (!deleteMessageDefinition(id, error)) {
+    if (!MessageStore::deleteDefinition(id, error)) {
         emit gBroadcastSocket.signalsInformation(tr("The message could not be saved!"));
         return;
     }

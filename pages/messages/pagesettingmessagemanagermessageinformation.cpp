@@ -86,7 +86,7 @@ PageSettingMessageManagerMessageInformation::PageSettingMessageManagerMessageInf
 void PageSettingMessageManagerMessageInformation::fillTypeNames()
 {
     // Names that could not be read leave the box empty, to be read again on the next entry.
-    const StoreRead<QStringList> names = messageTypeNames();
+    const StoreRead<QStringList> names = MessageStore::typeNames();
     if (names.ok())
         comboBoxType->addItems(*names);
 }
@@ -104,7 +104,7 @@ void PageSettingMessageManagerMessageInformation::slotsPageEnter(QString message
     if (comboBoxType->count() == 0)
         fillTypeNames();
     comboBoxType->setCurrentIndex(0);
-    const StoreRead<std::optional<MessageDefinition>> read = readMessageDefinition(m_messageId);
+    const StoreRead<std::optional<MessageDefinition>> read = MessageStore::readDefinition(m_messageId);
     if (!read.ok() || comboBoxType->count() == 0) {
         m_readFailed = true;
         emit gBroadcastSocket.signalsInformation(tr("Read failed!"));
@@ -153,7 +153,7 @@ void PageSettingMessageManagerMessageInformation::pushButtonSave_clicked()
     bool renumbered = false;
     // Whether the number is taken; a check that could not be read refuses the save, as a failed write does.
     const auto numberTaken = [number, &notSavedText] {
-        const StoreRead<bool> used = isSwitchNumberUsed(number);
+        const StoreRead<bool> used = MessageStore::isSwitchNumberUsed(number);
         if (!used.ok()) {
             emit gBroadcastSocket.signalsInformation(notSavedText);
             return true;
@@ -167,7 +167,7 @@ void PageSettingMessageManagerMessageInformation::pushButtonSave_clicked()
         if (numberTaken())
             return;
     } else {
-        const StoreRead<std::optional<MessageDefinition>> stored = readMessageDefinition(m_messageId);
+        const StoreRead<std::optional<MessageDefinition>> stored = MessageStore::readDefinition(m_messageId);
         if (!stored.ok()) {
             emit gBroadcastSocket.signalsInformation(notSavedText);
             return;
@@ -202,8 +202,8 @@ bool PageSettingMessageManagerMessageInformation::store(int type, const QString 
     definition.switchNo = number;
     QString error;
     if (!m_existed)
-        return addMessageDefinition(definition, error);
-    if (!updateMessageDefinition(definition, renumbered, error))
+        return MessageStore::addDefinition(definition, error);
+    if (!MessageStore::updateDefinition(definition, renumbered, error))
         return false;
     // The strip and the room tiles drop the occurrences only once they are gone for good.
     if (renumbered)

@@ -153,7 +153,7 @@ void PageSettingChangeDeviceAddress::pushButtonSave_clicked()
     const QString messageCutoff = retentionCutoff(gRetainDays);
     if (!messageCutoff.isEmpty()) {
         QString error;
-        purged = purgeMessageLogBefore(messageCutoff, error) && purged;
+        purged = MessageStore::purgeLogBefore(messageCutoff, error) && purged;
     }
 
     // The settings are stored either way; the records that outlived the retention stay until the next purge.

@@ -85,7 +85,7 @@ messageRecord TestGuestMessageModel::stored(int messageId, int type, int panelId
         return record;
     QSqlQuery q = gDatabase.querySql("select max(id) from tbl_message_log");
     if (q.next()) {
-        const StoreRead<std::optional<messageRecord>> read = readMessageLog(q.value(0).toInt());
+        const StoreRead<std::optional<messageRecord>> read = MessageStore::readLog(q.value(0).toInt());
         if (read.ok() && read->has_value())
             record = **read;
     }
@@ -270,8 +270,8 @@ void TestGuestMessageModel::rowsShowTheirNames()
     QCOMPARE(model.data(row, Qt::DisplayRole).toString(), QString("Emergency"));
     QCOMPARE(model.data(row, GuestMessageModel::PictureRole).toString(),
              QString(":/myImages/png/message/message_02.png"));
-    QCOMPARE(model.data(row, GuestMessageModel::TypeNameRole).toString(), *messageTypeName(1));
-    QCOMPARE(model.data(row, GuestMessageModel::StatusNameRole).toString(), *messageStatusName(0));
+    QCOMPARE(model.data(row, GuestMessageModel::TypeNameRole).toString(), *MessageStore::typeName(1));
+    QCOMPARE(model.data(row, GuestMessageModel::StatusNameRole).toString(), *MessageStore::statusName(0));
     QVERIFY(model.data(row, GuestMessageModel::HasDefinitionRole).toBool());
     const GuestMessageNames orphan = model.names(1);
     QVERIFY(!orphan.hasDefinition);
@@ -311,11 +311,11 @@ void TestGuestMessageModel::renameReachesRowsShown()
     } else if (renamed == "panel") {
         QVERIFY(DeviceStore::updatePanel(roomA, panelA, "Bedside", 1, 20, false, error));
     } else if (renamed == "message") {
-        const StoreRead<std::optional<MessageDefinition>> read = readMessageDefinition(alarmMessage);
+        const StoreRead<std::optional<MessageDefinition>> read = MessageStore::readDefinition(alarmMessage);
         QVERIFY(read.ok() && read->has_value());
         MessageDefinition definition = **read;
         definition.remark = "Fire";
-        QVERIFY(updateMessageDefinition(definition, false, error));
+        QVERIFY(MessageStore::updateDefinition(definition, false, error));
     } else {
         QVERIFY(RoomStore::addFloor("Upper", roomA, roomA, error));
     }
