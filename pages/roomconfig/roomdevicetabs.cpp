@@ -36,7 +36,7 @@ bool removeClimateDevice(int number, int roomId)
     SqlTransaction transaction;
     QString error;
     return transaction.isOpen() && ClimateStore::deleteDevice(roomId, number, error) &&
-           deleteClimatePosition(number, roomId, error) && transaction.commit();
+           PlacementStore::deleteClimatePosition(number, roomId, error) && transaction.commit();
 }
 
 } // namespace
@@ -67,7 +67,7 @@ bool PageSettingRoomManagerLighting::removeDevice(int deviceId, int roomId)
     SqlTransaction transaction;
     QString error;
     return transaction.isOpen() && DeviceStore::deleteLight(roomId, deviceId, error) &&
-           deleteLightPosition(deviceId, roomId, error) && transaction.commit();
+           PlacementStore::deleteLightPosition(deviceId, roomId, error) && transaction.commit();
 }
 
 PageSettingRoomManagerLighting::PageSettingRoomManagerLighting(QWidget *parent) : DeviceListTab(kind(), parent)

@@ -13,8 +13,8 @@ namespace {
 PlacementTab::Statements climateStatements()
 {
     return {
-        loadClimatePosition,
-        saveClimatePosition,
+        PlacementStore::loadClimatePosition,
+        PlacementStore::saveClimatePosition,
     };
 }
 

@@ -57,7 +57,7 @@ MarkerView3D::MarkerView3D(QWidget *parent) : QWidget(parent)
 void MarkerView3D::loadPictureName(int roomId)
 {
     // A picture name that cannot be read leaves the one shown; the connection has said why.
-    const StoreRead<std::optional<QString>> picture = readRoomPicture(roomId);
+    const StoreRead<std::optional<QString>> picture = PlacementStore::readRoomPicture(roomId);
     if (picture.ok() && picture->has_value())
         m_iconName = **picture;
 }

@@ -128,8 +128,8 @@ void PageSetting3DViewManagerEdit::changeImage()
     QString stored = lightingTab->iconName();
     setIconName(*chosen);
     QString error;
-    if (!saveRoomPicture(m_roomId, *chosen, error)) {
-        const StoreRead<std::optional<QString>> picture = readRoomPicture(m_roomId);
+    if (!PlacementStore::saveRoomPicture(m_roomId, *chosen, error)) {
+        const StoreRead<std::optional<QString>> picture = PlacementStore::readRoomPicture(m_roomId);
         if (picture.ok() && picture->has_value())
             stored = **picture;
         setIconName(stored);

@@ -10,8 +10,8 @@
 namespace {
 
 const PlacementTab::Statements lightStatements = {
-    loadLightPosition,
-    saveLightPosition,
+    PlacementStore::loadLightPosition,
+    PlacementStore::saveLightPosition,
     DeviceStore::queryRoomLights,
 };
 

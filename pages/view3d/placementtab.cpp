@@ -37,7 +37,7 @@ void PlacementTab::loadRoom(int roomId)
 {
     clearRecords();
     // A picture name that cannot be read leaves the one shown; the connection has said why.
-    const StoreRead<std::optional<QString>> picture = readRoomPicture(roomId);
+    const StoreRead<std::optional<QString>> picture = PlacementStore::readRoomPicture(roomId);
     if (picture.ok() && picture->has_value())
         m_iconName = **picture;
     const StoreRead<std::optional<RoomRow>> room = RoomStore::read(roomId);

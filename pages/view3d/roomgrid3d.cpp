@@ -51,7 +51,7 @@ void RoomGrid3D::loadRooms()
         // A room without its row gets one with the default picture; a card whose row cannot be read or added
         // still shows the default picture.
         QString error;
-        if (!loadRoomPicture(roomId, defaultPicture, picture, error) && storeError.isEmpty())
+        if (!PlacementStore::loadRoomPicture(roomId, defaultPicture, picture, error) && storeError.isEmpty())
             storeError = error.isEmpty() ? tr("unknown error") : error;
         ManagerItem *card = m_grid->addItemTile(View3DTile, roomId, label, picture, false);
         connect(card, &ManagerItem::signalsEdit, this, &RoomGrid3D::slotsEdit);
