@@ -22,7 +22,7 @@ bool refusalTold = false;
 
 void logDeviceEvent(const QString &device, const QString &event, int roomId, int logType)
 {
-    if (addDeviceLog(device, event, roomId, logType))
+    if (DeviceLogStore::add(device, event, roomId, logType))
         return;
     emit gBroadcastSocket.signalsInformation(
         QCoreApplication::translate("DevicePanel", "Project %1 cannot be written (%2): a device event was not logged.")

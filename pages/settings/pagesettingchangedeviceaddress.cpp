@@ -149,7 +149,7 @@ void PageSettingChangeDeviceAddress::pushButtonSave_clicked()
     bool purged = true;
     const QString logCutoff = retentionCutoff(gRetainDays);
     if (!logCutoff.isEmpty())
-        purged = purgeDeviceLogBefore(logCutoff);
+        purged = DeviceLogStore::purgeBefore(logCutoff);
     const QString messageCutoff = retentionCutoff(gRetainDays);
     if (!messageCutoff.isEmpty()) {
         QString error;
