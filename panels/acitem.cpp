@@ -1,8 +1,8 @@
 #include "panels/acitem.h"
 
 #include "core/climatestore.h"
+#include "core/deviceconversions.h"
 #include "core/globals.h"
-#include "core/queryhelpers.h"
 #include "devicelink/broadcastsocket.h"
 #include "devicelink/buscommands.h"
 #include "devicelink/messagerecords.h"

@@ -2,11 +2,11 @@
 
 #include "core/cppsqlite3db.h"
 #include "core/databaseinit.h"
+#include "core/deviceconversions.h"
 #include "core/globals.h"
 #include "core/hostaddress.h"
 #include "core/networkstore.h"
 #include "core/projectlist.h"
-#include "core/queryhelpers.h"
 #include "devicelink/broadcastsocket.h"
 #include "devicelink/buscommands.h"
 #include "materialwidgets/picturefile.h"
