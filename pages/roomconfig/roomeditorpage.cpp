@@ -93,7 +93,7 @@ RoomEditorPage::RoomEditorPage(const QString &id, const QString &name, RoomConfi
     connect(labelModifyIcon, &QtMaterialLabel::signalsPressed, this, &RoomEditorPage::labelModifyIcon_pressed);
     connect(tabs, &QtMaterialTabs::currentChanged, this, &RoomEditorPage::currentChanged);
     StationHub::onPageEnter(this, [this](const QString &prm1, const QString &prm2) { slotsPageEnter(prm1, prm2); });
-    StationHub::onPageLeave(this, [this](const QString &id) { slotsPageLeave(id); });
+    StationHub::onPageLeave(this, [this](const QString &leftId) { slotsPageLeave(leftId); });
 }
 
 void RoomEditorPage::addTabPage(const QString &label, const char *icon, QWidget *tabPage)

@@ -52,7 +52,7 @@ PageSettingRoomManagerMaster::PageSettingRoomManagerMaster(QWidget *parent) : My
     addAddressRow(grid, 0, lineEditSubnet, lineEditDevice, lineEditChannel);
     grid->setRowStretch(2, 1);
     setLayout(grid);
-    StationHub::onPageLeave(this, [this](const QString &id) { slotsPageLeave(id); });
+    StationHub::onPageLeave(this, [this](const QString &leftId) { slotsPageLeave(leftId); });
 }
 
 void PageSettingRoomManagerMaster::loadMaster(int room)
@@ -123,7 +123,7 @@ PageSettingRoomManagerOccupation::PageSettingRoomManagerOccupation(QWidget *pare
             &PageSettingRoomManagerOccupation::radioButtonOccupationType_clicked);
     connect(radioButtonRelay, &QAbstractButton::clicked, this,
             &PageSettingRoomManagerOccupation::radioButtonOccupationType_clicked);
-    StationHub::onPageLeave(this, [this](const QString &id) { slotsPageLeave(id); });
+    StationHub::onPageLeave(this, [this](const QString &leftId) { slotsPageLeave(leftId); });
 }
 
 void PageSettingRoomManagerOccupation::loadOccupation(int room)
