@@ -5,8 +5,8 @@
 #include "core/globals.h"
 #include "core/messagestore.h"
 #include "core/queryhelpers.h"
-#include "devicelink/broadcastsocket.h"
 #include "devicelink/buscommands.h"
+#include "devicelink/stationhub.h"
 
 #include <QDebug>
 
@@ -51,7 +51,7 @@ Outcome deal(const messageRecord &record)
     if (!MessageStore::dealLog(record, error))
         return Outcome::NotSaved;
     tellPanel(record);
-    emit gBroadcastSocket.signalsUpdateMessage(record);
+    StationHub::messageDealt(record);
     return Outcome::Dealt;
 }
 

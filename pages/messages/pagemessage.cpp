@@ -5,7 +5,7 @@
 #include "core/queryhelpers.h"
 #include "core/roomname.h"
 #include "core/roomstore.h"
-#include "devicelink/broadcastsocket.h"
+#include "devicelink/stationhub.h"
 #include "materialwidgets/qtmaterialcombobox.h"
 #include "pages/messages/messageitem.h"
 #include "pages/messages/workbookexport.h"
@@ -67,7 +67,7 @@ void PageMessage::fillRoomFilter()
     comboBoxRoom->addItem(tr("All Rooms"), allRooms);
     const StoreRead<QVector<int>> roomIds = RoomStore::idsInOrder();
     if (!roomIds.ok())
-        emit gBroadcastSocket.signalsInformation(tr("Read failed!"));
+        StationHub::toast(tr("Read failed!"));
     for (int roomId : roomIds.ok() ? *roomIds : QVector<int>()) {
         const RoomNameParts parts = roomNameParts(roomId);
         if (parts.hasRoom)
@@ -115,7 +115,7 @@ void PageMessage::reload()
     const StoreRead<QVector<messageRecord>> entries = MessageStore::logEntries(filter);
     if (!entries.ok()) {
         // An empty list would say the log has no such entries.
-        emit gBroadcastSocket.signalsInformation(tr("Read failed!"));
+        StationHub::toast(tr("Read failed!"));
         return;
     }
     for (const messageRecord &record : *entries) {
@@ -155,7 +155,7 @@ bool PageMessage::deleteMarked()
         return false;
     // The strip and the room tiles let go of the entries only once they are gone for good.
     for (int id : marked)
-        emit gBroadcastSocket.signalsRemoveMessage(id, 0);
+        StationHub::removeMessages(id, 0);
     return true;
 }
 

@@ -2,7 +2,7 @@
 
 #include "core/globals.h"
 #include "core/moodstore.h"
-#include "devicelink/broadcastsocket.h"
+#include "devicelink/stationhub.h"
 #include "materialwidgets/qtmaterialcombobox.h"
 #include "materialwidgets/qtmaterialflatbutton.h"
 #include "materialwidgets/qtmateriallabel.h"
@@ -152,8 +152,7 @@ PageSettingRoomManagerMoodsDiyCommand::PageSettingRoomManagerMoodsDiyCommand(con
     connect(lineEditSubnet, &QLineEdit::textChanged, this, &PageSettingRoomManagerMoodsDiyCommand::textChanged);
     connect(lineEditDevice, &QLineEdit::textChanged, this, &PageSettingRoomManagerMoodsDiyCommand::textChanged);
     connect(slider, &SliderCtrl::valueChanged, this, &PageSettingRoomManagerMoodsDiyCommand::valueChanged);
-    connect(&gBroadcastSocket, &BroadcastSocket::signalsPageEnter, this,
-            &PageSettingRoomManagerMoodsDiyCommand::slotsPageEnter);
+    StationHub::onPageEnter(this, [this](const QString &prm1, const QString &prm2) { slotsPageEnter(prm1, prm2); });
 
     resetTypeList();
 }
@@ -513,7 +512,7 @@ void PageSettingRoomManagerMoodsDiyCommand::slotsPageEnter(QString mood, QString
     const StoreRead<QList<moodCommandRecord>> commands = loadMoodCommands(moodId, roomId);
     readFailed = !commands.ok();
     if (readFailed)
-        emit gBroadcastSocket.signalsInformation(tr("Read failed!"));
+        StationHub::toast(tr("Read failed!"));
     commandList = commands.ok() ? *commands : QList<moodCommandRecord>();
     if (!commandList.isEmpty()) {
         m_command = commandList.first();
@@ -525,7 +524,7 @@ bool PageSettingRoomManagerMoodsDiyCommand::addressComplete()
 {
     if (fieldNumber(lineEditSubnet) != 0 && fieldNumber(lineEditDevice) != 0)
         return true;
-    emit gBroadcastSocket.signalsInformation(tr("Please input the complete content!"));
+    StationHub::toast(tr("Please input the complete content!"));
     return false;
 }
 
@@ -560,7 +559,7 @@ void PageSettingRoomManagerMoodsDiyCommand::pushButtonPrev_clicked()
     if (!addressComplete())
         return;
     if (m_position <= 0) {
-        emit gBroadcastSocket.signalsInformation(tr("End!"));
+        StationHub::toast(tr("End!"));
         return;
     }
     keepCommand();
@@ -577,9 +576,9 @@ void PageSettingRoomManagerMoodsDiyCommand::pushButtonSave_clicked()
     // The list replaces the stored commands: one that could not be read would lose them.
     QString error;
     if (readFailed || !replaceMoodCommands(moodId, roomId, commandList, error)) {
-        emit gBroadcastSocket.signalsInformation(tr("Save failed!"));
+        StationHub::toast(tr("Save failed!"));
         return;
     }
-    emit gBroadcastSocket.signalsPageIdChanged(trPageId(PageId::MoodsInformation), trPageId(PageId::MoodsInformation),
-                                               QString::asprintf("%d-%d", moodId, roomId), tr("0"));
+    StationHub::navigate(trPageId(PageId::MoodsInformation), trPageId(PageId::MoodsInformation),
+                         QString::asprintf("%d-%d", moodId, roomId), tr("0"));
 }

@@ -2,7 +2,7 @@
 
 #include "core/climatestore.h"
 #include "core/globals.h"
-#include "devicelink/broadcastsocket.h"
+#include "devicelink/stationhub.h"
 #include "materialwidgets/qtmaterialcheckbox.h"
 #include "materialwidgets/qtmaterialcombobox.h"
 #include "materialwidgets/qtmaterialflatbutton.h"
@@ -75,7 +75,7 @@ bool ClimateInformationPage::readRow(ClimateRow &row)
         exists = true;
     } else if (!read.ok()) {
         readFailed = true;
-        emit gBroadcastSocket.signalsInformation(tr("Read failed!"));
+        StationHub::toast(tr("Read failed!"));
     }
     return exists;
 }

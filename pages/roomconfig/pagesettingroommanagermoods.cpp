@@ -5,7 +5,7 @@
 #include "core/moodstore.h"
 #include "core/recordid.h"
 #include "core/roomdeletion.h"
-#include "devicelink/broadcastsocket.h"
+#include "devicelink/stationhub.h"
 #include "pages/pickers/picturechoice.h"
 #include "shell/manageritem.h"
 #include "shell/pageids.h"
@@ -27,7 +27,7 @@ void PageSettingRoomManagerMoods::refreshList(int roomId)
     if (!moods.ok()) {
         // An empty tab would say the room has no mood.
         m_grid->finish();
-        emit gBroadcastSocket.signalsInformation(tr("Read failed!"));
+        StationHub::toast(tr("Read failed!"));
         return;
     }
     for (const StoredMood &mood : *moods) {
@@ -46,8 +46,8 @@ void PageSettingRoomManagerMoods::slotsEdit(int type, int id)
         moodId = nextMoodId();
     else if (type != MoodTile)
         return;
-    emit gBroadcastSocket.signalsPageIdChanged(trPageId(PageId::MoodsInformation), trPageId(PageId::MoodsInformation),
-                                               QString::asprintf("%d-%d", moodId, m_roomId), tr("1"));
+    StationHub::navigate(trPageId(PageId::MoodsInformation), trPageId(PageId::MoodsInformation),
+                         QString::asprintf("%d-%d", moodId, m_roomId), tr("1"));
 }
 
 void PageSettingRoomManagerMoods::slotsDelete(int type, int id)
@@ -67,6 +67,6 @@ void PageSettingRoomManagerMoods::slotsDelete(int type, int id)
     if (MoodStore::remove(id, m_roomId, error))
         gDatabase.afterCommit([id] { deleteProjectPicture(PictureChoice::projectPictureName("Mood", id)); });
     else
-        emit gBroadcastSocket.signalsInformation(tr("Delete failed!"));
+        StationHub::toast(tr("Delete failed!"));
     refreshList(m_roomId);
 }

@@ -6,7 +6,7 @@
 #include "core/messagestore.h"
 #include "core/queryhelpers.h"
 #include "core/sqltransaction.h"
-#include "devicelink/broadcastsocket.h"
+#include "devicelink/stationhub.h"
 #include "materialwidgets/qtmaterialflatbutton.h"
 #include "materialwidgets/qtmateriallabel.h"
 #include "materialwidgets/qtmateriallineedit.h"
@@ -73,8 +73,7 @@ void PageSettingRoomManagerPanelInformation::save()
     bool ok = true;
     if (!exists) {
         if (*used) {
-            emit gBroadcastSocket.signalsInformation(
-                tr("The subnet id and device id has been used,please input new value!"));
+            StationHub::toast(tr("The subnet id and device id has been used,please input new value!"));
             return;
         }
         ok = DeviceStore::addPanel(ownerId, deviceId, name, subnet, device, error);
@@ -87,8 +86,7 @@ void PageSettingRoomManagerPanelInformation::save()
         }
         const bool changed = stored->has_value() && ((*stored)->subnet != subnet || (*stored)->device != device);
         if (changed && *used) {
-            emit gBroadcastSocket.signalsInformation(
-                tr("The subnet id and device id has been used,please input new value!"));
+            StationHub::toast(tr("The subnet id and device id has been used,please input new value!"));
             return;
         }
         if (changed) {
@@ -101,7 +99,7 @@ void PageSettingRoomManagerPanelInformation::save()
         // The history goes only together with the new address, and the rest of the station hears of it after.
         ok = DeviceStore::updatePanel(ownerId, deviceId, name, subnet, device, changed, error);
         if (ok && changed)
-            emit gBroadcastSocket.signalsRemoveMessage(deviceId, 2);
+            StationHub::removeMessages(deviceId, 2);
     }
     finishSave(ok);
 }

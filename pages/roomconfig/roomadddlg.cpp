@@ -3,7 +3,7 @@
 #include "core/globals.h"
 #include "core/roomstore.h"
 #include "core/templatestore.h"
-#include "devicelink/broadcastsocket.h"
+#include "devicelink/stationhub.h"
 #include "materialwidgets/qtmaterialcheckbox.h"
 #include "materialwidgets/qtmaterialcombobox.h"
 #include "materialwidgets/qtmateriallabel.h"
@@ -114,7 +114,7 @@ void RoomAddDlg::pushButtonAdd_clicked()
         return;
     }
     if (comboBoxTemplate->currentIndex() < 0) {
-        emit gBroadcastSocket.signalsInformation(tr("Please add room template!"));
+        StationHub::toast(tr("Please add room template!"));
         return;
     }
     series.templateId = comboBoxTemplate->currentData().toInt();

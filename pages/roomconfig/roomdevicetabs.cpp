@@ -7,7 +7,7 @@
 #include "core/queryhelpers.h"
 #include "core/recordid.h"
 #include "core/sqltransaction.h"
-#include "devicelink/broadcastsocket.h"
+#include "devicelink/stationhub.h"
 #include "shell/manageritem.h"
 #include "shell/pageids.h"
 
@@ -141,7 +141,7 @@ const DeviceListKind &PageSettingRoomManagerPanel::kind()
                                     QT_TRANSLATE_NOOP("DeviceListTab", "Panel Information"),
                                     [](int) { return nextPanelId(); },
                                     0,
-                                    [](int panelId) { emit gBroadcastSocket.signalsRemoveMessage(panelId, 2); }};
+                                    [](int panelId) { StationHub::removeMessages(panelId, 2); }};
     return row;
 }
 

@@ -4,7 +4,7 @@
 #include "core/devicestore.h"
 #include "core/globals.h"
 #include "core/queryhelpers.h"
-#include "devicelink/broadcastsocket.h"
+#include "devicelink/stationhub.h"
 #include "materialwidgets/qtmateriallabel.h"
 #include "materialwidgets/qtmateriallineedit.h"
 #include "materialwidgets/qtmaterialradiobutton.h"
@@ -36,7 +36,7 @@ void addAddressRow(QGridLayout *grid, int labelRow, QtMaterialLineEdit *subnet, 
 void tellSaveFailed(bool saved)
 {
     if (!saved)
-        emit gBroadcastSocket.signalsInformation(QCoreApplication::translate("RoomSwitchTabs", "Save failed!"));
+        StationHub::toast(QCoreApplication::translate("RoomSwitchTabs", "Save failed!"));
 }
 
 } // namespace
@@ -52,7 +52,7 @@ PageSettingRoomManagerMaster::PageSettingRoomManagerMaster(QWidget *parent) : My
     addAddressRow(grid, 0, lineEditSubnet, lineEditDevice, lineEditChannel);
     grid->setRowStretch(2, 1);
     setLayout(grid);
-    connect(&gBroadcastSocket, &BroadcastSocket::signalsPageLeave, this, &PageSettingRoomManagerMaster::slotsPageLeave);
+    StationHub::onPageLeave(this, [this](const QString &leftId) { slotsPageLeave(leftId); });
 }
 
 void PageSettingRoomManagerMaster::loadMaster(int room)
@@ -65,7 +65,7 @@ void PageSettingRoomManagerMaster::loadMaster(int room)
     if (!master.ok()) {
         // The empty fields are not the switch: leaving would delete it.
         roomId = 0;
-        emit gBroadcastSocket.signalsInformation(tr("Read failed!"));
+        StationHub::toast(tr("Read failed!"));
     } else if (master->has_value()) {
         lineEditSubnet->setText(QString::asprintf("%d", (*master)->subnet));
         lineEditDevice->setText(QString::asprintf("%d", (*master)->device));
@@ -124,8 +124,7 @@ PageSettingRoomManagerOccupation::PageSettingRoomManagerOccupation(QWidget *pare
             &PageSettingRoomManagerOccupation::radioButtonOccupationType_clicked);
     connect(radioButtonRelay, &QAbstractButton::clicked, this,
             &PageSettingRoomManagerOccupation::radioButtonOccupationType_clicked);
-    connect(&gBroadcastSocket, &BroadcastSocket::signalsPageLeave, this,
-            &PageSettingRoomManagerOccupation::slotsPageLeave);
+    StationHub::onPageLeave(this, [this](const QString &leftId) { slotsPageLeave(leftId); });
 }
 
 void PageSettingRoomManagerOccupation::loadOccupation(int room)
@@ -139,7 +138,7 @@ void PageSettingRoomManagerOccupation::loadOccupation(int room)
     if (!occupation.ok()) {
         // The empty fields are not the sensor: leaving would delete it.
         roomId = 0;
-        emit gBroadcastSocket.signalsInformation(tr("Read failed!"));
+        StationHub::toast(tr("Read failed!"));
     } else if (const std::optional<StoredSwitch> &row = *occupation) {
         const int type = row->type;
         if (type == 1)

@@ -2,7 +2,6 @@
 
 #include "core/globals.h"
 #include "core/moodstore.h"
-#include "devicelink/broadcastsocket.h"
 #include "panels/roomitem.h"
 
 PageDeviceOperateMoods::PageDeviceOperateMoods(const QString &id, const QString &name, QWidget *parent)

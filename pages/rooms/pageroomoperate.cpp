@@ -4,7 +4,7 @@
 #include "core/devicestore.h"
 #include "core/globals.h"
 #include "core/moodstore.h"
-#include "devicelink/broadcastsocket.h"
+#include "devicelink/stationhub.h"
 #include "materialwidgets/qtmaterialtabs.h"
 #include "pages/rooms/pageroomoperateac.h"
 #include "pages/rooms/pageroomoperatefloorheat.h"
@@ -55,7 +55,7 @@ PageRoomOperate::PageRoomOperate(const QString &id, const QString &name, QWidget
     layout->addWidget(tabStrip, 1, 0);
 
     connect(tabStrip, &QtMaterialTabs::currentChanged, this, &PageRoomOperate::currentChanged);
-    connect(&gBroadcastSocket, &BroadcastSocket::signalsPageEnter, this, &PageRoomOperate::slotsPageEnter);
+    StationHub::onPageEnter(this, [this](const QString &prm1, const QString &prm2) { slotsPageEnter(prm1, prm2); });
 }
 
 void PageRoomOperate::slotsPageEnter(QString roomId, QString resetTabs)
@@ -94,7 +94,7 @@ void PageRoomOperate::slotsPageEnter(QString roomId, QString resetTabs)
             tabStrip->setCurrentTab(0);
         // A tab left out for want of a read is not a room without that kind of device.
         if (readFailed)
-            emit gBroadcastSocket.signalsInformation(tr("Read failed!"));
+            StationHub::toast(tr("Read failed!"));
     }
 
     tabStrip->setVisible(tabStrip->count() > 0);
@@ -102,7 +102,7 @@ void PageRoomOperate::slotsPageEnter(QString roomId, QString resetTabs)
 
 void PageRoomOperate::currentChanged(int index)
 {
-    emit gBroadcastSocket.signalsStopRefresh(false);
+    StationHub::stopRefresh(false);
     const QString text = tabStrip->tabText(index);
     const QList<QPair<QString, MyWidget *>> pages = {{tr("Lighting"), pageLighting},
                                                      {tr("AC"), pageAC},

@@ -3,6 +3,7 @@
 #include "core/globals.h"
 #include "core/roomstore.h"
 #include "devicelink/broadcastsocket.h"
+#include "devicelink/stationhub.h"
 #include "materialwidgets/qtmaterialgroupbox.h"
 #include "model/guestmessagemodel.h"
 #include "shell/manageritem.h"
@@ -37,7 +38,7 @@ void RoomCardGrid::load()
     const StoreRead<QVector<int>> ids = RoomStore::idsInOrder();
     // A grid without cards would say the project has no rooms.
     if (!ids.ok())
-        emit gBroadcastSocket.signalsInformation(tr("Read failed!"));
+        StationHub::toast(tr("Read failed!"));
     roomIds = ids.ok() ? *ids : QVector<int>();
     madeCards.clear();
     messagesDay.clear();
@@ -172,6 +173,5 @@ void RoomCardGrid::openRoom(int type, int id)
     // A room deleted since the cards were built.
     if (!parts.hasRoom)
         return;
-    emit gBroadcastSocket.signalsPageIdChanged(trPageId(PageId::OperateRoom), parts.joined(), QString::number(id),
-                                               QStringLiteral("1"));
+    StationHub::navigate(trPageId(PageId::OperateRoom), parts.joined(), QString::number(id), QStringLiteral("1"));
 }

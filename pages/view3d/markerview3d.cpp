@@ -1,7 +1,7 @@
 #include "pages/view3d/markerview3d.h"
 
 #include "core/placementstore.h"
-#include "devicelink/broadcastsocket.h"
+#include "devicelink/stationhub.h"
 #include "pages/view3d/roompicture.h"
 #include "panels/devicepanel.h"
 
@@ -75,8 +75,7 @@ void MarkerView3D::reportLoadFailure()
 {
     if (m_loadError.isEmpty())
         return;
-    emit gBroadcastSocket.signalsInformation(
-        tr("The 3D positions of this room could not be read or stored: %1").arg(m_loadError));
+    StationHub::toast(tr("The 3D positions of this room could not be read or stored: %1").arg(m_loadError));
     m_loadError.clear();
 }
 

@@ -3,7 +3,7 @@
 #include "core/globals.h"
 #include "core/placementstore.h"
 #include "core/roomstore.h"
-#include "devicelink/broadcastsocket.h"
+#include "devicelink/stationhub.h"
 #include "materialwidgets/picturefile.h"
 #include "materialwidgets/qtmaterialstyle.h"
 #include "pages/view3d/roompicture.h"
@@ -57,8 +57,7 @@ void PlacementTab::loadRoom(int roomId)
     }
     update();
     if (!loadError.isEmpty())
-        emit gBroadcastSocket.signalsInformation(
-            tr("The 3D positions of this room could not be read or stored: %1").arg(loadError));
+        StationHub::toast(tr("The 3D positions of this room could not be read or stored: %1").arg(loadError));
 }
 
 void PlacementTab::appendDevices(int roomId)
@@ -139,7 +138,7 @@ void PlacementTab::mouseReleaseEvent(QMouseEvent *event)
             // The marker goes back to the position the room still has stored.
             setPositionAt(index, m_dragStart);
             update();
-            emit gBroadcastSocket.signalsInformation(tr("Save failed!"));
+            StationHub::toast(tr("Save failed!"));
         }
     }
     MyDialog::mouseReleaseEvent(event);

@@ -5,7 +5,7 @@
 #include "core/placementstore.h"
 #include "core/queryhelpers.h"
 #include "core/roomstore.h"
-#include "devicelink/broadcastsocket.h"
+#include "devicelink/stationhub.h"
 #include "shell/manageritem.h"
 #include "shell/tilegrid.h"
 
@@ -28,7 +28,7 @@ RoomGrid3D::RoomGrid3D(const QString &id, const QString &name, QWidget *parent) 
     setWindowTitle(tr("Dialog"));
     groupBox = addTileCanvas(this);
     m_grid = new TileGrid(groupBox, 300, 160, this);
-    connect(&gBroadcastSocket, &BroadcastSocket::signalsPageEnter, this, &RoomGrid3D::slotsPageEnter);
+    StationHub::onPageEnter(this, [this](const QString &, const QString &) { slotsPageEnter(); });
 }
 
 void RoomGrid3D::slotsPageEnter()
@@ -58,6 +58,5 @@ void RoomGrid3D::loadRooms()
     }
     m_grid->finish();
     if (!storeError.isEmpty())
-        emit gBroadcastSocket.signalsInformation(
-            tr("The 3D view pictures of the rooms could not be read or stored: %1").arg(storeError));
+        StationHub::toast(tr("The 3D view pictures of the rooms could not be read or stored: %1").arg(storeError));
 }
