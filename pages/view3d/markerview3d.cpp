@@ -85,8 +85,8 @@ void MarkerView3D::refresh()
     refreshTimer.stop();
     int k = 0;
     for (int i = 0; i < entryCount(); ++i) {
-        if (DevicePanel *panel = panelAt(i)) {
-            panel->startRefreshDelayed(k * staggerMs());
+        if (panelAt(i)) {
+            startRead(i, k * staggerMs());
             ++k;
         }
     }
@@ -100,10 +100,9 @@ void MarkerView3D::finishRefresh()
         return;
     }
     for (int i = 0; i < entryCount(); ++i) {
-        DevicePanel *panel = panelAt(i);
-        if (!panel)
+        if (!panelAt(i))
             continue;
-        if (!panel->isRefreshFinished()) {
+        if (!isReadFinished(i)) {
             refreshFinished = false;
             return;
         }

@@ -1,16 +1,22 @@
 #pragma once
-// A room's 3D picture with one round marker per device, operated from the picture: a press on a marker pops up
-// the device's panel centred over the picture, and a refresh pass reads every device with the panels started a
-// little apart, then repaints the markers once from what the panels read.
+// A room's 3D picture with one round marker per device, operated from the
+// picture: a press on a marker pops up the device's panel centred over the
+// picture, and a refresh pass reads every device with their sessions started a
+// little apart, then repaints the markers once from what the sessions read.
 //
-// The view keeps one hidden panel per device (built to hear its device while hidden) for as long as the room is
-// shown; it only starts them, waits until all are finished and copies their records back. Marker positions are
-// view pixels stored by the placement tabs; the picture is stretched under them and they are never scaled.
+// The view keeps one session per device (built to hear its device whatever is
+// shown) for as long as the room is shown, drawn by a hidden panel that a press
+// on its marker pops up; the view starts the sessions, waits until all are
+// finished and copies their records back. Marker positions are view pixels
+// stored by the placement tabs; the picture is stretched under them and they
+// are never scaled.
 
 #include <QPoint>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
+
+#include <type_traits>
 
 class DevicePanel;
 class QPainter;
@@ -20,20 +26,23 @@ class MarkerView3D : public QWidget
     Q_OBJECT
 
 public:
-    // Starts a refresh pass over all panels; a running pass starts again.
+    // Starts a refresh pass over all devices; a running pass starts again.
     virtual void refresh();
-    // The last pass completed (a pass abandoned because the view was hidden never completes).
+    // The last pass completed (a pass abandoned because the view was hidden never
+    // completes).
     bool isRefreshFinished() const { return refreshFinished; }
-    // A pass is under way: the check runs until all panels are done or the view is found hidden.
+    // A pass is under way: the check runs until all devices are done or the view
+    // is found hidden.
     bool isRefreshRunning() const { return refreshTimer.isActive(); }
     QString iconName() const { return m_iconName; }
 
     int markerCount() const { return entryCount(); }
     QPoint markerPosition(int index) const { return positionAt(index); }
+    // The panel a press on the marker pops up.
     DevicePanel *markerPanel(int index) const { return panelAt(index); }
 
-    // Test seams: the gap between the starts of two panels, and the period of the check whether all are done
-    // (100 ms each).
+    // Test seams: the gap between the starts of two devices, and the period of
+    // the check whether all are done (100 ms each).
     static void setStaggerInterval(int milliseconds);
     static int staggerInterval();
     static void setCheckInterval(int milliseconds);
@@ -50,19 +59,26 @@ protected:
     virtual int entryCount() const = 0;
     virtual DevicePanel *panelAt(int index) const = 0;
     virtual QPoint positionAt(int index) const = 0;
-    // Takes the panel's current record into the entry.
+    // Starts the read of the entry's device after msec (at once for 0).
+    virtual void startRead(int index, int msec) = 0;
+    // The entry's read or control ended (see DeviceSession::isRefreshFinished).
+    virtual bool isReadFinished(int index) const = 0;
+    // Takes the current record of the entry's device into the entry.
     virtual void copyBack(int index) = 0;
     virtual void paintMarker(QPainter &painter, int index) = 0;
 
-    // Reads a device's stored position, adding a row at (0, 0) for a device without one (core/placementstore.h).
+    // Reads a device's stored position, adding a row at (0, 0) for a device
+    // without one (core/placementstore.h).
     using PositionLoader = bool (*)(int key, int roomId, QPoint &position, QString &error);
 
-    // The room's picture name from tbl_3d_view_manager; kept when the room has no row.
+    // The room's picture name from tbl_3d_view_manager; kept when the room has no
+    // row.
     void loadPictureName(int roomId);
-    // The stored position of a device; one that could not be read or added shows at (0, 0) and is kept for
-    // reportLoadFailure.
+    // The stored position of a device; one that could not be read or added shows
+    // at (0, 0) and is kept for reportLoadFailure.
     QPoint loadPosition(PositionLoader load, int key, int roomId);
-    // Tells the user once when a position of this load could not be read or stored, then forgets it.
+    // Tells the user once when a position of this load could not be read or
+    // stored, then forgets it.
     void reportLoadFailure();
     // The circle every marker stands on: #1f2933 when on, #3d5366 when off.
     static void paintCircle(QPainter &painter, const QPoint &corner, bool on);
@@ -76,9 +92,12 @@ private slots:
     void finishRefresh();
 };
 
-// The entry list every kind keeps: position, a copy of the device record and the hidden panel (a child of the
-// view) in load order.
-template <typename Record, typename Panel> class MarkerView3DOf : public MarkerView3D
+// The entry list every kind keeps: position, a copy of the device record, the
+// session that reads and controls the device and the hidden panel that draws it
+// (a child of the view, owning the session), in load order. Session is anything
+// that offers startRefreshDelayed, isRefreshFinished and deviceInfo; a panel
+// that runs its device's cycle itself (Session = Panel) is its own session.
+template <typename Record, typename Panel, typename Session = Panel> class MarkerView3DOf : public MarkerView3D
 {
 public:
     struct Entry
@@ -87,6 +106,7 @@ public:
         qint32 yp1;
         Record record;
         Panel *item;
+        Session *session;
     };
 
     QList<Entry> entries() const { return m_entries; }
@@ -97,9 +117,11 @@ protected:
     int entryCount() const override { return m_entries.size(); }
     DevicePanel *panelAt(int index) const override { return m_entries.at(index).item; }
     QPoint positionAt(int index) const override { return {m_entries.at(index).xp1, m_entries.at(index).yp1}; }
-    void copyBack(int index) override { m_entries[index].record = m_entries.at(index).item->deviceInfo(); }
+    void startRead(int index, int msec) override { m_entries.at(index).session->startRefreshDelayed(msec); }
+    bool isReadFinished(int index) const override { return m_entries.at(index).session->isRefreshFinished(); }
+    void copyBack(int index) override { m_entries[index].record = m_entries.at(index).session->deviceInfo(); }
 
-    // The old panels go when the event loop deletes them.
+    // The old panels go with their sessions when the event loop deletes them.
     void clearEntries()
     {
         for (const Entry &entry : qAsConst(m_entries)) {
@@ -111,9 +133,17 @@ protected:
 
     void addEntry(const QPoint &position, const Record &record)
     {
-        auto *panel = new Panel(record, true, this);
+        Panel *panel = nullptr;
+        Session *session = nullptr;
+        if constexpr (std::is_same_v<Panel, Session>) {
+            panel = new Panel(record, true, this);
+            session = panel;
+        } else {
+            session = new Session(record, true);
+            panel = new Panel(session, this);
+        }
         panel->hide();
-        m_entries.append({position.x(), position.y(), record, panel});
+        m_entries.append({position.x(), position.y(), record, panel, session});
     }
 
     QList<Entry> m_entries;
