@@ -11,6 +11,7 @@
 #include "materialwidgets/qtmaterialcanvas.h"
 #include "materialwidgets/qtmaterialgroupbox.h"
 #include "materialwidgets/qtmaterialsnackbar.h"
+#include "model/serverlogin.h"
 #include "shell/guestrequests.h"
 #include "shell/menubar.h"
 #include "shell/mydialog.h"
@@ -18,7 +19,6 @@
 #include "shell/pagefactory.h"
 #include "shell/projectselectdlg.h"
 #include "shell/projectswitch.h"
-#include "shell/serverlogin.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
