@@ -17,9 +17,9 @@
 #include "materialwidgets/qtmateriallineedit.h"
 #include "materialwidgets/qtmaterialradiobutton.h"
 #include "materialwidgets/qtmaterialtheme.h"
+#include "model/projectswitch.h"
 #include "shell/orvmessagebox.h"
 #include "shell/pageids.h"
-#include "shell/projectswitch.h"
 #include "shell/unlockdlg.h"
 
 #include <QButtonGroup>
@@ -430,7 +430,7 @@ void PageSettingNetwork::comboBoxChange(int index)
 
 void PageSettingNetwork::switchProject(const QString &name)
 {
-    if (ProjectSwitch::switchProject(name, [this] { loadNetworkFromDatabase(); }))
+    if (ProjectSwitch::switchProject(name, ORVMessageBox::warnIllegalDatabase, [this] { loadNetworkFromDatabase(); }))
         return;
     // Refused (the switch has said why): the combo goes back to the project the station stays on.
     QString current;
