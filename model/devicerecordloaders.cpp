@@ -1,4 +1,4 @@
-#include "panels/devicerecordloaders.h"
+#include "model/devicerecordloaders.h"
 
 #include "core/climatestore.h"
 #include "core/cppsqlite3db.h"

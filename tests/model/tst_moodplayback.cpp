@@ -7,7 +7,7 @@
 #include "core/globals.h"
 #include "devicelink/broadcastsocket.h"
 #include "devicelink/devicerecords.h"
-#include "panels/moodplayback.h"
+#include "model/moodplayback.h"
 #include "tests/support/busprobe.h"
 #include "tests/support/privatenetwork.h"
 #include "tests/support/projectfixture.h"
