@@ -1,7 +1,7 @@
 #include "model/gatewayexchange.h"
 
+#include "core/deviceconversions.h"
 #include "core/networkstore.h"
-#include "core/queryhelpers.h"
 #include "devicelink/broadcastsocket.h"
 #include "devicelink/buscommands.h"
 
@@ -54,7 +54,7 @@ GatewayExchange::Form GatewayExchange::form() const
 QString GatewayExchange::serverAddress(const QString &server) const
 {
     // A name that cannot be looked up is taken as typed, as a name that is no alias.
-    const StoreRead<std::optional<QString>> address = serverAddressOfAlias(server);
+    const StoreRead<std::optional<QString>> address = NetworkStore::serverAddressOfAlias(server);
     return address.ok() && address->has_value() ? **address : server;
 }
 
