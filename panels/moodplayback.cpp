@@ -5,7 +5,7 @@
 #include "devicelink/broadcastsocket.h"
 #include "devicelink/buscommands.h"
 #include "devicelink/messagerecords.h"
-#include "panels/devicerecordloaders.h"
+#include "model/devicerecordloaders.h"
 #include "panels/moodcommands.h"
 
 #include <QDebug>

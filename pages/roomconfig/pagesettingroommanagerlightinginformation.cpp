@@ -1,6 +1,5 @@
 #include "pages/roomconfig/pagesettingroommanagerlightinginformation.h"
 
-#include "core/cppsqlite3db.h"
 #include "core/devicestore.h"
 #include "core/globals.h"
 #include "devicelink/broadcastsocket.h"
@@ -13,7 +12,6 @@
 #include "shell/pageids.h"
 
 #include <QGridLayout>
-#include <QSqlQuery>
 
 namespace {
 const int SceneLight = 7;
