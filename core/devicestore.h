@@ -18,11 +18,15 @@ class QSqlQuery;
 
 // ---- Lights ----------------------------------------------------------------------------------------------------
 
+namespace DeviceStore {
+
 // True when the room has a light with a bus address / any light (its own row, rgb 0 or 1).
 StoreRead<bool> roomHasAddressedLights(int roomId);
 StoreRead<bool> roomHasLights(int roomId);
 // The light_id of every light's own row (rgb 0 or 1) over the whole project, in table order.
 StoreRead<QVector<int>> usedLightIds();
+
+} // namespace DeviceStore
 
 // One row of tbl_light, every column the panels load, as stored: integers read as queryColumnInt does (NULL and
 // non-numbers 0), texts as they are (NULL empty). A light is its own row (rgb 0, or 1 for an RGB light); an RGB
@@ -45,6 +49,9 @@ struct LightChannelRow
     QString version;
     int roomId = 0;
 };
+
+namespace DeviceStore {
+
 // The row the query stands on; columns the result lacks stay zero or empty (so a mood's snapshot of a row reads
 // the same way). For the stores that read such rows.
 LightChannelRow lightRowFromQuery(const QSqlQuery &query);
@@ -55,6 +62,8 @@ StoreRead<QVector<LightChannelRow>> addressedRoomLightRows(int roomId);
 StoreRead<QVector<LightChannelRow>> roomLightRows(int roomId);
 // The first row of one light with that rgb value (the channel rows 2 to 4 of an RGB light); none without a row.
 StoreRead<std::optional<LightChannelRow>> lightChannelRow(int roomId, int lightId, int rgb);
+
+} // namespace DeviceStore
 
 // One stored row of a light as the light editor shows it.
 struct StoredLightRow
@@ -67,10 +76,15 @@ struct StoredLightRow
     int channel = 0;
     int usId = 0;
 };
+
+namespace DeviceStore {
+
 // The light's own row (rgb 0 or 1); none when it has no row.
 StoreRead<std::optional<StoredLightRow>> readLight(int roomId, int lightId);
 // The light's row with that rgb value (2 to 4 for the channel rows of an RGB light); none when it has no row.
 StoreRead<std::optional<StoredLightRow>> readLightRow(int roomId, int lightId, int rgb);
+
+} // namespace DeviceStore
 
 // The address and rgb value of one row a saved light is stored as.
 struct LightAddressRow
@@ -81,6 +95,9 @@ struct LightAddressRow
     int usId = 0;
     int rgb = 0;
 };
+
+namespace DeviceStore {
+
 // Replaces every row of the light by one row per entry of rows, with level 0, fade 0, no device type or
 // version, as one transaction.
 [[nodiscard]] bool saveLight(int roomId, int lightId, int type, const QString &remark, const QString &iconOn,
@@ -100,6 +117,8 @@ struct LightAddressRow
 [[nodiscard]] bool storeLightDeviceInfo(int roomId, int lightId, int originalType, const QString &version, int rgb,
                                         QString &error);
 
+} // namespace DeviceStore
+
 // ---- Wall panels -----------------------------------------------------------------------------------------------
 
 struct StoredPanel
@@ -110,6 +129,9 @@ struct StoredPanel
     int device = 0;
     int roomId = 0;
 };
+
+namespace DeviceStore {
+
 // The room's panels by panel_id.
 StoreRead<QVector<StoredPanel>> roomPanels(int roomId);
 // The room's panel of that panel_id; none when the room has no such panel.
@@ -136,6 +158,8 @@ StoreRead<QVector<int>> usedPanelIds();
 // Removes the room's panel with its guest messages (tbl_message_log), as one transaction.
 [[nodiscard]] bool deletePanel(int roomId, int panelId, QString &error);
 
+} // namespace DeviceStore
+
 // ---- Occupancy sensor and master switch -----------------------------------------------------------------------
 
 // One row of tbl_occupation (type is its occupation_type) or tbl_master (type 0).
@@ -147,17 +171,20 @@ struct StoredSwitch
     int channel = 0;
     int status = 0;
 };
+
+namespace DeviceStore {
+
 // The room's occupancy sensor / master switch: its lowest-id row (a room should have one); none without a row.
-StoreRead<std::optional<StoredSwitch>> readRoomOccupation(int roomId);
-StoreRead<std::optional<StoredSwitch>> readRoomMaster(int roomId);
+StoreRead<std::optional<StoredSwitch>> readOccupation(int roomId);
+StoreRead<std::optional<StoredSwitch>> readMaster(int roomId);
 
 // Stores the room's occupancy sensor / master switch with status 0 (not yet known): its rows are updated when
 // it has any, else one is added.
-[[nodiscard]] bool saveRoomOccupation(int roomId, int type, int subnet, int device, int channel, QString &error);
-[[nodiscard]] bool saveRoomMaster(int roomId, int subnet, int device, int channel, QString &error);
+[[nodiscard]] bool saveOccupation(int roomId, int type, int subnet, int device, int channel, QString &error);
+[[nodiscard]] bool saveMaster(int roomId, int subnet, int device, int channel, QString &error);
 // Removes the room's occupancy sensor / master switch rows.
-[[nodiscard]] bool removeRoomOccupation(int roomId, QString &error);
-[[nodiscard]] bool removeRoomMaster(int roomId, QString &error);
+[[nodiscard]] bool removeOccupation(int roomId, QString &error);
+[[nodiscard]] bool removeMaster(int roomId, QString &error);
 
 // A sensor's or switch's status as its device reported it, into every row with that address (and, for the
 // sensor, that occupation_type): every room configured with the same channel shares it.
@@ -170,3 +197,5 @@ StoreRead<std::optional<StoredSwitch>> readRoomMaster(int roomId);
 StoreRead<std::optional<QString>> readLastUpdateTime(const QString &key);
 // Stores time under key: the key's rows are updated when it has any, else one is added.
 [[nodiscard]] bool storeLastUpdateTime(const QString &key, const QString &time, QString &error);
+
+} // namespace DeviceStore

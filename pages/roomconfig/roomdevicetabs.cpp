@@ -4,7 +4,7 @@
 #include "core/devicestore.h"
 #include "core/globals.h"
 #include "core/recordid.h"
-#include "devicelink/broadcastsocket.h"
+#include "devicelink/stationhub.h"
 #include "shell/manageritem.h"
 #include "shell/pageids.h"
 
@@ -15,7 +15,7 @@ namespace {
 // The air conditioners or floor heatings of a room as their tab lists them: by number, under their remark.
 StoreRead<QVector<DeviceListEntry>> climateEntries(int roomId, ClimateKind kind)
 {
-    const StoreRead<QList<ClimateRow>> rows = listClimateDevices(roomId, kind);
+    const StoreRead<QList<ClimateRow>> rows = ClimateStore::listDevices(roomId, kind);
     if (!rows.ok())
         return StoreFailure{rows.error()};
     QVector<DeviceListEntry> entries;
@@ -28,7 +28,7 @@ StoreRead<QVector<DeviceListEntry>> climateEntries(int roomId, ClimateKind kind)
 bool removeClimateDevice(int number, int roomId)
 {
     QString error;
-    return deleteClimateDevice(roomId, number, error);
+    return ClimateStore::deleteDevice(roomId, number, error);
 }
 
 } // namespace
@@ -43,7 +43,7 @@ const DeviceListKind &PageSettingRoomManagerLighting::kind()
 
 StoreRead<QVector<DeviceListEntry>> PageSettingRoomManagerLighting::listDevices(int roomId)
 {
-    const StoreRead<QVector<LightChannelRow>> lights = roomLightRows(roomId);
+    const StoreRead<QVector<LightChannelRow>> lights = DeviceStore::roomLightRows(roomId);
     if (!lights.ok())
         return StoreFailure{lights.error()};
     QVector<DeviceListEntry> entries;
@@ -56,7 +56,7 @@ bool PageSettingRoomManagerLighting::removeDevice(int deviceId, int roomId)
 {
     // The light goes with its placement.
     QString error;
-    return deleteLight(roomId, deviceId, error);
+    return DeviceStore::deleteLight(roomId, deviceId, error);
 }
 
 PageSettingRoomManagerLighting::PageSettingRoomManagerLighting(QWidget *parent) : DeviceListTab(kind(), parent)
@@ -91,7 +91,7 @@ bool PageSettingRoomManagerAC::removeDevice(int number, int roomId)
 
 StoreRead<int> PageSettingRoomManagerAC::countDevices(int roomId)
 {
-    return countClimateDevices(roomId, ClimateKind::AirConditioners);
+    return ClimateStore::countDevices(roomId, ClimateKind::AirConditioners);
 }
 
 const DeviceListKind &PageSettingRoomManagerFloorHeat::kind()
@@ -120,7 +120,7 @@ bool PageSettingRoomManagerFloorHeat::removeDevice(int number, int roomId)
 
 StoreRead<int> PageSettingRoomManagerFloorHeat::countDevices(int roomId)
 {
-    return countClimateDevices(roomId, ClimateKind::FloorHeatings);
+    return ClimateStore::countDevices(roomId, ClimateKind::FloorHeatings);
 }
 
 const DeviceListKind &PageSettingRoomManagerPanel::kind()
@@ -130,13 +130,13 @@ const DeviceListKind &PageSettingRoomManagerPanel::kind()
                                     QT_TRANSLATE_NOOP("DeviceListTab", "Panel Information"),
                                     [](int) { return nextPanelId(); },
                                     0,
-                                    [](int panelId) { emit gBroadcastSocket.signalsRemoveMessage(panelId, 2); }};
+                                    [](int panelId) { StationHub::removeMessages(panelId, 2); }};
     return row;
 }
 
 StoreRead<QVector<DeviceListEntry>> PageSettingRoomManagerPanel::listDevices(int roomId)
 {
-    const StoreRead<QVector<StoredPanel>> panels = roomPanels(roomId);
+    const StoreRead<QVector<StoredPanel>> panels = DeviceStore::roomPanels(roomId);
     if (!panels.ok())
         return StoreFailure{panels.error()};
     QVector<DeviceListEntry> entries;
@@ -148,7 +148,7 @@ StoreRead<QVector<DeviceListEntry>> PageSettingRoomManagerPanel::listDevices(int
 bool PageSettingRoomManagerPanel::removeDevice(int deviceId, int roomId)
 {
     QString error;
-    return deletePanel(roomId, deviceId, error);
+    return DeviceStore::deletePanel(roomId, deviceId, error);
 }
 
 PageSettingRoomManagerPanel::PageSettingRoomManagerPanel(QWidget *parent) : DeviceListTab(kind(), parent)

@@ -2,8 +2,8 @@
 
 #include "core/climatestore.h"
 #include "core/placementstore.h"
-#include "devicelink/broadcastsocket.h"
 #include "devicelink/messagerecords.h"
+#include "devicelink/stationhub.h"
 
 #include <cstring>
 
@@ -12,8 +12,8 @@ namespace {
 PlacementTab::Statements climateStatements()
 {
     return {
-        loadClimatePosition,
-        saveClimatePosition,
+        PlacementStore::loadClimatePosition,
+        PlacementStore::saveClimatePosition,
     };
 }
 
@@ -26,10 +26,10 @@ ClimatePlacementTab::ClimatePlacementTab(ClimateKind kind, const QString &iconPa
 
 void ClimatePlacementTab::appendDevices(int roomId)
 {
-    const StoreRead<QList<ClimateRow>> rows = loadClimateRows(roomId, m_kind);
+    const StoreRead<QList<ClimateRow>> rows = ClimateStore::loadRows(roomId, m_kind);
     // The devices that cannot be read are not placed; the tab says so when the room is loaded.
     if (!rows.ok()) {
-        emit gBroadcastSocket.signalsInformation(tr("Read failed!"));
+        StationHub::toast(tr("Read failed!"));
         return;
     }
     for (const ClimateRow &row : *rows)

@@ -9,8 +9,8 @@
 namespace {
 
 const PlacementTab::Statements lightStatements = {
-    loadLightPosition,
-    saveLightPosition,
+    PlacementStore::loadLightPosition,
+    PlacementStore::saveLightPosition,
 };
 
 } // namespace
@@ -25,7 +25,7 @@ PageSetting3DViewManagerLighting::PageSetting3DViewManagerLighting(QWidget *pare
 void PageSetting3DViewManagerLighting::appendDevices(int roomId)
 {
     // Lights that cannot be read are not placed; the connection has logged why.
-    const StoreRead<QVector<LightChannelRow>> lights = roomLightRows(roomId);
+    const StoreRead<QVector<LightChannelRow>> lights = DeviceStore::roomLightRows(roomId);
     if (!lights.ok())
         return;
     for (const LightChannelRow &light : *lights) {
