@@ -11,7 +11,7 @@
 #include "materialwidgets/qtmaterialcanvas.h"
 #include "materialwidgets/qtmaterialgroupbox.h"
 #include "materialwidgets/qtmaterialsnackbar.h"
-#include "shell/guestrequests.h"
+#include "model/guestrequests.h"
 #include "shell/menubar.h"
 #include "shell/mydialog.h"
 #include "shell/networkstyledlg.h"

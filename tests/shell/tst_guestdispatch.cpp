@@ -6,7 +6,7 @@
 #include "core/projectlist.h"
 #include "core/queryhelpers.h"
 #include "materialwidgets/qtmaterialsnackbar.h"
-#include "shell/guestrequests.h"
+#include "model/guestrequests.h"
 #include "shell/mainwindow.h"
 #include "shell/menubar.h"
 #include "shell/orvmessagebox.h"
