@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include <cstring>
+#include <limits>
 
 namespace GuestRequests {
 
@@ -294,7 +295,15 @@ void setClock(const std::function<qint64()> &clock)
 
 QString timeText(qint64 seconds)
 {
-    return QDateTime::fromSecsSinceEpoch(seconds, Qt::LocalTime).toString("yyyy-MM-dd HH:mm:ss");
+    // Every call of a burst is stamped with the second it came in, twice (its row and its record), and the
+    // conversion to local time costs more than storing the row: the text of the last second is kept.
+    static qint64 lastSeconds = std::numeric_limits<qint64>::min();
+    static QString lastText;
+    if (seconds != lastSeconds) {
+        lastText = QDateTime::fromSecsSinceEpoch(seconds, Qt::LocalTime).toString("yyyy-MM-dd HH:mm:ss");
+        lastSeconds = seconds;
+    }
+    return lastText;
 }
 
 QString dateText(qint64 seconds)
