@@ -210,7 +210,7 @@ messageRecord writtenRecord(const universalSwitchMessage &msg, bool opened)
 {
     messageRecord record = openedRecord(msg);
     if (!opened) {
-        const StoreRead<std::optional<messageRecord>> stored = readMessageLog(msg.id);
+        const StoreRead<std::optional<messageRecord>> stored = MessageStore::readLog(msg.id);
         if (stored.ok() && stored->has_value())
             record = **stored;
     }
@@ -335,7 +335,7 @@ Lookup lookUp(quint8 subnet, quint8 device, int switchNo, int state, qint64 recv
 {
     msg = frameMessage(subnet, device, switchNo, state, recvSeconds ? recvSeconds : now());
     // One statement per table, its first row deciding, as each frame of a burst runs through here.
-    const StoreRead<std::optional<StoredPanel>> panel = panelAtAddress(subnet, device);
+    const StoreRead<std::optional<StoredPanel>> panel = DeviceStore::panelAtAddress(subnet, device);
     if (!panel.ok()) {
         why = panel.error();
         return Lookup::Failed;
@@ -345,7 +345,7 @@ Lookup lookUp(quint8 subnet, quint8 device, int switchNo, int state, qint64 recv
     msg.panel_id = (*panel)->panelId;
     msg.room_id = (*panel)->roomId;
 
-    const StoreRead<std::optional<SwitchMessage>> message = messageForSwitch(msg.universal_switch_no);
+    const StoreRead<std::optional<SwitchMessage>> message = MessageStore::forSwitch(msg.universal_switch_no);
     if (!message.ok()) {
         why = message.error();
         return Lookup::Failed;
@@ -402,8 +402,8 @@ bool isAlarm(const universalSwitchMessage &msg)
 bool insertOpenRow(universalSwitchMessage &msg, QString *why)
 {
     QString error;
-    msg.id = insertOpenMessageLog(msg.message_id, msg.message_type, msg.panel_id, msg.room_id,
-                                  timeText(msg.recv_seconds), error);
+    msg.id = MessageStore::insertOpenLog(msg.message_id, msg.message_type, msg.panel_id, msg.room_id,
+                                         timeText(msg.recv_seconds), error);
     if (msg.id <= 0 && why)
         *why = error;
     return msg.id > 0;
@@ -439,7 +439,7 @@ Stored store(universalSwitchMessage &msg, QString *why, bool *opened)
 {
     if (opened)
         *opened = false;
-    const ServiceRequestOutcome outcome = storeServiceRequest(serviceRequest(msg));
+    const ServiceRequestOutcome outcome = MessageStore::storeServiceRequest(serviceRequest(msg));
     if (outcome.id > 0)
         msg.id = outcome.id;
     switch (outcome.kind) {
@@ -491,7 +491,7 @@ void storeDue(const QList<universalSwitchMessage> &due)
             requests.append(serviceRequest(msg));
         QVector<ServiceRequestOutcome> outcomes;
         QString why;
-        if (storeServiceRequests(requests, outcomes, why)) {
+        if (MessageStore::storeServiceRequests(requests, outcomes, why)) {
             for (int i = 0; i < due.size(); ++i) {
                 const ServiceRequestOutcome &outcome = outcomes.at(i);
                 if (outcome.kind == ServiceRequestOutcome::Nothing)
