@@ -1,8 +1,8 @@
 #include "panels/acitem.h"
 
 #include "core/climatestore.h"
+#include "core/deviceconversions.h"
 #include "core/globals.h"
-#include "core/queryhelpers.h"
 #include "devicelink/broadcastsocket.h"
 #include "devicelink/buscommands.h"
 #include "devicelink/messagerecords.h"
@@ -182,9 +182,9 @@ void ACItem::frameReceived(const BusFrame &frame)
             return;
         acceptLimits(frame);
         QString error;
-        noteStateStored(storeClimateLimits(record.room_id, record.air_conditioner_no,
-                                           QString::fromUtf8(record.low_limit), QString::fromUtf8(record.high_limit),
-                                           error));
+        noteStateStored(ClimateStore::storeLimits(record.room_id, record.air_conditioner_no,
+                                                  QString::fromUtf8(record.low_limit),
+                                                  QString::fromUtf8(record.high_limit), error));
         stepFlags |= 4;
         retries = 0;
         continueRead(Request::Status);
@@ -281,7 +281,7 @@ void ACItem::acceptStatus(const BusFrame &frame, const StatusOffsets &at)
     state.autoSetPoint = record.current_auto_temperature;
     state.drySetPoint = record.current_dry_temperature;
     QString error;
-    const bool stored = storeAirConditionerState(record.room_id, record.air_conditioner_no, state, error);
+    const bool stored = ClimateStore::storeAirConditionerState(record.room_id, record.air_conditioner_no, state, error);
     finished = true;
     retries = 0;
     updateStatus();
@@ -349,7 +349,7 @@ void ACItem::keyGap()
 bool ACItem::storeColumn(ClimateColumn column, int value)
 {
     QString error;
-    return noteStateStored(storeClimateValue(record.room_id, record.air_conditioner_no, column, value, error));
+    return noteStateStored(ClimateStore::storeValue(record.room_id, record.air_conditioner_no, column, value, error));
 }
 
 void ACItem::infraredPowerSequence()

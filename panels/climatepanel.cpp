@@ -86,8 +86,8 @@ void ClimatePanel::storeDeviceInfo(const BusFrame &frame)
     record.original_type = frame.sourceDeviceType();
     copyRecordText(record.version, QString::fromLatin1(frame.deviceInfoText()));
     QString error;
-    noteStateStored(storeClimateDeviceInfo(record.room_id, record.air_conditioner_no, record.original_type,
-                                           QString::fromUtf8(record.version), error));
+    noteStateStored(ClimateStore::storeDeviceInfo(record.room_id, record.air_conditioner_no, record.original_type,
+                                                  QString::fromUtf8(record.version), error));
 }
 
 QString ClimatePanel::repaintHeader()

@@ -105,9 +105,9 @@ void FloorHeatItem::frameReceived(const BusFrame &frame)
         copyRecordText(record.low_limit, QString::number(frame.byte(first)));
         copyRecordText(record.high_limit, QString::number(frame.byte(first + 1)));
         QString error;
-        noteStateStored(storeClimateLimits(record.room_id, record.air_conditioner_no,
-                                           QString::fromUtf8(record.low_limit), QString::fromUtf8(record.high_limit),
-                                           error));
+        noteStateStored(ClimateStore::storeLimits(record.room_id, record.air_conditioner_no,
+                                                  QString::fromUtf8(record.low_limit),
+                                                  QString::fromUtf8(record.high_limit), error));
         stepFlags |= 1;
         retries = 0;
         continueRead(Request::Status);
@@ -146,8 +146,9 @@ void FloorHeatItem::acceptStatus(const BusFrame &frame, int first)
     if (mode >= 1 && mode <= 4)
         record.current_temperature = frame.byte(first + 3 + mode);
     QString error;
-    finish(storeFloorHeatingState(record.room_id, record.air_conditioner_no, record.temperature_unit,
-                                  record.room_temperature, record.status, record.current_temperature, error));
+    finish(ClimateStore::storeFloorHeatingState(record.room_id, record.air_conditioner_no, record.temperature_unit,
+                                                record.room_temperature, record.status, record.current_temperature,
+                                                error));
 }
 
 void FloorHeatItem::acceptAcknowledgement(int function, int value)
@@ -156,12 +157,12 @@ void FloorHeatItem::acceptAcknowledgement(int function, int value)
     QString error;
     if (function == PowerFunction) {
         record.status = value;
-        stored =
-            storeClimateValue(record.room_id, record.air_conditioner_no, ClimateColumn::Status, record.status, error);
+        stored = ClimateStore::storeValue(record.room_id, record.air_conditioner_no, ClimateColumn::Status,
+                                          record.status, error);
     } else if (function == SetPointFunction) {
         record.current_temperature = value;
-        stored = storeClimateValue(record.room_id, record.air_conditioner_no, ClimateColumn::SetPoint,
-                                   record.current_temperature, error);
+        stored = ClimateStore::storeValue(record.room_id, record.air_conditioner_no, ClimateColumn::SetPoint,
+                                          record.current_temperature, error);
     } else {
         return;
     }

@@ -309,16 +309,16 @@ void OccupationMasterItem::frameReceived(const BusFrame &frame)
 bool OccupationMasterItem::storeOccupationStatus(int type)
 {
     QString error;
-    return noteStateStored(::storeOccupationStatus(record.occupation_status, record.occupation_subnet_id,
-                                                   record.occupation_device_id, record.occupation_channel, type,
-                                                   error));
+    return noteStateStored(DeviceStore::storeOccupationStatus(record.occupation_status, record.occupation_subnet_id,
+                                                              record.occupation_device_id, record.occupation_channel,
+                                                              type, error));
 }
 
 bool OccupationMasterItem::storeMasterStatus()
 {
     QString error;
-    return noteStateStored(::storeMasterStatus(record.master_status, record.master_subnet_id, record.master_device_id,
-                                               record.master_channel, error));
+    return noteStateStored(DeviceStore::storeMasterStatus(record.master_status, record.master_subnet_id,
+                                                          record.master_device_id, record.master_channel, error));
 }
 
 void OccupationMasterItem::updateIcons()
