@@ -11,11 +11,11 @@
 #include "materialwidgets/qtmaterialiconbutton.h"
 #include "materialwidgets/qtmateriallabel.h"
 #include "materialwidgets/qtmaterialtheme.h"
+#include "model/busframe.h"
+#include "model/devicelogging.h"
 #include "model/devicerecordloaders.h"
-#include "panels/busframe.h"
 #include "panels/colorlabel.h"
 #include "panels/colorselectdlg.h"
-#include "panels/devicelogging.h"
 #include "panels/lightsliderctrl.h"
 
 #include <QGridLayout>

@@ -1,4 +1,4 @@
-#include "panels/busframe.h"
+#include "model/busframe.h"
 
 #include "core/deviceconversions.h"
 #include "core/globals.h"
