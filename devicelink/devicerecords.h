@@ -126,3 +126,13 @@ struct occupationMasterRecord
     quint8 master_status; // OccupationMasterStatus
     qint32 room_id;
 };
+
+// The stored forms of the levels of HSB RGB and DALI DT8 lights in tbl_light.brightness (one byte each).
+inline int packHsbBrightness(int level, int hue, int saturation)
+{
+    return (level & 0xFF) * 65536 + (hue & 0xFF) * 256 + (saturation & 0xFF);
+}
+inline int packDt8Brightness(int level, int colourTemperature)
+{
+    return (level & 0xFF) * 256 + (colourTemperature & 0xFF);
+}

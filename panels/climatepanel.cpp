@@ -4,8 +4,8 @@
 #include "devicelink/messagerecords.h"
 #include "materialwidgets/picturefile.h"
 #include "materialwidgets/qtmateriallabel.h"
-#include "panels/busframe.h"
-#include "panels/devicelogging.h"
+#include "model/busframe.h"
+#include "model/devicelogging.h"
 #include "panels/indoorrange.h"
 #include "panels/sliderctrl.h"
 

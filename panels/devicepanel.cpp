@@ -1,129 +1,66 @@
 #include "panels/devicepanel.h"
 
-#include "core/globals.h"
-#include "devicelink/broadcastsocket.h"
-
 #include <QPainter>
 #include <QPainterPath>
 
-namespace {
-int tickMs = 1000;
-}
-
-void DevicePanel::setTickInterval(int milliseconds)
+// The session of a panel that drives its own cycle: its steps are the panel's.
+class DevicePanel::OwnSteps : public DeviceSession
 {
-    tickMs = milliseconds;
-}
+public:
+    OwnSteps(DevicePanel &owner, bool listenAlways) : DeviceSession(listenAlways), panel(owner) {}
 
-int DevicePanel::tickInterval()
+    void frameReceived(const BusFrame &frame) override { panel.frameReceived(frame); }
+
+protected:
+    void sendPollRequest() override { panel.sendPollRequest(); }
+    void sendControlFrame() override { panel.sendControlFrame(); }
+    QString deviceName() const override { return panel.deviceName(); }
+
+private:
+    DevicePanel &panel;
+};
+
+DevicePanel::DevicePanel(DeviceSession *session, bool readyAtOnce, QWidget *parent)
+    : QWidget(parent), ready(readyAtOnce), cycle(session), infoFlags(cycle->infoFlags), stepFlags(cycle->stepFlags),
+      finished(cycle->finished), retries(cycle->retries), initTimer(cycle->initTimer), pollTimer(cycle->pollTimer),
+      setTimer(cycle->setTimer), delayTimer(cycle->delayTimer)
 {
-    return tickMs;
+    // The visibility rule of a panel: a panel hears its device while it is shown.
+    cycle->setListeningRule([this] { return isVisible(); });
+    // updateStatus is virtual: the connection resolves it when the signal comes, after construction finished.
+    connect(cycle.get(), &DeviceSession::stateChanged, this, &DevicePanel::updateStatus);
+    connect(cycle.get(), &DeviceSession::offlineChanged, this, &DevicePanel::showOffline);
 }
 
 DevicePanel::DevicePanel(bool listenAlways, bool readyAtOnce, QWidget *parent)
-    : QWidget(parent), ready(readyAtOnce), alwaysListen(listenAlways)
+    : DevicePanel(new OwnSteps(*this, listenAlways), readyAtOnce, parent)
 {
-    // updateStatus is virtual: the connection resolves it when the timer fires, after construction finished.
-    connect(&initTimer, &QTimer::timeout, this, &DevicePanel::updateStatus);
-    connect(&pollTimer, &QTimer::timeout, this, &DevicePanel::slotsGetStatus);
-    connect(&setTimer, &QTimer::timeout, this, &DevicePanel::slotsSetStatus);
-    connect(&delayTimer, &QTimer::timeout, this, &DevicePanel::startRefresh);
-    connect(&gBroadcastSocket, &BroadcastSocket::signalsStopRefresh, this, &DevicePanel::stopRefresh);
-    initTimer.start(InitInterval);
 }
 
-DevicePanel::~DevicePanel() = default;
+DevicePanel::~DevicePanel()
+{
+    // The session goes after the panel's own parts: it must not call back into them meanwhile.
+    cycle->disconnect(this);
+    cycle->setListeningRule({});
+}
 
 void DevicePanel::listenTo(int subnet, int device)
 {
-    FrameDispatcher::instance().add(this, subnet, device);
+    cycle->listenTo(subnet, device);
 }
 
 void DevicePanel::showOffline(bool) {}
 
-void DevicePanel::startRefreshDelayed(int msec)
+void DevicePanel::sendPollRequest() {}
+
+void DevicePanel::sendControlFrame() {}
+
+QString DevicePanel::deviceName() const
 {
-    showOffline(false);
-    stopRefresh();
-    if (msec > 0)
-        delayTimer.start(msec);
-    else
-        startRefresh();
+    return QString();
 }
 
-void DevicePanel::startRefresh()
-{
-    delayTimer.stop();
-    activity = Activity::Reading;
-    slotsGetStatus();
-    pollTimer.start(tickMs);
-}
-
-void DevicePanel::stopRefresh()
-{
-    infoFlags = 0;
-    stepFlags = 0;
-    finished = false;
-    retries = 0;
-    pollTimer.stop();
-    setTimer.stop();
-    delayTimer.stop();
-    activity = Activity::Idle;
-    deferredWaiting = false;
-    deferredSource = nullptr;
-}
-
-void DevicePanel::slotsGetStatus()
-{
-    tick(pollTimer, &DevicePanel::sendPollRequest);
-}
-
-void DevicePanel::slotsSetStatus()
-{
-    deferredWaiting = false;
-    tick(setTimer, &DevicePanel::sendControlFrame);
-}
-
-void DevicePanel::tick(QTimer &timer, void (DevicePanel::*send)())
-{
-    if (finished) {
-        timer.stop();
-        return;
-    }
-    if (retries > 9) {
-        timer.stop();
-        showOffline(true);
-        emit gBroadcastSocket.signalsInformation(QStringLiteral("%1 lost connection").arg(deviceName()));
-        return;
-    }
-    (this->*send)();
-    ++retries;
-}
-
-void DevicePanel::beginControl(const void *source)
-{
-    if (!deferredWaiting || (source && source == deferredSource))
-        return;
-    deferredWaiting = false;
-    sendControlFrame();
-}
-
-void DevicePanel::restartSetStatus()
-{
-    showOffline(false);
-    stopRefresh();
-    activity = Activity::Setting;
-    slotsSetStatus();
-    setTimer.start(tickMs);
-}
-
-void DevicePanel::startDeferredControl(const void *source)
-{
-    activity = Activity::Setting;
-    deferredWaiting = true;
-    deferredSource = source;
-    setTimer.start(tickMs);
-}
+void DevicePanel::frameReceived(const BusFrame &) {}
 
 void DevicePanel::paintCard(const QColor &fill)
 {

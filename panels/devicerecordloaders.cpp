@@ -242,13 +242,3 @@ occupationMasterRecord loadOccupationMasterRecord(int roomId)
     }
     return record;
 }
-
-int packHsbBrightness(int level, int hue, int saturation)
-{
-    return (level & 0xFF) * 65536 + (hue & 0xFF) * 256 + (saturation & 0xFF);
-}
-
-int packDt8Brightness(int level, int colourTemperature)
-{
-    return (level & 0xFF) * 256 + (colourTemperature & 0xFF);
-}

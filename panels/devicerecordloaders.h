@@ -43,7 +43,3 @@ QList<lightRecord> loadLightRecords(int roomId);
 QList<moodRecord> loadMoodRecords(int roomId);
 // The room's occupancy sensor and master switch, each from its lowest-id row, every value cut to 8 bits.
 occupationMasterRecord loadOccupationMasterRecord(int roomId);
-
-// The stored forms of the levels of HSB RGB and DALI DT8 lights in tbl_light.brightness (one byte each).
-int packHsbBrightness(int level, int hue, int saturation);
-int packDt8Brightness(int level, int colourTemperature);

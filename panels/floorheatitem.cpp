@@ -6,8 +6,8 @@
 #include "devicelink/buscommands.h"
 #include "devicelink/messagerecords.h"
 #include "materialwidgets/qtmateriallabel.h"
-#include "panels/busframe.h"
-#include "panels/devicelogging.h"
+#include "model/busframe.h"
+#include "model/devicelogging.h"
 #include "panels/indoorrange.h"
 #include "panels/sliderctrl.h"
 

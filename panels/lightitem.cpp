@@ -11,10 +11,10 @@
 #include "materialwidgets/qtmaterialiconbutton.h"
 #include "materialwidgets/qtmateriallabel.h"
 #include "materialwidgets/qtmaterialtheme.h"
-#include "panels/busframe.h"
+#include "model/busframe.h"
 #include "panels/colorlabel.h"
 #include "panels/colorselectdlg.h"
-#include "panels/devicelogging.h"
+#include "model/devicelogging.h"
 #include "panels/devicerecordloaders.h"
 #include "panels/lightsliderctrl.h"
 

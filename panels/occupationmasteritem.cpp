@@ -7,8 +7,8 @@
 #include "devicelink/buscommands.h"
 #include "materialwidgets/picturefile.h"
 #include "materialwidgets/qtmateriallabel.h"
-#include "panels/busframe.h"
-#include "panels/devicelogging.h"
+#include "model/busframe.h"
+#include "model/devicelogging.h"
 #include "panels/devicepanel.h"
 
 #include <QGridLayout>

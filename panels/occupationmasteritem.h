@@ -8,7 +8,7 @@
 // The statuses are stored by bus address, so every room that shares the sensor or the switch channel follows.
 
 #include "devicelink/devicerecords.h"
-#include "panels/framedispatcher.h"
+#include "model/framedispatcher.h"
 
 #include <QTimer>
 #include <QWidget>

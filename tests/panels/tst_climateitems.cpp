@@ -7,7 +7,7 @@
 #include "core/globals.h"
 #include "core/projectlist.h"
 #include "panels/acitem.h"
-#include "panels/devicelogging.h"
+#include "model/devicelogging.h"
 #include "panels/devicerecordloaders.h"
 #include "panels/floorheatitem.h"
 #include "panels/modespeeditem.h"

@@ -1,4 +1,4 @@
-#include "panels/busframe.h"
+#include "model/busframe.h"
 
 #include "core/globals.h"
 #include "core/queryhelpers.h"

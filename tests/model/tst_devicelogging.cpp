@@ -5,7 +5,7 @@
 #include "core/cppsqlite3db.h"
 #include "core/globals.h"
 #include "devicelink/broadcastsocket.h"
-#include "panels/devicelogging.h"
+#include "model/devicelogging.h"
 #include "tests/support/projectfixture.h"
 
 #include <QDir>

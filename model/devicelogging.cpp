@@ -1,4 +1,4 @@
-#include "panels/devicelogging.h"
+#include "model/devicelogging.h"
 
 #include "core/cppsqlite3db.h"
 #include "core/devicelog.h"

@@ -3,8 +3,8 @@
 
 #include "core/globals.h"
 #include "devicelink/broadcastsocket.h"
-#include "panels/busframe.h"
-#include "panels/framedispatcher.h"
+#include "model/busframe.h"
+#include "model/framedispatcher.h"
 #include "tests/panels/panelbus.h"
 
 #include <QtTest>

@@ -1,8 +1,8 @@
-#include "panels/framedispatcher.h"
+#include "model/framedispatcher.h"
 
 #include "core/globals.h"
 #include "devicelink/broadcastsocket.h"
-#include "panels/busframe.h"
+#include "model/busframe.h"
 
 #include <memory>
 
