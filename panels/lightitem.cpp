@@ -12,9 +12,9 @@
 #include "materialwidgets/qtmateriallabel.h"
 #include "materialwidgets/qtmaterialtheme.h"
 #include "model/busframe.h"
+#include "model/devicelogging.h"
 #include "panels/colorlabel.h"
 #include "panels/colorselectdlg.h"
-#include "model/devicelogging.h"
 #include "panels/devicerecordloaders.h"
 #include "panels/lightsliderctrl.h"
 
