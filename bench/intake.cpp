@@ -579,7 +579,7 @@ void deviceLogFigures(const QString &dir)
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < writes; ++i) {
-        if (!addDeviceLog("light_lamp", QString("brightness %1").arg(i % 100), 1, 0))
+        if (!DeviceLogStore::add("light_lamp", QString("brightness %1").arg(i % 100), 1, 0))
             qFatal("the device log could not be written: %s", qPrintable(gDatabase.lastErrorText()));
     }
     const double ours = writes / (double(timer.nsecsElapsed()) / 1e9);

@@ -4,6 +4,8 @@
 
 #include <QSqlQuery>
 
+namespace ClimateStore {
+
 namespace {
 
 QString slotRowsSql(int roomId, ClimateKind kind)
@@ -47,7 +49,7 @@ const char *columnName(ClimateColumn column)
 
 } // namespace
 
-ClimateRow climateRowFromQuery(const QSqlQuery &query)
+ClimateRow rowFromQuery(const QSqlQuery &query)
 {
     ClimateRow row;
     row.id = queryColumnInt(query, "id");
@@ -77,25 +79,25 @@ ClimateRow climateRowFromQuery(const QSqlQuery &query)
     return row;
 }
 
-StoreRead<QList<ClimateRow>> loadClimateRows(int roomId, ClimateKind kind)
+StoreRead<QList<ClimateRow>> loadRows(int roomId, ClimateKind kind)
 {
-    return readStoreRows<QList<ClimateRow>>(slotRowsSql(roomId, kind), {}, climateRowFromQuery);
+    return readStoreRows<QList<ClimateRow>>(slotRowsSql(roomId, kind), {}, rowFromQuery);
 }
 
-StoreRead<bool> hasClimateRows(int roomId, ClimateKind kind)
+StoreRead<bool> hasRows(int roomId, ClimateKind kind)
 {
     return readStoreHasRow(slotRowsSql(roomId, kind), {});
 }
 
-StoreRead<QList<ClimateRow>> listClimateDevices(int roomId, ClimateKind kind)
+StoreRead<QList<ClimateRow>> listDevices(int roomId, ClimateKind kind)
 {
     return readStoreRows<QList<ClimateRow>>(QString::asprintf("select * from tbl_air_conditioner where room_id=%d and "
                                                               "%s order by air_conditioner_no asc",
                                                               roomId, numbers(kind)),
-                                            {}, climateRowFromQuery);
+                                            {}, rowFromQuery);
 }
 
-StoreRead<bool> hasClimateDevices(int roomId, ClimateKind kind)
+StoreRead<bool> hasDevices(int roomId, ClimateKind kind)
 {
     return readStoreHasRow(QString::asprintf("select id from tbl_air_conditioner where room_id=%d and %s order by "
                                              "air_conditioner_no asc",
@@ -103,7 +105,7 @@ StoreRead<bool> hasClimateDevices(int roomId, ClimateKind kind)
                            {});
 }
 
-StoreRead<int> countClimateDevices(int roomId, ClimateKind kind)
+StoreRead<int> countDevices(int roomId, ClimateKind kind)
 {
     const StoreRead<QList<int>> counted = readStoreRows<QList<int>>(
         QString::asprintf("select air_conditioner_no from tbl_air_conditioner where room_id=%d and %s", roomId,
@@ -114,20 +116,20 @@ StoreRead<int> countClimateDevices(int roomId, ClimateKind kind)
     return counted->size();
 }
 
-StoreRead<std::optional<ClimateRow>> findClimateDevice(int roomId, int number)
+StoreRead<std::optional<ClimateRow>> findDevice(int roomId, int number)
 {
     return readStoreFirstRow<ClimateRow>("select * from tbl_air_conditioner where room_id=? and air_conditioner_no=?",
-                                         {roomId, number}, climateRowFromQuery);
+                                         {roomId, number}, rowFromQuery);
 }
 
-StoreRead<bool> hasClimateDevice(int roomId, int number)
+StoreRead<bool> hasDevice(int roomId, int number)
 {
     return readStoreHasRow("select id from tbl_air_conditioner where room_id=? and air_conditioner_no=?",
                            {roomId, number});
 }
 
-bool saveClimateDevice(bool exists, int roomId, int number, int type, const QString &name, int subnet, int device,
-                       int channel, int hideRoomTemperature, QString &error)
+bool saveDevice(bool exists, int roomId, int number, int type, const QString &name, int subnet, int device, int channel,
+                int hideRoomTemperature, QString &error)
 {
     if (exists)
         return execStatement(
@@ -146,14 +148,14 @@ bool saveClimateDevice(bool exists, int roomId, int number, int type, const QStr
         {number, type, name, subnet, device, channel, hideRoomTemperature, roomId}, &error);
 }
 
-bool deleteClimateDevice(int roomId, int number, QString &error)
+bool deleteDevice(int roomId, int number, QString &error)
 {
     return execStatement(
         QString::asprintf("delete from tbl_air_conditioner where air_conditioner_no=%d and room_id=%d", number, roomId),
         {}, &error);
 }
 
-bool storeClimateDeviceInfo(int roomId, int number, int originalType, const QString &version, QString &error)
+bool storeDeviceInfo(int roomId, int number, int originalType, const QString &version, QString &error)
 {
     // The version comes from the device: bound, so any character it holds is stored as it came.
     return execStatement("update tbl_air_conditioner set original_type=?,version=? where air_conditioner_no=? and "
@@ -161,14 +163,14 @@ bool storeClimateDeviceInfo(int roomId, int number, int originalType, const QStr
                          {originalType, version, number, roomId}, &error);
 }
 
-bool storeClimateLimits(int roomId, int number, const QString &lowLimit, const QString &highLimit, QString &error)
+bool storeLimits(int roomId, int number, const QString &lowLimit, const QString &highLimit, QString &error)
 {
     return execStatement("update tbl_air_conditioner set low_limit=?,high_limit=? where air_conditioner_no=? and "
                          "room_id=?",
                          {lowLimit, highLimit, number, roomId}, &error);
 }
 
-bool storeClimateValue(int roomId, int number, ClimateColumn column, int value, QString &error)
+bool storeValue(int roomId, int number, ClimateColumn column, int value, QString &error)
 {
     return execStatement(QStringLiteral("update tbl_air_conditioner set %1=? where air_conditioner_no=? and room_id=?")
                              .arg(QLatin1String(columnName(column))),
@@ -192,3 +194,5 @@ bool storeFloorHeatingState(int roomId, int number, int temperatureUnit, int roo
                          "current_temperature=? where air_conditioner_no=? and room_id=?",
                          {temperatureUnit, roomTemperature, status, setPoint, number, roomId}, &error);
 }
+
+} // namespace ClimateStore

@@ -46,43 +46,46 @@ struct ClimateRow
     int roomId = 0;
 };
 
+namespace ClimateStore {
+
 // The row the query stands on; columns the result lacks stay zero or empty (so a mood's snapshot of a row reads
 // the same way).
-ClimateRow climateRowFromQuery(const QSqlQuery &query);
+ClimateRow rowFromQuery(const QSqlQuery &query);
 
 // The room's devices of the kind by number: exactly numbers 0 and 1, or 2 and 3. For the panels and 3D views.
-StoreRead<QList<ClimateRow>> loadClimateRows(int roomId, ClimateKind kind);
-// Whether loadClimateRows would find a row.
-StoreRead<bool> hasClimateRows(int roomId, ClimateKind kind);
+StoreRead<QList<ClimateRow>> loadRows(int roomId, ClimateKind kind);
+// Whether loadRows would find a row.
+StoreRead<bool> hasRows(int roomId, ClimateKind kind);
 
 // The room's devices of the kind as the room editor counts them, by number: numbers up to 1, or above 1.
-StoreRead<QList<ClimateRow>> listClimateDevices(int roomId, ClimateKind kind);
-// Whether listClimateDevices would find a row.
-StoreRead<bool> hasClimateDevices(int roomId, ClimateKind kind);
-// How many rows listClimateDevices would find (the editor allows two of each kind).
-StoreRead<int> countClimateDevices(int roomId, ClimateKind kind);
+StoreRead<QList<ClimateRow>> listDevices(int roomId, ClimateKind kind);
+// Whether listDevices would find a row.
+StoreRead<bool> hasDevices(int roomId, ClimateKind kind);
+// How many rows listDevices would find (the editor allows two of each kind).
+StoreRead<int> countDevices(int roomId, ClimateKind kind);
 
 // The device of (roomId, number); none when it does not exist.
-StoreRead<std::optional<ClimateRow>> findClimateDevice(int roomId, int number);
-StoreRead<bool> hasClimateDevice(int roomId, int number);
+StoreRead<std::optional<ClimateRow>> findDevice(int roomId, int number);
+StoreRead<bool> hasDevice(int roomId, int number);
 
 // The editor's save of (roomId, number): updates the row when exists, else inserts it, with the form's type,
 // name, address and hide flag; every other column is reset (numbers 0, texts empty) until the panels read the
 // device again.
-[[nodiscard]] bool saveClimateDevice(bool exists, int roomId, int number, int type, const QString &name, int subnet,
-                                     int device, int channel, int hideRoomTemperature, QString &error);
+[[nodiscard]] bool saveDevice(bool exists, int roomId, int number, int type, const QString &name, int subnet,
+                              int device, int channel, int hideRoomTemperature, QString &error);
 // Removes the row of (roomId, number).
-[[nodiscard]] bool deleteClimateDevice(int roomId, int number, QString &error);
+[[nodiscard]] bool deleteDevice(int roomId, int number, QString &error);
 
 // The run-time state the panels keep in the row of (roomId, number), from the device's replies or the user's
 // infra-red keys.
 
 // The type and version the device reports about itself.
-[[nodiscard]] bool storeClimateDeviceInfo(int roomId, int number, int originalType, const QString &version,
-                                          QString &error);
+[[nodiscard]] bool storeDeviceInfo(int roomId, int number, int originalType, const QString &version, QString &error);
 // The set point limits as the panels keep them ("%d-%d-%d" of cool, heat, auto, or "%d" for a floor heating).
-[[nodiscard]] bool storeClimateLimits(int roomId, int number, const QString &lowLimit, const QString &highLimit,
-                                      QString &error);
+[[nodiscard]] bool storeLimits(int roomId, int number, const QString &lowLimit, const QString &highLimit,
+                               QString &error);
+
+} // namespace ClimateStore
 
 // The single columns the panels store one at a time.
 enum class ClimateColumn {
@@ -96,7 +99,12 @@ enum class ClimateColumn {
     TemperatureUnit,
     RoomTemperature,
 };
-[[nodiscard]] bool storeClimateValue(int roomId, int number, ClimateColumn column, int value, QString &error);
+
+namespace ClimateStore {
+
+[[nodiscard]] bool storeValue(int roomId, int number, ClimateColumn column, int value, QString &error);
+
+} // namespace ClimateStore
 
 // A two-way air conditioner's status block.
 struct AirConditionerState
@@ -110,7 +118,12 @@ struct AirConditionerState
     int autoSetPoint = 0;
     int drySetPoint = 0;
 };
+
+namespace ClimateStore {
+
 [[nodiscard]] bool storeAirConditionerState(int roomId, int number, const AirConditionerState &state, QString &error);
 // A floor heating's status block.
 [[nodiscard]] bool storeFloorHeatingState(int roomId, int number, int temperatureUnit, int roomTemperature, int status,
                                           int setPoint, QString &error);
+
+} // namespace ClimateStore

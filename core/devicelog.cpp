@@ -14,6 +14,8 @@
 
 #include <cstring>
 
+namespace DeviceLogStore {
+
 namespace {
 
 // Marked entries are deleted this many ids per statement.
@@ -52,7 +54,7 @@ logRecord logRecordFromRow(const QSqlQuery &query)
 
 } // namespace
 
-bool addDeviceLog(const QString &device, const QString &event, int roomId, int logType)
+bool add(const QString &device, const QString &event, int roomId, int logType)
 {
     const RoomNameParts names = roomNameParts(roomId);
     if (!names.complete())
@@ -73,8 +75,8 @@ bool addDeviceLog(const QString &device, const QString &event, int roomId, int l
         {logType, address, device, event, QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss")});
 }
 
-int readDeviceLogStamps(int afterId, const QString &from, const QString &to, int limit,
-                        const std::function<void(int id, const QString &time)> &take)
+int readStamps(int afterId, const QString &from, const QString &to, int limit,
+               const std::function<void(int id, const QString &time)> &take)
 {
     QSqlQuery query = gDatabase.readSql(
         "select id,log_time from tbl_log where id>? and log_time>=? and log_time<=? order by id limit ?",
@@ -87,7 +89,7 @@ int readDeviceLogStamps(int afterId, const QString &from, const QString &to, int
     return count;
 }
 
-QList<logRecord> deviceLogEntries(const QVector<int> &ids)
+QList<logRecord> entries(const QVector<int> &ids)
 {
     QList<logRecord> records;
     if (ids.isEmpty())
@@ -99,7 +101,7 @@ QList<logRecord> deviceLogEntries(const QVector<int> &ids)
     return records;
 }
 
-bool deleteDeviceLogEntries(const QVector<int> &ids, QString *error)
+bool deleteEntries(const QVector<int> &ids, QString *error)
 {
     if (ids.isEmpty())
         return true;
@@ -117,7 +119,7 @@ bool deleteDeviceLogEntries(const QVector<int> &ids, QString *error)
     return false;
 }
 
-QHash<int, QString> deviceLogTypeNames()
+QHash<int, QString> typeNames()
 {
     QHash<int, QString> names;
     QSqlQuery types = gDatabase.querySql("select log_type,log_type_name from tbl_log_type");
@@ -128,8 +130,8 @@ QHash<int, QString> deviceLogTypeNames()
     return names;
 }
 
-bool readDeviceLogRange(const QString &from, const QString &to, const std::function<bool(const DeviceLogLine &)> &take,
-                        QString *error)
+bool readRange(const QString &from, const QString &to, const std::function<bool(const DeviceLogLine &)> &take,
+               QString *error)
 {
     QSqlQuery query = gDatabase.readSql("select log_time,log_address,log_device,log_event,log_type from tbl_log "
                                         "where log_time>=? and log_time<=? order by log_time desc,id desc",
@@ -152,7 +154,7 @@ bool readDeviceLogRange(const QString &from, const QString &to, const std::funct
     return ok;
 }
 
-bool readDeviceLogLines(const QVector<int> &ids, QList<DeviceLogLine> &lines)
+bool readLines(const QVector<int> &ids, QList<DeviceLogLine> &lines)
 {
     lines.clear();
     if (ids.isEmpty())
@@ -185,7 +187,7 @@ bool readDeviceLogLines(const QVector<int> &ids, QList<DeviceLogLine> &lines)
     return true;
 }
 
-bool purgeDeviceLogBefore(const QString &cutoff, QString *error)
+bool purgeBefore(const QString &cutoff, QString *error)
 {
     if (gDatabase.execSql("delete from tbl_log where log_time <=?", {cutoff}))
         return true;
@@ -193,3 +195,5 @@ bool purgeDeviceLogBefore(const QString &cutoff, QString *error)
         *error = gDatabase.lastErrorText();
     return false;
 }
+
+} // namespace DeviceLogStore

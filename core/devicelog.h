@@ -11,12 +11,16 @@
 
 #include <functional>
 
+namespace DeviceLogStore {
+
 // device: the panel's key ("light_<remark>", "ac_<remark>", "fh_<remark>", "master", "occupation");
 // event: the sentence; logType: 0 device status, 1 device alert. A room without its room, floor or region
 // row logs nothing. Among entries of the same second the latest insert counts as the last one.
 // False when the entry could not be written; the connection has logged why, and a panel has nothing more to do
 // about its history, so the answer may go unused.
-[[nodiscard]] bool addDeviceLog(const QString &device, const QString &event, int roomId, int logType);
+[[nodiscard]] bool add(const QString &device, const QString &event, int roomId, int logType);
+
+} // namespace DeviceLogStore
 
 // One row of tbl_log.
 struct logRecord
@@ -29,17 +33,21 @@ struct logRecord
     char log_time[256];    // "yyyy-MM-dd hh:mm:ss", local time
 };
 
+namespace DeviceLogStore {
+
 // Hands take the id and time of at most limit entries with an id above afterId whose time lies from from to to
 // (both included), by ascending id; answers how many it handed. For listing a long range a slice at a time.
-int readDeviceLogStamps(int afterId, const QString &from, const QString &to, int limit,
-                        const std::function<void(int id, const QString &time)> &take);
+int readStamps(int afterId, const QString &from, const QString &to, int limit,
+               const std::function<void(int id, const QString &time)> &take);
 // The entries ids as records (texts cut before the first character that does not fit whole); an id without its
 // entry is left out.
-QList<logRecord> deviceLogEntries(const QVector<int> &ids);
+QList<logRecord> entries(const QVector<int> &ids);
 // Deletes the entries ids, together or not at all.
-[[nodiscard]] bool deleteDeviceLogEntries(const QVector<int> &ids, QString *error = nullptr);
+[[nodiscard]] bool deleteEntries(const QVector<int> &ids, QString *error = nullptr);
 // The names of the log types by their code.
-QHash<int, QString> deviceLogTypeNames();
+QHash<int, QString> typeNames();
+
+} // namespace DeviceLogStore
 
 // One entry with its whole texts, as the export writes it.
 struct DeviceLogLine
@@ -50,14 +58,19 @@ struct DeviceLogLine
     QString event;
     int type = 0;
 };
+
+namespace DeviceLogStore {
+
 // Hands take every entry whose time lies from from to to (both included), newest first and among entries of the
 // same second the latest written first. True when every entry was handed; false when take answered false or the
 // read failed (error then says why).
-bool readDeviceLogRange(const QString &from, const QString &to, const std::function<bool(const DeviceLogLine &)> &take,
-                        QString *error = nullptr);
+bool readRange(const QString &from, const QString &to, const std::function<bool(const DeviceLogLine &)> &take,
+               QString *error = nullptr);
 // The entries ids with their whole texts, in the order of ids; an id without its entry (deleted since it was
 // listed) is left out. False when the read failed. For exporting a long range a batch at a time.
-[[nodiscard]] bool readDeviceLogLines(const QVector<int> &ids, QList<DeviceLogLine> &lines);
+[[nodiscard]] bool readLines(const QVector<int> &ids, QList<DeviceLogLine> &lines);
 
 // Deletes the entries logged at cutoff ("yyyy-MM-dd HH:mm:ss") or before.
-[[nodiscard]] bool purgeDeviceLogBefore(const QString &cutoff, QString *error = nullptr);
+[[nodiscard]] bool purgeBefore(const QString &cutoff, QString *error = nullptr);
+
+} // namespace DeviceLogStore

@@ -10,6 +10,8 @@
 #include <QSqlQuery>
 #include <QStringList>
 
+namespace DeviceStore {
+
 namespace {
 
 // Passes ok through, telling error why when it is false.
@@ -294,7 +296,7 @@ bool updatePanel(int roomId, int panelId, const QString &remark, int subnet, int
     // The history goes only together with the new address.
     return runTransaction(
         [&] {
-            if (dropHistory && !deleteMessageLogOfPanel(panelId, error))
+            if (dropHistory && !MessageStore::deleteLogOfPanel(panelId, error))
                 return false;
             if (!gDatabase.execSql("update tbl_panel set panel_remark=?,subnet_id=?,device_id=? where room_id=? and "
                                    "panel_id=?",
@@ -312,27 +314,27 @@ bool deletePanel(int roomId, int panelId, QString &error)
     return runTransaction(
         [&] {
             return gDatabase.execSql("delete from tbl_panel where panel_id=? and room_id=?", {panelId, roomId}) &&
-                   deleteMessageLogOfPanel(panelId, error);
+                   MessageStore::deleteLogOfPanel(panelId, error);
         },
         &error);
 }
 
 // ---- Occupancy sensor and master switch -----------------------------------------------------------------------
 
-StoreRead<std::optional<StoredSwitch>> readRoomOccupation(int roomId)
+StoreRead<std::optional<StoredSwitch>> readOccupation(int roomId)
 {
     // A room should have one row of each; when an editor left more, the oldest row is the room's.
     return readStoreFirstRow<StoredSwitch>("select * from tbl_occupation where room_id=? order by id", {roomId},
                                            [](const QSqlQuery &query) { return switchRowFrom(query, true); });
 }
 
-StoreRead<std::optional<StoredSwitch>> readRoomMaster(int roomId)
+StoreRead<std::optional<StoredSwitch>> readMaster(int roomId)
 {
     return readStoreFirstRow<StoredSwitch>("select * from tbl_master where room_id=? order by id", {roomId},
                                            [](const QSqlQuery &query) { return switchRowFrom(query, false); });
 }
 
-bool saveRoomOccupation(int roomId, int type, int subnet, int device, int channel, QString &error)
+bool saveOccupation(int roomId, int type, int subnet, int device, int channel, QString &error)
 {
     return runTransaction(
         [&] {
@@ -342,7 +344,7 @@ bool saveRoomOccupation(int roomId, int type, int subnet, int device, int channe
         &error);
 }
 
-bool saveRoomMaster(int roomId, int subnet, int device, int channel, QString &error)
+bool saveMaster(int roomId, int subnet, int device, int channel, QString &error)
 {
     return runTransaction(
         [&] {
@@ -352,12 +354,12 @@ bool saveRoomMaster(int roomId, int subnet, int device, int channel, QString &er
         &error);
 }
 
-bool removeRoomOccupation(int roomId, QString &error)
+bool removeOccupation(int roomId, QString &error)
 {
     return execStatement("delete from tbl_occupation where room_id=?", {roomId}, &error);
 }
 
-bool removeRoomMaster(int roomId, QString &error)
+bool removeMaster(int roomId, QString &error)
 {
     return execStatement("delete from tbl_master where room_id=?", {roomId}, &error);
 }
@@ -401,3 +403,5 @@ bool storeLastUpdateTime(const QString &key, const QString &time, QString &error
         },
         &error);
 }
+
+} // namespace DeviceStore

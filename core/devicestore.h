@@ -17,6 +17,8 @@
 
 // ---- Lights ----------------------------------------------------------------------------------------------------
 
+namespace DeviceStore {
+
 // The room's lights with a bus address (subnet and device above 0), their own rows (rgb 0 or 1) by light_id,
 // every column: a query positioned before its first row, inactive without rows when the statement failed.
 [[nodiscard]] QSqlQuery queryAddressedRoomLights(int roomId);
@@ -29,6 +31,8 @@ StoreRead<bool> roomHasAddressedLights(int roomId);
 StoreRead<bool> roomHasLights(int roomId);
 // The light_id of every light's own row (rgb 0 or 1) over the whole project, in table order.
 StoreRead<QVector<int>> usedLightIds();
+
+} // namespace DeviceStore
 
 // One row of tbl_light, every column the panels load, as stored: integers read as queryColumnInt does (NULL and
 // non-numbers 0), texts as they are (NULL empty). A light is its own row (rgb 0, or 1 for an RGB light); an RGB
@@ -51,9 +55,14 @@ struct LightChannelRow
     QString version;
     int roomId = 0;
 };
+
+namespace DeviceStore {
+
 // The row the query stands on; columns the result lacks stay zero or empty (so a mood's snapshot of a row reads
 // the same way).
 LightChannelRow lightRowFromQuery(const QSqlQuery &query);
+
+} // namespace DeviceStore
 
 // One stored row of a light as the light editor shows it.
 struct StoredLightRow
@@ -66,10 +75,15 @@ struct StoredLightRow
     int channel = 0;
     int usId = 0;
 };
+
+namespace DeviceStore {
+
 // The light's own row (rgb 0 or 1); none when it has no row.
 StoreRead<std::optional<StoredLightRow>> readLight(int roomId, int lightId);
 // The light's row with that rgb value (2 to 4 for the channel rows of an RGB light); none when it has no row.
 StoreRead<std::optional<StoredLightRow>> readLightRow(int roomId, int lightId, int rgb);
+
+} // namespace DeviceStore
 
 // The address and rgb value of one row a saved light is stored as.
 struct LightAddressRow
@@ -80,6 +94,9 @@ struct LightAddressRow
     int usId = 0;
     int rgb = 0;
 };
+
+namespace DeviceStore {
+
 // Replaces every row of the light by one row per entry of rows, with level 0, fade 0, no device type or
 // version, as one transaction.
 [[nodiscard]] bool saveLight(int roomId, int lightId, int type, const QString &remark, const QString &iconOn,
@@ -98,6 +115,8 @@ struct LightAddressRow
 [[nodiscard]] bool storeLightDeviceInfo(int roomId, int lightId, int originalType, const QString &version, int rgb,
                                         QString &error);
 
+} // namespace DeviceStore
+
 // ---- Wall panels -----------------------------------------------------------------------------------------------
 
 struct StoredPanel
@@ -108,6 +127,9 @@ struct StoredPanel
     int device = 0;
     int roomId = 0;
 };
+
+namespace DeviceStore {
+
 // The room's panels by panel_id, every column: a query positioned before its first row, inactive without rows
 // when the statement failed.
 [[nodiscard]] QSqlQuery queryRoomPanels(int roomId);
@@ -135,6 +157,8 @@ StoreRead<QVector<int>> usedPanelIds();
 // Removes the room's panel with its guest messages (tbl_message_log), as one transaction.
 [[nodiscard]] bool deletePanel(int roomId, int panelId, QString &error);
 
+} // namespace DeviceStore
+
 // ---- Occupancy sensor and master switch -----------------------------------------------------------------------
 
 // One row of tbl_occupation (type is its occupation_type) or tbl_master (type 0).
@@ -146,17 +170,20 @@ struct StoredSwitch
     int channel = 0;
     int status = 0;
 };
+
+namespace DeviceStore {
+
 // The room's occupancy sensor / master switch: its lowest-id row (a room should have one); none without a row.
-StoreRead<std::optional<StoredSwitch>> readRoomOccupation(int roomId);
-StoreRead<std::optional<StoredSwitch>> readRoomMaster(int roomId);
+StoreRead<std::optional<StoredSwitch>> readOccupation(int roomId);
+StoreRead<std::optional<StoredSwitch>> readMaster(int roomId);
 
 // Stores the room's occupancy sensor / master switch with status 0 (not yet known): its rows are updated when
 // it has any, else one is added.
-[[nodiscard]] bool saveRoomOccupation(int roomId, int type, int subnet, int device, int channel, QString &error);
-[[nodiscard]] bool saveRoomMaster(int roomId, int subnet, int device, int channel, QString &error);
+[[nodiscard]] bool saveOccupation(int roomId, int type, int subnet, int device, int channel, QString &error);
+[[nodiscard]] bool saveMaster(int roomId, int subnet, int device, int channel, QString &error);
 // Removes the room's occupancy sensor / master switch rows.
-[[nodiscard]] bool removeRoomOccupation(int roomId, QString &error);
-[[nodiscard]] bool removeRoomMaster(int roomId, QString &error);
+[[nodiscard]] bool removeOccupation(int roomId, QString &error);
+[[nodiscard]] bool removeMaster(int roomId, QString &error);
 
 // A sensor's or switch's status as its device reported it, into every row with that address (and, for the
 // sensor, that occupation_type): every room configured with the same channel shares it.
@@ -169,3 +196,5 @@ StoreRead<std::optional<StoredSwitch>> readRoomMaster(int roomId);
 StoreRead<std::optional<QString>> readLastUpdateTime(const QString &key);
 // Stores time under key: the key's rows are updated when it has any, else one is added.
 [[nodiscard]] bool storeLastUpdateTime(const QString &key, const QString &time, QString &error);
+
+} // namespace DeviceStore

@@ -11,6 +11,8 @@
 
 #include <cstring>
 
+namespace MessageStore {
+
 namespace {
 
 constexpr int statusPending = 0;
@@ -65,19 +67,19 @@ StoreRead<QString> nameOfCode(const QString &sql, const QVariantList &values, co
 
 } // namespace
 
-StoreRead<QVector<MessageDefinition>> messageDefinitions()
+StoreRead<QVector<MessageDefinition>> definitions()
 {
     return readStoreRows<QVector<MessageDefinition>>("select * from tbl_message order by message_id asc", {},
                                                      definitionOfRow);
 }
 
-StoreRead<std::optional<MessageDefinition>> readMessageDefinition(int messageId)
+StoreRead<std::optional<MessageDefinition>> readDefinition(int messageId)
 {
     return readStoreFirstRow<MessageDefinition>("select * from tbl_message where message_id=?", {messageId},
                                                 definitionOfRow);
 }
 
-StoreRead<std::optional<SwitchMessage>> messageForSwitch(int switchNo)
+StoreRead<std::optional<SwitchMessage>> forSwitch(int switchNo)
 {
     // Kept prepared: it runs for every guest call.
     return preparedFirstRow<SwitchMessage>(
@@ -95,7 +97,7 @@ StoreRead<bool> isSwitchNumberUsed(int switchNo)
     return readStoreHasRow("select id from tbl_message where universal_switch_no=?", {switchNo});
 }
 
-bool addMessageDefinition(const MessageDefinition &definition, QString &error)
+bool addDefinition(const MessageDefinition &definition, QString &error)
 {
     return execStatement(
         "insert into tbl_message(message_id,message_type,message_remark,icon_name,"
@@ -103,7 +105,7 @@ bool addMessageDefinition(const MessageDefinition &definition, QString &error)
         {definition.messageId, definition.type, definition.remark, definition.iconName, definition.switchNo}, &error);
 }
 
-bool updateMessageDefinition(const MessageDefinition &definition, bool dropOccurrences, QString &error)
+bool updateDefinition(const MessageDefinition &definition, bool dropOccurrences, QString &error)
 {
     return runTransaction(
         [&] {
@@ -121,7 +123,7 @@ bool updateMessageDefinition(const MessageDefinition &definition, bool dropOccur
         &error);
 }
 
-bool deleteMessageDefinition(int messageId, QString &error)
+bool deleteDefinition(int messageId, QString &error)
 {
     return runTransaction(
         [messageId] {
@@ -131,30 +133,30 @@ bool deleteMessageDefinition(int messageId, QString &error)
         &error);
 }
 
-StoreRead<QStringList> messageTypeNames()
+StoreRead<QStringList> typeNames()
 {
     return namesInCodeOrder("select message_type_name from tbl_message_type order by message_type asc",
                             "message_type_name");
 }
 
-StoreRead<QStringList> messageStatusNames()
+StoreRead<QStringList> statusNames()
 {
     return namesInCodeOrder("select message_status_name from tbl_message_status order by message_status asc",
                             "message_status_name");
 }
 
-StoreRead<QString> messageTypeName(int type)
+StoreRead<QString> typeName(int type)
 {
     return nameOfCode("select * from tbl_message_type where message_type=?", {type}, "message_type_name");
 }
 
-StoreRead<QString> messageStatusName(int status)
+StoreRead<QString> statusName(int status)
 {
     return nameOfCode("select message_status_name from tbl_message_status where message_status=?", {status},
                       "message_status_name");
 }
 
-StoreRead<int> messageStatusByName(const QString &name)
+StoreRead<int> statusByName(const QString &name)
 {
     const StoreRead<std::optional<int>> status =
         readStoreFirstRow<int>("select message_status from tbl_message_status where message_status_name=?", {name},
@@ -164,7 +166,7 @@ StoreRead<int> messageStatusByName(const QString &name)
     return status->value_or(0);
 }
 
-messageRecord messageRecordFromRow(const QSqlQuery &query)
+messageRecord recordFromRow(const QSqlQuery &query)
 {
     messageRecord record;
     std::memset(&record, 0, sizeof record);
@@ -180,7 +182,7 @@ messageRecord messageRecordFromRow(const QSqlQuery &query)
     return record;
 }
 
-int insertOpenMessageLog(int messageId, int type, int panelId, int roomId, const QString &recvTime, QString &error)
+int insertOpenLog(int messageId, int type, int panelId, int roomId, const QString &recvTime, QString &error)
 {
     // Kept prepared: it runs for every alarm.
     QSqlQuery insert = gDatabase.queryPrepared(
@@ -197,8 +199,8 @@ int insertOpenMessageLog(int messageId, int type, int panelId, int roomId, const
     return 0;
 }
 
-StoreRead<std::optional<MessageLogDayRow>> firstMessageLogOfDay(int messageId, int type, int panelId, int roomId,
-                                                                const QString &day)
+StoreRead<std::optional<MessageLogDayRow>> firstLogOfDay(int messageId, int type, int panelId, int roomId,
+                                                         const QString &day)
 {
     return readStoreFirstRow<MessageLogDayRow>(
         "select * from tbl_message_log where message_id=? and message_type=? and "
@@ -211,19 +213,19 @@ StoreRead<std::optional<MessageLogDayRow>> firstMessageLogOfDay(int messageId, i
         });
 }
 
-bool setMessageLogState(int id, int status, const QString &recvTime, QString &error)
+bool setLogState(int id, int status, const QString &recvTime, QString &error)
 {
     QSqlQuery update = gDatabase.querySql("update tbl_message_log set message_status=?,recv_time=? where id=?",
                                           {status, recvTime, id});
     return queryRan(update, &error);
 }
 
-StoreRead<std::optional<messageRecord>> readMessageLog(int id)
+StoreRead<std::optional<messageRecord>> readLog(int id)
 {
-    return preparedFirstRow<messageRecord>("select * from tbl_message_log where id=?", {id}, messageRecordFromRow);
+    return preparedFirstRow<messageRecord>("select * from tbl_message_log where id=?", {id}, recordFromRow);
 }
 
-StoreRead<QVector<messageRecord>> pendingMessagesOfDay(const QString &day, int roomId)
+StoreRead<QVector<messageRecord>> pendingOfDay(const QString &day, int roomId)
 {
     QString sql = "select * from tbl_message_log where message_status=? and recv_time like ?";
     QVariantList values = {statusPending, day + "%"};
@@ -231,10 +233,10 @@ StoreRead<QVector<messageRecord>> pendingMessagesOfDay(const QString &day, int r
         sql += " and room_id=?";
         values << roomId;
     }
-    return readStoreRows<QVector<messageRecord>>(sql, values, messageRecordFromRow, true);
+    return readStoreRows<QVector<messageRecord>>(sql, values, recordFromRow, true);
 }
 
-StoreRead<QVector<messageRecord>> messageLogEntries(const MessageLogFilter &filter)
+StoreRead<QVector<messageRecord>> logEntries(const MessageLogFilter &filter)
 {
     // Each filter that takes one value adds its condition, in the order type, status, room.
     QString sql = "select * from tbl_message_log where ";
@@ -254,10 +256,10 @@ StoreRead<QVector<messageRecord>> messageLogEntries(const MessageLogFilter &filt
     sql += "recv_time>=? and recv_time<=? order by recv_time desc";
     values << filter.from << filter.to;
 
-    return readStoreRows<QVector<messageRecord>>(sql, values, messageRecordFromRow);
+    return readStoreRows<QVector<messageRecord>>(sql, values, recordFromRow);
 }
 
-StoreRead<std::optional<MessageLogTexts>> readMessageLogTexts(int id)
+StoreRead<std::optional<MessageLogTexts>> readLogTexts(int id)
 {
     return readStoreFirstRow<MessageLogTexts>("select * from tbl_message_log where id=?", {id},
                                               [](const QSqlQuery &query) {
@@ -269,7 +271,7 @@ StoreRead<std::optional<MessageLogTexts>> readMessageLogTexts(int id)
                                               });
 }
 
-bool dealMessageLog(const messageRecord &record, QString &error)
+bool dealLog(const messageRecord &record, QString &error)
 {
     // Staff type the remark freely: it is bound, never pasted into the statement.
     return execStatement("update tbl_message_log set message_status=?,message_log_remark=?,deal_time=? where id=?",
@@ -278,7 +280,7 @@ bool dealMessageLog(const messageRecord &record, QString &error)
                          &error);
 }
 
-bool deleteMessageLogEntries(const QList<int> &ids, QString &error)
+bool deleteLogEntries(const QList<int> &ids, QString &error)
 {
     if (ids.isEmpty())
         return true;
@@ -293,17 +295,17 @@ bool deleteMessageLogEntries(const QList<int> &ids, QString &error)
         &error);
 }
 
-bool deleteMessageLogOfPanel(int panelId, QString &error)
+bool deleteLogOfPanel(int panelId, QString &error)
 {
     return execStatement("delete from tbl_message_log where panel_id=?", {panelId}, &error);
 }
 
-bool purgeMessageLogBefore(const QString &cutoff, QString &error)
+bool purgeLogBefore(const QString &cutoff, QString &error)
 {
     return execStatement("delete from tbl_message_log where recv_time <=?", {cutoff}, &error);
 }
 
-StoreRead<std::optional<MessageRowNames>> readMessageRowNames(const messageRecord &record)
+StoreRead<std::optional<MessageRowNames>> readRowNames(const messageRecord &record)
 {
     // The definition's name and picture with the panel, type and status names beside it: no row when the
     // definition is gone.
@@ -324,3 +326,5 @@ StoreRead<std::optional<MessageRowNames>> readMessageRowNames(const messageRecor
             return names;
         });
 }
+
+} // namespace MessageStore

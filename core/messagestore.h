@@ -28,61 +28,75 @@ struct MessageDefinition
     int switchNo = 0;
 };
 
+namespace MessageStore {
+
 // All definitions by ascending message_id.
-StoreRead<QVector<MessageDefinition>> messageDefinitions();
+StoreRead<QVector<MessageDefinition>> definitions();
 // The definition messageId (its first row); none when there is none.
-StoreRead<std::optional<MessageDefinition>> readMessageDefinition(int messageId);
+StoreRead<std::optional<MessageDefinition>> readDefinition(int messageId);
+
+} // namespace MessageStore
 // What a universal switch raises.
 struct SwitchMessage
 {
     int messageId = 0;
     int messageType = 0;
 };
+
+namespace MessageStore {
+
 // Id and type of the definition a universal switch number raises (the first row); none when none. Runs for every
 // guest call.
-StoreRead<std::optional<SwitchMessage>> messageForSwitch(int switchNo);
+StoreRead<std::optional<SwitchMessage>> forSwitch(int switchNo);
 // True when a definition is raised by switchNo.
 StoreRead<bool> isSwitchNumberUsed(int switchNo);
 // Stores a new definition.
-[[nodiscard]] bool addMessageDefinition(const MessageDefinition &definition, QString &error);
+[[nodiscard]] bool addDefinition(const MessageDefinition &definition, QString &error);
 // Stores the definition's type, name, picture and number; with dropOccurrences its log rows are deleted too, all
 // in one transaction.
-[[nodiscard]] bool updateMessageDefinition(const MessageDefinition &definition, bool dropOccurrences, QString &error);
+[[nodiscard]] bool updateDefinition(const MessageDefinition &definition, bool dropOccurrences, QString &error);
 // Deletes the definition and its log rows, in one transaction.
-[[nodiscard]] bool deleteMessageDefinition(int messageId, QString &error);
+[[nodiscard]] bool deleteDefinition(int messageId, QString &error);
 
 // The names of tbl_message_type and tbl_message_status in ascending code order, so that an index is the code.
-StoreRead<QStringList> messageTypeNames();
-StoreRead<QStringList> messageStatusNames();
+StoreRead<QStringList> typeNames();
+StoreRead<QStringList> statusNames();
 // The name of one code; empty when the code has none.
-StoreRead<QString> messageTypeName(int type);
-StoreRead<QString> messageStatusName(int status);
+StoreRead<QString> typeName(int type);
+StoreRead<QString> statusName(int status);
 // The code of a status name; 0 when no status has that name.
-StoreRead<int> messageStatusByName(const QString &name);
+StoreRead<int> statusByName(const QString &name);
 
 // The current row of a query on tbl_message_log as a record; texts are cut to fit their fields.
-messageRecord messageRecordFromRow(const QSqlQuery &query);
+messageRecord recordFromRow(const QSqlQuery &query);
 
 // Inserts an open row of a guest call (status 0, empty remark and deal time) received at recvTime, and answers
 // its id; 0 when it could not be written, error then saying what the database answered. Runs for every alarm.
-[[nodiscard]] int insertOpenMessageLog(int messageId, int type, int panelId, int roomId, const QString &recvTime,
-                                       QString &error);
+[[nodiscard]] int insertOpenLog(int messageId, int type, int panelId, int roomId, const QString &recvTime,
+                                QString &error);
+
+} // namespace MessageStore
 // A row of tbl_message_log as the day's first row of a call is known by.
 struct MessageLogDayRow
 {
     int id = 0;
     int status = 0;
 };
+
+namespace MessageStore {
+
 // The first row (lowest id) of the message, panel and room received on day ("yyyy-MM-dd"): its id and status.
 // None when there is none.
-StoreRead<std::optional<MessageLogDayRow>> firstMessageLogOfDay(int messageId, int type, int panelId, int roomId,
-                                                                const QString &day);
+StoreRead<std::optional<MessageLogDayRow>> firstLogOfDay(int messageId, int type, int panelId, int roomId,
+                                                         const QString &day);
 // A guest call re-opens or cancels row id: its status and time of reception. error as above.
-[[nodiscard]] bool setMessageLogState(int id, int status, const QString &recvTime, QString &error);
+[[nodiscard]] bool setLogState(int id, int status, const QString &recvTime, QString &error);
 // The row id; none when it does not exist. Kept prepared: the strip and the room tiles read every announced row.
-StoreRead<std::optional<messageRecord>> readMessageLog(int id);
+StoreRead<std::optional<messageRecord>> readLog(int id);
 // The pending rows (status 0) received on day, of one room or, for roomId 0, of every room.
-StoreRead<QVector<messageRecord>> pendingMessagesOfDay(const QString &day, int roomId);
+StoreRead<QVector<messageRecord>> pendingOfDay(const QString &day, int roomId);
+
+} // namespace MessageStore
 
 // What the message log page lists: a negative type, status or room takes every value; from and to bound the
 // time of reception, both included.
@@ -94,8 +108,13 @@ struct MessageLogFilter
     QString from;
     QString to;
 };
+
+namespace MessageStore {
+
 // The rows the filter lets through, newest first.
-StoreRead<QVector<messageRecord>> messageLogEntries(const MessageLogFilter &filter);
+StoreRead<QVector<messageRecord>> logEntries(const MessageLogFilter &filter);
+
+} // namespace MessageStore
 
 // The whole texts of a row, as the export writes them (the record cuts them to its fields).
 struct MessageLogTexts
@@ -104,17 +123,22 @@ struct MessageLogTexts
     QString remark;
     QString dealTime;
 };
+
+namespace MessageStore {
+
 // None when the row does not exist.
-StoreRead<std::optional<MessageLogTexts>> readMessageLogTexts(int id);
+StoreRead<std::optional<MessageLogTexts>> readLogTexts(int id);
 
 // Staff dealt with the row record.id: its status, remark and time of dealing are stored.
-[[nodiscard]] bool dealMessageLog(const messageRecord &record, QString &error);
+[[nodiscard]] bool dealLog(const messageRecord &record, QString &error);
 // Deletes the rows ids, together or not at all.
-[[nodiscard]] bool deleteMessageLogEntries(const QList<int> &ids, QString &error);
+[[nodiscard]] bool deleteLogEntries(const QList<int> &ids, QString &error);
 // Deletes the rows a panel raised (its address changed or it is deleted).
-[[nodiscard]] bool deleteMessageLogOfPanel(int panelId, QString &error);
+[[nodiscard]] bool deleteLogOfPanel(int panelId, QString &error);
 // Deletes the rows received at cutoff ("yyyy-MM-dd HH:mm:ss") or before.
-[[nodiscard]] bool purgeMessageLogBefore(const QString &cutoff, QString &error);
+[[nodiscard]] bool purgeLogBefore(const QString &cutoff, QString &error);
+
+} // namespace MessageStore
 
 // The texts a row of the message strip or the message log page shows beside the record's own.
 struct MessageRowNames
@@ -125,6 +149,11 @@ struct MessageRowNames
     QString typeName;
     QString statusName;
 };
+
+namespace MessageStore {
+
 // Read in one statement kept prepared, as a row is made for every announced call. None when the record's
 // message definition is gone; a name without its row is empty.
-StoreRead<std::optional<MessageRowNames>> readMessageRowNames(const messageRecord &record);
+StoreRead<std::optional<MessageRowNames>> readRowNames(const messageRecord &record);
+
+} // namespace MessageStore

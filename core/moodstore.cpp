@@ -6,6 +6,8 @@
 
 #include <QSqlQuery>
 
+namespace MoodStore {
+
 namespace {
 
 StoredMood moodOfRow(const QSqlQuery &q)
@@ -123,31 +125,31 @@ QString tableOf(CommandVocabulary vocabulary)
 
 } // namespace
 
-StoreRead<QList<StoredMood>> loadRoomMoods(int roomId)
+StoreRead<QList<StoredMood>> loadOfRoom(int roomId)
 {
     return readStoreRows<QList<StoredMood>>(
         QString::asprintf("select * from tbl_mood where room_id=%d order by mood_id asc", roomId), {}, moodOfRow);
 }
 
-StoreRead<bool> roomHasMoods(int roomId)
+StoreRead<bool> roomHasAny(int roomId)
 {
     return readStoreHasRow(QString::asprintf("select id from tbl_mood where room_id=%d order by mood_id asc", roomId),
                            {});
 }
 
-StoreRead<std::optional<StoredMood>> loadMood(int moodId, int roomId)
+StoreRead<std::optional<StoredMood>> load(int moodId, int roomId)
 {
     return readStoreFirstRow<StoredMood>("select * from tbl_mood where mood_id=? and room_id=?", {moodId, roomId},
                                          moodOfRow);
 }
 
-bool saveMood(int moodId, int roomId, bool update, const MoodForm &form, const QList<MoodCommandRow> &commands,
-              QString &error)
+bool save(int moodId, int roomId, bool update, const MoodForm &form, const QList<MoodCommandRow> &commands,
+          QString &error)
 {
     return runTransaction([&] { return writeMood(moodId, roomId, update, form, commands); }, &error);
 }
 
-bool deleteMood(int moodId, int roomId, QString &error)
+bool remove(int moodId, int roomId, QString &error)
 {
     return runTransaction(
         [&] {
@@ -162,46 +164,46 @@ bool deleteMood(int moodId, int roomId, QString &error)
         &error);
 }
 
-StoreRead<QList<LightChannelRow>> loadMoodLightRows(int moodId, int roomId)
+StoreRead<QList<LightChannelRow>> loadLightRows(int moodId, int roomId)
 {
     return readStoreRows<QList<LightChannelRow>>(
         QString::asprintf("select * from tbl_mood_light_status where mood_id=%d and room_id=%d and "
                           "(rgb=0 or rgb=1) order by light_id asc",
                           moodId, roomId),
-        {}, lightRowFromQuery);
+        {}, DeviceStore::lightRowFromQuery);
 }
 
-StoreRead<std::optional<LightChannelRow>> loadMoodLightChannelRow(int moodId, int roomId, int lightId, int rgb)
+StoreRead<std::optional<LightChannelRow>> loadLightChannelRow(int moodId, int roomId, int lightId, int rgb)
 {
     return readStoreFirstRow<LightChannelRow>(
         QString::asprintf("select * from tbl_mood_light_status where mood_id=%d and room_id=%d and light_id=%d and "
                           "rgb=%d",
                           moodId, roomId, lightId, rgb),
-        {}, lightRowFromQuery);
+        {}, DeviceStore::lightRowFromQuery);
 }
 
-StoreRead<QList<ClimateRow>> loadMoodClimateRows(int moodId, int roomId, int first, int second)
+StoreRead<QList<ClimateRow>> loadClimateRows(int moodId, int roomId, int first, int second)
 {
     return readStoreRows<QList<ClimateRow>>(
         QString::asprintf("select * from tbl_mood_air_conditioner_status where mood_id=%d and room_id=%d and "
                           "(air_conditioner_no=%d or air_conditioner_no=%d) order by air_conditioner_no asc",
                           moodId, roomId, first, second),
-        {}, climateRowFromQuery);
+        {}, ClimateStore::rowFromQuery);
 }
 
-StoreRead<QList<MoodCommandRow>> readMoodCommands(int moodId, int roomId)
+StoreRead<QList<MoodCommandRow>> readCommands(int moodId, int roomId)
 {
     return readStoreRows<QList<MoodCommandRow>>(
         "select * from tbl_mood_command where mood_id=? and room_id=? order by command_id asc", {moodId, roomId},
         commandOfRow);
 }
 
-bool saveMoodCommands(int moodId, int roomId, const QList<MoodCommandRow> &commands, QString &error)
+bool saveCommands(int moodId, int roomId, const QList<MoodCommandRow> &commands, QString &error)
 {
     return runTransaction([&] { return writeCommands(moodId, roomId, commands); }, &error);
 }
 
-bool deleteCommandsOfUnsavedMood(int moodId, int roomId, QString &error)
+bool deleteCommandsOfUnsaved(int moodId, int roomId, QString &error)
 {
     const StoreRead<bool> saved =
         readStoreHasRow("select * from tbl_mood where room_id=? and mood_id=?", {roomId, moodId});
@@ -274,3 +276,5 @@ int vocabularyIndexOfValue(CommandVocabulary vocabulary, int policy, int value)
                              " where policy=? and value=? order by [index] asc",
                          {policy, value}, "index");
 }
+
+} // namespace MoodStore

@@ -50,39 +50,43 @@ struct MoodCommandRow
     int prm4 = 0;
 };
 
+namespace MoodStore {
+
 // The room's moods by mood_id.
-StoreRead<QList<StoredMood>> loadRoomMoods(int roomId);
+StoreRead<QList<StoredMood>> loadOfRoom(int roomId);
 // Whether the room has a mood.
-StoreRead<bool> roomHasMoods(int roomId);
+StoreRead<bool> roomHasAny(int roomId);
 // The mood of the room; none when there is none.
-StoreRead<std::optional<StoredMood>> loadMood(int moodId, int roomId);
+StoreRead<std::optional<StoredMood>> load(int moodId, int roomId);
 
 // Stores the mood as the editor shows it, as one step: its row (updated when update, else inserted; curtain and
 // audio 0, diy 1 when there are commands), fresh copies of the room's addressed lights (by light_id, rgb, id) and
 // of the climate devices whose group is set, in place of the mood's old snapshots, and its commands in list order.
-[[nodiscard]] bool saveMood(int moodId, int roomId, bool update, const MoodForm &form,
-                            const QList<MoodCommandRow> &commands, QString &error);
+[[nodiscard]] bool save(int moodId, int roomId, bool update, const MoodForm &form,
+                        const QList<MoodCommandRow> &commands, QString &error);
 // Deletes the mood's row, snapshots and commands as one step.
-[[nodiscard]] bool deleteMood(int moodId, int roomId, QString &error);
+[[nodiscard]] bool remove(int moodId, int roomId, QString &error);
 
 // A snapshot row reads as the row of tbl_light or tbl_air_conditioner it copies: the columns a snapshot does not
 // keep (a light's version; a climate device's function, limits, room temperature columns and version) stay zero or
 // empty, and a climate row's id is the snapshot row's own.
 
 // The mood's light rows rgb 0 or 1 by light_id.
-StoreRead<QList<LightChannelRow>> loadMoodLightRows(int moodId, int roomId);
+StoreRead<QList<LightChannelRow>> loadLightRows(int moodId, int roomId);
 // The row with that rgb (2 to 4) of an RGB light of the mood; none when there is none.
-StoreRead<std::optional<LightChannelRow>> loadMoodLightChannelRow(int moodId, int roomId, int lightId, int rgb);
+StoreRead<std::optional<LightChannelRow>> loadLightChannelRow(int moodId, int roomId, int lightId, int rgb);
 // The mood's rows of air_conditioner_no first or second, in ascending number.
-StoreRead<QList<ClimateRow>> loadMoodClimateRows(int moodId, int roomId, int first, int second);
+StoreRead<QList<ClimateRow>> loadClimateRows(int moodId, int roomId, int first, int second);
 
 // The mood's commands by command_id.
-StoreRead<QList<MoodCommandRow>> readMoodCommands(int moodId, int roomId);
+StoreRead<QList<MoodCommandRow>> readCommands(int moodId, int roomId);
 // Replaces the mood's commands by the list, in list order, as one step.
-[[nodiscard]] bool saveMoodCommands(int moodId, int roomId, const QList<MoodCommandRow> &commands, QString &error);
+[[nodiscard]] bool saveCommands(int moodId, int roomId, const QList<MoodCommandRow> &commands, QString &error);
 // Deletes the commands the command editor wrote for a mood that has no row (was never saved); true when there
 // was nothing to delete or it is deleted. A mood that has its row keeps them.
-[[nodiscard]] bool deleteCommandsOfUnsavedMood(int moodId, int roomId, QString &error);
+[[nodiscard]] bool deleteCommandsOfUnsaved(int moodId, int roomId, QString &error);
+
+} // namespace MoodStore
 
 // The command types: the entries of policy 1 of tbl_fnt_type.
 struct CommandTypeEntry
@@ -90,6 +94,9 @@ struct CommandTypeEntry
     QString item;
     int flag = 0;
 };
+
+namespace MoodStore {
+
 // The texts of the types the editor offers (all but 117 and 118), by [index].
 QStringList offeredCommandTypes();
 // The [index] of the type of that text; 0 when there is none.
@@ -99,12 +106,17 @@ bool commandTypeOfItem(const QString &item, int &index, int &value);
 // The types carrying that value, by [index] (two values have a plain and a broadcast form).
 QList<CommandTypeEntry> commandTypesOfValue(int value);
 
+} // namespace MoodStore
+
 // The choice lists of the command parameters, one list per policy of each.
 enum class CommandVocabulary {
     FunctionParameters, // tbl_fnt_prm1
     Comp2Items,         // tbl_comp2_item
     Comp3Items          // tbl_comp3_item
 };
+
+namespace MoodStore {
+
 // The list's texts by [index].
 QStringList vocabularyItems(CommandVocabulary vocabulary, int policy);
 // The [index] and the value of the entry of that text; 0 when there is none.
@@ -112,3 +124,5 @@ int vocabularyIndexOfItem(CommandVocabulary vocabulary, int policy, const QStrin
 int vocabularyValueOfItem(CommandVocabulary vocabulary, int policy, const QString &item);
 // The [index] of the first entry carrying that value; 0 when there is none.
 int vocabularyIndexOfValue(CommandVocabulary vocabulary, int policy, int value);
+
+} // namespace MoodStore

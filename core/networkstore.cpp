@@ -8,6 +8,8 @@
 #include <QDateTime>
 #include <QSqlQuery>
 
+namespace NetworkStore {
+
 namespace {
 
 bool fail(QString &error)
@@ -30,7 +32,7 @@ StoreRead<std::optional<QString>> firstText(const QString &sql, const QVariantLi
 
 } // namespace
 
-StoreRead<std::optional<NetworkRecord>> readNetworkRecord()
+StoreRead<std::optional<NetworkRecord>> read()
 {
     return readStoreFirstRow<NetworkRecord>("select * from tbl_network", {}, [](const QSqlQuery &row) {
         NetworkRecord record;
@@ -47,7 +49,7 @@ StoreRead<std::optional<NetworkRecord>> readNetworkRecord()
     });
 }
 
-bool saveNetworkRecord(const NetworkRecord &record, QString &error)
+bool save(const NetworkRecord &record, QString &error)
 {
     SqlTransaction transaction;
     if (!transaction.isOpen())
@@ -118,3 +120,5 @@ StoreRead<QString> databaseVersion()
         return StoreFailure{version.error()};
     return version->value_or(QString());
 }
+
+} // namespace NetworkStore

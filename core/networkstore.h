@@ -24,12 +24,14 @@ struct NetworkRecord
     QString staticDomain;
 };
 
+namespace NetworkStore {
+
 // The first tbl_network row; none when there is none.
-StoreRead<std::optional<NetworkRecord>> readNetworkRecord();
+StoreRead<std::optional<NetworkRecord>> read();
 
 // Stores the record into every tbl_network row and, when its MAC is not empty, records that MAC with the password
 // in the gateway history as used now (the MAC's row updated, else a new row), as one transaction.
-[[nodiscard]] bool saveNetworkRecord(const NetworkRecord &record, QString &error);
+[[nodiscard]] bool save(const NetworkRecord &record, QString &error);
 
 // The gateway MACs of the history, the most recently used first.
 StoreRead<QStringList> gatewayMacs();
@@ -46,3 +48,5 @@ StoreRead<std::optional<QString>> serverAddressOfAlias(const QString &alias);
 
 // The version text of the project database; empty without a version row.
 StoreRead<QString> databaseVersion();
+
+} // namespace NetworkStore

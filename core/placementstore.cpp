@@ -6,6 +6,8 @@
 
 #include <QSqlQuery>
 
+namespace PlacementStore {
+
 namespace {
 
 // A light's and an air conditioner's placements differ only in their table and key column.
@@ -127,3 +129,5 @@ bool deleteClimatePosition(int airConditionerNo, int roomId, QString &error)
 {
     return deletePosition(climateTable, airConditionerNo, roomId, error);
 }
+
+} // namespace PlacementStore

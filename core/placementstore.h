@@ -14,6 +14,8 @@
 
 #include <optional>
 
+namespace PlacementStore {
+
 // The room's picture name; none when the room has no row.
 StoreRead<std::optional<QString>> readRoomPicture(int roomId);
 // The room's picture name into iconName; a room without a row gets one holding defaultName, which is then the
@@ -34,3 +36,5 @@ StoreRead<std::optional<QString>> readRoomPicture(int roomId);
 [[nodiscard]] bool loadClimatePosition(int airConditionerNo, int roomId, QPoint &position, QString &error);
 [[nodiscard]] bool saveClimatePosition(int airConditionerNo, int roomId, const QPoint &position, QString &error);
 [[nodiscard]] bool deleteClimatePosition(int airConditionerNo, int roomId, QString &error);
+
+} // namespace PlacementStore

@@ -1,6 +1,5 @@
 #pragma once
-// Free functions that run one statement on gDatabase and hand back one answer, and the small conversions used
-// by the device panels.
+// Free functions that run one statement on gDatabase and hand back one answer.
 //
 // Each query helper comes in two forms: one taking a complete SQL text, for statements that hold only numbers
 // and fixed words, and one taking the values for the statement's `?` placeholders right after the SQL. Any text
@@ -142,18 +141,3 @@ StoreRead<bool> readStoreHasRow(const QString &sql, const QVariantList &values);
 QVariant queryColumnValue(const QSqlQuery &query, const QString &column);
 int queryColumnInt(const QSqlQuery &query, const QString &column);
 QString queryColumnText(const QSqlQuery &query, const QString &column);
-
-// Copies a text field of a received frame into dst without a terminator (callers clear dst, length + 1 bytes).
-// A field of nothing but 0xFF counts as empty. With printableOnly the copy stops at the first byte outside
-// 0x20..0x7E and answers its index; otherwise, or when every byte was copied, it answers 0.
-int copyDeviceText(char *dst, const quint8 *src, int length, bool printableOnly);
-
-// Rounded to the nearest degree, halves away from zero.
-int celsiusToFahrenheit(int celsius);
-int fahrenheitToCelsius(int fahrenheit);
-
-// True when the text holds exactly eight non-empty pieces between dashes.
-bool hasEightDashFields(QString text);
-bool isAsciiDigit(char c);
-// The first number of the form d.d found in the text (up to two digits on each side of the point); 0 when none.
-float parseDecimalNumber(const QString &text);

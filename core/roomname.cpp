@@ -47,8 +47,8 @@ QString roomFullName(int roomId)
 
 RoomLabels::RoomLabels()
 {
-    const StoreRead<QVector<RegionRow>> regionRows = regions();
-    const StoreRead<QVector<FloorRow>> floorRows = floors();
+    const StoreRead<QVector<RegionRow>> regionRows = RoomStore::regions();
+    const StoreRead<QVector<FloorRow>> floorRows = RoomStore::floors();
     if (!regionRows.ok() || !floorRows.ok()) {
         m_error = regionRows.ok() ? floorRows.error() : regionRows.error();
         return;

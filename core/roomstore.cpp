@@ -8,6 +8,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+namespace RoomStore {
+
 namespace {
 
 // Reads the rows of a `select *` on tbl_room, the columns looked up once for all rows (a project may have
@@ -87,7 +89,7 @@ const char *const roomOrder = " order by region_id asc,floor_id asc,room_id asc"
 
 } // namespace
 
-StoreRead<QVector<RoomRow>> roomsInOrder()
+StoreRead<QVector<RoomRow>> inOrder()
 {
     std::optional<RoomReader> reader;
     return readStoreRows<QVector<RoomRow>>(QString("select * from tbl_room") + roomOrder, {},
@@ -98,35 +100,35 @@ StoreRead<QVector<RoomRow>> roomsInOrder()
                                            });
 }
 
-StoreRead<QVector<int>> roomIdsInOrder()
+StoreRead<QVector<int>> idsInOrder()
 {
     return ids(QString("select room_id from tbl_room") + roomOrder, {});
 }
 
-StoreRead<QVector<int>> usedRoomIds()
+StoreRead<QVector<int>> usedIds()
 {
     return ids("select room_id from tbl_room", {});
 }
 
-StoreRead<QVector<int>> roomIdsOfTemplate(int templateId)
+StoreRead<QVector<int>> idsOfTemplate(int templateId)
 {
     return ids("select room_id from tbl_room where room_template_id=?", {templateId});
 }
 
-StoreRead<std::optional<RoomRow>> readRoom(int roomId)
+StoreRead<std::optional<RoomRow>> read(int roomId)
 {
     return readStoreFirstRow<RoomRow>("select * from tbl_room where room_id=?", {roomId},
                                       [](const QSqlQuery &query) { return RoomReader(query).row(query); });
 }
 
-bool addRoom(const RoomRow &room, QString &error)
+bool add(const RoomRow &room, QString &error)
 {
     return execStatement("insert into tbl_room(room_name,icon_name,room_id,floor_id,region_id,room_template_id) "
                          "values(?,?,?,?,?,?)",
                          {room.name, room.iconName, room.roomId, room.floorId, room.regionId, room.templateId}, &error);
 }
 
-bool saveRoomNameAndPicture(int roomId, const QString &name, const QString &iconName, QString &error)
+bool saveNameAndPicture(int roomId, const QString &name, const QString &iconName, QString &error)
 {
     if (!execStatement("update tbl_room set room_name=?,icon_name=? where room_id=?", {name, iconName, roomId}, &error))
         return false;
@@ -199,3 +201,5 @@ bool addFloor(const QString &name, int floorId, int regionId, QString &error)
     announceNameChanged(NamedKind::Floor, floorId);
     return true;
 }
+
+} // namespace RoomStore

@@ -37,23 +37,25 @@ struct FloorRow
     QString name;
 };
 
+namespace RoomStore {
+
 // Every room ordered by region id, floor id and room id: the order of every room grid and room list.
-StoreRead<QVector<RoomRow>> roomsInOrder();
-// The ids of roomsInOrder().
-StoreRead<QVector<int>> roomIdsInOrder();
+StoreRead<QVector<RoomRow>> inOrder();
+// The ids of inOrder().
+StoreRead<QVector<int>> idsInOrder();
 // Every room id in the table, in no particular order (the ids in use, for handing out new ones).
-StoreRead<QVector<int>> usedRoomIds();
+StoreRead<QVector<int>> usedIds();
 // The rooms built from a template, in table order.
-StoreRead<QVector<int>> roomIdsOfTemplate(int templateId);
+StoreRead<QVector<int>> idsOfTemplate(int templateId);
 
 // The first row of the room; none when there is none.
-StoreRead<std::optional<RoomRow>> readRoom(int roomId);
+StoreRead<std::optional<RoomRow>> read(int roomId);
 
 // Inserts the room row (name, picture, room, floor, region and template ids).
-[[nodiscard]] bool addRoom(const RoomRow &room, QString &error);
+[[nodiscard]] bool add(const RoomRow &room, QString &error);
 // Stores the room's name and picture as given (an empty name stays empty); a missing room changes nothing and
 // still succeeds.
-[[nodiscard]] bool saveRoomNameAndPicture(int roomId, const QString &name, const QString &iconName, QString &error);
+[[nodiscard]] bool saveNameAndPicture(int roomId, const QString &name, const QString &iconName, QString &error);
 
 // Every region (id, name) and every floor (region id, floor id, name), in table order.
 StoreRead<QVector<RegionRow>> regions();
@@ -75,3 +77,5 @@ StoreRead<std::optional<int>> findFloor(const QString &name, int regionId);
 // Inserts a region, or a floor of a region, under the given id.
 [[nodiscard]] bool addRegion(const QString &name, int regionId, QString &error);
 [[nodiscard]] bool addFloor(const QString &name, int floorId, int regionId, QString &error);
+
+} // namespace RoomStore

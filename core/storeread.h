@@ -8,7 +8,7 @@
 //     StoreRead<std::optional<Row>>    one row, or none when there is no such row;
 //     StoreRead<bool>, <int>, <QString> a fact, a count, a name (empty without a row).
 // A caller asks once what a failure means to it:
-//     const StoreRead<QVector<RoomRow>> rooms = roomsInOrder();
+//     const StoreRead<QVector<RoomRow>> rooms = RoomStore::inOrder();
 //     if (!rooms.ok())
 //         return tell(rooms.error());
 //     for (const RoomRow &room : *rooms) ...

@@ -10,6 +10,8 @@
 
 #include <QSqlQuery>
 
+namespace TemplateStore {
+
 namespace {
 
 bool fail(QString &error)
@@ -37,24 +39,24 @@ TemplatePanelRow panelOf(const QSqlQuery &query)
 
 } // namespace
 
-StoreRead<QVector<RoomTemplateRow>> roomTemplates()
+StoreRead<QVector<RoomTemplateRow>> all()
 {
     return readStoreRows<QVector<RoomTemplateRow>>("select * from tbl_room_template order by room_template_id asc", {},
                                                    templateOf);
 }
 
-StoreRead<bool> hasRoomTemplate()
+StoreRead<bool> any()
 {
     return readStoreHasRow("select id from tbl_room_template", {});
 }
 
-StoreRead<std::optional<RoomTemplateRow>> readRoomTemplate(int templateId)
+StoreRead<std::optional<RoomTemplateRow>> read(int templateId)
 {
     return readStoreFirstRow<RoomTemplateRow>("select * from tbl_room_template where room_template_id=?", {templateId},
                                               templateOf);
 }
 
-bool addRoomTemplate(const QString &name, int &templateId, QString &error)
+bool add(const QString &name, int &templateId, QString &error)
 {
     const int id = nextRoomTemplateId();
     if (!execStatement("insert into tbl_room_template(room_template_name,room_template_icon_name,room_template_id) "
@@ -65,19 +67,19 @@ bool addRoomTemplate(const QString &name, int &templateId, QString &error)
     return true;
 }
 
-bool saveRoomTemplateNameAndPicture(int templateId, const QString &name, const QString &iconName, QString &error)
+bool saveNameAndPicture(int templateId, const QString &name, const QString &iconName, QString &error)
 {
     return execStatement("update tbl_room_template set room_template_name=?,room_template_icon_name=? where "
                          "room_template_id=?",
                          {name, iconName, templateId}, &error);
 }
 
-bool deleteRoomTemplate(int templateId, QString &error)
+bool remove(int templateId, QString &error)
 {
     SqlTransaction transaction;
     if (!transaction.isOpen())
         return fail(error);
-    const StoreRead<QVector<int>> rooms = roomIdsOfTemplate(templateId);
+    const StoreRead<QVector<int>> rooms = RoomStore::idsOfTemplate(templateId);
     if (!rooms.ok()) {
         error = rooms.error();
         return false;
@@ -97,70 +99,72 @@ bool deleteRoomTemplate(int templateId, QString &error)
     return true;
 }
 
-StoreRead<QVector<TemplateLightRow>> templateLights(int templateId)
+StoreRead<QVector<TemplateLightRow>> lights(int templateId)
 {
     return readStoreRows<QVector<TemplateLightRow>>(
         "select * from tbl_template_light where room_template_id=? order by template_light_id asc", {templateId},
         lightOf);
 }
 
-StoreRead<std::optional<TemplateLightRow>> readTemplateLight(int templateId, int templateLightId)
+StoreRead<std::optional<TemplateLightRow>> readLight(int templateId, int templateLightId)
 {
     return readStoreFirstRow<TemplateLightRow>(
         "select * from tbl_template_light where template_light_id=? and room_template_id=?",
         {templateLightId, templateId}, lightOf);
 }
 
-bool addTemplateLight(int templateId, const TemplateLightRow &row, QString &error)
+bool addLight(int templateId, const TemplateLightRow &row, QString &error)
 {
     return execStatement("insert into tbl_template_light(template_light_id,light_type,light_remark,icon_name,"
                          "room_template_id) values(?,?,?,?,?)",
                          {row.templateLightId, row.type, row.remark, row.iconName, templateId}, &error);
 }
 
-bool updateTemplateLight(int templateId, const TemplateLightRow &row, QString &error)
+bool updateLight(int templateId, const TemplateLightRow &row, QString &error)
 {
     return execStatement("update tbl_template_light set light_type=?,light_remark=?,icon_name=? where "
                          "room_template_id=? and template_light_id=?",
                          {row.type, row.remark, row.iconName, templateId, row.templateLightId}, &error);
 }
 
-bool deleteTemplateLight(int templateId, int templateLightId, QString &error)
+bool deleteLight(int templateId, int templateLightId, QString &error)
 {
     return execStatement("delete from tbl_template_light where template_light_id=? and room_template_id=?",
                          {templateLightId, templateId}, &error);
 }
 
-StoreRead<QVector<TemplatePanelRow>> templatePanels(int templateId)
+StoreRead<QVector<TemplatePanelRow>> panels(int templateId)
 {
     return readStoreRows<QVector<TemplatePanelRow>>(
         "select * from tbl_template_panel where room_template_id=? order by template_panel_id asc", {templateId},
         panelOf);
 }
 
-StoreRead<std::optional<TemplatePanelRow>> readTemplatePanel(int templateId, int templatePanelId)
+StoreRead<std::optional<TemplatePanelRow>> readPanel(int templateId, int templatePanelId)
 {
     return readStoreFirstRow<TemplatePanelRow>(
         "select * from tbl_template_panel where room_template_id=? and template_panel_id=?",
         {templateId, templatePanelId}, panelOf);
 }
 
-bool addTemplatePanel(int templateId, const TemplatePanelRow &row, QString &error)
+bool addPanel(int templateId, const TemplatePanelRow &row, QString &error)
 {
     return execStatement(
         "insert into tbl_template_panel(template_panel_id,panel_remark,room_template_id) values(?,?,?)",
         {row.templatePanelId, row.remark, templateId}, &error);
 }
 
-bool updateTemplatePanel(int templateId, const TemplatePanelRow &row, QString &error)
+bool updatePanel(int templateId, const TemplatePanelRow &row, QString &error)
 {
     return execStatement(
         "update tbl_template_panel set panel_remark=? where room_template_id=? and template_panel_id=?",
         {row.remark, templateId, row.templatePanelId}, &error);
 }
 
-bool deleteTemplatePanel(int templateId, int templatePanelId, QString &error)
+bool deletePanel(int templateId, int templatePanelId, QString &error)
 {
     return execStatement("delete from tbl_template_panel where template_panel_id=? and room_template_id=?",
                          {templatePanelId, templateId}, &error);
 }
+
+} // namespace TemplateStore

@@ -36,41 +36,44 @@ struct TemplatePanelRow
     QString remark;
 };
 
+namespace TemplateStore {
+
 // Every template ordered by template id.
-StoreRead<QVector<RoomTemplateRow>> roomTemplates();
+StoreRead<QVector<RoomTemplateRow>> all();
 // Whether the project has any template.
-StoreRead<bool> hasRoomTemplate();
+StoreRead<bool> any();
 // The first row of the template; none when there is none.
-StoreRead<std::optional<RoomTemplateRow>> readRoomTemplate(int templateId);
+StoreRead<std::optional<RoomTemplateRow>> read(int templateId);
 
 // Inserts a template of that name with the picture "room_1" under the lowest free template id, which is
 // answered in templateId.
-[[nodiscard]] bool addRoomTemplate(const QString &name, int &templateId, QString &error);
+[[nodiscard]] bool add(const QString &name, int &templateId, QString &error);
 // Stores the template's name and picture as given (an empty name stays empty); a missing template changes
 // nothing and still succeeds.
-[[nodiscard]] bool saveRoomTemplateNameAndPicture(int templateId, const QString &name, const QString &iconName,
-                                                  QString &error);
+[[nodiscard]] bool saveNameAndPicture(int templateId, const QString &name, const QString &iconName, QString &error);
 // Deletes the rooms built from the template (each as deleteRoom does), its lights, panels and row, as one
 // transaction; its project picture photo_Template_<id> goes once that has committed. On failure nothing is
 // removed.
-[[nodiscard]] bool deleteRoomTemplate(int templateId, QString &error);
+[[nodiscard]] bool remove(int templateId, QString &error);
 
 // The template's lights ordered by template light id.
-StoreRead<QVector<TemplateLightRow>> templateLights(int templateId);
+StoreRead<QVector<TemplateLightRow>> lights(int templateId);
 // The template's light; none when there is none.
-StoreRead<std::optional<TemplateLightRow>> readTemplateLight(int templateId, int templateLightId);
+StoreRead<std::optional<TemplateLightRow>> readLight(int templateId, int templateLightId);
 // Inserts the light into the template under row.templateLightId.
-[[nodiscard]] bool addTemplateLight(int templateId, const TemplateLightRow &row, QString &error);
+[[nodiscard]] bool addLight(int templateId, const TemplateLightRow &row, QString &error);
 // Stores type, remark and picture of the template's light row.templateLightId.
-[[nodiscard]] bool updateTemplateLight(int templateId, const TemplateLightRow &row, QString &error);
-[[nodiscard]] bool deleteTemplateLight(int templateId, int templateLightId, QString &error);
+[[nodiscard]] bool updateLight(int templateId, const TemplateLightRow &row, QString &error);
+[[nodiscard]] bool deleteLight(int templateId, int templateLightId, QString &error);
 
 // The template's panels ordered by template panel id.
-StoreRead<QVector<TemplatePanelRow>> templatePanels(int templateId);
+StoreRead<QVector<TemplatePanelRow>> panels(int templateId);
 // The template's panel; none when there is none.
-StoreRead<std::optional<TemplatePanelRow>> readTemplatePanel(int templateId, int templatePanelId);
+StoreRead<std::optional<TemplatePanelRow>> readPanel(int templateId, int templatePanelId);
 // Inserts the panel into the template under row.templatePanelId.
-[[nodiscard]] bool addTemplatePanel(int templateId, const TemplatePanelRow &row, QString &error);
+[[nodiscard]] bool addPanel(int templateId, const TemplatePanelRow &row, QString &error);
 // Stores the remark of the template's panel row.templatePanelId.
-[[nodiscard]] bool updateTemplatePanel(int templateId, const TemplatePanelRow &row, QString &error);
-[[nodiscard]] bool deleteTemplatePanel(int templateId, int templatePanelId, QString &error);
+[[nodiscard]] bool updatePanel(int templateId, const TemplatePanelRow &row, QString &error);
+[[nodiscard]] bool deletePanel(int templateId, int templatePanelId, QString &error);
+
+} // namespace TemplateStore

@@ -1,7 +1,7 @@
 #include "model/busframe.h"
 
+#include "core/deviceconversions.h"
 #include "core/globals.h"
-#include "core/queryhelpers.h"
 
 #include <cstring>
 

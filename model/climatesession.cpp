@@ -1,8 +1,8 @@
 #include "model/climatesession.h"
 
 #include "core/climatestore.h"
+#include "core/deviceconversions.h"
 #include "core/globals.h"
-#include "core/queryhelpers.h"
 #include "devicelink/buscommands.h"
 #include "devicelink/messagerecords.h"
 #include "model/busframe.h"
@@ -51,21 +51,22 @@ void ClimateSession::storeDeviceInfo(const BusFrame &frame)
     record.original_type = frame.sourceDeviceType();
     copyRecordText(record.version, QString::fromLatin1(frame.deviceInfoText()));
     QString error;
-    noteStateStored(storeClimateDeviceInfo(record.room_id, record.air_conditioner_no, record.original_type,
-                                           QString::fromUtf8(record.version), error));
+    noteStateStored(ClimateStore::storeDeviceInfo(record.room_id, record.air_conditioner_no, record.original_type,
+                                                  QString::fromUtf8(record.version), error));
 }
 
 void ClimateSession::storeLimits()
 {
     QString error;
-    noteStateStored(storeClimateLimits(record.room_id, record.air_conditioner_no, QString::fromUtf8(record.low_limit),
-                                       QString::fromUtf8(record.high_limit), error));
+    noteStateStored(ClimateStore::storeLimits(record.room_id, record.air_conditioner_no,
+                                              QString::fromUtf8(record.low_limit), QString::fromUtf8(record.high_limit),
+                                              error));
 }
 
 bool ClimateSession::storeColumn(ClimateColumn column, int value)
 {
     QString error;
-    return noteStateStored(storeClimateValue(record.room_id, record.air_conditioner_no, column, value, error));
+    return noteStateStored(ClimateStore::storeValue(record.room_id, record.air_conditioner_no, column, value, error));
 }
 
 void ClimateSession::logState(const char *prefix,
@@ -311,7 +312,7 @@ void AirConditionerSession::acceptStatus(const BusFrame &frame, const StatusOffs
     state.autoSetPoint = record.current_auto_temperature;
     state.drySetPoint = record.current_dry_temperature;
     QString error;
-    const bool stored = storeAirConditionerState(record.room_id, record.air_conditioner_no, state, error);
+    const bool stored = ClimateStore::storeAirConditionerState(record.room_id, record.air_conditioner_no, state, error);
     finished = true;
     retries = 0;
     emit stateChanged();
@@ -615,8 +616,9 @@ void FloorHeatingSession::acceptStatus(const BusFrame &frame, int first)
     if (mode >= 1 && mode <= 4)
         record.current_temperature = frame.byte(first + 3 + mode);
     QString error;
-    finish(storeFloorHeatingState(record.room_id, record.air_conditioner_no, record.temperature_unit,
-                                  record.room_temperature, record.status, record.current_temperature, error));
+    finish(ClimateStore::storeFloorHeatingState(record.room_id, record.air_conditioner_no, record.temperature_unit,
+                                                record.room_temperature, record.status, record.current_temperature,
+                                                error));
 }
 
 void FloorHeatingSession::acceptAcknowledgement(int function, int value)
@@ -625,12 +627,12 @@ void FloorHeatingSession::acceptAcknowledgement(int function, int value)
     QString error;
     if (function == PowerFunction) {
         record.status = value;
-        stored =
-            storeClimateValue(record.room_id, record.air_conditioner_no, ClimateColumn::Status, record.status, error);
+        stored = ClimateStore::storeValue(record.room_id, record.air_conditioner_no, ClimateColumn::Status,
+                                          record.status, error);
     } else if (function == SetPointFunction) {
         record.current_temperature = value;
-        stored = storeClimateValue(record.room_id, record.air_conditioner_no, ClimateColumn::SetPoint,
-                                   record.current_temperature, error);
+        stored = ClimateStore::storeValue(record.room_id, record.air_conditioner_no, ClimateColumn::SetPoint,
+                                          record.current_temperature, error);
     } else {
         return;
     }

@@ -3,7 +3,7 @@
 #include "core/cppsqlite3db.h"
 #include "core/devicelog.h"
 #include "core/globals.h"
-#include "devicelink/broadcastsocket.h"
+#include "devicelink/stationhub.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -22,9 +22,9 @@ bool refusalTold = false;
 
 void logDeviceEvent(const QString &device, const QString &event, int roomId, int logType)
 {
-    if (addDeviceLog(device, event, roomId, logType))
+    if (DeviceLogStore::add(device, event, roomId, logType))
         return;
-    emit gBroadcastSocket.signalsInformation(
+    StationHub::toast(
         QCoreApplication::translate("DevicePanel", "Project %1 cannot be written (%2): a device event was not logged.")
             .arg(currentProject(), gDatabase.lastErrorText()));
 }
@@ -38,9 +38,8 @@ bool noteStateStored(bool stored)
     if (refusalTold)
         return false;
     refusalTold = true;
-    emit gBroadcastSocket.signalsInformation(
-        QCoreApplication::translate("DevicePanel",
-                                    "Project %1 cannot be written (%2): device states are shown but not stored.")
-            .arg(currentProject(), gDatabase.lastErrorText()));
+    StationHub::toast(QCoreApplication::translate(
+                          "DevicePanel", "Project %1 cannot be written (%2): device states are shown but not stored.")
+                          .arg(currentProject(), gDatabase.lastErrorText()));
     return false;
 }

@@ -128,7 +128,7 @@ GuestMessageNames GuestMessageModel::readNames(const messageRecord &record, bool
     // A call whose panel and message could not be looked up has nothing to read names by.
     if (record.message_id == 0 && record.panel_id == 0)
         return read;
-    const StoreRead<std::optional<MessageRowNames>> names = readMessageRowNames(record);
+    const StoreRead<std::optional<MessageRowNames>> names = MessageStore::readRowNames(record);
     failed = !names.ok();
     read.hasDefinition = names.ok() && names->has_value();
     if (!read.hasDefinition)

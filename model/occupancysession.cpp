@@ -273,16 +273,16 @@ void OccupancySession::frameReceived(const BusFrame &frame)
 bool OccupancySession::storeOccupationStatus(int type)
 {
     QString error;
-    return noteStateStored(::storeOccupationStatus(record.occupation_status, record.occupation_subnet_id,
-                                                   record.occupation_device_id, record.occupation_channel, type,
-                                                   error));
+    return noteStateStored(DeviceStore::storeOccupationStatus(record.occupation_status, record.occupation_subnet_id,
+                                                              record.occupation_device_id, record.occupation_channel,
+                                                              type, error));
 }
 
 bool OccupancySession::storeMasterStatus()
 {
     QString error;
-    return noteStateStored(::storeMasterStatus(record.master_status, record.master_subnet_id, record.master_device_id,
-                                               record.master_channel, error));
+    return noteStateStored(DeviceStore::storeMasterStatus(record.master_status, record.master_subnet_id,
+                                                          record.master_device_id, record.master_channel, error));
 }
 
 void OccupancySession::writeStatusLog(int part)

@@ -89,7 +89,7 @@ lightRecord lightFromRows(const LightChannelRow &first,
 
 airConditionerRecord airConditionerFromRow(const QSqlQuery &q)
 {
-    return airConditionerFromRow(climateRowFromQuery(q));
+    return airConditionerFromRow(ClimateStore::rowFromQuery(q));
 }
 
 airConditionerRecord airConditionerFromRow(const ClimateRow &row)
@@ -132,7 +132,7 @@ QList<airConditionerRecord> airConditionerRecords(const QList<ClimateRow> &rows)
 // The rows of the room's devices of the kind; none, logged, when they cannot be read.
 QList<ClimateRow> climateRowsOrNone(int roomId, ClimateKind kind)
 {
-    const StoreRead<QList<ClimateRow>> rows = loadClimateRows(roomId, kind);
+    const StoreRead<QList<ClimateRow>> rows = ClimateStore::loadRows(roomId, kind);
     if (rows.ok())
         return *rows;
     qWarning() << "The climate devices of room" << roomId << "could not be read:" << rows.error();
@@ -173,17 +173,17 @@ QList<airConditionerRecord> loadFloorHeatingRecords(int roomId)
 QList<lightRecord> loadLightRecords(int roomId)
 {
     QList<lightRecord> records;
-    QSqlQuery q = queryAddressedRoomLights(roomId);
+    QSqlQuery q = DeviceStore::queryAddressedRoomLights(roomId);
     // The panels of a room whose lights cannot be read show none; the connection has logged why.
     if (!q.isActive())
         qWarning() << "The lights of room" << roomId << "could not be read";
     while (q.next()) {
-        const LightChannelRow first = lightRowFromQuery(q);
+        const LightChannelRow first = DeviceStore::lightRowFromQuery(q);
         records.append(lightFromRows(first, [&](int rgb, LightChannelRow &row) {
-            QSqlQuery channel = queryLightRow(roomId, first.lightId, rgb);
+            QSqlQuery channel = DeviceStore::queryLightRow(roomId, first.lightId, rgb);
             if (!channel.next())
                 return false;
-            row = lightRowFromQuery(channel);
+            row = DeviceStore::lightRowFromQuery(channel);
             return true;
         }));
     }
@@ -193,7 +193,7 @@ QList<lightRecord> loadLightRecords(int roomId)
 QList<moodRecord> loadMoodRecords(int roomId)
 {
     QList<moodRecord> records;
-    const StoreRead<QList<StoredMood>> moods = loadRoomMoods(roomId);
+    const StoreRead<QList<StoredMood>> moods = MoodStore::loadOfRoom(roomId);
     if (!moods.ok())
         qWarning() << "The moods of room" << roomId << "could not be read:" << moods.error();
     for (const StoredMood &stored : moods.ok() ? *moods : QList<StoredMood>()) {
@@ -221,7 +221,7 @@ occupationMasterRecord loadOccupationMasterRecord(int roomId)
     record.room_id = roomId;
     // A room should have one row of each; when an editor left more, the oldest row is the room's.
     // A switch that cannot be read is shown as a room without one: there is no address to ask.
-    const StoreRead<std::optional<StoredSwitch>> occupation = readRoomOccupation(roomId);
+    const StoreRead<std::optional<StoredSwitch>> occupation = DeviceStore::readOccupation(roomId);
     if (!occupation.ok())
         qWarning() << "The occupancy sensor of room" << roomId << "could not be read:" << occupation.error();
     else if (const std::optional<StoredSwitch> &row = *occupation) {
@@ -231,7 +231,7 @@ occupationMasterRecord loadOccupationMasterRecord(int roomId)
         record.occupation_channel = quint8(row->channel);
         record.occupation_status = quint8(row->status);
     }
-    const StoreRead<std::optional<StoredSwitch>> master = readRoomMaster(roomId);
+    const StoreRead<std::optional<StoredSwitch>> master = DeviceStore::readMaster(roomId);
     if (!master.ok())
         qWarning() << "The master switch of room" << roomId << "could not be read:" << master.error();
     else if (const std::optional<StoredSwitch> &row = *master) {

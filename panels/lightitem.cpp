@@ -294,7 +294,7 @@ bool LightItem::storeBrightness(int value, int row)
 {
     QString error;
     return noteStateStored(
-        storeLightBrightness(record.room_id, record.light_id, value, row >= 0 ? row + 1 : -1, error));
+        DeviceStore::storeLightBrightness(record.room_id, record.light_id, value, row >= 0 ? row + 1 : -1, error));
 }
 
 void LightItem::storeDeviceInfo(int row, const BusFrame &frame)
@@ -308,8 +308,9 @@ void LightItem::storeDeviceInfoRow(int row, bool ofRgbLight)
     // Only the light editor reads the stored copy: when it cannot be written it stays as it was, and the read of
     // the device goes on.
     QString error;
-    noteStateStored(storeLightDeviceInfo(record.room_id, record.light_id, record.original_type[row],
-                                         QString::fromUtf8(record.version[row]), ofRgbLight ? row + 1 : -1, error));
+    noteStateStored(DeviceStore::storeLightDeviceInfo(record.room_id, record.light_id, record.original_type[row],
+                                                      QString::fromUtf8(record.version[row]), ofRgbLight ? row + 1 : -1,
+                                                      error));
 }
 
 void LightItem::frameReceived(const BusFrame &frame)

@@ -4,7 +4,7 @@
 
 StoreRead<QList<moodCommandRecord>> loadMoodCommands(int moodId, int roomId)
 {
-    const StoreRead<QList<MoodCommandRow>> rows = readMoodCommands(moodId, roomId);
+    const StoreRead<QList<MoodCommandRow>> rows = MoodStore::readCommands(moodId, roomId);
     if (!rows.ok())
         return StoreFailure{rows.error()};
     QList<moodCommandRecord> commands;
@@ -43,5 +43,5 @@ QList<MoodCommandRow> moodCommandRows(const QList<moodCommandRecord> &commands)
 
 bool replaceMoodCommands(int moodId, int roomId, const QList<moodCommandRecord> &commands, QString &error)
 {
-    return saveMoodCommands(moodId, roomId, moodCommandRows(commands), error);
+    return MoodStore::saveCommands(moodId, roomId, moodCommandRows(commands), error);
 }

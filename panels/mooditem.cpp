@@ -1,7 +1,7 @@
 #include "panels/mooditem.h"
 
 #include "core/globals.h"
-#include "devicelink/broadcastsocket.h"
+#include "devicelink/stationhub.h"
 #include "materialwidgets/picturefile.h"
 #include "materialwidgets/qtmaterialstyle.h"
 #include "panels/moodplayback.h"
@@ -25,7 +25,7 @@ QString MoodItem::picturePath() const
 void MoodItem::play()
 {
     playMood(record);
-    emit gBroadcastSocket.signalsInformation(tr("Send successfully"));
+    StationHub::toast(tr("Send successfully"));
 }
 
 bool MoodItem::eventFilter(QObject *watched, QEvent *event)

@@ -124,7 +124,7 @@ void playFloorHeating(const airConditionerRecord &fh)
 // The mood's climate rows of the two numbers; none, logged, when they cannot be read.
 QList<ClimateRow> moodClimateRows(int moodId, int roomId, int first, int second)
 {
-    const StoreRead<QList<ClimateRow>> rows = loadMoodClimateRows(moodId, roomId, first, second);
+    const StoreRead<QList<ClimateRow>> rows = MoodStore::loadClimateRows(moodId, roomId, first, second);
     if (rows.ok())
         return *rows;
     qWarning() << "The climate devices of mood" << moodId << "could not be read:" << rows.error();
@@ -139,14 +139,14 @@ void setMoodPauseHook(std::function<void(int)> hook)
 QList<lightRecord> loadMoodLightRecords(int moodId, int roomId)
 {
     QList<lightRecord> records;
-    const StoreRead<QList<LightChannelRow>> rows = loadMoodLightRows(moodId, roomId);
+    const StoreRead<QList<LightChannelRow>> rows = MoodStore::loadLightRows(moodId, roomId);
     // What cannot be read is not played; the rest of the mood is.
     if (!rows.ok())
         qWarning() << "The lights of mood" << moodId << "could not be read:" << rows.error();
     for (const LightChannelRow &first : rows.ok() ? *rows : QList<LightChannelRow>()) {
         records.append(lightFromRows(first, [&](int rgb, LightChannelRow &row) {
             const StoreRead<std::optional<LightChannelRow>> channel =
-                loadMoodLightChannelRow(moodId, roomId, first.lightId, rgb);
+                MoodStore::loadLightChannelRow(moodId, roomId, first.lightId, rgb);
             if (!channel.ok() || !channel->has_value())
                 return false;
             row = **channel;

@@ -64,7 +64,7 @@ void RefreshingCtrl::startRefresh(const QString &lastUpdateId)
 
     QString shown = timeText(QDateTime::currentDateTime());
     // A time that cannot be read shows as none stored yet; the connection has said why.
-    const StoreRead<std::optional<QString>> stored = readLastUpdateTime(lastUpdateId);
+    const StoreRead<std::optional<QString>> stored = DeviceStore::readLastUpdateTime(lastUpdateId);
     if (stored.ok() && stored->has_value())
         shown = **stored;
     labelLastUpdate->setText(QString("Last Update:%1").arg(shown));
@@ -75,7 +75,7 @@ void RefreshingCtrl::startRefresh(const QString &lastUpdateId)
     // A time that cannot be stored (the connection has said why) leaves the view's last stored one in place, and
     // the next refresh shows that one.
     QString error;
-    if (!storeLastUpdateTime(lastUpdateId, timeText(QDateTime::currentDateTime()), error))
+    if (!DeviceStore::storeLastUpdateTime(lastUpdateId, timeText(QDateTime::currentDateTime()), error))
         return;
 }
 

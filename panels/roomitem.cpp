@@ -29,7 +29,7 @@ RoomItem::RoomItem(int roomId, int mode, QWidget *parent) : QWidget(parent), m_r
     delayTimer.setSingleShot(true);
 
     // A card only shows the room: one that cannot be read shows the default picture, and the log says why.
-    const StoreRead<std::optional<RoomRow>> room = readRoom(roomId);
+    const StoreRead<std::optional<RoomRow>> room = RoomStore::read(roomId);
     if (!room.ok())
         qWarning() << "Room" << roomId << "could not be read:" << room.error();
     else if (room->has_value())

@@ -209,7 +209,7 @@ messageRecord writtenRecord(const universalSwitchMessage &msg, bool opened)
 {
     messageRecord record = openedRecord(msg);
     if (!opened) {
-        const StoreRead<std::optional<messageRecord>> stored = readMessageLog(msg.id);
+        const StoreRead<std::optional<messageRecord>> stored = MessageStore::readLog(msg.id);
         if (stored.ok() && stored->has_value())
             record = **stored;
     }
@@ -312,7 +312,7 @@ Lookup lookUp(quint8 subnet, quint8 device, int switchNo, int state, qint64 recv
 {
     msg = frameMessage(subnet, device, switchNo, state, recvSeconds ? recvSeconds : now());
     // One statement per table, its first row deciding, as each frame of a burst runs through here.
-    const StoreRead<std::optional<StoredPanel>> panel = panelAtAddress(subnet, device);
+    const StoreRead<std::optional<StoredPanel>> panel = DeviceStore::panelAtAddress(subnet, device);
     if (!panel.ok()) {
         why = panel.error();
         return Lookup::Failed;
@@ -322,7 +322,7 @@ Lookup lookUp(quint8 subnet, quint8 device, int switchNo, int state, qint64 recv
     msg.panel_id = (*panel)->panelId;
     msg.room_id = (*panel)->roomId;
 
-    const StoreRead<std::optional<SwitchMessage>> message = messageForSwitch(msg.universal_switch_no);
+    const StoreRead<std::optional<SwitchMessage>> message = MessageStore::forSwitch(msg.universal_switch_no);
     if (!message.ok()) {
         why = message.error();
         return Lookup::Failed;
@@ -379,8 +379,8 @@ bool isAlarm(const universalSwitchMessage &msg)
 bool insertOpenRow(universalSwitchMessage &msg, QString *why)
 {
     QString error;
-    msg.id = insertOpenMessageLog(msg.message_id, msg.message_type, msg.panel_id, msg.room_id,
-                                  timeText(msg.recv_seconds), error);
+    msg.id = MessageStore::insertOpenLog(msg.message_id, msg.message_type, msg.panel_id, msg.room_id,
+                                         timeText(msg.recv_seconds), error);
     if (msg.id <= 0 && why)
         *why = error;
     return msg.id > 0;
@@ -416,8 +416,8 @@ Stored store(universalSwitchMessage &msg, QString *why, bool *opened)
 {
     if (opened)
         *opened = false;
-    const StoreRead<std::optional<MessageLogDayRow>> dayRow =
-        firstMessageLogOfDay(msg.message_id, msg.message_type, msg.panel_id, msg.room_id, dateText(msg.recv_seconds));
+    const StoreRead<std::optional<MessageLogDayRow>> dayRow = MessageStore::firstLogOfDay(
+        msg.message_id, msg.message_type, msg.panel_id, msg.room_id, dateText(msg.recv_seconds));
     if (!dayRow.ok()) {
         // Not knowing the day's row, nothing can be decided: the request is stored later.
         if (why)
@@ -428,7 +428,7 @@ Stored store(universalSwitchMessage &msg, QString *why, bool *opened)
         const int rowId = (*dayRow)->id;
         msg.id = rowId;
         QString error;
-        const bool written = setMessageLogState(rowId, msg.message_status, timeText(msg.recv_seconds), error);
+        const bool written = MessageStore::setLogState(rowId, msg.message_status, timeText(msg.recv_seconds), error);
         if (!written && why)
             *why = error;
         return written ? Stored::Written : Stored::ChangeLost;

@@ -37,7 +37,7 @@ const QColor addCircleColor(0x1F, 0x29, 0x33);
 QList<messageRecord> pendingToday(int roomId)
 {
     const StoreRead<QVector<messageRecord>> pending =
-        pendingMessagesOfDay(QDate::currentDate().toString("yyyy-MM-dd"), roomId);
+        MessageStore::pendingOfDay(QDate::currentDate().toString("yyyy-MM-dd"), roomId);
     if (!pending.ok())
         return {};
     return QList<messageRecord>(pending->begin(), pending->end());
@@ -444,7 +444,7 @@ void ManagerItem::showMessageLine()
     if (tracksMessages() && m_index >= 0 && m_index < m_messages.size()) {
         const messageRecord entry = recordAt(m_index);
         // A definition that no longer exists, or could not be read, shows no line; the entry stays.
-        const StoreRead<std::optional<MessageDefinition>> read = readMessageDefinition(entry.message_id);
+        const StoreRead<std::optional<MessageDefinition>> read = MessageStore::readDefinition(entry.message_id);
         if (read.ok() && read->has_value()) {
             const MessageDefinition &definition = **read;
             QString icon = definition.iconName;

@@ -1,7 +1,7 @@
 #include "shell/settingitem.h"
 
 #include "core/globals.h"
-#include "devicelink/broadcastsocket.h"
+#include "devicelink/stationhub.h"
 #include "materialwidgets/picturefile.h"
 #include "materialwidgets/qtmaterialstyle.h"
 
@@ -22,7 +22,7 @@ SettingItem::SettingItem(const QString &pageId, const QString &iconPath, int ico
 
 void SettingItem::slotsPressed()
 {
-    emit gBroadcastSocket.signalsPageIdChanged(m_pageId, m_pageId, "", "");
+    StationHub::navigate(m_pageId, m_pageId, "", "");
 }
 
 void SettingItem::paintEvent(QPaintEvent *event)

@@ -1,7 +1,7 @@
 #include "pages/messages/alarmdlg.h"
 
 #include "core/globals.h"
-#include "devicelink/broadcastsocket.h"
+#include "devicelink/stationhub.h"
 #include "materialwidgets/qtmaterialflatbutton.h"
 #include "materialwidgets/qtmateriallabel.h"
 #include "model/guestmessagemodel.h"
@@ -236,9 +236,9 @@ void AlarmDlg::pushButtonOk_clicked()
         accept();
         // The dialog's own toast goes with it; the station's toast stays in sight.
         if (unsaved)
-            emit gBroadcastSocket.signalsInformation(notSavedText);
+            StationHub::toast(notSavedText);
         if (gone)
-            emit gBroadcastSocket.signalsInformation(goneText);
+            StationHub::toast(goneText);
         return;
     }
     // What staff typed stays with the alarms still queued.

@@ -1,6 +1,6 @@
 #include "pages/messages/loglistpage.h"
 
-#include "devicelink/broadcastsocket.h"
+#include "devicelink/stationhub.h"
 #include "materialwidgets/qtmaterialdatetimeedit.h"
 #include "materialwidgets/qtmaterialflatbutton.h"
 #include "materialwidgets/qtmateriallabel.h"
@@ -51,7 +51,7 @@ void LogListPage::buildPage(const QList<QPair<QString, QWidget *>> &filters)
 
     connect(dateTimeEditStart, &QDateTimeEdit::dateTimeChanged, this, &LogListPage::dateTimeChanged);
     connect(dateTimeEditEnd, &QDateTimeEdit::dateTimeChanged, this, &LogListPage::dateTimeChanged);
-    connect(&gBroadcastSocket, &BroadcastSocket::signalsPageEnter, this, &LogListPage::slotsPageEnter);
+    StationHub::onPageEnter(this, [this](const QString &, const QString &) { slotsPageEnter(); });
     connect(frame.labelExport, &QtMaterialLabel::signalsPressed, this, &LogListPage::labelExport_pressed);
     connect(frame.labelDelete, &QtMaterialLabel::signalsPressed, this, &LogListPage::labelDelete_pressed);
     connect(frame.pushButtonCancel, &QAbstractButton::clicked, this, &LogListPage::pushButtonCancel_clicked);
@@ -100,7 +100,7 @@ void LogListPage::labelDelete_pressed()
         return;
     // Nothing is deleted unless everything marked is: the list stays as it was.
     if (!deleteMarked())
-        emit gBroadcastSocket.signalsInformation(pageText("Delete failed!"));
+        StationHub::toast(pageText("Delete failed!"));
     reload();
 }
 
@@ -127,7 +127,7 @@ void LogListPage::labelExport_pressed()
     // Whether the list holds anything is known only once it is read to its end.
     completeList();
     if (isListEmpty()) {
-        emit gBroadcastSocket.signalsInformation(pageText(texts.nothingToExport));
+        StationHub::toast(pageText(texts.nothingToExport));
         return;
     }
     const QString path = LogPageFrame::chooseExportFile(this, texts.exportKind);
@@ -143,11 +143,11 @@ void LogListPage::labelExport_pressed()
         WorkbookExport out(path, QString::fromLatin1(texts.exportKind), exportHeaders());
         out.setProgressHandler([this](int written, int total) { frame.showExportProgress(written, total); });
         const QMetaObject::Connection switched =
-            connect(&gBroadcastSocket, &BroadcastSocket::signalsProjectStateChanged, this, [&out] { out.cancel(); });
+            StationHub::onProjectChanged(this, [&out](const QString &) { out.cancel(); });
         ok = writeExport(out) && out.finish();
         disconnect(switched);
     }
     frame.hideExportProgress();
     exporting = false;
-    emit gBroadcastSocket.signalsInformation(ok ? pageText("Exprot successfully") : pageText("Export failed"));
+    StationHub::toast(ok ? pageText("Exprot successfully") : pageText("Export failed"));
 }

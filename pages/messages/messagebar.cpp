@@ -1,7 +1,7 @@
 #include "pages/messages/messagebar.h"
 
 #include "core/globals.h"
-#include "devicelink/broadcastsocket.h"
+#include "devicelink/stationhub.h"
 #include "materialwidgets/qtmaterialcanvas.h"
 #include "materialwidgets/qtmaterialgroupbox.h"
 #include "model/guestmessagemodel.h"
@@ -49,8 +49,7 @@ MessageBar::MessageBar(QWidget *parent) : QWidget(parent)
     });
     connect(&model, &QAbstractItemModel::modelReset, this, &MessageBar::takeModelRows);
     connect(&model, &GuestMessageModel::announced, this, &MessageBar::announced);
-    connect(&gBroadcastSocket, &BroadcastSocket::signalsProjectStateChanged, this,
-            &MessageBar::slotsProjectStateChanged);
+    StationHub::onProjectChanged(this, [this](const QString &projectName) { slotsProjectStateChanged(projectName); });
     // A strip made after calls were announced lists them too.
     takeModelRows();
 }

@@ -5,8 +5,8 @@
 #include "core/globals.h"
 #include "core/messagestore.h"
 #include "core/queryhelpers.h"
-#include "devicelink/broadcastsocket.h"
 #include "devicelink/buscommands.h"
+#include "devicelink/stationhub.h"
 
 #include <QDebug>
 
@@ -16,7 +16,7 @@ namespace {
 
 bool stillTheSameEntry(const messageRecord &record)
 {
-    const StoreRead<std::optional<messageRecord>> read = readMessageLog(record.id);
+    const StoreRead<std::optional<messageRecord>> read = MessageStore::readLog(record.id);
     if (!read.ok() || !read->has_value())
         return false;
     const messageRecord &stored = **read;
@@ -26,12 +26,12 @@ bool stillTheSameEntry(const messageRecord &record)
 
 void tellPanel(const messageRecord &record)
 {
-    const StoreRead<std::optional<StoredPanel>> panel = panelAddress(record.panel_id);
+    const StoreRead<std::optional<StoredPanel>> panel = DeviceStore::panelAddress(record.panel_id);
     if (!panel.ok())
         qWarning() << "The panel of message" << record.id << "could not be read:" << panel.error();
     if (!panel.ok() || !panel->has_value())
         return;
-    const StoreRead<std::optional<MessageDefinition>> definition = readMessageDefinition(record.message_id);
+    const StoreRead<std::optional<MessageDefinition>> definition = MessageStore::readDefinition(record.message_id);
     if (!definition.ok())
         qWarning() << "The definition of message" << record.id << "could not be read:" << definition.error();
     if (!definition.ok() || !definition->has_value())
@@ -48,10 +48,10 @@ Outcome deal(const messageRecord &record)
     if (!stillTheSameEntry(record))
         return Outcome::Gone;
     QString error;
-    if (!dealMessageLog(record, error))
+    if (!MessageStore::dealLog(record, error))
         return Outcome::NotSaved;
     tellPanel(record);
-    emit gBroadcastSocket.signalsUpdateMessage(record);
+    StationHub::messageDealt(record);
     return Outcome::Dealt;
 }
 

@@ -125,7 +125,7 @@ void MessageForm::limitRemark()
 void MessageForm::fillStatusNames()
 {
     // Names that could not be read leave the box empty, to be read again when a record is shown.
-    const StoreRead<QStringList> names = messageStatusNames();
+    const StoreRead<QStringList> names = MessageStore::statusNames();
     if (names.ok())
         status->addItems(*names);
 }
@@ -138,11 +138,11 @@ void MessageForm::show(const messageRecord &record)
 
     if (status->count() == 0)
         fillStatusNames();
-    const StoreRead<QString> statusName = messageStatusName(record.message_status);
+    const StoreRead<QString> statusName = MessageStore::statusName(record.message_status);
     if (statusName.ok())
         status->setCurrentText(*statusName);
 
-    const StoreRead<std::optional<MessageDefinition>> definition = readMessageDefinition(record.message_id);
+    const StoreRead<std::optional<MessageDefinition>> definition = MessageStore::readDefinition(record.message_id);
     if (!statusName.ok() || status->count() == 0 || !definition.ok() || !definition->has_value()) {
         picture->setPixmap(picturePixmap(initialPicture));
         roomName->clear();
@@ -153,7 +153,7 @@ void MessageForm::show(const messageRecord &record)
     const QString messageRemark = (*definition)->remark;
     QString iconName = (*definition)->iconName;
     // A name that cannot be read is left empty, as one without its row; the connection has said why.
-    const StoreRead<QString> panel = readPanelRemark(record.panel_id);
+    const StoreRead<QString> panel = DeviceStore::readPanelRemark(record.panel_id);
     const QString panelRemark = panel.ok() ? *panel : QString();
     if (!iconName.contains(".png"))
         iconName += ".png";
@@ -169,7 +169,7 @@ bool MessageForm::collect(messageRecord &record) const
     copyRecordText(record.message_log_remark, remark->text());
     if (status->currentIndex() < 0)
         return false;
-    const StoreRead<int> chosen = messageStatusByName(status->currentText());
+    const StoreRead<int> chosen = MessageStore::statusByName(status->currentText());
     if (!chosen.ok())
         return false;
     record.message_status = *chosen;

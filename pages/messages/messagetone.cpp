@@ -1,7 +1,7 @@
 #include "pages/messages/messagetone.h"
 
 #include "core/globals.h"
-#include "devicelink/broadcastsocket.h"
+#include "devicelink/stationhub.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -45,10 +45,10 @@ PlayTone soundOutput()
     if (!output.play) {
         // Every tone of the run would be silent: an alarm nobody hears must not go unnoticed.
         qWarning().noquote() << "message tones stay silent:" << module.errorString();
-        emit gBroadcastSocket.signalsInformation(
-            QCoreApplication::translate("MessageTone", "Alarm and service tones cannot play: the sound module %1 "
-                                                       "is missing beside the program.")
-                .arg(QFileInfo(path).fileName()));
+        StationHub::toast(QCoreApplication::translate("MessageTone",
+                                                      "Alarm and service tones cannot play: the sound module %1 "
+                                                      "is missing beside the program.")
+                              .arg(QFileInfo(path).fileName()));
     }
     return output.play;
 }

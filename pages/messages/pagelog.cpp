@@ -83,7 +83,7 @@ void PageLog::completeList()
 
 int PageLog::readStamps(int afterId, const QString &from, const QString &to, std::vector<Listed> &into)
 {
-    return readDeviceLogStamps(afterId, from, to, listSlice, [&into](int id, const QString &time) {
+    return DeviceLogStore::readStamps(afterId, from, to, listSlice, [&into](int id, const QString &time) {
         Listed entry;
         entry.id = id;
         // Times are "yyyy-MM-dd HH:mm:ss": their first bytes order them as the text does.
@@ -142,7 +142,7 @@ bool PageLog::showMoreRows()
         return false;
     const int count = qMin(batchSize, ids.size() - nextToBuild);
     QHash<int, logRecord> records;
-    for (const logRecord &record : deviceLogEntries(ids.mid(nextToBuild, count)))
+    for (const logRecord &record : DeviceLogStore::entries(ids.mid(nextToBuild, count)))
         records.insert(record.id, record);
 
     const bool deleteMode = frame.inDeleteMode();
@@ -199,7 +199,7 @@ bool PageLog::deleteMarked()
         if (marks.at(i))
             marked << ids.at(i);
     }
-    return deleteDeviceLogEntries(marked);
+    return DeviceLogStore::deleteEntries(marked);
 }
 
 QStringList PageLog::exportHeaders() const
@@ -210,7 +210,7 @@ QStringList PageLog::exportHeaders() const
 bool PageLog::writeExport(WorkbookExport &out)
 {
     // The type names are few; each is looked up once rather than once per entry.
-    const QHash<int, QString> typeNames = deviceLogTypeNames();
+    const QHash<int, QString> typeNames = DeviceLogStore::typeNames();
     // The range is read again, so the workbook has every entry of the range with its whole texts, in the list's
     // order: first the entries' ids and times a slice at a time, as a listing reads them, then their texts a
     // batch at a time, each batch handed to the writer.
@@ -235,7 +235,7 @@ bool PageLog::writeExport(WorkbookExport &out)
         batchIds.clear();
         for (size_t i = at; i < qMin(entries.size(), at + exportBatch); ++i)
             batchIds.append(entries[i].id);
-        if (!readDeviceLogLines(batchIds, lines))
+        if (!DeviceLogStore::readLines(batchIds, lines))
             return false;
         QVector<QStringList> batch;
         batch.reserve(lines.size());

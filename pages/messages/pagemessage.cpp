@@ -5,7 +5,7 @@
 #include "core/queryhelpers.h"
 #include "core/roomname.h"
 #include "core/roomstore.h"
-#include "devicelink/broadcastsocket.h"
+#include "devicelink/stationhub.h"
 #include "materialwidgets/qtmaterialcombobox.h"
 #include "pages/messages/messageitem.h"
 #include "pages/messages/workbookexport.h"
@@ -37,7 +37,7 @@ PageMessage::PageMessage(const QString &id, const QString &name, QWidget *parent
     comboBoxType = filterBox("comboBoxType");
     comboBoxType->addItem(tr("All Types"), allTypes);
     // Names that could not be read leave only the "all" choice; the list below says that the log is unreadable.
-    const StoreRead<QStringList> typeNames = messageTypeNames();
+    const StoreRead<QStringList> typeNames = MessageStore::typeNames();
     const QStringList noNames;
     QStringList names = typeNames.ok() ? *typeNames : noNames;
     // The codes go by position, whatever the table holds.
@@ -47,7 +47,7 @@ PageMessage::PageMessage(const QString &id, const QString &name, QWidget *parent
 
     comboBoxStatus = filterBox("comboBoxStatus");
     comboBoxStatus->addItem(tr("All Status"), allStatuses);
-    const StoreRead<QStringList> statusNames = messageStatusNames();
+    const StoreRead<QStringList> statusNames = MessageStore::statusNames();
     names = statusNames.ok() ? *statusNames : noNames;
     for (int i = 0; i < names.size() && i < 5; ++i)
         comboBoxStatus->addItem(names.at(i), i);
@@ -65,9 +65,9 @@ void PageMessage::fillRoomFilter()
 {
     comboBoxRoom->clear();
     comboBoxRoom->addItem(tr("All Rooms"), allRooms);
-    const StoreRead<QVector<int>> roomIds = roomIdsInOrder();
+    const StoreRead<QVector<int>> roomIds = RoomStore::idsInOrder();
     if (!roomIds.ok())
-        emit gBroadcastSocket.signalsInformation(tr("Read failed!"));
+        StationHub::toast(tr("Read failed!"));
     for (int roomId : roomIds.ok() ? *roomIds : QVector<int>()) {
         const RoomNameParts parts = roomNameParts(roomId);
         if (parts.hasRoom)
@@ -112,10 +112,10 @@ void PageMessage::reload()
     filter.from = range.at(0).toString();
     filter.to = range.at(1).toString();
 
-    const StoreRead<QVector<messageRecord>> entries = messageLogEntries(filter);
+    const StoreRead<QVector<messageRecord>> entries = MessageStore::logEntries(filter);
     if (!entries.ok()) {
         // An empty list would say the log has no such entries.
-        emit gBroadcastSocket.signalsInformation(tr("Read failed!"));
+        StationHub::toast(tr("Read failed!"));
         return;
     }
     for (const messageRecord &record : *entries) {
@@ -151,11 +151,11 @@ bool PageMessage::deleteMarked()
 {
     const QList<int> marked = markedIds();
     QString error;
-    if (!deleteMessageLogEntries(marked, error))
+    if (!MessageStore::deleteLogEntries(marked, error))
         return false;
     // The strip and the room tiles let go of the entries only once they are gone for good.
     for (int id : marked)
-        emit gBroadcastSocket.signalsRemoveMessage(id, 0);
+        StationHub::removeMessages(id, 0);
     return true;
 }
 
@@ -180,11 +180,12 @@ bool PageMessage::writeExport(WorkbookExport &out)
             const messageRecord &record = records.at(i);
             // Times and the remark are read again: the entry may have been dealt with since the list was built.
             // A read that fails ends the export, as a write that fails does: its rows would be blank.
-            const StoreRead<std::optional<MessageLogTexts>> readTexts = readMessageLogTexts(record.id);
-            const StoreRead<QString> panel = readPanelRemark(record.panel_id);
-            const StoreRead<std::optional<MessageDefinition>> definition = readMessageDefinition(record.message_id);
-            const StoreRead<QString> typeName = messageTypeName(record.message_type);
-            const StoreRead<QString> statusName = messageStatusName(record.message_status);
+            const StoreRead<std::optional<MessageLogTexts>> readTexts = MessageStore::readLogTexts(record.id);
+            const StoreRead<QString> panel = DeviceStore::readPanelRemark(record.panel_id);
+            const StoreRead<std::optional<MessageDefinition>> definition =
+                MessageStore::readDefinition(record.message_id);
+            const StoreRead<QString> typeName = MessageStore::typeName(record.message_type);
+            const StoreRead<QString> statusName = MessageStore::statusName(record.message_status);
             if (!readTexts.ok() || !panel.ok() || !definition.ok() || !typeName.ok() || !statusName.ok())
                 return false;
             const MessageLogTexts logTexts = readTexts->value_or(MessageLogTexts());

@@ -4,7 +4,7 @@
 #include "core/globals.h"
 #include "core/messagestore.h"
 #include "core/recordid.h"
-#include "devicelink/broadcastsocket.h"
+#include "devicelink/stationhub.h"
 #include "shell/manageritem.h"
 #include "shell/pageids.h"
 #include "shell/tilegrid.h"
@@ -15,7 +15,7 @@ PageSettingMessageManager::PageSettingMessageManager(const QString &id, const QS
     setObjectName("PageSettingMessageManager");
     groupBox = addTileCanvas(this);
     m_grid = new TileGrid(groupBox, 192, 192, this);
-    connect(&gBroadcastSocket, &BroadcastSocket::signalsPageEnter, this, &PageSettingMessageManager::slotsPageEnter);
+    StationHub::onPageEnter(this, [this](const QString &, const QString &) { slotsPageEnter(); });
 }
 
 void PageSettingMessageManager::slotsPageEnter()
@@ -27,12 +27,12 @@ void PageSettingMessageManager::slotsPageEnter()
 void PageSettingMessageManager::loadMessages()
 {
     m_grid->begin(gScreenWidth);
-    const StoreRead<QVector<MessageDefinition>> definitions = messageDefinitions();
+    const StoreRead<QVector<MessageDefinition>> definitions = MessageStore::definitions();
     if (!definitions.ok()) {
         // An empty grid would say the project has none; the add tile stays away as well, as whatever it added
         // could not be listed.
         m_grid->finish();
-        emit gBroadcastSocket.signalsInformation(tr("Read failed!"));
+        StationHub::toast(tr("Read failed!"));
         return;
     }
     for (const MessageDefinition &definition : *definitions) {
@@ -54,8 +54,8 @@ void PageSettingMessageManager::slotsEdit(int type, int id)
         messageId = QString::number(id);
     else
         return;
-    emit gBroadcastSocket.signalsPageIdChanged(trPageId(PageId::MessageInformation),
-                                               trPageId(PageId::MessageInformation), messageId, QString());
+    StationHub::navigate(trPageId(PageId::MessageInformation), trPageId(PageId::MessageInformation), messageId,
+                         QString());
 }
 
 void PageSettingMessageManager::slotsDelete(int type, int id)
@@ -73,10 +73,10 @@ void PageSettingMessageManager::slotsDelete(int type, int id)
 
     // The definition and its occurrences go together or not at all.
     QString error;
-    if (!deleteMessageDefinition(id, error)) {
-        emit gBroadcastSocket.signalsInformation(tr("The message could not be saved!"));
+    if (!MessageStore::deleteDefinition(id, error)) {
+        StationHub::toast(tr("The message could not be saved!"));
         return;
     }
     loadMessages();
-    emit gBroadcastSocket.signalsRemoveMessage(id, 3);
+    StationHub::removeMessages(id, 3);
 }

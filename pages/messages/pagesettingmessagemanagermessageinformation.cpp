@@ -4,7 +4,7 @@
 #include "core/globals.h"
 #include "core/messagestore.h"
 #include "core/queryhelpers.h"
-#include "devicelink/broadcastsocket.h"
+#include "devicelink/stationhub.h"
 #include "materialwidgets/qtmaterialcombobox.h"
 #include "materialwidgets/qtmaterialflatbutton.h"
 #include "materialwidgets/qtmateriallabel.h"
@@ -75,8 +75,7 @@ PageSettingMessageManagerMessageInformation::PageSettingMessageManagerMessageInf
     page->setRowStretch(2, 1);
     setLayout(page);
 
-    connect(&gBroadcastSocket, &BroadcastSocket::signalsPageEnter, this,
-            &PageSettingMessageManagerMessageInformation::slotsPageEnter);
+    StationHub::onPageEnter(this, [this](const QString &prm1, const QString &) { slotsPageEnter(prm1); });
     connect(pushButtonSave, &QAbstractButton::clicked, this,
             &PageSettingMessageManagerMessageInformation::pushButtonSave_clicked);
     connect(lineEditNumber, &QLineEdit::textChanged, this, &PageSettingMessageManagerMessageInformation::textChanged);
@@ -86,7 +85,7 @@ PageSettingMessageManagerMessageInformation::PageSettingMessageManagerMessageInf
 void PageSettingMessageManagerMessageInformation::fillTypeNames()
 {
     // Names that could not be read leave the box empty, to be read again on the next entry.
-    const StoreRead<QStringList> names = messageTypeNames();
+    const StoreRead<QStringList> names = MessageStore::typeNames();
     if (names.ok())
         comboBoxType->addItems(*names);
 }
@@ -104,10 +103,10 @@ void PageSettingMessageManagerMessageInformation::slotsPageEnter(QString message
     if (comboBoxType->count() == 0)
         fillTypeNames();
     comboBoxType->setCurrentIndex(0);
-    const StoreRead<std::optional<MessageDefinition>> read = readMessageDefinition(m_messageId);
+    const StoreRead<std::optional<MessageDefinition>> read = MessageStore::readDefinition(m_messageId);
     if (!read.ok() || comboBoxType->count() == 0) {
         m_readFailed = true;
-        emit gBroadcastSocket.signalsInformation(tr("Read failed!"));
+        StationHub::toast(tr("Read failed!"));
         return;
     }
     if (read->has_value()) {
@@ -139,13 +138,13 @@ void PageSettingMessageManagerMessageInformation::pushButtonSave_clicked()
     const int number = lineEditNumber->text().toInt();
     // A switch number is 1 to 255; a negative one would never be raised by a panel.
     if (name.isEmpty() || number <= 0) {
-        emit gBroadcastSocket.signalsInformation(tr("Please input the complete content!"));
+        StationHub::toast(tr("Please input the complete content!"));
         return;
     }
     const QString notSavedText = tr("The message could not be saved!");
     // Without the stored definition the page could only guess between adding and updating it.
     if (m_readFailed) {
-        emit gBroadcastSocket.signalsInformation(notSavedText);
+        StationHub::toast(notSavedText);
         return;
     }
     const int type = comboBoxType->currentIndex();
@@ -153,23 +152,22 @@ void PageSettingMessageManagerMessageInformation::pushButtonSave_clicked()
     bool renumbered = false;
     // Whether the number is taken; a check that could not be read refuses the save, as a failed write does.
     const auto numberTaken = [number, &notSavedText] {
-        const StoreRead<bool> used = isSwitchNumberUsed(number);
+        const StoreRead<bool> used = MessageStore::isSwitchNumberUsed(number);
         if (!used.ok()) {
-            emit gBroadcastSocket.signalsInformation(notSavedText);
+            StationHub::toast(notSavedText);
             return true;
         }
         if (*used)
-            emit gBroadcastSocket.signalsInformation(
-                tr("The universal switch no has been used,please input new value!"));
+            StationHub::toast(tr("The universal switch no has been used,please input new value!"));
         return *used;
     };
     if (!m_existed) {
         if (numberTaken())
             return;
     } else {
-        const StoreRead<std::optional<MessageDefinition>> stored = readMessageDefinition(m_messageId);
+        const StoreRead<std::optional<MessageDefinition>> stored = MessageStore::readDefinition(m_messageId);
         if (!stored.ok()) {
-            emit gBroadcastSocket.signalsInformation(notSavedText);
+            StationHub::toast(notSavedText);
             return;
         }
         renumbered = number != (stored->has_value() ? (*stored)->switchNo : 0);
@@ -184,11 +182,10 @@ void PageSettingMessageManagerMessageInformation::pushButtonSave_clicked()
         }
     }
     if (!store(type, name, picture, number, renumbered)) {
-        emit gBroadcastSocket.signalsInformation(notSavedText);
+        StationHub::toast(notSavedText);
         return;
     }
-    emit gBroadcastSocket.signalsPageIdChanged(trPageId(PageId::MessageManager), trPageId(PageId::MessageManager),
-                                               QString(), QString());
+    StationHub::navigate(trPageId(PageId::MessageManager), trPageId(PageId::MessageManager), QString(), QString());
 }
 
 bool PageSettingMessageManagerMessageInformation::store(int type, const QString &name, const QString &picture,
@@ -202,11 +199,11 @@ bool PageSettingMessageManagerMessageInformation::store(int type, const QString 
     definition.switchNo = number;
     QString error;
     if (!m_existed)
-        return addMessageDefinition(definition, error);
-    if (!updateMessageDefinition(definition, renumbered, error))
+        return MessageStore::addDefinition(definition, error);
+    if (!MessageStore::updateDefinition(definition, renumbered, error))
         return false;
     // The strip and the room tiles drop the occurrences only once they are gone for good.
     if (renumbered)
-        emit gBroadcastSocket.signalsRemoveMessage(m_messageId, 3);
+        StationHub::removeMessages(m_messageId, 3);
     return true;
 }

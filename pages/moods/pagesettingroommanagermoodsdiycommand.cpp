@@ -2,7 +2,7 @@
 
 #include "core/globals.h"
 #include "core/moodstore.h"
-#include "devicelink/broadcastsocket.h"
+#include "devicelink/stationhub.h"
 #include "materialwidgets/qtmaterialcombobox.h"
 #include "materialwidgets/qtmaterialflatbutton.h"
 #include "materialwidgets/qtmateriallabel.h"
@@ -152,30 +152,29 @@ PageSettingRoomManagerMoodsDiyCommand::PageSettingRoomManagerMoodsDiyCommand(con
     connect(lineEditSubnet, &QLineEdit::textChanged, this, &PageSettingRoomManagerMoodsDiyCommand::textChanged);
     connect(lineEditDevice, &QLineEdit::textChanged, this, &PageSettingRoomManagerMoodsDiyCommand::textChanged);
     connect(slider, &SliderCtrl::valueChanged, this, &PageSettingRoomManagerMoodsDiyCommand::valueChanged);
-    connect(&gBroadcastSocket, &BroadcastSocket::signalsPageEnter, this,
-            &PageSettingRoomManagerMoodsDiyCommand::slotsPageEnter);
+    StationHub::onPageEnter(this, [this](const QString &prm1, const QString &prm2) { slotsPageEnter(prm1, prm2); });
 
     resetTypeList();
 }
 
 int PageSettingRoomManagerMoodsDiyCommand::typeIndexOfItem(const QString &item) const
 {
-    return commandTypeIndex(item);
+    return MoodStore::commandTypeIndex(item);
 }
 
 int PageSettingRoomManagerMoodsDiyCommand::prm1IndexOfItem(int policy, const QString &item) const
 {
-    return vocabularyIndexOfItem(CommandVocabulary::FunctionParameters, policy, item);
+    return MoodStore::vocabularyIndexOfItem(CommandVocabulary::FunctionParameters, policy, item);
 }
 
 int PageSettingRoomManagerMoodsDiyCommand::comp2IndexOfItem(int policy, const QString &item) const
 {
-    return vocabularyIndexOfItem(CommandVocabulary::Comp2Items, policy, item);
+    return MoodStore::vocabularyIndexOfItem(CommandVocabulary::Comp2Items, policy, item);
 }
 
 int PageSettingRoomManagerMoodsDiyCommand::comp3IndexOfItem(int policy, const QString &item) const
 {
-    return vocabularyIndexOfItem(CommandVocabulary::Comp3Items, policy, item);
+    return MoodStore::vocabularyIndexOfItem(CommandVocabulary::Comp3Items, policy, item);
 }
 
 int PageSettingRoomManagerMoodsDiyCommand::listIndexOfItem(const ParameterList &list, const QString &item) const
@@ -193,7 +192,7 @@ int PageSettingRoomManagerMoodsDiyCommand::listIndexOfItem(const ParameterList &
 
 int PageSettingRoomManagerMoodsDiyCommand::listValueOfItem(const ParameterList &list, const QString &item) const
 {
-    return vocabularyValueOfItem(list.vocabulary, list.policy, item);
+    return MoodStore::vocabularyValueOfItem(list.vocabulary, list.policy, item);
 }
 
 int PageSettingRoomManagerMoodsDiyCommand::currentType() const
@@ -276,9 +275,9 @@ void PageSettingRoomManagerMoodsDiyCommand::fillPrm(int prm)
             p.list->addItems(c.list.pair);
             at = stored != 0 ? 1 : 0;
         } else {
-            const QStringList items = vocabularyItems(c.list.vocabulary, c.list.policy);
+            const QStringList items = MoodStore::vocabularyItems(c.list.vocabulary, c.list.policy);
             p.list->addItems(items);
-            at = vocabularyIndexOfValue(c.list.vocabulary, c.list.policy, stored);
+            at = MoodStore::vocabularyIndexOfValue(c.list.vocabulary, c.list.policy, stored);
             if (at < 0 || at >= items.size())
                 at = 0;
         }
@@ -339,7 +338,7 @@ void PageSettingRoomManagerMoodsDiyCommand::encodeCommand()
     command.command_id = labelCommandId->text().toInt();
     int type = 0;
     int typeValue = 0;
-    if (commandTypeOfItem(comboBoxType->currentText(), type, typeValue))
+    if (MoodStore::commandTypeOfItem(comboBoxType->currentText(), type, typeValue))
         command.command_type = lowByte(typeValue);
     command.subnet_id = lowByte(fieldNumber(lineEditSubnet));
     command.device_id = lowByte(fieldNumber(lineEditDevice));
@@ -397,7 +396,7 @@ void PageSettingRoomManagerMoodsDiyCommand::showCommand()
     // which the plain forms cannot hold; so each command comes back under the form it was made with.
     QString item;
     const int wantedFlag = m_command.prm1 == 255 ? 1 : 0;
-    for (const CommandTypeEntry &entry : commandTypesOfValue(m_command.command_type)) {
+    for (const CommandTypeEntry &entry : MoodStore::commandTypesOfValue(m_command.command_type)) {
         if (item.isEmpty() || entry.flag == wantedFlag) {
             item = entry.item;
             if (entry.flag == wantedFlag)
@@ -478,7 +477,7 @@ void PageSettingRoomManagerMoodsDiyCommand::resetTypeList()
 {
     const bool wasLoading = loading;
     loading = true;
-    const QStringList items = offeredCommandTypes();
+    const QStringList items = MoodStore::offeredCommandTypes();
     comboBoxType->clear();
     comboBoxType->addItems(items);
     offeredTypes = items.size();
@@ -513,7 +512,7 @@ void PageSettingRoomManagerMoodsDiyCommand::slotsPageEnter(QString mood, QString
     const StoreRead<QList<moodCommandRecord>> commands = loadMoodCommands(moodId, roomId);
     readFailed = !commands.ok();
     if (readFailed)
-        emit gBroadcastSocket.signalsInformation(tr("Read failed!"));
+        StationHub::toast(tr("Read failed!"));
     commandList = commands.ok() ? *commands : QList<moodCommandRecord>();
     if (!commandList.isEmpty()) {
         m_command = commandList.first();
@@ -525,7 +524,7 @@ bool PageSettingRoomManagerMoodsDiyCommand::addressComplete()
 {
     if (fieldNumber(lineEditSubnet) != 0 && fieldNumber(lineEditDevice) != 0)
         return true;
-    emit gBroadcastSocket.signalsInformation(tr("Please input the complete content!"));
+    StationHub::toast(tr("Please input the complete content!"));
     return false;
 }
 
@@ -560,7 +559,7 @@ void PageSettingRoomManagerMoodsDiyCommand::pushButtonPrev_clicked()
     if (!addressComplete())
         return;
     if (m_position <= 0) {
-        emit gBroadcastSocket.signalsInformation(tr("End!"));
+        StationHub::toast(tr("End!"));
         return;
     }
     keepCommand();
@@ -577,9 +576,9 @@ void PageSettingRoomManagerMoodsDiyCommand::pushButtonSave_clicked()
     // The list replaces the stored commands: one that could not be read would lose them.
     QString error;
     if (readFailed || !replaceMoodCommands(moodId, roomId, commandList, error)) {
-        emit gBroadcastSocket.signalsInformation(tr("Save failed!"));
+        StationHub::toast(tr("Save failed!"));
         return;
     }
-    emit gBroadcastSocket.signalsPageIdChanged(trPageId(PageId::MoodsInformation), trPageId(PageId::MoodsInformation),
-                                               QString::asprintf("%d-%d", moodId, roomId), tr("0"));
+    StationHub::navigate(trPageId(PageId::MoodsInformation), trPageId(PageId::MoodsInformation),
+                         QString::asprintf("%d-%d", moodId, roomId), tr("0"));
 }

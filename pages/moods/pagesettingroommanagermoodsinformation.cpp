@@ -7,6 +7,7 @@
 #include "core/moodstore.h"
 #include "core/queryhelpers.h"
 #include "devicelink/broadcastsocket.h"
+#include "devicelink/stationhub.h"
 #include "materialwidgets/picturefile.h"
 #include "materialwidgets/qtmaterialcheckbox.h"
 #include "materialwidgets/qtmaterialflatbutton.h"
@@ -71,10 +72,10 @@ bool groupExists(const DeviceGroup &group, int roomId)
 {
     if (group.airConditionerNo < 0) {
         // A group whose devices cannot be read is offered as absent; the connection has said why.
-        const StoreRead<bool> has = roomHasAddressedLights(roomId);
+        const StoreRead<bool> has = DeviceStore::roomHasAddressedLights(roomId);
         return has.ok() && *has;
     }
-    const StoreRead<bool> has = hasClimateDevice(roomId, group.airConditionerNo);
+    const StoreRead<bool> has = ClimateStore::hasDevice(roomId, group.airConditionerNo);
     return has.ok() && *has;
 }
 
@@ -137,8 +138,7 @@ PageSettingRoomManagerMoodsInformation::PageSettingRoomManagerMoodsInformation(c
             &PageSettingRoomManagerMoodsInformation::pushButtonExtraDiyCommand_clicked);
     connect(save, &QtMaterialFlatButton::clicked, this,
             &PageSettingRoomManagerMoodsInformation::pushButtonSave_clicked);
-    connect(&gBroadcastSocket, &BroadcastSocket::signalsPageEnter, this,
-            &PageSettingRoomManagerMoodsInformation::slotsPageEnter);
+    StationHub::onPageEnter(this, [this](const QString &prm1, const QString &prm2) { slotsPageEnter(prm1, prm2); });
     connect(&gBroadcastSocket, &BroadcastSocket::signalsPageRemoveMoodsInformation, this,
             &PageSettingRoomManagerMoodsInformation::slotsPageRemoveMoodsInformation);
 }
@@ -161,10 +161,10 @@ void PageSettingRoomManagerMoodsInformation::slotsPageEnter(QString moodRoomId, 
         for (QtMaterialCheckBox *box : qAsConst(checkBoxes))
             box->setChecked(false);
         readFailed = false;
-        const StoreRead<std::optional<StoredMood>> read = loadMood(m_moodId, m_roomId);
+        const StoreRead<std::optional<StoredMood>> read = MoodStore::load(m_moodId, m_roomId);
         if (!read.ok()) {
             readFailed = true;
-            emit gBroadcastSocket.signalsInformation(tr("Read failed!"));
+            StationHub::toast(tr("Read failed!"));
         } else if (read->has_value()) {
             const StoredMood &mood = **read;
             stored = true;
@@ -178,7 +178,7 @@ void PageSettingRoomManagerMoodsInformation::slotsPageEnter(QString moodRoomId, 
     }
     const StoreRead<QList<moodCommandRecord>> commands = loadMoodCommands(m_moodId, m_roomId);
     if (!commands.ok() && !readFailed)
-        emit gBroadcastSocket.signalsInformation(tr("Read failed!"));
+        StationHub::toast(tr("Read failed!"));
     // Without its commands a save would store the mood without them.
     readFailed = readFailed || !commands.ok();
     commandList = commands.ok() ? *commands : QList<moodCommandRecord>();
@@ -191,7 +191,7 @@ void PageSettingRoomManagerMoodsInformation::slotsPageRemoveMoodsInformation()
     // Commands the DIY editor wrote for a mood that was never saved. When they could not be removed the page keeps
     // the mood, so that its next removal from the history tries again.
     QString error;
-    if (!deleteCommandsOfUnsavedMood(m_moodId, m_roomId, error))
+    if (!MoodStore::deleteCommandsOfUnsaved(m_moodId, m_roomId, error))
         return;
     m_moodId = 0;
 }
@@ -215,7 +215,7 @@ void PageSettingRoomManagerMoodsInformation::checkBoxAddDevicesInCurrentState_to
     const int at = checkBoxes.indexOf(qobject_cast<QtMaterialCheckBox *>(sender()));
     if (at < 0 || groupExists(deviceGroups[at], m_roomId))
         return;
-    emit gBroadcastSocket.signalsInformation(tr(deviceGroups[at].missing));
+    StationHub::toast(tr(deviceGroups[at].missing));
     checkBoxes.at(at)->setChecked(false);
 }
 
@@ -231,8 +231,8 @@ bool PageSettingRoomManagerMoodsInformation::eventFilter(QObject *watched, QEven
 
 void PageSettingRoomManagerMoodsInformation::pushButtonExtraDiyCommand_clicked()
 {
-    emit gBroadcastSocket.signalsPageIdChanged(trPageId(PageId::DiyCommand), trPageId(PageId::DiyCommand),
-                                               QString::asprintf("%d", m_moodId), QString::asprintf("%d", m_roomId));
+    StationHub::navigate(trPageId(PageId::DiyCommand), trPageId(PageId::DiyCommand), QString::asprintf("%d", m_moodId),
+                         QString::asprintf("%d", m_roomId));
 }
 
 bool PageSettingRoomManagerMoodsInformation::saveMood()
@@ -252,7 +252,7 @@ bool PageSettingRoomManagerMoodsInformation::saveMood()
     if (readFailed)
         return false;
     QString error;
-    return ::saveMood(m_moodId, m_roomId, stored, form, moodCommandRows(commandList), error);
+    return MoodStore::save(m_moodId, m_roomId, stored, form, moodCommandRows(commandList), error);
 }
 
 void PageSettingRoomManagerMoodsInformation::pushButtonSave_clicked()
@@ -261,15 +261,15 @@ void PageSettingRoomManagerMoodsInformation::pushButtonSave_clicked()
     for (const QtMaterialCheckBox *box : qAsConst(checkBoxes))
         anyGroup = anyGroup || box->isChecked();
     if (lineEditName->text().isEmpty() || (!anyGroup && commandList.isEmpty())) {
-        emit gBroadcastSocket.signalsInformation(tr("Please input the complete content!"));
+        StationHub::toast(tr("Please input the complete content!"));
         return;
     }
     if (!saveMood()) {
-        emit gBroadcastSocket.signalsInformation(tr("Save failed!"));
+        StationHub::toast(tr("Save failed!"));
         return;
     }
     // The row exists now: a second save must update it, not add another.
     stored = true;
-    emit gBroadcastSocket.signalsPageIdChanged(trPageId(PageId::EditRoom), trPageId(PageId::EditRoom),
-                                               QString::asprintf("%d", m_roomId), tr("0"));
+    StationHub::navigate(trPageId(PageId::EditRoom), trPageId(PageId::EditRoom), QString::asprintf("%d", m_roomId),
+                         tr("0"));
 }

@@ -3,7 +3,7 @@
 #include "core/globals.h"
 #include "core/projectfolders.h"
 #include "core/projectlist.h"
-#include "devicelink/broadcastsocket.h"
+#include "devicelink/stationhub.h"
 #include "pages/pickers/iconselectdlg.h"
 #include "pages/pickers/iconstyledlg.h"
 
@@ -77,7 +77,7 @@ std::optional<QString> PictureChoice::choose(QWidget *editor, int family, const 
     const bool listed = getCurrentProjectName(project) && !project.isEmpty();
     const QString folder = projectFolderPath(project);
     if (!listed || !QDir(folder).exists()) {
-        emit gBroadcastSocket.signalsInformation(
+        StationHub::toast(
             QString::asprintf("Lose the dir named %s,please reboot the application!", project.toUtf8().constData()));
         return std::nullopt;
     }

@@ -2,7 +2,7 @@
 
 #include "core/climatestore.h"
 #include "core/globals.h"
-#include "devicelink/broadcastsocket.h"
+#include "devicelink/stationhub.h"
 #include "materialwidgets/qtmaterialcheckbox.h"
 #include "materialwidgets/qtmaterialcombobox.h"
 #include "materialwidgets/qtmaterialflatbutton.h"
@@ -65,7 +65,7 @@ bool ClimateInformationPage::readRow(ClimateRow &row)
     lineEditDevice->clear();
     lineEditChannel->clear();
     checkBoxHide->setChecked(false);
-    const StoreRead<std::optional<ClimateRow>> read = findClimateDevice(ownerId, deviceId);
+    const StoreRead<std::optional<ClimateRow>> read = ClimateStore::findDevice(ownerId, deviceId);
     if (read.ok() && read->has_value()) {
         row = **read;
         lineEditName->setText(row.remark);
@@ -75,7 +75,7 @@ bool ClimateInformationPage::readRow(ClimateRow &row)
         exists = true;
     } else if (!read.ok()) {
         readFailed = true;
-        emit gBroadcastSocket.signalsInformation(tr("Read failed!"));
+        StationHub::toast(tr("Read failed!"));
     }
     return exists;
 }
@@ -94,8 +94,8 @@ void ClimateInformationPage::storeRow(int type, int channel, const QList<NamedFi
     // Without knowing whether the row exists, a save could only guess between update and insert. A stored row
     // loses the run-time state the panels kept in it.
     QString error;
-    finishSave(!readFailed && saveClimateDevice(exists, ownerId, deviceId, type, lineEditName->text(), subnet, device,
-                                                channel, checkBoxHide->isChecked() ? 1 : 0, error));
+    finishSave(!readFailed && ClimateStore::saveDevice(exists, ownerId, deviceId, type, lineEditName->text(), subnet,
+                                                       device, channel, checkBoxHide->isChecked() ? 1 : 0, error));
 }
 
 PageSettingRoomManagerACInformation::PageSettingRoomManagerACInformation(const QString &id, const QString &name,

@@ -1,7 +1,7 @@
 #include "pages/roomconfig/deviceinformationpage.h"
 
 #include "core/globals.h"
-#include "devicelink/broadcastsocket.h"
+#include "devicelink/stationhub.h"
 #include "materialwidgets/qtmaterialflatbutton.h"
 #include "materialwidgets/qtmateriallineedit.h"
 #include "materialwidgets/qtmaterialtheme.h"
@@ -22,7 +22,7 @@ DeviceInformationPage::DeviceInformationPage(const QString &id, const QString &n
     saveButton->setObjectName("pushButtonSave");
 
     connect(saveButton, &QtMaterialFlatButton::clicked, this, &DeviceInformationPage::pushButtonSave_clicked);
-    connect(&gBroadcastSocket, &BroadcastSocket::signalsPageEnter, this, &DeviceInformationPage::slotsPageEnter);
+    StationHub::onPageEnter(this, [this](const QString &prm1, const QString &prm2) { slotsPageEnter(prm1, prm2); });
 }
 
 void DeviceInformationPage::slotsPageEnter(QString device, QString owner)
@@ -54,20 +54,19 @@ void DeviceInformationPage::pushButtonSave_clicked()
 void DeviceInformationPage::tellReadFailed()
 {
     m_readFailed = true;
-    emit gBroadcastSocket.signalsInformation(tr("Read failed!"));
+    StationHub::toast(tr("Read failed!"));
 }
 
 void DeviceInformationPage::askForCompleteContent()
 {
-    emit gBroadcastSocket.signalsInformation(tr("Please input the complete content!"));
+    StationHub::toast(tr("Please input the complete content!"));
 }
 
 void DeviceInformationPage::finishSave(bool saved)
 {
     if (!saved) {
-        emit gBroadcastSocket.signalsInformation(tr("Save failed!"));
+        StationHub::toast(tr("Save failed!"));
         return;
     }
-    emit gBroadcastSocket.signalsPageIdChanged(trPageId(m_ownerPageId), trPageId(m_ownerPageId),
-                                               QString::asprintf("%d", ownerId), tr("0"));
+    StationHub::navigate(trPageId(m_ownerPageId), trPageId(m_ownerPageId), QString::asprintf("%d", ownerId), tr("0"));
 }

@@ -1,7 +1,7 @@
 #include "pages/roomconfig/devicelisttab.h"
 
 #include "core/globals.h"
-#include "devicelink/broadcastsocket.h"
+#include "devicelink/stationhub.h"
 #include "shell/manageritem.h"
 #include "shell/pageids.h"
 #include "shell/tilegrid.h"
@@ -22,7 +22,7 @@ void DeviceListTab::refreshList(int ownerId)
     if (!entries.ok()) {
         // An empty tab would say the owner has none. Without its list the limit cannot be kept, so no add tile.
         m_grid->finish();
-        emit gBroadcastSocket.signalsInformation(tr("Read failed!"));
+        StationHub::toast(tr("Read failed!"));
         return;
     }
     for (const DeviceListEntry &entry : *entries) {
@@ -49,11 +49,11 @@ void DeviceListTab::slotsEdit(int type, int id)
         if (m_kind.limit > 0) {
             const StoreRead<int> count = countDevices(m_ownerId);
             if (!count.ok()) {
-                emit gBroadcastSocket.signalsInformation(tr("Read failed!"));
+                StationHub::toast(tr("Read failed!"));
                 return;
             }
             if (*count >= m_kind.limit) {
-                emit gBroadcastSocket.signalsInformation(tr("Beyond the limit!"));
+                StationHub::toast(tr("Beyond the limit!"));
                 return;
             }
         }
@@ -61,9 +61,8 @@ void DeviceListTab::slotsEdit(int type, int id)
     } else if (type != m_kind.tileKind) {
         return;
     }
-    emit gBroadcastSocket.signalsPageIdChanged(trPageId(m_kind.pageId),
-                                               QCoreApplication::translate("DeviceListTab", m_kind.pageName),
-                                               QString::asprintf("%d", deviceId), QString::asprintf("%d", m_ownerId));
+    StationHub::navigate(trPageId(m_kind.pageId), QCoreApplication::translate("DeviceListTab", m_kind.pageName),
+                         QString::asprintf("%d", deviceId), QString::asprintf("%d", m_ownerId));
 }
 
 void DeviceListTab::slotsDelete(int type, int id)
@@ -86,7 +85,7 @@ void DeviceListTab::slotsDelete(int type, int id)
 
     refreshList(m_ownerId);
     if (!ok)
-        emit gBroadcastSocket.signalsInformation(tr("Delete failed!"));
+        StationHub::toast(tr("Delete failed!"));
     if (ok && m_kind.afterDelete)
         m_kind.afterDelete(id);
 }

@@ -1,7 +1,7 @@
 #include "pages/roomconfig/formgrid.h"
 
 #include "core/globals.h"
-#include "devicelink/broadcastsocket.h"
+#include "devicelink/stationhub.h"
 #include "materialwidgets/qtmateriallabel.h"
 #include "materialwidgets/qtmateriallineedit.h"
 
@@ -70,7 +70,7 @@ bool addressesFit(const QList<NamedField> &fields)
     for (const NamedField &named : fields) {
         // Capping a typo to 255 would address every device of the subnet; the user gets to correct it instead.
         if (fieldNumber(named.field) > 255) {
-            emit gBroadcastSocket.signalsInformation(
+            StationHub::toast(
                 QCoreApplication::translate("AddressField", "%1 cannot be greater than 255!").arg(named.name));
             return false;
         }

@@ -3,7 +3,6 @@
 #include "core/cppsqlite3db.h"
 #include "core/devicestore.h"
 #include "core/globals.h"
-#include "devicelink/broadcastsocket.h"
 #include "materialwidgets/qtmaterialcombobox.h"
 #include "materialwidgets/qtmateriallabel.h"
 #include "materialwidgets/qtmateriallineedit.h"
@@ -80,7 +79,7 @@ void PageSettingRoomManagerLightingInformation::load()
         if (withChannel)
             row.fields[2]->setText(QString::asprintf("%d", stored.channel));
     };
-    const StoreRead<std::optional<StoredLightRow>> read = readLight(ownerId, deviceId);
+    const StoreRead<std::optional<StoredLightRow>> read = DeviceStore::readLight(ownerId, deviceId);
     if (!read.ok())
         tellReadFailed();
     if (!read.ok() || !read->has_value())
@@ -100,7 +99,7 @@ void PageSettingRoomManagerLightingInformation::load()
     if (type != RgbLight)
         return;
     for (int rgb = 2; rgb <= 4; ++rgb) {
-        const StoreRead<std::optional<StoredLightRow>> channel = readLightRow(ownerId, deviceId, rgb);
+        const StoreRead<std::optional<StoredLightRow>> channel = DeviceStore::readLightRow(ownerId, deviceId, rgb);
         // A channel row missing from the form would be dropped by the save, which replaces every row.
         if (!channel.ok()) {
             tellReadFailed();
@@ -183,5 +182,5 @@ void PageSettingRoomManagerLightingInformation::save()
     }
     // The old rows go only together with the new ones coming in.
     QString error;
-    finishSave(saveLight(ownerId, deviceId, type, name, on, off, stored, error));
+    finishSave(DeviceStore::saveLight(ownerId, deviceId, type, name, on, off, stored, error));
 }

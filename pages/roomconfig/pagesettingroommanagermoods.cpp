@@ -5,7 +5,7 @@
 #include "core/moodstore.h"
 #include "core/recordid.h"
 #include "core/roomdeletion.h"
-#include "devicelink/broadcastsocket.h"
+#include "devicelink/stationhub.h"
 #include "pages/pickers/picturechoice.h"
 #include "shell/manageritem.h"
 #include "shell/pageids.h"
@@ -23,11 +23,11 @@ void PageSettingRoomManagerMoods::refreshList(int roomId)
 {
     m_roomId = roomId;
     m_grid->begin(gScreenWidth);
-    const StoreRead<QList<StoredMood>> moods = loadRoomMoods(roomId);
+    const StoreRead<QList<StoredMood>> moods = MoodStore::loadOfRoom(roomId);
     if (!moods.ok()) {
         // An empty tab would say the room has no mood.
         m_grid->finish();
-        emit gBroadcastSocket.signalsInformation(tr("Read failed!"));
+        StationHub::toast(tr("Read failed!"));
         return;
     }
     for (const StoredMood &mood : *moods) {
@@ -46,8 +46,8 @@ void PageSettingRoomManagerMoods::slotsEdit(int type, int id)
         moodId = nextMoodId();
     else if (type != MoodTile)
         return;
-    emit gBroadcastSocket.signalsPageIdChanged(trPageId(PageId::MoodsInformation), trPageId(PageId::MoodsInformation),
-                                               QString::asprintf("%d-%d", moodId, m_roomId), tr("1"));
+    StationHub::navigate(trPageId(PageId::MoodsInformation), trPageId(PageId::MoodsInformation),
+                         QString::asprintf("%d-%d", moodId, m_roomId), tr("1"));
 }
 
 void PageSettingRoomManagerMoods::slotsDelete(int type, int id)
@@ -64,9 +64,9 @@ void PageSettingRoomManagerMoods::slotsDelete(int type, int id)
 
     // The mood goes whole or not at all; its picture only once the rows are gone for good.
     QString error;
-    if (deleteMood(id, m_roomId, error))
+    if (MoodStore::remove(id, m_roomId, error))
         gDatabase.afterCommit([id] { deleteProjectPicture(PictureChoice::projectPictureName("Mood", id)); });
     else
-        emit gBroadcastSocket.signalsInformation(tr("Delete failed!"));
+        StationHub::toast(tr("Delete failed!"));
     refreshList(m_roomId);
 }

@@ -6,7 +6,7 @@
 #include "core/messagestore.h"
 #include "core/queryhelpers.h"
 #include "core/sqltransaction.h"
-#include "devicelink/broadcastsocket.h"
+#include "devicelink/stationhub.h"
 #include "materialwidgets/qtmaterialflatbutton.h"
 #include "materialwidgets/qtmateriallabel.h"
 #include "materialwidgets/qtmateriallineedit.h"
@@ -41,7 +41,7 @@ void PageSettingRoomManagerPanelInformation::load()
     exists = false;
     lineEditSubnet->clear();
     lineEditDevice->clear();
-    const StoreRead<std::optional<StoredPanel>> read = readPanel(ownerId, deviceId);
+    const StoreRead<std::optional<StoredPanel>> read = DeviceStore::readPanel(ownerId, deviceId);
     if (!read.ok()) {
         tellReadFailed();
     } else if (const std::optional<StoredPanel> &stored = *read) {
@@ -64,7 +64,7 @@ void PageSettingRoomManagerPanelInformation::save()
     if (!addressesFit({{tr("Subnet ID"), lineEditSubnet}, {tr("Device ID"), lineEditDevice}}))
         return;
     // Without knowing whether the address is taken the panel is not stored: two panels could share it.
-    const StoreRead<bool> used = panelAddressUsed(subnet, device);
+    const StoreRead<bool> used = DeviceStore::panelAddressUsed(subnet, device);
     if (!used.ok()) {
         finishSave(false);
         return;
@@ -73,22 +73,20 @@ void PageSettingRoomManagerPanelInformation::save()
     bool ok = true;
     if (!exists) {
         if (*used) {
-            emit gBroadcastSocket.signalsInformation(
-                tr("The subnet id and device id has been used,please input new value!"));
+            StationHub::toast(tr("The subnet id and device id has been used,please input new value!"));
             return;
         }
-        ok = addPanel(ownerId, deviceId, name, subnet, device, error);
+        ok = DeviceStore::addPanel(ownerId, deviceId, name, subnet, device, error);
     } else {
         // An address that cannot be read would be taken for unchanged, and the history of the old one kept.
-        const StoreRead<std::optional<StoredPanel>> stored = panelAddress(deviceId);
+        const StoreRead<std::optional<StoredPanel>> stored = DeviceStore::panelAddress(deviceId);
         if (!stored.ok()) {
             finishSave(false);
             return;
         }
         const bool changed = stored->has_value() && ((*stored)->subnet != subnet || (*stored)->device != device);
         if (changed && *used) {
-            emit gBroadcastSocket.signalsInformation(
-                tr("The subnet id and device id has been used,please input new value!"));
+            StationHub::toast(tr("The subnet id and device id has been used,please input new value!"));
             return;
         }
         if (changed) {
@@ -99,9 +97,9 @@ void PageSettingRoomManagerPanelInformation::save()
                 return;
         }
         // The history goes only together with the new address, and the rest of the station hears of it after.
-        ok = updatePanel(ownerId, deviceId, name, subnet, device, changed, error);
+        ok = DeviceStore::updatePanel(ownerId, deviceId, name, subnet, device, changed, error);
         if (ok && changed)
-            emit gBroadcastSocket.signalsRemoveMessage(deviceId, 2);
+            StationHub::removeMessages(deviceId, 2);
     }
     finishSave(ok);
 }

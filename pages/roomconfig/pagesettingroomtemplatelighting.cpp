@@ -17,7 +17,7 @@ const DeviceListKind &PageSettingRoomTemplateLighting::kind()
 
 StoreRead<QVector<DeviceListEntry>> PageSettingRoomTemplateLighting::listDevices(int templateId)
 {
-    const StoreRead<QVector<TemplateLightRow>> lights = templateLights(templateId);
+    const StoreRead<QVector<TemplateLightRow>> lights = TemplateStore::lights(templateId);
     if (!lights.ok())
         return StoreFailure{lights.error()};
     QVector<DeviceListEntry> entries;
@@ -29,7 +29,7 @@ StoreRead<QVector<DeviceListEntry>> PageSettingRoomTemplateLighting::listDevices
 bool PageSettingRoomTemplateLighting::removeDevice(int deviceId, int templateId)
 {
     QString error;
-    return deleteTemplateLight(templateId, deviceId, error);
+    return TemplateStore::deleteLight(templateId, deviceId, error);
 }
 
 PageSettingRoomTemplateLighting::PageSettingRoomTemplateLighting(QWidget *parent) : DeviceListTab(kind(), parent)

@@ -19,7 +19,7 @@ void PageSettingRoomTemplateLightingInformation::load()
 {
     exists = false;
     clearLight();
-    const StoreRead<std::optional<TemplateLightRow>> light = readTemplateLight(ownerId, deviceId);
+    const StoreRead<std::optional<TemplateLightRow>> light = TemplateStore::readLight(ownerId, deviceId);
     if (!light.ok()) {
         tellReadFailed();
     } else if (light->has_value()) {
@@ -35,5 +35,6 @@ void PageSettingRoomTemplateLightingInformation::save()
     const TemplateLightRow light{deviceId, selectedLightType(comboBoxType), lineEditName->text(),
                                  pictureTile->iconName()};
     QString error;
-    finishSave(exists ? updateTemplateLight(ownerId, light, error) : addTemplateLight(ownerId, light, error));
+    finishSave(exists ? TemplateStore::updateLight(ownerId, light, error)
+                      : TemplateStore::addLight(ownerId, light, error));
 }

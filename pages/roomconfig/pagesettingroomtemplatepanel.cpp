@@ -17,7 +17,7 @@ const DeviceListKind &PageSettingRoomTemplatePanel::kind()
 
 StoreRead<QVector<DeviceListEntry>> PageSettingRoomTemplatePanel::listDevices(int templateId)
 {
-    const StoreRead<QVector<TemplatePanelRow>> panels = templatePanels(templateId);
+    const StoreRead<QVector<TemplatePanelRow>> panels = TemplateStore::panels(templateId);
     if (!panels.ok())
         return StoreFailure{panels.error()};
     QVector<DeviceListEntry> entries;
@@ -29,7 +29,7 @@ StoreRead<QVector<DeviceListEntry>> PageSettingRoomTemplatePanel::listDevices(in
 bool PageSettingRoomTemplatePanel::removeDevice(int deviceId, int templateId)
 {
     QString error;
-    return deleteTemplatePanel(templateId, deviceId, error);
+    return TemplateStore::deletePanel(templateId, deviceId, error);
 }
 
 PageSettingRoomTemplatePanel::PageSettingRoomTemplatePanel(QWidget *parent) : DeviceListTab(kind(), parent)

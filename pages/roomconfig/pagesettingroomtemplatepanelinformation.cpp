@@ -24,7 +24,7 @@ PageSettingRoomTemplatePanelInformation::PageSettingRoomTemplatePanelInformation
 void PageSettingRoomTemplatePanelInformation::load()
 {
     exists = false;
-    const StoreRead<std::optional<TemplatePanelRow>> panel = readTemplatePanel(ownerId, deviceId);
+    const StoreRead<std::optional<TemplatePanelRow>> panel = TemplateStore::readPanel(ownerId, deviceId);
     if (!panel.ok()) {
         tellReadFailed();
     } else if (panel->has_value()) {
@@ -37,5 +37,6 @@ void PageSettingRoomTemplatePanelInformation::save()
 {
     const TemplatePanelRow panel{deviceId, lineEditName->text()};
     QString error;
-    finishSave(exists ? updateTemplatePanel(ownerId, panel, error) : addTemplatePanel(ownerId, panel, error));
+    finishSave(exists ? TemplateStore::updatePanel(ownerId, panel, error)
+                      : TemplateStore::addPanel(ownerId, panel, error));
 }

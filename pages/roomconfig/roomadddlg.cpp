@@ -3,7 +3,7 @@
 #include "core/globals.h"
 #include "core/roomstore.h"
 #include "core/templatestore.h"
-#include "devicelink/broadcastsocket.h"
+#include "devicelink/stationhub.h"
 #include "materialwidgets/qtmaterialcheckbox.h"
 #include "materialwidgets/qtmaterialcombobox.h"
 #include "materialwidgets/qtmateriallabel.h"
@@ -50,13 +50,13 @@ RoomAddDlg::RoomAddDlg(QWidget *parent) : HookedAddDialog(QStringLiteral("RoomAd
     setBody(form, QSize(500, 500));
 
     // A list that could not be read is told, not offered empty: the dialog would add the region again.
-    const StoreRead<QStringList> regionNames = regionNamesInOrder();
+    const StoreRead<QStringList> regionNames = RoomStore::regionNamesInOrder();
     if (regionNames.ok())
         comboBoxRegion->addItems(*regionNames);
     else
         emit signalsInformation(tr("Read failed!"));
     comboBoxRegion->setCurrentIndex(-1);
-    const StoreRead<QVector<RoomTemplateRow>> templates = roomTemplates();
+    const StoreRead<QVector<RoomTemplateRow>> templates = TemplateStore::all();
     if (templates.ok()) {
         for (const RoomTemplateRow &row : *templates)
             comboBoxTemplate->addItem(row.name, row.templateId);
@@ -75,10 +75,11 @@ void RoomAddDlg::comboBoxChange(int index)
     if (sender() != comboBoxRegion || index < 0)
         return;
     comboBoxFloor->clear();
-    const StoreRead<std::optional<int>> region = findRegion(comboBoxRegion->itemText(index));
+    const StoreRead<std::optional<int>> region = RoomStore::findRegion(comboBoxRegion->itemText(index));
     if (region.ok() && !region->has_value())
         return;
-    const StoreRead<QStringList> floorNames = region.ok() ? floorNamesOfRegion(**region) : StoreFailure{region.error()};
+    const StoreRead<QStringList> floorNames =
+        region.ok() ? RoomStore::floorNamesOfRegion(**region) : StoreFailure{region.error()};
     if (floorNames.ok())
         comboBoxFloor->addItems(*floorNames);
     else
@@ -113,11 +114,11 @@ void RoomAddDlg::pushButtonAdd_clicked()
         return;
     }
     if (comboBoxTemplate->currentIndex() < 0) {
-        emit gBroadcastSocket.signalsInformation(tr("Please add room template!"));
+        StationHub::toast(tr("Please add room template!"));
         return;
     }
     series.templateId = comboBoxTemplate->currentData().toInt();
-    const StoreRead<std::optional<RoomTemplateRow>> chosen = readRoomTemplate(series.templateId);
+    const StoreRead<std::optional<RoomTemplateRow>> chosen = TemplateStore::read(series.templateId);
     if (!chosen.ok()) {
         emit signalsInformation(tr("Read failed!"));
         return;

@@ -94,14 +94,14 @@ QString numberedRoomName(const QString &name, int i)
 
 bool addRoomSeries(const RoomSeries &series)
 {
-    const StoreRead<std::optional<RoomTemplateRow>> templateRow = readRoomTemplate(series.templateId);
+    const StoreRead<std::optional<RoomTemplateRow>> templateRow = TemplateStore::read(series.templateId);
     if (!templateRow.ok() || !templateRow->has_value())
         return false;
     const QString templatePicture = (*templateRow)->iconName;
 
     // The template is read once for the whole series; rooms made from what could not be read would lack devices.
-    const StoreRead<QVector<TemplateLightRow>> lightRows = templateLights(series.templateId);
-    const StoreRead<QVector<TemplatePanelRow>> panelRows = templatePanels(series.templateId);
+    const StoreRead<QVector<TemplateLightRow>> lightRows = TemplateStore::lights(series.templateId);
+    const StoreRead<QVector<TemplatePanelRow>> panelRows = TemplateStore::panels(series.templateId);
     if (!lightRows.ok() || !panelRows.ok())
         return false;
     QVector<TemplateLight> lights;
@@ -141,32 +141,32 @@ bool addRoomSeries(const RoomSeries &series)
     bool ok = true;
 
     int regionId = 0;
-    const StoreRead<std::optional<int>> region = findRegion(series.regionName);
+    const StoreRead<std::optional<int>> region = RoomStore::findRegion(series.regionName);
     ok = region.ok();
     if (ok && region->has_value()) {
         regionId = **region;
     } else if (ok) {
         regionId = nextRegionId();
-        ok = addRegion(series.regionName, regionId, error);
+        ok = RoomStore::addRegion(series.regionName, regionId, error);
     }
     int floorId = 0;
     if (ok) {
-        const StoreRead<std::optional<int>> floor = findFloor(series.floorName, regionId);
+        const StoreRead<std::optional<int>> floor = RoomStore::findFloor(series.floorName, regionId);
         ok = floor.ok();
         if (ok && floor->has_value()) {
             floorId = **floor;
         } else if (ok) {
             floorId = nextFloorId();
-            ok = addFloor(series.floorName, floorId, regionId, error);
+            ok = RoomStore::addFloor(series.floorName, floorId, regionId, error);
         }
     }
 
     if (ok && series.count > 0) {
         // Ids that could not be read could be handed out twice.
-        const StoreRead<QVector<int>> usedRooms = usedRoomIds();
+        const StoreRead<QVector<int>> usedRooms = RoomStore::usedIds();
         IdPool roomIds(usedRooms.ok() ? *usedRooms : QVector<int>(), 1);
-        const StoreRead<QVector<int>> usedLights = usedLightIds();
-        const StoreRead<QVector<int>> usedPanels = usedPanelIds();
+        const StoreRead<QVector<int>> usedLights = DeviceStore::usedLightIds();
+        const StoreRead<QVector<int>> usedPanels = DeviceStore::usedPanelIds();
         IdPool lightIds(usedLights.ok() ? *usedLights : QVector<int>(), 1);
         IdPool panelIds(usedPanels.ok() ? *usedPanels : QVector<int>(), 1);
         ok = usedRooms.ok() && usedLights.ok() && usedPanels.ok();
@@ -183,16 +183,16 @@ bool addRoomSeries(const RoomSeries &series)
                 }
             }
             const QString name = series.numbered ? numberedRoomName(series.roomName, i) : series.roomName;
-            ok = ok && addRoom({roomId, name, picture, floorId, regionId, series.templateId}, error);
+            ok = ok && RoomStore::add({roomId, name, picture, floorId, regionId, series.templateId}, error);
             for (const TemplateLight &light : qAsConst(lights)) {
                 const int lightId = lightIds.take();
                 const QList<int> channels = light.type == 2 ? QList<int>{1, 2, 3} : QList<int>{0};
                 for (int rgb : channels)
-                    ok = ok && addUnaddressedLightRow(roomId, lightId, light.type, light.remark, light.onPicture,
-                                                      light.offPicture, rgb, error);
+                    ok = ok && DeviceStore::addUnaddressedLightRow(roomId, lightId, light.type, light.remark,
+                                                                   light.onPicture, light.offPicture, rgb, error);
             }
             for (const QString &remark : qAsConst(panels))
-                ok = ok && addPanel(roomId, panelIds.take(), remark, 0, 0, error);
+                ok = ok && DeviceStore::addPanel(roomId, panelIds.take(), remark, 0, 0, error);
         }
     }
 

@@ -7,7 +7,7 @@
 #include "core/queryhelpers.h"
 #include "core/recordid.h"
 #include "core/sqltransaction.h"
-#include "devicelink/broadcastsocket.h"
+#include "devicelink/stationhub.h"
 #include "shell/manageritem.h"
 #include "shell/pageids.h"
 
@@ -21,7 +21,7 @@ namespace {
 // The air conditioners or floor heatings of a room as their tab lists them: by number, under their remark.
 StoreRead<QVector<DeviceListEntry>> climateEntries(int roomId, ClimateKind kind)
 {
-    const StoreRead<QList<ClimateRow>> rows = listClimateDevices(roomId, kind);
+    const StoreRead<QList<ClimateRow>> rows = ClimateStore::listDevices(roomId, kind);
     if (!rows.ok())
         return StoreFailure{rows.error()};
     QVector<DeviceListEntry> entries;
@@ -35,8 +35,8 @@ bool removeClimateDevice(int number, int roomId)
 {
     SqlTransaction transaction;
     QString error;
-    return transaction.isOpen() && deleteClimateDevice(roomId, number, error) &&
-           deleteClimatePosition(number, roomId, error) && transaction.commit();
+    return transaction.isOpen() && ClimateStore::deleteDevice(roomId, number, error) &&
+           PlacementStore::deleteClimatePosition(number, roomId, error) && transaction.commit();
 }
 
 } // namespace
@@ -52,7 +52,7 @@ const DeviceListKind &PageSettingRoomManagerLighting::kind()
 StoreRead<QVector<DeviceListEntry>> PageSettingRoomManagerLighting::listDevices(int roomId)
 {
     QVector<DeviceListEntry> entries;
-    QSqlQuery lights = queryRoomLights(roomId);
+    QSqlQuery lights = DeviceStore::queryRoomLights(roomId);
     if (!lights.isActive())
         return StoreFailure{lights.lastError().text()};
     while (lights.next())
@@ -66,8 +66,8 @@ bool PageSettingRoomManagerLighting::removeDevice(int deviceId, int roomId)
     // A light goes whole or not at all: its rows with its placement.
     SqlTransaction transaction;
     QString error;
-    return transaction.isOpen() && deleteLight(roomId, deviceId, error) &&
-           deleteLightPosition(deviceId, roomId, error) && transaction.commit();
+    return transaction.isOpen() && DeviceStore::deleteLight(roomId, deviceId, error) &&
+           PlacementStore::deleteLightPosition(deviceId, roomId, error) && transaction.commit();
 }
 
 PageSettingRoomManagerLighting::PageSettingRoomManagerLighting(QWidget *parent) : DeviceListTab(kind(), parent)
@@ -102,7 +102,7 @@ bool PageSettingRoomManagerAC::removeDevice(int number, int roomId)
 
 StoreRead<int> PageSettingRoomManagerAC::countDevices(int roomId)
 {
-    return countClimateDevices(roomId, ClimateKind::AirConditioners);
+    return ClimateStore::countDevices(roomId, ClimateKind::AirConditioners);
 }
 
 const DeviceListKind &PageSettingRoomManagerFloorHeat::kind()
@@ -131,7 +131,7 @@ bool PageSettingRoomManagerFloorHeat::removeDevice(int number, int roomId)
 
 StoreRead<int> PageSettingRoomManagerFloorHeat::countDevices(int roomId)
 {
-    return countClimateDevices(roomId, ClimateKind::FloorHeatings);
+    return ClimateStore::countDevices(roomId, ClimateKind::FloorHeatings);
 }
 
 const DeviceListKind &PageSettingRoomManagerPanel::kind()
@@ -141,14 +141,14 @@ const DeviceListKind &PageSettingRoomManagerPanel::kind()
                                     QT_TRANSLATE_NOOP("DeviceListTab", "Panel Information"),
                                     [](int) { return nextPanelId(); },
                                     0,
-                                    [](int panelId) { emit gBroadcastSocket.signalsRemoveMessage(panelId, 2); }};
+                                    [](int panelId) { StationHub::removeMessages(panelId, 2); }};
     return row;
 }
 
 StoreRead<QVector<DeviceListEntry>> PageSettingRoomManagerPanel::listDevices(int roomId)
 {
     QVector<DeviceListEntry> entries;
-    QSqlQuery panels = queryRoomPanels(roomId);
+    QSqlQuery panels = DeviceStore::queryRoomPanels(roomId);
     if (!panels.isActive())
         return StoreFailure{panels.lastError().text()};
     while (panels.next())
@@ -159,7 +159,7 @@ StoreRead<QVector<DeviceListEntry>> PageSettingRoomManagerPanel::listDevices(int
 bool PageSettingRoomManagerPanel::removeDevice(int deviceId, int roomId)
 {
     QString error;
-    return deletePanel(roomId, deviceId, error);
+    return DeviceStore::deletePanel(roomId, deviceId, error);
 }
 
 PageSettingRoomManagerPanel::PageSettingRoomManagerPanel(QWidget *parent) : DeviceListTab(kind(), parent)

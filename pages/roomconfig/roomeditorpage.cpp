@@ -3,7 +3,7 @@
 #include "core/globals.h"
 #include "core/roomstore.h"
 #include "core/templatestore.h"
-#include "devicelink/broadcastsocket.h"
+#include "devicelink/stationhub.h"
 #include "materialwidgets/picturefile.h"
 #include "materialwidgets/qtmateriallabel.h"
 #include "materialwidgets/qtmateriallineedit.h"
@@ -44,10 +44,11 @@ namespace {
 const RoomEditorKind kinds[] = {
     {"PageSettingRoomManagerEdit", RoomTile, PageId::EditRoom, QT_TRANSLATE_NOOP("RoomEditorPage", "Room Name"),
      QT_TRANSLATE_NOOP("RoomEditorPage", "Room Picture"), "labelModifyRoomIcon", IconSelectRoomTemplate, "Room",
-     readRoomEntry, saveRoomNameAndPicture},
+     readRoomEntry, RoomStore::saveNameAndPicture},
     {"PageSettingRoomTemplateEdit", RoomTemplateTile, PageId::EditTemplate,
      QT_TRANSLATE_NOOP("RoomEditorPage", "Template Name"), QT_TRANSLATE_NOOP("RoomEditorPage", "Template Picture"),
-     "labelModifyRoomTemplateIcon", IconSelectRoom, "Template", readRoomTemplateEntry, saveRoomTemplateNameAndPicture},
+     "labelModifyRoomTemplateIcon", IconSelectRoom, "Template", readRoomTemplateEntry,
+     TemplateStore::saveNameAndPicture},
 };
 } // namespace
 
@@ -92,8 +93,8 @@ RoomEditorPage::RoomEditorPage(const QString &id, const QString &name, RoomConfi
     connect(pictureTile, &ManagerItem::signalsIconEdit, this, &RoomEditorPage::slotsIconEdit);
     connect(labelModifyIcon, &QtMaterialLabel::signalsPressed, this, &RoomEditorPage::labelModifyIcon_pressed);
     connect(tabs, &QtMaterialTabs::currentChanged, this, &RoomEditorPage::currentChanged);
-    connect(&gBroadcastSocket, &BroadcastSocket::signalsPageEnter, this, &RoomEditorPage::slotsPageEnter);
-    connect(&gBroadcastSocket, &BroadcastSocket::signalsPageLeave, this, &RoomEditorPage::slotsPageLeave);
+    StationHub::onPageEnter(this, [this](const QString &prm1, const QString &prm2) { slotsPageEnter(prm1, prm2); });
+    StationHub::onPageLeave(this, [this](const QString &leftId) { slotsPageLeave(leftId); });
 }
 
 void RoomEditorPage::addTabPage(const QString &label, const char *icon, QWidget *tabPage)
@@ -120,7 +121,7 @@ void RoomEditorPage::slotsPageEnter(QString edited, QString resetTabs)
     const StoreRead<std::optional<DeviceListEntry>> row = m_kind.read(m_editedId);
     m_readFailed = !row.ok();
     if (m_readFailed)
-        emit gBroadcastSocket.signalsInformation(tr("Read failed!"));
+        StationHub::toast(tr("Read failed!"));
     else if (row->has_value()) {
         lineEditName->setText((*row)->name);
         pictureTile->setIconName((*row)->picture);
@@ -143,7 +144,7 @@ void RoomEditorPage::slotsPageLeave(QString id)
     // save keeps the stored row.
     QString error;
     if (!m_kind.save(m_editedId, lineEditName->text(), pictureTile->iconName(), error))
-        emit gBroadcastSocket.signalsInformation(tr("Save failed!"));
+        StationHub::toast(tr("Save failed!"));
 }
 
 void RoomEditorPage::currentChanged(int index)

@@ -9,7 +9,7 @@ StoreRead<QVector<DeviceListEntry>> roomEntries()
     const RoomLabels labels;
     if (!labels.ok())
         return StoreFailure{labels.error()};
-    const StoreRead<QVector<RoomRow>> rooms = roomsInOrder();
+    const StoreRead<QVector<RoomRow>> rooms = RoomStore::inOrder();
     if (!rooms.ok())
         return StoreFailure{rooms.error()};
     QVector<DeviceListEntry> entries;
@@ -20,7 +20,7 @@ StoreRead<QVector<DeviceListEntry>> roomEntries()
 
 StoreRead<QVector<DeviceListEntry>> roomTemplateEntries()
 {
-    const StoreRead<QVector<RoomTemplateRow>> templates = roomTemplates();
+    const StoreRead<QVector<RoomTemplateRow>> templates = TemplateStore::all();
     if (!templates.ok())
         return StoreFailure{templates.error()};
     QVector<DeviceListEntry> entries;
@@ -31,7 +31,7 @@ StoreRead<QVector<DeviceListEntry>> roomTemplateEntries()
 
 StoreRead<std::optional<DeviceListEntry>> readRoomEntry(int roomId)
 {
-    const StoreRead<std::optional<RoomRow>> room = readRoom(roomId);
+    const StoreRead<std::optional<RoomRow>> room = RoomStore::read(roomId);
     if (!room.ok())
         return StoreFailure{room.error()};
     if (!room->has_value())
@@ -41,7 +41,7 @@ StoreRead<std::optional<DeviceListEntry>> readRoomEntry(int roomId)
 
 StoreRead<std::optional<DeviceListEntry>> readRoomTemplateEntry(int templateId)
 {
-    const StoreRead<std::optional<RoomTemplateRow>> row = readRoomTemplate(templateId);
+    const StoreRead<std::optional<RoomTemplateRow>> row = TemplateStore::read(templateId);
     if (!row.ok())
         return StoreFailure{row.error()};
     if (!row->has_value())

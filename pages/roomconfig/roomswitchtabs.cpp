@@ -4,7 +4,7 @@
 #include "core/devicestore.h"
 #include "core/globals.h"
 #include "core/queryhelpers.h"
-#include "devicelink/broadcastsocket.h"
+#include "devicelink/stationhub.h"
 #include "materialwidgets/qtmateriallabel.h"
 #include "materialwidgets/qtmateriallineedit.h"
 #include "materialwidgets/qtmaterialradiobutton.h"
@@ -36,7 +36,7 @@ void addAddressRow(QGridLayout *grid, int labelRow, QtMaterialLineEdit *subnet, 
 void tellSaveFailed(bool saved)
 {
     if (!saved)
-        emit gBroadcastSocket.signalsInformation(QCoreApplication::translate("RoomSwitchTabs", "Save failed!"));
+        StationHub::toast(QCoreApplication::translate("RoomSwitchTabs", "Save failed!"));
 }
 
 } // namespace
@@ -52,7 +52,7 @@ PageSettingRoomManagerMaster::PageSettingRoomManagerMaster(QWidget *parent) : My
     addAddressRow(grid, 0, lineEditSubnet, lineEditDevice, lineEditChannel);
     grid->setRowStretch(2, 1);
     setLayout(grid);
-    connect(&gBroadcastSocket, &BroadcastSocket::signalsPageLeave, this, &PageSettingRoomManagerMaster::slotsPageLeave);
+    StationHub::onPageLeave(this, [this](const QString &leftId) { slotsPageLeave(leftId); });
 }
 
 void PageSettingRoomManagerMaster::loadMaster(int room)
@@ -61,11 +61,11 @@ void PageSettingRoomManagerMaster::loadMaster(int room)
     lineEditSubnet->clear();
     lineEditDevice->clear();
     lineEditChannel->clear();
-    const StoreRead<std::optional<StoredSwitch>> master = readRoomMaster(roomId);
+    const StoreRead<std::optional<StoredSwitch>> master = DeviceStore::readMaster(roomId);
     if (!master.ok()) {
         // The empty fields are not the switch: leaving would delete it.
         roomId = 0;
-        emit gBroadcastSocket.signalsInformation(tr("Read failed!"));
+        StationHub::toast(tr("Read failed!"));
     } else if (master->has_value()) {
         lineEditSubnet->setText(QString::asprintf("%d", (*master)->subnet));
         lineEditDevice->setText(QString::asprintf("%d", (*master)->device));
@@ -81,8 +81,9 @@ void PageSettingRoomManagerMaster::slotsPageLeave(QString id)
     const int device = fieldNumber(lineEditDevice);
     const int channel = fieldNumber(lineEditChannel);
     QString error;
-    tellSaveFailed(subnet > 0 && device > 0 && channel > 0 ? saveRoomMaster(roomId, subnet, device, channel, error)
-                                                           : removeRoomMaster(roomId, error));
+    tellSaveFailed(subnet > 0 && device > 0 && channel > 0
+                       ? DeviceStore::saveMaster(roomId, subnet, device, channel, error)
+                       : DeviceStore::removeMaster(roomId, error));
     roomId = 0;
 }
 
@@ -123,8 +124,7 @@ PageSettingRoomManagerOccupation::PageSettingRoomManagerOccupation(QWidget *pare
             &PageSettingRoomManagerOccupation::radioButtonOccupationType_clicked);
     connect(radioButtonRelay, &QAbstractButton::clicked, this,
             &PageSettingRoomManagerOccupation::radioButtonOccupationType_clicked);
-    connect(&gBroadcastSocket, &BroadcastSocket::signalsPageLeave, this,
-            &PageSettingRoomManagerOccupation::slotsPageLeave);
+    StationHub::onPageLeave(this, [this](const QString &leftId) { slotsPageLeave(leftId); });
 }
 
 void PageSettingRoomManagerOccupation::loadOccupation(int room)
@@ -134,11 +134,11 @@ void PageSettingRoomManagerOccupation::loadOccupation(int room)
     lineEditSubnet->clear();
     lineEditDevice->clear();
     lineEditChannel->setText("5");
-    const StoreRead<std::optional<StoredSwitch>> occupation = readRoomOccupation(roomId);
+    const StoreRead<std::optional<StoredSwitch>> occupation = DeviceStore::readOccupation(roomId);
     if (!occupation.ok()) {
         // The empty fields are not the sensor: leaving would delete it.
         roomId = 0;
-        emit gBroadcastSocket.signalsInformation(tr("Read failed!"));
+        StationHub::toast(tr("Read failed!"));
     } else if (const std::optional<StoredSwitch> &row = *occupation) {
         const int type = row->type;
         if (type == 1)
@@ -167,7 +167,7 @@ void PageSettingRoomManagerOccupation::slotsPageLeave(QString id)
     QString error;
     tellSaveFailed(
         subnet > 0 && device > 0 && channel > 0
-            ? saveRoomOccupation(roomId, radioButtonRelay->isChecked() ? 1 : 0, subnet, device, channel, error)
-            : removeRoomOccupation(roomId, error));
+            ? DeviceStore::saveOccupation(roomId, radioButtonRelay->isChecked() ? 1 : 0, subnet, device, channel, error)
+            : DeviceStore::removeOccupation(roomId, error));
     roomId = 0;
 }

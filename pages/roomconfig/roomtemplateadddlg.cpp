@@ -21,7 +21,7 @@ void RoomTemplateAddDlg::pushButtonAdd_clicked()
     }
     int templateId = 0;
     QString error;
-    if (!addRoomTemplate(name, templateId, error)) {
+    if (!TemplateStore::add(name, templateId, error)) {
         emit signalsInformation(tr("Save failed!"));
         return;
     }

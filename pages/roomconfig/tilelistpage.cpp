@@ -3,7 +3,7 @@
 #include "core/globals.h"
 #include "core/roomdeletion.h"
 #include "core/templatestore.h"
-#include "devicelink/broadcastsocket.h"
+#include "devicelink/stationhub.h"
 #include "pages/roomconfig/roomadddlg.h"
 #include "pages/roomconfig/roomtemplateadddlg.h"
 #include "shell/manageritem.h"
@@ -32,13 +32,13 @@ namespace {
 
 bool addRooms()
 {
-    const StoreRead<bool> hasTemplate = hasRoomTemplate();
+    const StoreRead<bool> hasTemplate = TemplateStore::any();
     if (!hasTemplate.ok()) {
-        emit gBroadcastSocket.signalsInformation(TileListPage::tr("Read failed!"));
+        StationHub::toast(TileListPage::tr("Read failed!"));
         return false;
     }
     if (!*hasTemplate) {
-        emit gBroadcastSocket.signalsInformation(TileListPage::tr("Please add room template!"));
+        StationHub::toast(TileListPage::tr("Please add room template!"));
         return false;
     }
     RoomAddDlg dialog(nullptr);
@@ -55,7 +55,7 @@ bool addRoomTemplates()
 bool removeRoomTemplate(int templateId)
 {
     QString error;
-    return deleteRoomTemplate(templateId, error);
+    return TemplateStore::remove(templateId, error);
 }
 
 // In the order of RoomConfigKind.
@@ -77,7 +77,7 @@ TileListPage::TileListPage(const QString &id, const QString &name, RoomConfigKin
         setObjectName(m_kind.objectName);
     groupBox = addTileCanvas(this);
     m_grid = new TileGrid(groupBox, 300, 160, this);
-    connect(&gBroadcastSocket, &BroadcastSocket::signalsPageEnter, this, &TileListPage::slotsPageEnter);
+    StationHub::onPageEnter(this, [this](const QString &, const QString &) { slotsPageEnter(); });
 }
 
 void TileListPage::slotsPageEnter()
@@ -94,7 +94,7 @@ void TileListPage::refreshList()
         // An empty grid would say the project has none; the add tile stays away as well, as whatever it added
         // could not be listed.
         m_grid->finish();
-        emit gBroadcastSocket.signalsInformation(tr("Read failed!"));
+        StationHub::toast(tr("Read failed!"));
         return;
     }
     for (const DeviceListEntry &entry : *entries) {
@@ -112,8 +112,8 @@ void TileListPage::slotsEdit(int type, int id)
         if (m_kind.add())
             refreshList();
     } else if (type == m_kind.tileKind) {
-        emit gBroadcastSocket.signalsPageIdChanged(trPageId(m_kind.editPageId), trPageId(m_kind.editPageId),
-                                                   QString::asprintf("%d", id), tr("1"));
+        StationHub::navigate(trPageId(m_kind.editPageId), trPageId(m_kind.editPageId), QString::asprintf("%d", id),
+                             tr("1"));
     }
 }
 
@@ -123,7 +123,7 @@ void TileListPage::slotsDelete(int type, int id)
         return;
     const StoreRead<std::optional<DeviceListEntry>> row = m_kind.read(id);
     if (!row.ok())
-        emit gBroadcastSocket.signalsInformation(tr("Read failed!"));
+        StationHub::toast(tr("Read failed!"));
     if (!row.ok() || !row->has_value())
         return;
     ORVMessageBox box(QString::asprintf(m_kind.deleteQuestion, (*row)->name.toUtf8().constData()), 500, 160, false, 2,
@@ -132,6 +132,6 @@ void TileListPage::slotsDelete(int type, int id)
         return;
     // The row goes whole or not at all.
     if (!m_kind.remove(id))
-        emit gBroadcastSocket.signalsInformation(tr("Delete failed!"));
+        StationHub::toast(tr("Delete failed!"));
     refreshList();
 }

@@ -1,7 +1,7 @@
 #include "pages/rooms/homemanager3dviewiconitem.h"
 
 #include "core/globals.h"
-#include "devicelink/broadcastsocket.h"
+#include "devicelink/stationhub.h"
 #include "pages/rooms/homemanageritem.h"
 #include "shell/pageids.h"
 
@@ -18,8 +18,7 @@ HomeManager3DViewIconItem::HomeManager3DViewIconItem(QWidget *parent) : DynamicW
 
 void HomeManager3DViewIconItem::slotsPressed()
 {
-    emit gBroadcastSocket.signalsPageIdChanged(trPageId(PageId::View3D), trPageId(PageId::View3D), QString(),
-                                               QString());
+    StationHub::navigate(trPageId(PageId::View3D), trPageId(PageId::View3D), QString(), QString());
 }
 
 void HomeManager3DViewIconItem::paintEvent(QPaintEvent *event)

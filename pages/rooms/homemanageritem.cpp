@@ -1,7 +1,7 @@
 #include "pages/rooms/homemanageritem.h"
 
 #include "core/globals.h"
-#include "devicelink/broadcastsocket.h"
+#include "devicelink/stationhub.h"
 #include "materialwidgets/picturefile.h"
 #include "materialwidgets/qtmaterialcanvas.h"
 #include "materialwidgets/qtmaterialgroupbox.h"
@@ -46,8 +46,7 @@ HomeManagerItem::HomeManagerItem(QWidget *parent) : QWidget(parent)
     layout->setColumnStretch(1, 1);
     setLayout(layout);
 
-    connect(&gBroadcastSocket, &BroadcastSocket::signalsProjectStateChanged, this,
-            &HomeManagerItem::slotsProjectStateChanged);
+    StationHub::onProjectChanged(this, [this](const QString &) { slotsProjectStateChanged(); });
 }
 
 void HomeManagerItem::loadRooms()

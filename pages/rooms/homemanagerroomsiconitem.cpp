@@ -1,7 +1,7 @@
 #include "pages/rooms/homemanagerroomsiconitem.h"
 
 #include "core/globals.h"
-#include "devicelink/broadcastsocket.h"
+#include "devicelink/stationhub.h"
 #include "pages/rooms/homemanageritem.h"
 #include "shell/pageids.h"
 
@@ -19,7 +19,7 @@ HomeManagerRoomsIconItem::HomeManagerRoomsIconItem(QWidget *parent) : DynamicWid
 
 void HomeManagerRoomsIconItem::slotsPressed()
 {
-    emit gBroadcastSocket.signalsPageIdChanged(trPageId(PageId::Rooms), trPageId(PageId::Rooms), QString(), QString());
+    StationHub::navigate(trPageId(PageId::Rooms), trPageId(PageId::Rooms), QString(), QString());
 }
 
 void HomeManagerRoomsIconItem::paintEvent(QPaintEvent *event)

@@ -2,7 +2,7 @@
 
 #include "core/globals.h"
 #include "core/roomstore.h"
-#include "devicelink/broadcastsocket.h"
+#include "devicelink/stationhub.h"
 #include "materialwidgets/picturefile.h"
 #include "materialwidgets/qtmaterialcanvas.h"
 #include "materialwidgets/qtmaterialgroupbox.h"
@@ -77,7 +77,7 @@ PageDeviceOperate::PageDeviceOperate(const QString &id, const QString &name, con
     }
     setLayout(layout);
 
-    connect(&gBroadcastSocket, &BroadcastSocket::signalsPageEnter, this, &PageDeviceOperate::slotsPageEnter);
+    StationHub::onPageEnter(this, [this](const QString &, const QString &) { slotsPageEnter(); });
 }
 
 void PageDeviceOperate::showAllState()
@@ -103,7 +103,7 @@ void PageDeviceOperate::loadRooms()
     m_cards.clear();
 
     // The rooms of the project by region, floor and room id; a room gets a card when it has a device of the kind.
-    const StoreRead<QVector<int>> roomIds = roomIdsInOrder();
+    const StoreRead<QVector<int>> roomIds = RoomStore::idsInOrder();
     bool readFailed = !roomIds.ok();
     for (int roomId : roomIds.ok() ? *roomIds : QVector<int>()) {
         const StoreRead<bool> has = kind.roomHasDevice(roomId);
@@ -116,7 +116,7 @@ void PageDeviceOperate::loadRooms()
     }
     // Missing cards would say that those rooms have no device of the kind.
     if (readFailed)
-        emit gBroadcastSocket.signalsInformation(tr("Read failed!"));
+        StationHub::toast(tr("Read failed!"));
     stretchRow = m_cards.size();
     grid->setRowStretch(stretchRow, 1);
     if (groupBoxRooms->layout() != grid)

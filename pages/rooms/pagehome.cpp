@@ -1,7 +1,7 @@
 #include "pages/rooms/pagehome.h"
 
 #include "core/globals.h"
-#include "devicelink/broadcastsocket.h"
+#include "devicelink/stationhub.h"
 #include "materialwidgets/qtmaterialcanvas.h"
 #include "materialwidgets/qtmaterialgroupbox.h"
 #include "pages/rooms/homemanageritem.h"
@@ -31,7 +31,7 @@ PageHome::PageHome(const QString &id, const QString &name, QWidget *parent) : My
     layout->setRowStretch(1, 1);
     setLayout(layout);
 
-    connect(&gBroadcastSocket, &BroadcastSocket::signalsPageEnter, this, &PageHome::slotsPageEnter);
+    StationHub::onPageEnter(this, [this](const QString &, const QString &) { slotsPageEnter(); });
 }
 
 QGridLayout *PageHome::loadItems()

@@ -4,7 +4,7 @@
 #include "core/devicestore.h"
 #include "core/globals.h"
 #include "core/moodstore.h"
-#include "devicelink/broadcastsocket.h"
+#include "devicelink/stationhub.h"
 #include "materialwidgets/qtmaterialtabs.h"
 #include "pages/rooms/pageroomoperateac.h"
 #include "pages/rooms/pageroomoperatefloorheat.h"
@@ -55,7 +55,7 @@ PageRoomOperate::PageRoomOperate(const QString &id, const QString &name, QWidget
     layout->addWidget(tabStrip, 1, 0);
 
     connect(tabStrip, &QtMaterialTabs::currentChanged, this, &PageRoomOperate::currentChanged);
-    connect(&gBroadcastSocket, &BroadcastSocket::signalsPageEnter, this, &PageRoomOperate::slotsPageEnter);
+    StationHub::onPageEnter(this, [this](const QString &prm1, const QString &prm2) { slotsPageEnter(prm1, prm2); });
 }
 
 void PageRoomOperate::slotsPageEnter(QString roomId, QString resetTabs)
@@ -68,15 +68,16 @@ void PageRoomOperate::slotsPageEnter(QString roomId, QString resetTabs)
         tabStrip->clearTabs();
         const QList<Kind> kinds = {
             {tr("Lighting"), tr(":/myImages/png/edit_room/icon-room-lighting.png"), pageLighting,
-             [this](int room) { pageLighting->loadRoom(room); }, [](int room) { return roomHasAddressedLights(room); }},
+             [this](int room) { pageLighting->loadRoom(room); },
+             [](int room) { return DeviceStore::roomHasAddressedLights(room); }},
             {tr("AC"), tr(":/myImages/png/edit_room/icon-room-ac.png"), pageAC,
              [this](int room) { pageAC->loadRoom(room); },
-             [](int room) { return hasClimateDevices(room, ClimateKind::AirConditioners); }},
+             [](int room) { return ClimateStore::hasDevices(room, ClimateKind::AirConditioners); }},
             {tr("Floor Heat"), tr(":/myImages/png/edit_room/icon-room-floorheat.png"), pageFloorHeat,
              [this](int room) { pageFloorHeat->loadRoom(room); },
-             [](int room) { return hasClimateDevices(room, ClimateKind::FloorHeatings); }},
+             [](int room) { return ClimateStore::hasDevices(room, ClimateKind::FloorHeatings); }},
             {tr("Moods"), tr(":/myImages/png/edit_room/icon-room-moods.png"), pageMoods,
-             [this](int room) { pageMoods->loadRoom(room); }, [](int room) { return roomHasMoods(room); }},
+             [this](int room) { pageMoods->loadRoom(room); }, [](int room) { return MoodStore::roomHasAny(room); }},
         };
         bool readFailed = false;
         for (const Kind &kind : kinds) {
@@ -93,7 +94,7 @@ void PageRoomOperate::slotsPageEnter(QString roomId, QString resetTabs)
             tabStrip->setCurrentTab(0);
         // A tab left out for want of a read is not a room without that kind of device.
         if (readFailed)
-            emit gBroadcastSocket.signalsInformation(tr("Read failed!"));
+            StationHub::toast(tr("Read failed!"));
     }
 
     tabStrip->setVisible(tabStrip->count() > 0);
@@ -101,7 +102,7 @@ void PageRoomOperate::slotsPageEnter(QString roomId, QString resetTabs)
 
 void PageRoomOperate::currentChanged(int index)
 {
-    emit gBroadcastSocket.signalsStopRefresh(false);
+    StationHub::stopRefresh(false);
     const QString text = tabStrip->tabText(index);
     const QList<QPair<QString, MyWidget *>> pages = {{tr("Lighting"), pageLighting},
                                                      {tr("AC"), pageAC},

@@ -1,7 +1,7 @@
 #include "pages/rooms/pageroomoperateac.h"
 
 #include "core/globals.h"
-#include "devicelink/broadcastsocket.h"
+#include "devicelink/stationhub.h"
 #include "panels/acitem.h"
 #include "panels/devicerecordloaders.h"
 
@@ -25,5 +25,5 @@ QString PageRoomOperateAC::lastUpdateKey(int roomId) const
 
 void PageRoomOperateAC::broadcastAll(int state) const
 {
-    emit gBroadcastSocket.signalsACStatus(state);
+    StationHub::switchAllClimate(state);
 }

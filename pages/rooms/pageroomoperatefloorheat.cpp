@@ -1,7 +1,7 @@
 #include "pages/rooms/pageroomoperatefloorheat.h"
 
 #include "core/globals.h"
-#include "devicelink/broadcastsocket.h"
+#include "devicelink/stationhub.h"
 #include "panels/devicerecordloaders.h"
 #include "panels/floorheatitem.h"
 
@@ -25,5 +25,5 @@ QString PageRoomOperateFloorHeat::lastUpdateKey(int roomId) const
 
 void PageRoomOperateFloorHeat::broadcastAll(int state) const
 {
-    emit gBroadcastSocket.signalsACStatus(state);
+    StationHub::switchAllClimate(state);
 }

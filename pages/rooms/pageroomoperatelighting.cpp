@@ -1,7 +1,7 @@
 #include "pages/rooms/pageroomoperatelighting.h"
 
 #include "core/globals.h"
-#include "devicelink/broadcastsocket.h"
+#include "devicelink/stationhub.h"
 #include "panels/devicerecordloaders.h"
 #include "panels/lightitem.h"
 
@@ -25,5 +25,5 @@ QString PageRoomOperateLighting::lastUpdateKey(int roomId) const
 
 void PageRoomOperateLighting::broadcastAll(int state) const
 {
-    emit gBroadcastSocket.signalsLightStatus(state);
+    StationHub::switchAllLights(state);
 }

@@ -1,7 +1,7 @@
 #include "pages/rooms/pagerooms.h"
 
 #include "core/globals.h"
-#include "devicelink/broadcastsocket.h"
+#include "devicelink/stationhub.h"
 #include "materialwidgets/qtmaterialcanvas.h"
 #include "materialwidgets/qtmaterialgroupbox.h"
 #include "pages/rooms/roomcardgrid.h"
@@ -22,7 +22,7 @@ PageRooms::PageRooms(const QString &id, const QString &name, QWidget *parent) : 
     setLayout(layout);
 
     cards = new RoomCardGrid(box, gScreenWidth, this);
-    connect(&gBroadcastSocket, &BroadcastSocket::signalsPageEnter, this, &PageRooms::slotsPageEnter);
+    StationHub::onPageEnter(this, [this](const QString &, const QString &) { slotsPageEnter(); });
 }
 
 void PageRooms::loadRooms()

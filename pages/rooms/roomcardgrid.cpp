@@ -3,6 +3,7 @@
 #include "core/globals.h"
 #include "core/roomstore.h"
 #include "devicelink/broadcastsocket.h"
+#include "devicelink/stationhub.h"
 #include "materialwidgets/qtmaterialgroupbox.h"
 #include "model/guestmessagemodel.h"
 #include "shell/manageritem.h"
@@ -34,10 +35,10 @@ RoomCardGrid::RoomCardGrid(QtMaterialGroupBox *cardBox, int availableWidth, QObj
 void RoomCardGrid::load()
 {
     tileGrid->begin(width);
-    const StoreRead<QVector<int>> ids = roomIdsInOrder();
+    const StoreRead<QVector<int>> ids = RoomStore::idsInOrder();
     // A grid without cards would say the project has no rooms.
     if (!ids.ok())
-        emit gBroadcastSocket.signalsInformation(tr("Read failed!"));
+        StationHub::toast(tr("Read failed!"));
     roomIds = ids.ok() ? *ids : QVector<int>();
     madeCards.clear();
     messagesDay.clear();
@@ -65,7 +66,7 @@ QStringList RoomCardGrid::roomNames() const
     QStringList names;
     names.reserve(roomIds.size());
     for (const int id : roomIds) {
-        const StoreRead<std::optional<RoomRow>> room = readRoom(id);
+        const StoreRead<std::optional<RoomRow>> room = RoomStore::read(id);
         names.append(room.ok() && room->has_value() ? labelOf(**room) : QString());
     }
     return names;
@@ -150,7 +151,7 @@ void RoomCardGrid::makeCard(int index)
     }
     // A room deleted since the rooms were listed keeps its cell empty until the next rebuild.
     madeCards.insert(index, nullptr);
-    const StoreRead<std::optional<RoomRow>> read = readRoom(roomIds.at(index));
+    const StoreRead<std::optional<RoomRow>> read = RoomStore::read(roomIds.at(index));
     if (!read.ok())
         qWarning() << "The card of room" << roomIds.at(index) << "could not be read:" << read.error();
     if (!read.ok() || !read->has_value())
@@ -172,6 +173,5 @@ void RoomCardGrid::openRoom(int type, int id)
     // A room deleted since the cards were built.
     if (!parts.hasRoom)
         return;
-    emit gBroadcastSocket.signalsPageIdChanged(trPageId(PageId::OperateRoom), parts.joined(), QString::number(id),
-                                               QStringLiteral("1"));
+    StationHub::navigate(trPageId(PageId::OperateRoom), parts.joined(), QString::number(id), QStringLiteral("1"));
 }

@@ -70,7 +70,7 @@ PageSettingAbout::PageSettingAbout(const QString &id, const QString &name, QWidg
     auto *softwareLabel = label(QString::asprintf("V%.2f", softwareVersion), "labelSoftwareVersion");
     softwareLabel->setFontIndex(4);
     // A version that cannot be read shows as none, as a database without its version row.
-    const StoreRead<QString> version = databaseVersion();
+    const StoreRead<QString> version = NetworkStore::databaseVersion();
     auto *databaseLabel = label("V" + (version.ok() ? *version : QString()), "labelDatabaseVersion");
     databaseLabel->setFontIndex(4);
     auto *softwareCaption = label(tr("Software Version"));

@@ -7,6 +7,7 @@
 #include "core/globals.h"
 #include "core/messagestore.h"
 #include "devicelink/broadcastsocket.h"
+#include "devicelink/stationhub.h"
 #include "materialwidgets/qtmaterialflatbutton.h"
 #include "materialwidgets/qtmateriallabel.h"
 #include "materialwidgets/qtmateriallineedit.h"
@@ -68,8 +69,7 @@ PageSettingChangeDeviceAddress::PageSettingChangeDeviceAddress(const QString &id
     mainLayout->setRowStretch(4, 1);
     setLayout(mainLayout);
 
-    connect(&gBroadcastSocket, &BroadcastSocket::signalsPageEnter, this,
-            &PageSettingChangeDeviceAddress::slotsPageEnter);
+    StationHub::onPageEnter(this, [this](const QString &, const QString &) { slotsPageEnter(); });
     for (QtMaterialLineEdit *field : {lineEditSubnetId, lineEditDeviceId, lineEditRetainDays})
         connect(field, &QLineEdit::textChanged, this, &PageSettingChangeDeviceAddress::textChanged);
 }
@@ -120,7 +120,7 @@ void PageSettingChangeDeviceAddress::pushButtonSave_clicked()
 {
     for (QtMaterialLineEdit *field : lockable) {
         if (field->text().isEmpty()) {
-            emit gBroadcastSocket.signalsInformation(tr("Please input the complete content"));
+            StationHub::toast(tr("Please input the complete content"));
             return;
         }
     }
@@ -128,7 +128,7 @@ void PageSettingChangeDeviceAddress::pushButtonSave_clicked()
                                                                    {tr("Device ID"), lineEditDeviceId}};
     for (const auto &address : addresses) {
         if (address.second->text().toInt() > 255) {
-            emit gBroadcastSocket.signalsInformation(tr("%1 cannot be greater than 255!").arg(address.first));
+            StationHub::toast(tr("%1 cannot be greater than 255!").arg(address.first));
             return;
         }
     }
@@ -149,18 +149,18 @@ void PageSettingChangeDeviceAddress::pushButtonSave_clicked()
     bool purged = true;
     const QString logCutoff = retentionCutoff(gRetainDays);
     if (!logCutoff.isEmpty())
-        purged = purgeDeviceLogBefore(logCutoff);
+        purged = DeviceLogStore::purgeBefore(logCutoff);
     const QString messageCutoff = retentionCutoff(gRetainDays);
     if (!messageCutoff.isEmpty()) {
         QString error;
-        purged = purgeMessageLogBefore(messageCutoff, error) && purged;
+        purged = MessageStore::purgeLogBefore(messageCutoff, error) && purged;
     }
 
     // The settings are stored either way; the records that outlived the retention stay until the next purge.
-    emit gBroadcastSocket.signalsInformation(purged ? tr("Change successfully")
-                                                    : tr("Change successfully, but the old records could not be "
-                                                         "deleted!"));
+    StationHub::toast(purged ? tr("Change successfully")
+                             : tr("Change successfully, but the old records could not be "
+                                  "deleted!"));
     emit gBroadcastSocket.signalsNetworkStateChanged(false);
     emit gBroadcastSocket.signalsNetworkOpen();
-    emit gBroadcastSocket.signalsPageIdChanged(trPageId(PageId::Setting), trPageId(PageId::Setting), "", "");
+    StationHub::navigate(trPageId(PageId::Setting), trPageId(PageId::Setting), "", "");
 }

@@ -2,11 +2,11 @@
 
 #include "core/cppsqlite3db.h"
 #include "core/databaseinit.h"
+#include "core/deviceconversions.h"
 #include "core/globals.h"
 #include "core/hostaddress.h"
 #include "core/networkstore.h"
 #include "core/projectlist.h"
-#include "core/queryhelpers.h"
 #include "devicelink/broadcastsocket.h"
 #include "devicelink/buscommands.h"
 #include "materialwidgets/picturefile.h"
@@ -273,14 +273,14 @@ void PageSettingNetwork::loadNetworkFromDatabase()
     routerDomainEdit->clear();
     disableRadio->setChecked(true);
 
-    const StoreRead<QStringList> macs = gatewayMacs();
-    const StoreRead<QStringList> aliases = serverAliases();
-    const StoreRead<QStringList> domains = serverDomains();
+    const StoreRead<QStringList> macs = NetworkStore::gatewayMacs();
+    const StoreRead<QStringList> aliases = NetworkStore::serverAliases();
+    const StoreRead<QStringList> domains = NetworkStore::serverDomains();
     fillUnselected(macCombo, macs.ok() ? *macs : QStringList());
     fillUnselected(serverCombo, aliases.ok() ? *aliases : QStringList());
     fillUnselected(domainCombo, domains.ok() ? *domains : QStringList());
 
-    const StoreRead<std::optional<NetworkRecord>> stored = readNetworkRecord();
+    const StoreRead<std::optional<NetworkRecord>> stored = NetworkStore::read();
     readFailed = !stored.ok();
     if (readFailed || !macs.ok() || !aliases.ok() || !domains.ok())
         emit gBroadcastSocket.signalsInformation(tr("Read failed!"));
@@ -301,7 +301,7 @@ void PageSettingNetwork::loadNetworkFromDatabase()
             disableRadio->setChecked(true);
         routerDomainEdit->setText(record.domainName);
         if (!record.staticServerIp.isEmpty()) {
-            const StoreRead<QString> alias = serverAliasOfAddress(record.staticServerIp);
+            const StoreRead<QString> alias = NetworkStore::serverAliasOfAddress(record.staticServerIp);
             selectOrAppend(serverCombo, !alias.ok() || alias->isEmpty() ? record.staticServerIp : *alias);
         }
         if (!record.staticDomain.isEmpty())
@@ -332,7 +332,7 @@ QString PageSettingNetwork::serverAddress() const
 {
     const QString server = serverCombo->currentText();
     // A name that cannot be looked up is taken as typed, as a name that is no alias.
-    const StoreRead<std::optional<QString>> address = serverAddressOfAlias(server);
+    const StoreRead<std::optional<QString>> address = NetworkStore::serverAddressOfAlias(server);
     return address.ok() && address->has_value() ? **address : server;
 }
 
@@ -370,7 +370,7 @@ bool PageSettingNetwork::saveNetworkToDatabase()
 
     // A refused save leaves the record and the history as they were, and the process-wide values with them.
     QString error;
-    if (!saveNetworkRecord(record, error))
+    if (!NetworkStore::save(record, error))
         return false;
     loadNetworkSettings();
     return true;
@@ -420,7 +420,7 @@ void PageSettingNetwork::comboBoxChange(int index)
     if (sender() == macCombo) {
         const QString mac = macCombo->currentText();
         const StoreRead<std::optional<QString>> password =
-            mac.isEmpty() ? StoreRead<std::optional<QString>>(std::nullopt) : gatewayPassword(mac);
+            mac.isEmpty() ? StoreRead<std::optional<QString>>(std::nullopt) : NetworkStore::gatewayPassword(mac);
         if (password.ok() && password->has_value())
             passwordEdit->setText(**password);
     } else if (sender() == projectCombo) {
@@ -571,7 +571,7 @@ void PageSettingNetwork::handleGatewayReply(const quint8 *frame)
             domainRadio->setChecked(true);
         else
             disableRadio->setChecked(true);
-        const StoreRead<QString> alias = serverAliasOfAddress(address);
+        const StoreRead<QString> alias = NetworkStore::serverAliasOfAddress(address);
         selectOrAppend(serverCombo, !alias.ok() || alias->isEmpty() ? address : *alias);
         radioButtonServerStyle_clicked();
         stepOneDone = true;

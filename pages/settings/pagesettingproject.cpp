@@ -2,7 +2,7 @@
 
 #include "core/globals.h"
 #include "core/projectlist.h"
-#include "devicelink/broadcastsocket.h"
+#include "devicelink/stationhub.h"
 #include "materialwidgets/qtmaterialcanvas.h"
 #include "materialwidgets/qtmaterialflatbutton.h"
 #include "materialwidgets/qtmaterialgroupbox.h"
@@ -48,7 +48,7 @@ PageSettingProject::PageSettingProject(const QString &id, const QString &name, Q
     mainLayout->setRowStretch(2, 1);
     setLayout(mainLayout);
 
-    connect(&gBroadcastSocket, &BroadcastSocket::signalsPageEnter, this, &PageSettingProject::slotsPageEnter);
+    StationHub::onPageEnter(this, [this](const QString &, const QString &) { slotsPageEnter(); });
 }
 
 void PageSettingProject::slotsPageEnter()
@@ -111,8 +111,7 @@ QStringList PageSettingProject::checkedProjectNames() const
 
 void PageSettingProject::slotsProjectEdit(QString projectName)
 {
-    emit gBroadcastSocket.signalsPageIdChanged(trPageId(PageId::ProjectInformation),
-                                               trPageId(PageId::ProjectInformation), projectName, "");
+    StationHub::navigate(trPageId(PageId::ProjectInformation), trPageId(PageId::ProjectInformation), projectName, "");
 }
 
 void PageSettingProject::slotsProjectDelete(QString projectName)
@@ -129,7 +128,7 @@ void PageSettingProject::slotsProjectDelete(QString projectName)
 
     // A project the list cannot forget stays, folder and all: a listed project never loses its database.
     if (!removeProject(projectName)) {
-        emit gBroadcastSocket.signalsInformation(tr("Delete failed!"));
+        StationHub::toast(tr("Delete failed!"));
         return;
     }
     if (!ProjectFolderGuard::removeProjectFolder(projectName))
@@ -148,7 +147,7 @@ void PageSettingProject::pushButtonUpload_clicked()
 {
     const QStringList names = checkedProjectNames();
     if (names.isEmpty()) {
-        emit gBroadcastSocket.signalsInformation(tr("Please select database!"));
+        StationHub::toast(tr("Please select database!"));
         return;
     }
     ProjectUploadDlg dialog(nullptr);

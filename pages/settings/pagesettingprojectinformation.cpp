@@ -2,7 +2,7 @@
 
 #include "core/globals.h"
 #include "core/projectlist.h"
-#include "devicelink/broadcastsocket.h"
+#include "devicelink/stationhub.h"
 #include "materialwidgets/qtmaterialflatbutton.h"
 #include "materialwidgets/qtmateriallabel.h"
 #include "materialwidgets/qtmateriallineedit.h"
@@ -49,8 +49,7 @@ PageSettingProjectInformation::PageSettingProjectInformation(const QString &id, 
     mainLayout->setRowStretch(5, 1);
     setLayout(mainLayout);
 
-    connect(&gBroadcastSocket, &BroadcastSocket::signalsPageEnter, this,
-            &PageSettingProjectInformation::slotsPageEnter);
+    StationHub::onPageEnter(this, [this](const QString &prm1, const QString &) { slotsPageEnter(prm1); });
 }
 
 void PageSettingProjectInformation::slotsPageEnter(QString projectName)
@@ -76,19 +75,18 @@ void PageSettingProjectInformation::pushButtonSave_clicked()
     const int high = highText.toInt(&highOk, 10);
     // A lone minus sign passes the validator while typing but is no bound.
     if (!lowOk || !highOk) {
-        emit gBroadcastSocket.signalsInformation(tr("Please input the complete content!"));
+        StationHub::toast(tr("Please input the complete content!"));
         return;
     }
     if (high < low) {
-        emit gBroadcastSocket.signalsInformation(tr("Invalid indoor temperature range!"));
+        StationHub::toast(tr("Invalid indoor temperature range!"));
         return;
     }
     const QString project = lineEditName->text();
     if (!setProjectProperty(project, "indoor_temperature_low", lowText) ||
         !setProjectProperty(project, "indoor_temperature_high", highText)) {
-        emit gBroadcastSocket.signalsInformation(tr("Save failed!"));
+        StationHub::toast(tr("Save failed!"));
         return;
     }
-    emit gBroadcastSocket.signalsPageIdChanged(trPageId(PageId::ProjectSetting), trPageId(PageId::ProjectSetting), "",
-                                               "");
+    StationHub::navigate(trPageId(PageId::ProjectSetting), trPageId(PageId::ProjectSetting), "", "");
 }

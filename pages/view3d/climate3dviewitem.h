@@ -20,7 +20,8 @@ public:
         this->clearEntries();
         this->loadPictureName(roomId);
         for (const airConditionerRecord &device : loadDevices(roomId)) {
-            const QPoint position = this->loadPosition(loadClimatePosition, device.air_conditioner_no, roomId);
+            const QPoint position =
+                this->loadPosition(PlacementStore::loadClimatePosition, device.air_conditioner_no, roomId);
             this->addEntry(position, device);
         }
         this->reportLoadFailure();

@@ -3,8 +3,8 @@
 #include "core/climatestore.h"
 #include "core/placementstore.h"
 #include "core/queryhelpers.h"
-#include "devicelink/broadcastsocket.h"
 #include "devicelink/messagerecords.h"
+#include "devicelink/stationhub.h"
 
 #include <cstring>
 
@@ -13,8 +13,8 @@ namespace {
 PlacementTab::Statements climateStatements()
 {
     return {
-        loadClimatePosition,
-        saveClimatePosition,
+        PlacementStore::loadClimatePosition,
+        PlacementStore::saveClimatePosition,
     };
 }
 
@@ -27,15 +27,15 @@ ClimatePlacementTab::ClimatePlacementTab(ClimateKind kind, const QString &iconPa
 
 void ClimatePlacementTab::appendRecord(const QSqlQuery &row)
 {
-    append(climateRowFromQuery(row));
+    append(ClimateStore::rowFromQuery(row));
 }
 
 void ClimatePlacementTab::appendDevices(int roomId)
 {
-    const StoreRead<QList<ClimateRow>> rows = loadClimateRows(roomId, m_kind);
+    const StoreRead<QList<ClimateRow>> rows = ClimateStore::loadRows(roomId, m_kind);
     // The devices that cannot be read are not placed; the tab says so when the room is loaded.
     if (!rows.ok()) {
-        emit gBroadcastSocket.signalsInformation(tr("Read failed!"));
+        StationHub::toast(tr("Read failed!"));
         return;
     }
     for (const ClimateRow &row : *rows)

@@ -20,7 +20,7 @@ void Light3DViewItem::loadRoom(int roomId)
     clearEntries();
     loadPictureName(roomId);
     for (const lightRecord &light : loadLightRecords(roomId)) {
-        const QPoint position = loadPosition(loadLightPosition, light.light_id, roomId);
+        const QPoint position = loadPosition(PlacementStore::loadLightPosition, light.light_id, roomId);
         addEntry(position, light);
     }
     reportLoadFailure();

@@ -1,7 +1,7 @@
 #include "pages/view3d/markerview3d.h"
 
 #include "core/placementstore.h"
-#include "devicelink/broadcastsocket.h"
+#include "devicelink/stationhub.h"
 #include "pages/view3d/roompicture.h"
 #include "panels/devicepanel.h"
 
@@ -57,7 +57,7 @@ MarkerView3D::MarkerView3D(QWidget *parent) : QWidget(parent)
 void MarkerView3D::loadPictureName(int roomId)
 {
     // A picture name that cannot be read leaves the one shown; the connection has said why.
-    const StoreRead<std::optional<QString>> picture = readRoomPicture(roomId);
+    const StoreRead<std::optional<QString>> picture = PlacementStore::readRoomPicture(roomId);
     if (picture.ok() && picture->has_value())
         m_iconName = **picture;
 }
@@ -75,8 +75,7 @@ void MarkerView3D::reportLoadFailure()
 {
     if (m_loadError.isEmpty())
         return;
-    emit gBroadcastSocket.signalsInformation(
-        tr("The 3D positions of this room could not be read or stored: %1").arg(m_loadError));
+    StationHub::toast(tr("The 3D positions of this room could not be read or stored: %1").arg(m_loadError));
     m_loadError.clear();
 }
 

@@ -2,7 +2,7 @@
 
 #include "core/globals.h"
 #include "core/roomstore.h"
-#include "devicelink/broadcastsocket.h"
+#include "devicelink/stationhub.h"
 #include "shell/manageritem.h"
 #include "shell/pageids.h"
 
@@ -16,12 +16,11 @@ void Page3DView::slotsEdit(int type, int id)
 {
     if (type != View3DTile)
         return;
-    const StoreRead<std::optional<RoomRow>> room = readRoom(id);
+    const StoreRead<std::optional<RoomRow>> room = RoomStore::read(id);
     if (!room.ok())
-        emit gBroadcastSocket.signalsInformation(tr("Read failed!"));
+        StationHub::toast(tr("Read failed!"));
     if (!room.ok() || !room->has_value())
         return;
     const QString label = roomLabel3D((*room)->regionId, (*room)->floorId, (*room)->name);
-    emit gBroadcastSocket.signalsPageIdChanged(trPageId(PageId::OperateRoom3DView), label, QString::asprintf("%d", id),
-                                               QString());
+    StationHub::navigate(trPageId(PageId::OperateRoom3DView), label, QString::asprintf("%d", id), QString());
 }

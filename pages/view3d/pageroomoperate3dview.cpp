@@ -3,7 +3,7 @@
 #include "core/devicestore.h"
 #include "core/globals.h"
 #include "core/queryhelpers.h"
-#include "devicelink/broadcastsocket.h"
+#include "devicelink/stationhub.h"
 #include "materialwidgets/qtmaterialtabs.h"
 #include "pages/view3d/pageroomoperate3dviewlighting.h"
 
@@ -30,7 +30,7 @@ PageRoomOperate3DView::PageRoomOperate3DView(const QString &id, const QString &n
     grid->setRowStretch(0, 1);
     setLayout(grid);
 
-    connect(&gBroadcastSocket, &BroadcastSocket::signalsPageEnter, this, &PageRoomOperate3DView::slotsPageEnter);
+    StationHub::onPageEnter(this, [this](const QString &prm1, const QString &) { slotsPageEnter(prm1); });
 }
 
 void PageRoomOperate3DView::slotsPageEnter(QString roomId)
@@ -39,9 +39,9 @@ void PageRoomOperate3DView::slotsPageEnter(QString roomId)
         return;
     m_roomId = roomId.toInt();
     tabs->clearTabs();
-    const StoreRead<bool> hasLights = roomHasAddressedLights(m_roomId);
+    const StoreRead<bool> hasLights = DeviceStore::roomHasAddressedLights(m_roomId);
     if (!hasLights.ok())
-        emit gBroadcastSocket.signalsInformation(tr("Read failed!"));
+        StationHub::toast(tr("Read failed!"));
     if (hasLights.ok() && *hasLights) {
         tabs->addTab(tr(":/myImages/png/edit_room/icon-room-lighting.png"), tr("Lighting"));
         lightingPage->loadRoom(m_roomId);
@@ -56,7 +56,7 @@ void PageRoomOperate3DView::slotsPageEnter(QString roomId)
 
 void PageRoomOperate3DView::currentChanged(int index)
 {
-    emit gBroadcastSocket.signalsStopRefresh(false);
+    StationHub::stopRefresh(false);
     const bool lighting = tabs->tabText(index) == tr("Lighting");
     lightingPage->setVisible(lighting);
     if (lighting)

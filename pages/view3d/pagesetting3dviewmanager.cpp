@@ -1,7 +1,7 @@
 #include "pages/view3d/pagesetting3dviewmanager.h"
 
 #include "core/globals.h"
-#include "devicelink/broadcastsocket.h"
+#include "devicelink/stationhub.h"
 #include "shell/manageritem.h"
 #include "shell/pageids.h"
 
@@ -16,6 +16,6 @@ void PageSetting3DViewManager::slotsEdit(int type, int id)
 {
     if (type != View3DTile)
         return;
-    emit gBroadcastSocket.signalsPageIdChanged(trPageId(PageId::View3DSetting), trPageId(PageId::View3DSetting),
-                                               QString::asprintf("%d", id), QString());
+    StationHub::navigate(trPageId(PageId::View3DSetting), trPageId(PageId::View3DSetting), QString::asprintf("%d", id),
+                         QString());
 }

@@ -6,7 +6,7 @@
 #include "core/globals.h"
 #include "core/placementstore.h"
 #include "core/queryhelpers.h"
-#include "devicelink/broadcastsocket.h"
+#include "devicelink/stationhub.h"
 #include "materialwidgets/picturefile.h"
 #include "materialwidgets/qtmateriallabel.h"
 #include "materialwidgets/qtmaterialtabs.h"
@@ -55,7 +55,7 @@ PageSetting3DViewManagerEdit::PageSetting3DViewManagerEdit(const QString &id, co
 
     connect(tabs, &QtMaterialTabs::currentChanged, this, &PageSetting3DViewManagerEdit::currentChanged);
     labelChangeImage->installEventFilter(this);
-    connect(&gBroadcastSocket, &BroadcastSocket::signalsPageEnter, this, &PageSetting3DViewManagerEdit::slotsPageEnter);
+    StationHub::onPageEnter(this, [this](const QString &prm1, const QString &) { slotsPageEnter(prm1); });
 }
 
 void PageSetting3DViewManagerEdit::slotsPageEnter(QString roomId)
@@ -65,12 +65,12 @@ void PageSetting3DViewManagerEdit::slotsPageEnter(QString roomId)
     m_roomId = roomId.toInt();
     tabs->clearTabs();
 
-    const StoreRead<bool> hasLights = roomHasLights(m_roomId);
-    const StoreRead<bool> hasAirConditioners = hasClimateDevices(m_roomId, ClimateKind::AirConditioners);
-    const StoreRead<bool> hasFloorHeatings = hasClimateDevices(m_roomId, ClimateKind::FloorHeatings);
+    const StoreRead<bool> hasLights = DeviceStore::roomHasLights(m_roomId);
+    const StoreRead<bool> hasAirConditioners = ClimateStore::hasDevices(m_roomId, ClimateKind::AirConditioners);
+    const StoreRead<bool> hasFloorHeatings = ClimateStore::hasDevices(m_roomId, ClimateKind::FloorHeatings);
     // A tab left out for want of a read is not a room without that kind of device.
     if (!hasLights.ok() || !hasAirConditioners.ok() || !hasFloorHeatings.ok())
-        emit gBroadcastSocket.signalsInformation(tr("Read failed!"));
+        StationHub::toast(tr("Read failed!"));
     if (hasLights.ok() && *hasLights) {
         tabs->addTab(tr(":/myImages/png/edit_room/icon-room-lighting.png"), tr("Lighting"));
         lightingTab->loadRoom(m_roomId);
@@ -128,11 +128,11 @@ void PageSetting3DViewManagerEdit::changeImage()
     QString stored = lightingTab->iconName();
     setIconName(*chosen);
     QString error;
-    if (!saveRoomPicture(m_roomId, *chosen, error)) {
-        const StoreRead<std::optional<QString>> picture = readRoomPicture(m_roomId);
+    if (!PlacementStore::saveRoomPicture(m_roomId, *chosen, error)) {
+        const StoreRead<std::optional<QString>> picture = PlacementStore::readRoomPicture(m_roomId);
         if (picture.ok() && picture->has_value())
             stored = **picture;
         setIconName(stored);
-        emit gBroadcastSocket.signalsInformation(tr("Save failed!"));
+        StationHub::toast(tr("Save failed!"));
     }
 }

@@ -10,9 +10,9 @@
 namespace {
 
 const PlacementTab::Statements lightStatements = {
-    loadLightPosition,
-    saveLightPosition,
-    queryRoomLights,
+    PlacementStore::loadLightPosition,
+    PlacementStore::saveLightPosition,
+    DeviceStore::queryRoomLights,
 };
 
 } // namespace

@@ -3,7 +3,7 @@
 #include "core/globals.h"
 #include "core/placementstore.h"
 #include "core/roomstore.h"
-#include "devicelink/broadcastsocket.h"
+#include "devicelink/stationhub.h"
 #include "materialwidgets/picturefile.h"
 #include "materialwidgets/qtmaterialstyle.h"
 #include "pages/view3d/roompicture.h"
@@ -37,10 +37,10 @@ void PlacementTab::loadRoom(int roomId)
 {
     clearRecords();
     // A picture name that cannot be read leaves the one shown; the connection has said why.
-    const StoreRead<std::optional<QString>> picture = readRoomPicture(roomId);
+    const StoreRead<std::optional<QString>> picture = PlacementStore::readRoomPicture(roomId);
     if (picture.ok() && picture->has_value())
         m_iconName = **picture;
-    const StoreRead<std::optional<RoomRow>> room = readRoom(roomId);
+    const StoreRead<std::optional<RoomRow>> room = RoomStore::read(roomId);
     if (!room.ok())
         qWarning() << "The name of room" << roomId << "could not be read:" << room.error();
     else if (room->has_value())
@@ -57,8 +57,7 @@ void PlacementTab::loadRoom(int roomId)
     }
     update();
     if (!loadError.isEmpty())
-        emit gBroadcastSocket.signalsInformation(
-            tr("The 3D positions of this room could not be read or stored: %1").arg(loadError));
+        StationHub::toast(tr("The 3D positions of this room could not be read or stored: %1").arg(loadError));
 }
 
 void PlacementTab::appendDevices(int roomId)
@@ -139,7 +138,7 @@ void PlacementTab::mouseReleaseEvent(QMouseEvent *event)
             // The marker goes back to the position the room still has stored.
             setPositionAt(index, m_dragStart);
             update();
-            emit gBroadcastSocket.signalsInformation(tr("Save failed!"));
+            StationHub::toast(tr("Save failed!"));
         }
     }
     MyDialog::mouseReleaseEvent(event);

@@ -5,7 +5,7 @@
 #include "core/placementstore.h"
 #include "core/queryhelpers.h"
 #include "core/roomstore.h"
-#include "devicelink/broadcastsocket.h"
+#include "devicelink/stationhub.h"
 #include "shell/manageritem.h"
 #include "shell/tilegrid.h"
 
@@ -16,8 +16,8 @@ const char *const RoomGrid3D::defaultPicture = "3d_view_01";
 QString roomLabel3D(int regionId, int floorId, const QString &roomName)
 {
     // A name that could not be read shows as one without its row, as the label has no room to tell why.
-    const StoreRead<QString> region = regionName(regionId);
-    const StoreRead<QString> floor = floorName(regionId, floorId);
+    const StoreRead<QString> region = RoomStore::regionName(regionId);
+    const StoreRead<QString> floor = RoomStore::floorName(regionId, floorId);
     return QString::asprintf("%s-%s-%s", region.ok() ? region->toUtf8().constData() : "",
                              floor.ok() ? floor->toUtf8().constData() : "", roomName.toUtf8().constData());
 }
@@ -28,7 +28,7 @@ RoomGrid3D::RoomGrid3D(const QString &id, const QString &name, QWidget *parent) 
     setWindowTitle(tr("Dialog"));
     groupBox = addTileCanvas(this);
     m_grid = new TileGrid(groupBox, 300, 160, this);
-    connect(&gBroadcastSocket, &BroadcastSocket::signalsPageEnter, this, &RoomGrid3D::slotsPageEnter);
+    StationHub::onPageEnter(this, [this](const QString &, const QString &) { slotsPageEnter(); });
 }
 
 void RoomGrid3D::slotsPageEnter()
@@ -41,7 +41,7 @@ void RoomGrid3D::loadRooms()
 {
     m_grid->begin(gScreenWidth);
     QString storeError;
-    const StoreRead<QVector<RoomRow>> rooms = roomsInOrder();
+    const StoreRead<QVector<RoomRow>> rooms = RoomStore::inOrder();
     if (!rooms.ok())
         storeError = rooms.error();
     for (const RoomRow &room : rooms.ok() ? *rooms : QVector<RoomRow>()) {
@@ -51,13 +51,12 @@ void RoomGrid3D::loadRooms()
         // A room without its row gets one with the default picture; a card whose row cannot be read or added
         // still shows the default picture.
         QString error;
-        if (!loadRoomPicture(roomId, defaultPicture, picture, error) && storeError.isEmpty())
+        if (!PlacementStore::loadRoomPicture(roomId, defaultPicture, picture, error) && storeError.isEmpty())
             storeError = error.isEmpty() ? tr("unknown error") : error;
         ManagerItem *card = m_grid->addItemTile(View3DTile, roomId, label, picture, false);
         connect(card, &ManagerItem::signalsEdit, this, &RoomGrid3D::slotsEdit);
     }
     m_grid->finish();
     if (!storeError.isEmpty())
-        emit gBroadcastSocket.signalsInformation(
-            tr("The 3D view pictures of the rooms could not be read or stored: %1").arg(storeError));
+        StationHub::toast(tr("The 3D view pictures of the rooms could not be read or stored: %1").arg(storeError));
 }

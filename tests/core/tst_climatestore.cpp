@@ -122,18 +122,18 @@ void TestClimateStore::kindsSelectTheirNumbers()
     addDevice(3, 5);
     addDevice(3, -1);
 
-    QCOMPARE(numbersOf(*loadClimateRows(1, kind)), numbered);
-    QCOMPARE(numbersOf(*listClimateDevices(1, kind)), listed);
-    QCOMPARE(*countClimateDevices(1, kind), listed.size());
-    QCOMPARE(*hasClimateRows(1, kind), true);
-    QCOMPARE(*hasClimateDevices(1, kind), true);
+    QCOMPARE(numbersOf(*ClimateStore::loadRows(1, kind)), numbered);
+    QCOMPARE(numbersOf(*ClimateStore::listDevices(1, kind)), listed);
+    QCOMPARE(*ClimateStore::countDevices(1, kind), listed.size());
+    QCOMPARE(*ClimateStore::hasRows(1, kind), true);
+    QCOMPARE(*ClimateStore::hasDevices(1, kind), true);
 
-    QCOMPARE(*hasClimateRows(3, kind), false);
-    QCOMPARE(*hasClimateDevices(3, kind), true);
-    QCOMPARE(*countClimateDevices(3, kind), 1);
-    QVERIFY(loadClimateRows(4, kind)->isEmpty());
-    QCOMPARE(*hasClimateDevices(4, kind), false);
-    QCOMPARE(*countClimateDevices(4, kind), 0);
+    QCOMPARE(*ClimateStore::hasRows(3, kind), false);
+    QCOMPARE(*ClimateStore::hasDevices(3, kind), true);
+    QCOMPARE(*ClimateStore::countDevices(3, kind), 1);
+    QVERIFY(ClimateStore::loadRows(4, kind)->isEmpty());
+    QCOMPARE(*ClimateStore::hasDevices(4, kind), false);
+    QCOMPARE(*ClimateStore::countDevices(4, kind), 0);
 }
 
 void TestClimateStore::rowReadsEveryColumn()
@@ -145,7 +145,7 @@ void TestClimateStore::rowReadsEveryColumn()
         "room_temperature,room_temperature_type,original_type,version,room_id) "
         "values(1,1,?,11,12,13,1,3,2,21,22,23,24,25,1,'f','30-31-32','17-18-19',26,1,700,?,7)",
         {QString("It's 100% 客房"), QString("v'1")}));
-    std::optional<ClimateRow> found = *findClimateDevice(7, 1);
+    std::optional<ClimateRow> found = *ClimateStore::findDevice(7, 1);
     QVERIFY(found);
     ClimateRow row = *found;
     QCOMPARE(row.number, 1);
@@ -172,12 +172,12 @@ void TestClimateStore::rowReadsEveryColumn()
     QCOMPARE(row.version, QString("v'1"));
     QCOMPARE(row.roomId, 7);
     QVERIFY(row.id > 0);
-    QCOMPARE(*hasClimateDevice(7, 1), true);
+    QCOMPARE(*ClimateStore::hasDevice(7, 1), true);
 
     // Unset columns and numbers stored as other text read as zero and empty.
     QVERIFY(gDatabase.execSql("insert into tbl_air_conditioner(air_conditioner_no,subnet_id,room_id) "
                               "values(2,'abc',7)"));
-    found = *findClimateDevice(7, 2);
+    found = *ClimateStore::findDevice(7, 2);
     QVERIFY(found);
     row = *found;
     QCOMPARE(row.subnet, 0);
@@ -190,7 +190,7 @@ void TestClimateStore::rowReadsEveryColumn()
                               "room_id) values(4,3,'snap',1,7)"));
     QSqlQuery snapshotRow = gDatabase.querySql("select * from tbl_mood_air_conditioner_status");
     QVERIFY(snapshotRow.next());
-    const ClimateRow snap = climateRowFromQuery(snapshotRow);
+    const ClimateRow snap = ClimateStore::rowFromQuery(snapshotRow);
     QCOMPARE(snap.number, 3);
     QCOMPARE(snap.remark, QString("snap"));
     QCOMPARE(snap.status, 1);
@@ -201,9 +201,9 @@ void TestClimateStore::rowReadsEveryColumn()
 void TestClimateStore::missingDeviceIsNoError()
 {
     addDevice(1, 0);
-    const StoreRead<std::optional<ClimateRow>> otherNumber = findClimateDevice(1, 1);
-    const StoreRead<std::optional<ClimateRow>> otherRoom = findClimateDevice(2, 0);
-    const StoreRead<bool> has = hasClimateDevice(1, 1);
+    const StoreRead<std::optional<ClimateRow>> otherNumber = ClimateStore::findDevice(1, 1);
+    const StoreRead<std::optional<ClimateRow>> otherRoom = ClimateStore::findDevice(2, 0);
+    const StoreRead<bool> has = ClimateStore::hasDevice(1, 1);
     QVERIFY(otherNumber.ok() && !otherNumber->has_value());
     QVERIFY(otherRoom.ok() && !otherRoom->has_value());
     QVERIFY(has.ok() && !*has);
@@ -213,10 +213,10 @@ void TestClimateStore::saveInsertsThenResetsTheState()
 {
     const QString name = "It's 100% 地暖";
     QString error;
-    QVERIFY(saveClimateDevice(false, 4, 2, 0, name, 1, 20, 3, 1, error));
+    QVERIFY(ClimateStore::saveDevice(false, 4, 2, 0, name, 1, 20, 3, 1, error));
     QVERIFY(error.isEmpty());
     QCOMPARE(rows(), 1);
-    std::optional<ClimateRow> found = *findClimateDevice(4, 2);
+    std::optional<ClimateRow> found = *ClimateStore::findDevice(4, 2);
     QVERIFY(found);
     ClimateRow row = *found;
     QCOMPARE(row.remark, name);
@@ -231,12 +231,12 @@ void TestClimateStore::saveInsertsThenResetsTheState()
              1);
 
     // The panels' state, then a second save of the form: the state goes, the row stays one.
-    QVERIFY(storeClimateDeviceInfo(4, 2, 123, "1.0", error));
-    QVERIFY(storeClimateLimits(4, 2, "5", "35", error));
-    QVERIFY(storeFloorHeatingState(4, 2, 1, 22, 1, 28, error));
-    QVERIFY(saveClimateDevice(true, 4, 2, 1, "renamed", 2, 21, 4, 0, error));
+    QVERIFY(ClimateStore::storeDeviceInfo(4, 2, 123, "1.0", error));
+    QVERIFY(ClimateStore::storeLimits(4, 2, "5", "35", error));
+    QVERIFY(ClimateStore::storeFloorHeatingState(4, 2, 1, 22, 1, 28, error));
+    QVERIFY(ClimateStore::saveDevice(true, 4, 2, 1, "renamed", 2, 21, 4, 0, error));
     QCOMPARE(rows(), 1);
-    found = *findClimateDevice(4, 2);
+    found = *ClimateStore::findDevice(4, 2);
     QVERIFY(found);
     row = *found;
     QCOMPARE(row.remark, QString("renamed"));
@@ -260,10 +260,12 @@ void TestClimateStore::panelWritesTouchOnlyTheirDevice_data()
     QTest::addColumn<Write>("write");
     QTest::addColumn<QString>("stored");
 
-    QTest::newRow("device info") << Write([](QString &e) { return storeClimateDeviceInfo(1, 2, 0x1234, "V'2", e); })
-                                 << "original_type=4660 and version='V''2'";
-    QTest::newRow("limits") << Write([](QString &e) { return storeClimateLimits(1, 2, "16-17-18", "30-31-32", e); })
-                            << "low_limit='16-17-18' and high_limit='30-31-32'";
+    QTest::newRow("device info") << Write([](QString &e) {
+        return ClimateStore::storeDeviceInfo(1, 2, 0x1234, "V'2", e);
+    }) << "original_type=4660 and version='V''2'";
+    QTest::newRow("limits") << Write([](QString &e) {
+        return ClimateStore::storeLimits(1, 2, "16-17-18", "30-31-32", e);
+    }) << "low_limit='16-17-18' and high_limit='30-31-32'";
     AirConditionerState state;
     state.status = 1;
     state.coolSetPoint = 22;
@@ -274,11 +276,11 @@ void TestClimateStore::panelWritesTouchOnlyTheirDevice_data()
     state.autoSetPoint = 24;
     state.drySetPoint = 25;
     QTest::newRow("air conditioner state")
-        << Write([state](QString &e) { return storeAirConditionerState(1, 2, state, e); })
+        << Write([state](QString &e) { return ClimateStore::storeAirConditionerState(1, 2, state, e); })
         << "status=1 and current_cool_temperature=22 and mode=3 and speed=2 and room_temperature=27 and "
            "current_heat_temperature=28 and current_auto_temperature=24 and current_dry_temperature=25";
     QTest::newRow("floor heating state") << Write([](QString &e) {
-        return storeFloorHeatingState(1, 2, 1, 19, 1, 26, e);
+        return ClimateStore::storeFloorHeatingState(1, 2, 1, 19, 1, 26, e);
     }) << "temperature_unit=1 and room_temperature=19 and status=1 and current_temperature=26";
 }
 
@@ -321,7 +323,7 @@ void TestClimateStore::singleColumns()
     addDevice(1, 1);
     const QStringList before = snapshot();
     QString error;
-    QVERIFY(storeClimateValue(1, 1, column, 77, error));
+    QVERIFY(ClimateStore::storeValue(1, 1, column, 77, error));
     const QStringList after = snapshot();
     QCOMPARE(after.first(), before.first());
 
@@ -343,12 +345,12 @@ void TestClimateStore::deleteRemovesOnlyThatDevice()
     addDevice(1, 1);
     addDevice(2, 0);
     QString error;
-    QVERIFY(deleteClimateDevice(1, 0, error));
+    QVERIFY(ClimateStore::deleteDevice(1, 0, error));
     QVERIFY(error.isEmpty());
     QCOMPARE(rows(), 2);
     QCOMPARE(rows("room_id=1 and air_conditioner_no=0"), 0);
     // A device that is not there: nothing to remove, nothing failed.
-    QVERIFY(deleteClimateDevice(1, 3, error));
+    QVERIFY(ClimateStore::deleteDevice(1, 3, error));
     QCOMPARE(rows(), 2);
 }
 
@@ -358,21 +360,24 @@ void TestClimateStore::refusedWritesChangeNothing_data()
     QTest::addColumn<Write>("write");
 
     QTest::newRow("save new") << "insert" << Write([](QString &e) {
-        return saveClimateDevice(false, 1, 1, 0, "new", 1, 2, 3, 0, e);
+        return ClimateStore::saveDevice(false, 1, 1, 0, "new", 1, 2, 3, 0, e);
     });
     QTest::newRow("save existing") << "update" << Write([](QString &e) {
-        return saveClimateDevice(true, 1, 0, 1, "changed", 9, 9, 9, 1, e);
+        return ClimateStore::saveDevice(true, 1, 0, 1, "changed", 9, 9, 9, 1, e);
     });
-    QTest::newRow("delete") << "delete" << Write([](QString &e) { return deleteClimateDevice(1, 0, e); });
+    QTest::newRow("delete") << "delete" << Write([](QString &e) { return ClimateStore::deleteDevice(1, 0, e); });
     QTest::newRow("device info") << "update"
-                                 << Write([](QString &e) { return storeClimateDeviceInfo(1, 0, 5, "x", e); });
-    QTest::newRow("limits") << "update" << Write([](QString &e) { return storeClimateLimits(1, 0, "1", "2", e); });
-    QTest::newRow("column") << "update"
-                            << Write([](QString &e) { return storeClimateValue(1, 0, ClimateColumn::Status, 0, e); });
+                                 << Write([](QString &e) { return ClimateStore::storeDeviceInfo(1, 0, 5, "x", e); });
+    QTest::newRow("limits") << "update"
+                            << Write([](QString &e) { return ClimateStore::storeLimits(1, 0, "1", "2", e); });
+    QTest::newRow("column") << "update" << Write([](QString &e) {
+        return ClimateStore::storeValue(1, 0, ClimateColumn::Status, 0, e);
+    });
     QTest::newRow("air conditioner state")
-        << "update" << Write([](QString &e) { return storeAirConditionerState(1, 0, AirConditionerState(), e); });
+        << "update"
+        << Write([](QString &e) { return ClimateStore::storeAirConditionerState(1, 0, AirConditionerState(), e); });
     QTest::newRow("floor heating state") << "update" << Write([](QString &e) {
-        return storeFloorHeatingState(1, 0, 1, 2, 0, 4, e);
+        return ClimateStore::storeFloorHeatingState(1, 0, 1, 2, 0, 4, e);
     });
 }
 
@@ -402,26 +407,26 @@ void TestClimateStore::failedReadsTellThemselvesFromNoRows()
     QVERIFY(gDatabase.execSql("drop table tbl_air_conditioner"));
 
     for (ClimateKind kind : {ClimateKind::AirConditioners, ClimateKind::FloorHeatings}) {
-        const StoreRead<QList<ClimateRow>> loaded = loadClimateRows(1, kind);
+        const StoreRead<QList<ClimateRow>> loaded = ClimateStore::loadRows(1, kind);
         QVERIFY(!loaded.ok());
         QVERIFY(!loaded.error().isEmpty());
-        const StoreRead<QList<ClimateRow>> listed = listClimateDevices(1, kind);
+        const StoreRead<QList<ClimateRow>> listed = ClimateStore::listDevices(1, kind);
         QVERIFY(!listed.ok());
         QVERIFY(!listed.error().isEmpty());
-        const StoreRead<int> count = countClimateDevices(1, kind);
+        const StoreRead<int> count = ClimateStore::countDevices(1, kind);
         QVERIFY(!count.ok());
         QVERIFY(!count.error().isEmpty());
-        const StoreRead<bool> hasRows = hasClimateRows(1, kind);
+        const StoreRead<bool> hasRows = ClimateStore::hasRows(1, kind);
         QVERIFY(!hasRows.ok());
         QVERIFY(!hasRows.error().isEmpty());
-        const StoreRead<bool> hasDevices = hasClimateDevices(1, kind);
+        const StoreRead<bool> hasDevices = ClimateStore::hasDevices(1, kind);
         QVERIFY(!hasDevices.ok());
         QVERIFY(!hasDevices.error().isEmpty());
     }
-    const StoreRead<std::optional<ClimateRow>> found = findClimateDevice(1, 0);
+    const StoreRead<std::optional<ClimateRow>> found = ClimateStore::findDevice(1, 0);
     QVERIFY(!found.ok());
     QVERIFY(found.error().contains("tbl_air_conditioner"));
-    const StoreRead<bool> has = hasClimateDevice(1, 0);
+    const StoreRead<bool> has = ClimateStore::hasDevice(1, 0);
     QVERIFY(!has.ok());
     QVERIFY(!has.error().isEmpty());
 }

@@ -90,7 +90,7 @@ void TestDeviceLog::cleanup()
 void TestDeviceLog::writesTheRow()
 {
     const QDateTime before = QDateTime::currentDateTime();
-    QVERIFY(addDeviceLog("light_Lamp", "light on", 1, 0));
+    QVERIFY(DeviceLogStore::add("light_Lamp", "light on", 1, 0));
     QCOMPARE(logRows(), 1);
     QSqlQuery row = gDatabase.querySql("select * from tbl_log");
     QVERIFY(row.next());
@@ -106,26 +106,26 @@ void TestDeviceLog::writesTheRow()
 
 void TestDeviceLog::repeatsAreSkipped()
 {
-    QVERIFY(addDeviceLog("light_Lamp", "on", 1, 0));
-    QVERIFY(addDeviceLog("light_Lamp", "on", 1, 0));
+    QVERIFY(DeviceLogStore::add("light_Lamp", "on", 1, 0));
+    QVERIFY(DeviceLogStore::add("light_Lamp", "on", 1, 0));
     QCOMPARE(logRows(), 1);
-    QVERIFY(addDeviceLog("light_Lamp", "off", 1, 0));
+    QVERIFY(DeviceLogStore::add("light_Lamp", "off", 1, 0));
     QCOMPARE(logRows(), 2);
-    QVERIFY(addDeviceLog("light_Lamp", "on", 1, 0));
+    QVERIFY(DeviceLogStore::add("light_Lamp", "on", 1, 0));
     QCOMPARE(logRows(), 3);
-    QVERIFY(addDeviceLog("light_Lamp", "On", 1, 0)); // case counts
+    QVERIFY(DeviceLogStore::add("light_Lamp", "On", 1, 0)); // case counts
     QCOMPARE(logRows(), 4);
 }
 
 void TestDeviceLog::otherKeyOrTypeIsNew()
 {
-    QVERIFY(addDeviceLog("light_Lamp", "on", 1, 0));
-    QVERIFY(addDeviceLog("light_Desk", "on", 1, 0));
-    QVERIFY(addDeviceLog("light_Lamp", "on", 1, 1));
+    QVERIFY(DeviceLogStore::add("light_Lamp", "on", 1, 0));
+    QVERIFY(DeviceLogStore::add("light_Desk", "on", 1, 0));
+    QVERIFY(DeviceLogStore::add("light_Lamp", "on", 1, 1));
     QCOMPARE(logRows(), 3);
     // A renamed room makes the next event a new entry.
     QVERIFY(gDatabase.execSql("update tbl_room set room_name='102' where room_id=1"));
-    QVERIFY(addDeviceLog("light_Lamp", "on", 1, 0));
+    QVERIFY(DeviceLogStore::add("light_Lamp", "on", 1, 0));
     QCOMPARE(logRows(), 4);
 }
 
@@ -142,7 +142,7 @@ void TestDeviceLog::missingRoomFloorOrRegionWritesNothing()
 {
     QFETCH(QString, damage);
     QVERIFY(gDatabase.execSql(damage));
-    QVERIFY(addDeviceLog("master", "on", 1, 0));
+    QVERIFY(DeviceLogStore::add("master", "on", 1, 0));
     QCOMPARE(logRows(), 0);
 }
 
@@ -154,9 +154,9 @@ void TestDeviceLog::sameSecondTieGoesToTheLatestInsert()
         QVERIFY(gDatabase.execSql("insert into tbl_log(log_type,log_address,log_device,log_event,log_time) "
                                   "values(0,'A-1-101','master',?,?)",
                                   {QString(event), second}));
-    QVERIFY(addDeviceLog("master", "on", 1, 0));
+    QVERIFY(DeviceLogStore::add("master", "on", 1, 0));
     QCOMPARE(logRows(), 2);
-    QVERIFY(addDeviceLog("master", "off", 1, 0));
+    QVERIFY(DeviceLogStore::add("master", "off", 1, 0));
     QCOMPARE(logRows(), 3);
 }
 
@@ -173,8 +173,8 @@ void TestDeviceLog::textsRoundTrip()
     QFETCH(QString, name);
     addRoom(2, name, name, name);
     const QString device = "light_" + name;
-    QVERIFY(addDeviceLog(device, name, 2, 0));
-    QVERIFY(addDeviceLog(device, name, 2, 0));
+    QVERIFY(DeviceLogStore::add(device, name, 2, 0));
+    QVERIFY(DeviceLogStore::add(device, name, 2, 0));
     QCOMPARE(logRows(), 1);
     QString stored;
     QVERIFY(queryStringValue("select * from tbl_log", "log_address", stored));
@@ -198,11 +198,11 @@ void TestDeviceLog::rangeIsListedInSlices()
         ids << id;
         times << time;
     };
-    QCOMPARE(readDeviceLogStamps(0, "2026-12-10 08:00:00", "2026-12-10 09:00:01", 3, take), 3);
-    QCOMPARE(readDeviceLogStamps(ids.last(), "2026-12-10 08:00:00", "2026-12-10 09:00:00", 3, take), 2);
+    QCOMPARE(DeviceLogStore::readStamps(0, "2026-12-10 08:00:00", "2026-12-10 09:00:01", 3, take), 3);
+    QCOMPARE(DeviceLogStore::readStamps(ids.last(), "2026-12-10 08:00:00", "2026-12-10 09:00:00", 3, take), 2);
     QCOMPARE(ids, inRange);
     QCOMPARE(times.first(), QString("2026-12-10 08:00:00"));
-    QCOMPARE(readDeviceLogStamps(ids.last(), "2026-12-10 08:00:00", "2026-12-10 09:00:00", 3, take), 0);
+    QCOMPARE(DeviceLogStore::readStamps(ids.last(), "2026-12-10 08:00:00", "2026-12-10 09:00:00", 3, take), 0);
 }
 
 void TestDeviceLog::entriesAreReadByIdAndCut()
@@ -210,8 +210,8 @@ void TestDeviceLog::entriesAreReadByIdAndCut()
     const int a = addEntry("2026-12-10 08:00:00", "a", 1);
     // 200 two-byte letters: 400 bytes, so the record's 255 bytes end inside one.
     const int b = addEntry("2026-12-10 08:00:01", QString(200, QChar(0x00E9)));
-    QCOMPARE(deviceLogEntries({}).size(), 0);
-    const QList<logRecord> records = deviceLogEntries({b, 9999, a});
+    QCOMPARE(DeviceLogStore::entries({}).size(), 0);
+    const QList<logRecord> records = DeviceLogStore::entries({b, 9999, a});
     QCOMPARE(records.size(), 2);
     for (const logRecord &record : records) {
         QCOMPARE(QByteArray(record.log_address), QByteArray("A-1-101"));
@@ -240,7 +240,7 @@ void TestDeviceLog::exportReadsTheRangeNewestFirst()
         return true;
     };
     QString error;
-    QVERIFY(readDeviceLogRange("2026-12-10 08:00:00", "2026-12-10 09:00:00", take, &error));
+    QVERIFY(DeviceLogStore::readRange("2026-12-10 08:00:00", "2026-12-10 09:00:00", take, &error));
     QCOMPARE(taken, QStringList({"2026-12-10 09:00:00 later", "2026-12-10 08:00:00 second of the second",
                                  "2026-12-10 08:00:00 first of the second"}));
     QCOMPARE(types, QList<int>({1, 0, 0}));
@@ -248,7 +248,7 @@ void TestDeviceLog::exportReadsTheRangeNewestFirst()
 
     // A taker that gives up ends the read, and the read does not pass for whole.
     int calls = 0;
-    QVERIFY(!readDeviceLogRange("2026-12-10 08:00:00", "2026-12-10 09:00:00", [&calls](const DeviceLogLine &) {
+    QVERIFY(!DeviceLogStore::readRange("2026-12-10 08:00:00", "2026-12-10 09:00:00", [&calls](const DeviceLogLine &) {
         ++calls;
         return false;
     }));
@@ -256,7 +256,7 @@ void TestDeviceLog::exportReadsTheRangeNewestFirst()
 
     QVERIFY(gDatabase.execSql("drop table tbl_log"));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Fail to exec sql"));
-    QVERIFY(!readDeviceLogRange("2026-12-10 08:00:00", "2026-12-10 09:00:00", take, &error));
+    QVERIFY(!DeviceLogStore::readRange("2026-12-10 08:00:00", "2026-12-10 09:00:00", take, &error));
     QVERIFY2(error.contains("no such table"), qPrintable(error));
 }
 
@@ -266,10 +266,10 @@ void TestDeviceLog::deletesAndPurges()
     const int b = addEntry("2026-12-02 08:00:00", "b");
     addEntry("2026-12-03 08:00:00", "c");
     const int d = addEntry("2026-12-04 08:00:00", "d");
-    QVERIFY(deleteDeviceLogEntries({}));
-    QVERIFY(deleteDeviceLogEntries({a, d, 9999}));
+    QVERIFY(DeviceLogStore::deleteEntries({}));
+    QVERIFY(DeviceLogStore::deleteEntries({a, d, 9999}));
     QCOMPARE(events(), QStringList({"b", "c"}));
-    QVERIFY(purgeDeviceLogBefore("2026-12-02 08:00:00"));
+    QVERIFY(DeviceLogStore::purgeBefore("2026-12-02 08:00:00"));
     QCOMPARE(events(), QStringList{"c"});
     Q_UNUSED(b);
 
@@ -279,7 +279,7 @@ void TestDeviceLog::deletesAndPurges()
     for (int i = 0; i < 1200; ++i)
         many << addEntry("2026-12-05 08:00:00", "many");
     QVERIFY(gDatabase.commitTransaction());
-    QVERIFY(deleteDeviceLogEntries(many));
+    QVERIFY(DeviceLogStore::deleteEntries(many));
     QCOMPARE(events(), QStringList{"c"});
 }
 
@@ -309,11 +309,11 @@ void TestDeviceLog::refusedWritesChangeNothing()
     QString error;
     bool stored = true;
     if (write == 0)
-        stored = addDeviceLog("light_Lamp", "on", 1, 0);
+        stored = DeviceLogStore::add("light_Lamp", "on", 1, 0);
     else if (write == 1)
-        stored = deleteDeviceLogEntries(ids, &error);
+        stored = DeviceLogStore::deleteEntries(ids, &error);
     else
-        stored = purgeDeviceLogBefore("2026-12-02 00:00:00", &error);
+        stored = DeviceLogStore::purgeBefore("2026-12-02 00:00:00", &error);
     QVERIFY(!stored);
     if (write != 0)
         QVERIFY2(error.contains("refused"), qPrintable(error));
@@ -323,7 +323,7 @@ void TestDeviceLog::refusedWritesChangeNothing()
 
 void TestDeviceLog::typeNames()
 {
-    const QHash<int, QString> names = deviceLogTypeNames();
+    const QHash<int, QString> names = DeviceLogStore::typeNames();
     QCOMPARE(names.value(0), QString("device status"));
     QCOMPARE(names.value(1), QString("device alert"));
     QCOMPARE(names.value(7), QString());

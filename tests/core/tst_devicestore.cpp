@@ -136,15 +136,15 @@ void TestDeviceStore::roomLightQueries()
     QVERIFY(projectfixture::addLight(m_room, lightRow(5, 0, 1, 50, 4)));
     QVERIFY(projectfixture::addLight(m_otherRoom, lightRow(1, 0, 1, 10, 1)));
 
-    QCOMPARE(lightIdsOf(queryAddressedRoomLights(m_room)), QList<int>({3, 5}));
-    QCOMPARE(lightIdsOf(queryRoomLights(m_room)), QList<int>({2, 3, 5}));
-    QCOMPARE(lightIdsOf(queryRoomLights(m_otherRoom)), QList<int>({1}));
+    QCOMPARE(lightIdsOf(DeviceStore::queryAddressedRoomLights(m_room)), QList<int>({3, 5}));
+    QCOMPARE(lightIdsOf(DeviceStore::queryRoomLights(m_room)), QList<int>({2, 3, 5}));
+    QCOMPARE(lightIdsOf(DeviceStore::queryRoomLights(m_otherRoom)), QList<int>({1}));
 
-    QSqlQuery channel = queryLightRow(m_room, 3, 3);
+    QSqlQuery channel = DeviceStore::queryLightRow(m_room, 3, 3);
     QVERIFY(channel.next());
     QCOMPARE(channel.value("device_id").toInt(), 31);
     QVERIFY(!channel.next());
-    QVERIFY(!queryLightRow(m_room, 3, 4).next());
+    QVERIFY(!DeviceStore::queryLightRow(m_room, 3, 4).next());
 }
 
 void TestDeviceStore::lightPresence_data()
@@ -170,14 +170,14 @@ void TestDeviceStore::lightPresence()
     QFETCH(bool, addressed);
     QFETCH(bool, any);
 
-    QCOMPARE(*roomHasLights(m_room), false);
+    QCOMPARE(*DeviceStore::roomHasLights(m_room), false);
     QVERIFY(projectfixture::addLight(m_room, lightRow(1, rgb, subnet, device, 1)));
-    const StoreRead<bool> hasAddressed = roomHasAddressedLights(m_room);
-    const StoreRead<bool> hasAny = roomHasLights(m_room);
+    const StoreRead<bool> hasAddressed = DeviceStore::roomHasAddressedLights(m_room);
+    const StoreRead<bool> hasAny = DeviceStore::roomHasLights(m_room);
     QVERIFY(hasAddressed.ok() && hasAny.ok());
     QCOMPARE(*hasAddressed, addressed);
     QCOMPARE(*hasAny, any);
-    QCOMPARE(*roomHasLights(m_otherRoom), false);
+    QCOMPARE(*DeviceStore::roomHasLights(m_otherRoom), false);
 }
 
 void TestDeviceStore::readsALightAsTheEditorShowsIt()
@@ -190,7 +190,7 @@ void TestDeviceStore::readsALightAsTheEditorShowsIt()
     QVERIFY(projectfixture::addLight(m_room, scene));
     QVERIFY(projectfixture::addLight(m_room, lightRow(4, 2, 3, 41, 8)));
 
-    const std::optional<StoredLightRow> light = *readLight(m_room, 4);
+    const std::optional<StoredLightRow> light = *DeviceStore::readLight(m_room, 4);
     QVERIFY(light);
     QCOMPARE(light->type, 0);
     QCOMPARE(light->remark, QString("It's 100% lit"));
@@ -200,19 +200,19 @@ void TestDeviceStore::readsALightAsTheEditorShowsIt()
     QCOMPARE(light->channel, 7);
     QCOMPARE(light->usId, 9);
 
-    const std::optional<StoredLightRow> channel = *readLightRow(m_room, 4, 2);
+    const std::optional<StoredLightRow> channel = *DeviceStore::readLightRow(m_room, 4, 2);
     QVERIFY(channel);
     QCOMPARE(channel->device, 41);
     QCOMPARE(channel->channel, 8);
 
-    const StoreRead<std::optional<StoredLightRow>> noChannel = readLightRow(m_room, 4, 3);
-    const StoreRead<std::optional<StoredLightRow>> elsewhere = readLight(m_otherRoom, 4);
+    const StoreRead<std::optional<StoredLightRow>> noChannel = DeviceStore::readLightRow(m_room, 4, 3);
+    const StoreRead<std::optional<StoredLightRow>> elsewhere = DeviceStore::readLight(m_otherRoom, 4);
     QVERIFY(noChannel.ok() && !noChannel->has_value());
     QVERIFY(elsewhere.ok() && !elsewhere->has_value());
 
     // A failing read is told apart from a missing light.
     QVERIFY(gDatabase.execSql("alter table tbl_light rename to tbl_light_gone"));
-    const StoreRead<std::optional<StoredLightRow>> failed = readLight(m_room, 4);
+    const StoreRead<std::optional<StoredLightRow>> failed = DeviceStore::readLight(m_room, 4);
     QVERIFY(!failed.ok());
     QVERIFY(!failed.error().isEmpty());
 }
@@ -224,7 +224,8 @@ void TestDeviceStore::savingALightReplacesItsRows()
     QVERIFY(projectfixture::addLight(m_room, lightRow(7, 0, 1, 70, 1)));
 
     QString error;
-    QVERIFY(saveLight(m_room, 6, 3, "Desk 'lamp'", "light_02_on", "light_02_off", {{5, 61, 0, 12, 0}}, error));
+    QVERIFY(
+        DeviceStore::saveLight(m_room, 6, 3, "Desk 'lamp'", "light_02_on", "light_02_off", {{5, 61, 0, 12, 0}}, error));
     QVERIFY(error.isEmpty());
     QCOMPARE(rowCount("tbl_light", "room_id=? and light_id=6", {m_room}), 1);
     QCOMPARE(value("select * from tbl_light where light_id=6", {}, "light_type").toInt(), 3);
@@ -238,8 +239,8 @@ void TestDeviceStore::savingALightReplacesItsRows()
     QCOMPARE(value("select * from tbl_light where light_id=6", {}, "version").toString(), QString(""));
 
     // Back to an RGB light: one row per colour, in order.
-    QVERIFY(saveLight(m_room, 6, 2, "Strip", "light_03_on", "light_03_off",
-                      {{1, 60, 1, 0, 1}, {1, 60, 2, 0, 2}, {1, 60, 3, 0, 3}}, error));
+    QVERIFY(DeviceStore::saveLight(m_room, 6, 2, "Strip", "light_03_on", "light_03_off",
+                                   {{1, 60, 1, 0, 1}, {1, 60, 2, 0, 2}, {1, 60, 3, 0, 3}}, error));
     QCOMPARE(rowCount("tbl_light", "light_id=6"), 3);
     QCOMPARE(value("select channel from tbl_light where light_id=6 and rgb=3", {}, "channel").toInt(), 3);
     QCOMPARE(rowCount("tbl_light", "light_id=7"), 1);
@@ -253,7 +254,7 @@ void TestDeviceStore::refusedLightSaveKeepsTheOldRows()
     refuse("insert", "tbl_light");
 
     QString error;
-    QVERIFY(!saveLight(m_room, 6, 1, "Dimmer", "light_01_on", "light_01_off", {{1, 60, 1, 0, 0}}, error));
+    QVERIFY(!DeviceStore::saveLight(m_room, 6, 1, "Dimmer", "light_01_on", "light_01_off", {{1, 60, 1, 0, 0}}, error));
     QVERIFY(error.contains("refused"));
     QCOMPARE(dump("tbl_light"), before);
 }
@@ -277,7 +278,7 @@ void TestDeviceStore::deletingALight()
         refuse("delete", "tbl_light");
 
     QString error;
-    QCOMPARE(deleteLight(m_room, 8, error), !refused);
+    QCOMPARE(DeviceStore::deleteLight(m_room, 8, error), !refused);
     QCOMPARE(error.contains("refused"), refused);
     QCOMPARE(rowCount("tbl_light", "light_id=8 and room_id=?", {m_room}), refused ? 2 : 0);
     QCOMPARE(rowCount("tbl_light", "light_id=9"), 1);
@@ -291,13 +292,13 @@ void TestDeviceStore::levelsFromTheDevice()
     QVERIFY(projectfixture::addLight(m_otherRoom, lightRow(6, 1, 1, 60, 1)));
 
     QString error;
-    QVERIFY(storeLightBrightness(m_room, 6, 80, 2, error));
+    QVERIFY(DeviceStore::storeLightBrightness(m_room, 6, 80, 2, error));
     QCOMPARE(value("select brightness from tbl_light where light_id=6 and rgb=2 and room_id=?", {m_room}, "brightness")
                  .toInt(),
              80);
     QCOMPARE(rowCount("tbl_light", "brightness=80"), 1);
 
-    QVERIFY(storeLightBrightness(m_room, 6, 45, -1, error));
+    QVERIFY(DeviceStore::storeLightBrightness(m_room, 6, 45, -1, error));
     QCOMPARE(rowCount("tbl_light", "brightness=45 and room_id=?", {m_room}), 3);
     QCOMPARE(rowCount("tbl_light", "room_id=? and brightness=0", {m_otherRoom}), 1);
 }
@@ -306,18 +307,18 @@ void TestDeviceStore::refusedLevelIsReported()
 {
     QVERIFY(projectfixture::addLight(m_room, lightRow(6, 0, 1, 60, 1)));
     QString error;
-    QVERIFY(storeLightBrightness(m_room, 6, 30, -1, error));
+    QVERIFY(DeviceStore::storeLightBrightness(m_room, 6, 30, -1, error));
     refuse("update", "tbl_light");
 
     // The same level again matches no row, so nothing is written and nothing can be refused.
-    QVERIFY(storeLightBrightness(m_room, 6, 30, -1, error));
+    QVERIFY(DeviceStore::storeLightBrightness(m_room, 6, 30, -1, error));
     QVERIFY(error.isEmpty());
-    QVERIFY(!storeLightBrightness(m_room, 6, 31, -1, error));
+    QVERIFY(!DeviceStore::storeLightBrightness(m_room, 6, 31, -1, error));
     QVERIFY(error.contains("refused"));
     QCOMPARE(value("select brightness from tbl_light where light_id=6", {}, "brightness").toInt(), 30);
 
     error.clear();
-    QVERIFY(!storeLightDeviceInfo(m_room, 6, 400, "v1", -1, error));
+    QVERIFY(!DeviceStore::storeLightDeviceInfo(m_room, 6, 400, "v1", -1, error));
     QVERIFY(error.contains("refused"));
 }
 
@@ -327,12 +328,12 @@ void TestDeviceStore::deviceInfoFromTheDevice()
         QVERIFY(projectfixture::addLight(m_room, lightRow(6, rgb, 1, 60, rgb)));
 
     QString error;
-    QVERIFY(storeLightDeviceInfo(m_room, 6, 612, "V1.0'%s", 2, error));
+    QVERIFY(DeviceStore::storeLightDeviceInfo(m_room, 6, 612, "V1.0'%s", 2, error));
     QCOMPARE(value("select * from tbl_light where light_id=6 and rgb=2", {}, "version").toString(), QString("V1.0'%s"));
     QCOMPARE(value("select * from tbl_light where light_id=6 and rgb=2", {}, "original_type").toInt(), 612);
     QCOMPARE(value("select * from tbl_light where light_id=6 and rgb=1", {}, "original_type").toInt(), 0);
 
-    QVERIFY(storeLightDeviceInfo(m_room, 6, 700, "V2", -1, error));
+    QVERIFY(DeviceStore::storeLightDeviceInfo(m_room, 6, 700, "V2", -1, error));
     QCOMPARE(rowCount("tbl_light", "original_type=700 and version='V2'"), 2);
 }
 
@@ -341,66 +342,66 @@ void TestDeviceStore::templateRowsAndUsedIds()
     QVERIFY(projectfixture::addLight(m_otherRoom, lightRow(4, 0, 1, 40, 1)));
     QVERIFY(projectfixture::addLight(m_otherRoom, lightRow(9, 2, 1, 90, 2)));
     QString error;
-    QVERIFY(addUnaddressedLightRow(m_room, 2, 2, "Strip", "light_03_on", "light_03_off", 1, error));
-    QVERIFY(addUnaddressedLightRow(m_room, 2, 2, "Strip", "light_03_on", "light_03_off", 2, error));
+    QVERIFY(DeviceStore::addUnaddressedLightRow(m_room, 2, 2, "Strip", "light_03_on", "light_03_off", 1, error));
+    QVERIFY(DeviceStore::addUnaddressedLightRow(m_room, 2, 2, "Strip", "light_03_on", "light_03_off", 2, error));
     QCOMPARE(rowCount("tbl_light", "light_id=2 and subnet_id=0 and device_id=0 and channel=0"), 2);
     QCOMPARE(value("select * from tbl_light where light_id=2 and rgb=2", {}, "icon_name_of_light_off").toString(),
              QString("light_03_off"));
 
-    QCOMPARE(*usedLightIds(), QVector<int>({4, 2}));
-    QVERIFY(addPanel(m_room, 3, "Door", 0, 0, error));
-    QVERIFY(addPanel(m_otherRoom, 1, "Bed", 1, 2, error));
-    QCOMPARE(*usedPanelIds(), QVector<int>({3, 1}));
+    QCOMPARE(*DeviceStore::usedLightIds(), QVector<int>({4, 2}));
+    QVERIFY(DeviceStore::addPanel(m_room, 3, "Door", 0, 0, error));
+    QVERIFY(DeviceStore::addPanel(m_otherRoom, 1, "Bed", 1, 2, error));
+    QCOMPARE(*DeviceStore::usedPanelIds(), QVector<int>({3, 1}));
 
     refuse("insert", "tbl_light");
-    QVERIFY(!addUnaddressedLightRow(m_room, 5, 1, "Lamp", "a", "b", 0, error));
+    QVERIFY(!DeviceStore::addUnaddressedLightRow(m_room, 5, 1, "Lamp", "a", "b", 0, error));
     QVERIFY(error.contains("refused"));
 }
 
 void TestDeviceStore::panelReads()
 {
     QString error;
-    QVERIFY(addPanel(m_room, 2, "Door's panel", 1, 100, error));
-    QVERIFY(addPanel(m_otherRoom, 5, "Bed", 1, 101, error));
+    QVERIFY(DeviceStore::addPanel(m_room, 2, "Door's panel", 1, 100, error));
+    QVERIFY(DeviceStore::addPanel(m_otherRoom, 5, "Bed", 1, 101, error));
 
-    const std::optional<StoredPanel> panel = *readPanel(m_room, 2);
+    const std::optional<StoredPanel> panel = *DeviceStore::readPanel(m_room, 2);
     QVERIFY(panel);
     QCOMPARE(panel->panelId, 2);
     QCOMPARE(panel->remark, QString("Door's panel"));
     QCOMPARE(panel->subnet, 1);
     QCOMPARE(panel->device, 100);
     QCOMPARE(panel->roomId, m_room);
-    QVERIFY(!readPanel(m_room, 5)->has_value());
+    QVERIFY(!DeviceStore::readPanel(m_room, 5)->has_value());
 
-    const std::optional<StoredPanel> address = *panelAddress(5);
+    const std::optional<StoredPanel> address = *DeviceStore::panelAddress(5);
     QVERIFY(address);
     QCOMPARE(address->subnet, 1);
     QCOMPARE(address->device, 101);
-    QVERIFY(!panelAddress(9)->has_value());
+    QVERIFY(!DeviceStore::panelAddress(9)->has_value());
 
-    QCOMPARE(*readPanelRemark(5), QString("Bed"));
-    QCOMPARE(*readPanelRemark(9), QString());
+    QCOMPARE(*DeviceStore::readPanelRemark(5), QString("Bed"));
+    QCOMPARE(*DeviceStore::readPanelRemark(9), QString());
 
     // The intake runs its statement for every frame; each run finds its own panel.
     for (int round = 0; round < 2; ++round) {
-        const StoreRead<std::optional<StoredPanel>> found = panelAtAddress(1, 101);
+        const StoreRead<std::optional<StoredPanel>> found = DeviceStore::panelAtAddress(1, 101);
         QVERIFY2(found.ok(), qPrintable(found.error()));
         QVERIFY(found->has_value());
         QCOMPARE((*found)->panelId, 5);
         QCOMPARE((*found)->roomId, m_otherRoom);
-        const StoreRead<std::optional<StoredPanel>> none = panelAtAddress(1, 102);
+        const StoreRead<std::optional<StoredPanel>> none = DeviceStore::panelAtAddress(1, 102);
         QVERIFY2(none.ok(), qPrintable(none.error()));
         QVERIFY(!none->has_value());
     }
-    QCOMPARE(*panelAddressUsed(1, 100), true);
-    QCOMPARE(*panelAddressUsed(100, 1), false);
+    QCOMPARE(*DeviceStore::panelAddressUsed(1, 100), true);
+    QCOMPARE(*DeviceStore::panelAddressUsed(100, 1), false);
 }
 
 void TestDeviceStore::addingAPanel()
 {
     refuse("insert", "tbl_panel");
     QString error;
-    QVERIFY(!addPanel(m_room, 1, "Door", 1, 100, error));
+    QVERIFY(!DeviceStore::addPanel(m_room, 1, "Door", 1, 100, error));
     QVERIFY(error.contains("refused"));
     QCOMPARE(rowCount("tbl_panel"), 0);
 }
@@ -422,7 +423,7 @@ void TestDeviceStore::updatingAPanel()
     QFETCH(QString, refusedTable);
 
     QString error;
-    QVERIFY(addPanel(m_room, 2, "Door", 1, 100, error));
+    QVERIFY(DeviceStore::addPanel(m_room, 2, "Door", 1, 100, error));
     QVERIFY(projectfixture::insertRow("tbl_message_log", {{"panel_id", 2}, {"room_id", m_room}}));
     QVERIFY(projectfixture::insertRow("tbl_message_log", {{"panel_id", 3}, {"room_id", m_room}}));
     const QStringList panels = dump("tbl_panel");
@@ -430,7 +431,7 @@ void TestDeviceStore::updatingAPanel()
     if (!refusedTable.isEmpty())
         refuse(refusedTable == "tbl_panel" ? "update" : "delete", refusedTable);
 
-    const bool stored = updatePanel(m_room, 2, "Door 2", 1, dropHistory ? 120 : 100, dropHistory, error);
+    const bool stored = DeviceStore::updatePanel(m_room, 2, "Door 2", 1, dropHistory ? 120 : 100, dropHistory, error);
     QCOMPARE(stored, refusedTable.isEmpty());
     if (!stored) {
         QVERIFY(error.contains("refused"));
@@ -439,7 +440,7 @@ void TestDeviceStore::updatingAPanel()
         return;
     }
     QVERIFY(error.isEmpty());
-    const std::optional<StoredPanel> panel = *readPanel(m_room, 2);
+    const std::optional<StoredPanel> panel = *DeviceStore::readPanel(m_room, 2);
     QVERIFY(panel);
     QCOMPARE(panel->remark, QString("Door 2"));
     QCOMPARE(panel->device, dropHistory ? 120 : 100);
@@ -460,14 +461,14 @@ void TestDeviceStore::deletingAPanel()
     QFETCH(QString, refusedTable);
 
     QString error;
-    QVERIFY(addPanel(m_room, 2, "Door", 1, 100, error));
-    QVERIFY(addPanel(m_room, 3, "Bed", 1, 101, error));
+    QVERIFY(DeviceStore::addPanel(m_room, 2, "Door", 1, 100, error));
+    QVERIFY(DeviceStore::addPanel(m_room, 3, "Bed", 1, 101, error));
     QVERIFY(projectfixture::insertRow("tbl_message_log", {{"panel_id", 2}, {"room_id", m_room}}));
     QVERIFY(projectfixture::insertRow("tbl_message_log", {{"panel_id", 3}, {"room_id", m_room}}));
     if (!refusedTable.isEmpty())
         refuse("delete", refusedTable);
 
-    const bool deleted = deletePanel(m_room, 2, error);
+    const bool deleted = DeviceStore::deletePanel(m_room, 2, error);
     QCOMPARE(deleted, refusedTable.isEmpty());
     QCOMPARE(error.contains("refused"), !deleted);
     QCOMPARE(rowCount("tbl_panel", "panel_id=2"), deleted ? 0 : 1);
@@ -478,8 +479,8 @@ void TestDeviceStore::deletingAPanel()
 
 void TestDeviceStore::switchReadsTakeTheOldestRow()
 {
-    const StoreRead<std::optional<StoredSwitch>> noOccupation = readRoomOccupation(m_room);
-    const StoreRead<std::optional<StoredSwitch>> noMaster = readRoomMaster(m_room);
+    const StoreRead<std::optional<StoredSwitch>> noOccupation = DeviceStore::readOccupation(m_room);
+    const StoreRead<std::optional<StoredSwitch>> noMaster = DeviceStore::readMaster(m_room);
     QVERIFY(noOccupation.ok() && !noOccupation->has_value());
     QVERIFY(noMaster.ok() && !noMaster->has_value());
 
@@ -488,7 +489,7 @@ void TestDeviceStore::switchReadsTakeTheOldestRow()
     QVERIFY(projectfixture::addMaster(m_room, 4, 40, 7, 1));
     QVERIFY(projectfixture::addMaster(m_room, 5, 50, 8, 2));
 
-    const std::optional<StoredSwitch> occupation = *readRoomOccupation(m_room);
+    const std::optional<StoredSwitch> occupation = *DeviceStore::readOccupation(m_room);
     QVERIFY(occupation);
     QCOMPARE(occupation->type, 1);
     QCOMPARE(occupation->subnet, 2);
@@ -496,13 +497,13 @@ void TestDeviceStore::switchReadsTakeTheOldestRow()
     QCOMPARE(occupation->channel, 5);
     QCOMPARE(occupation->status, 2);
 
-    const std::optional<StoredSwitch> master = *readRoomMaster(m_room);
+    const std::optional<StoredSwitch> master = *DeviceStore::readMaster(m_room);
     QVERIFY(master);
     QCOMPARE(master->subnet, 4);
     QCOMPARE(master->device, 40);
     QCOMPARE(master->channel, 7);
     QCOMPARE(master->status, 1);
-    QVERIFY(!readRoomMaster(m_otherRoom)->has_value());
+    QVERIFY(!DeviceStore::readMaster(m_otherRoom)->has_value());
 }
 
 void TestDeviceStore::savingASwitch_data()
@@ -518,10 +519,10 @@ void TestDeviceStore::savingASwitch()
     const QString table = occupation ? "tbl_occupation" : "tbl_master";
     QString error;
     auto save = [&](int subnet, int device, int channel) {
-        return occupation ? saveRoomOccupation(m_room, 1, subnet, device, channel, error)
-                          : saveRoomMaster(m_room, subnet, device, channel, error);
+        return occupation ? DeviceStore::saveOccupation(m_room, 1, subnet, device, channel, error)
+                          : DeviceStore::saveMaster(m_room, subnet, device, channel, error);
     };
-    auto read = [&] { return *(occupation ? readRoomOccupation(m_room) : readRoomMaster(m_room)); };
+    auto read = [&] { return *(occupation ? DeviceStore::readOccupation(m_room) : DeviceStore::readMaster(m_room)); };
 
     QVERIFY(save(1, 10, 3));
     QCOMPARE(rowCount(table), 1);
@@ -540,10 +541,10 @@ void TestDeviceStore::savingASwitch()
     QCOMPARE(stored->status, 0);
     QCOMPARE(rowCount(table, "room_id=?", {m_room}), 1);
 
-    QVERIFY(occupation ? removeRoomOccupation(m_room, error) : removeRoomMaster(m_room, error));
+    QVERIFY(occupation ? DeviceStore::removeOccupation(m_room, error) : DeviceStore::removeMaster(m_room, error));
     QCOMPARE(rowCount(table), 0);
     // Removing what is not there is no failure.
-    QVERIFY(occupation ? removeRoomOccupation(m_room, error) : removeRoomMaster(m_room, error));
+    QVERIFY(occupation ? DeviceStore::removeOccupation(m_room, error) : DeviceStore::removeMaster(m_room, error));
 }
 
 void TestDeviceStore::refusedSwitchSave_data()
@@ -576,9 +577,10 @@ void TestDeviceStore::refusedSwitchSave()
     QString error;
     bool stored = false;
     if (kind == "delete")
-        stored = occupation ? removeRoomOccupation(m_room, error) : removeRoomMaster(m_room, error);
+        stored = occupation ? DeviceStore::removeOccupation(m_room, error) : DeviceStore::removeMaster(m_room, error);
     else
-        stored = occupation ? saveRoomOccupation(m_room, 1, 2, 20, 6, error) : saveRoomMaster(m_room, 2, 20, 6, error);
+        stored = occupation ? DeviceStore::saveOccupation(m_room, 1, 2, 20, 6, error)
+                            : DeviceStore::saveMaster(m_room, 2, 20, 6, error);
     QVERIFY(!stored);
     QVERIFY(error.contains("refused"));
     QCOMPARE(dump(table), before);
@@ -593,14 +595,14 @@ void TestDeviceStore::statusGoesToEveryRowOfTheAddress()
     QVERIFY(projectfixture::addMaster(m_otherRoom, 3, 30, 2));
 
     QString error;
-    QVERIFY(storeOccupationStatus(2, 2, 20, 5, 1, error));
+    QVERIFY(DeviceStore::storeOccupationStatus(2, 2, 20, 5, 1, error));
     QCOMPARE(rowCount("tbl_occupation", "status=2"), 2);
     QCOMPARE(rowCount("tbl_occupation", "status=2 and occupation_type=0"), 0);
 
-    QVERIFY(storeMasterStatus(1, 3, 30, 2, error));
+    QVERIFY(DeviceStore::storeMasterStatus(1, 3, 30, 2, error));
     QCOMPARE(rowCount("tbl_master", "status=1"), 1);
-    QCOMPARE((*readRoomMaster(m_otherRoom))->status, 1);
-    QCOMPARE((*readRoomMaster(m_room))->status, 0);
+    QCOMPARE((*DeviceStore::readMaster(m_otherRoom))->status, 1);
+    QCOMPARE((*DeviceStore::readMaster(m_room))->status, 0);
 }
 
 void TestDeviceStore::refusedStatusIsReported()
@@ -611,10 +613,10 @@ void TestDeviceStore::refusedStatusIsReported()
     refuse("update", "tbl_master");
 
     QString error;
-    QVERIFY(!storeOccupationStatus(2, 2, 20, 5, 1, error));
+    QVERIFY(!DeviceStore::storeOccupationStatus(2, 2, 20, 5, 1, error));
     QVERIFY(error.contains("refused"));
     error.clear();
-    QVERIFY(!storeMasterStatus(2, 3, 30, 1, error));
+    QVERIFY(!DeviceStore::storeMasterStatus(2, 3, 30, 1, error));
     QVERIFY(error.contains("refused"));
     QCOMPARE(rowCount("tbl_occupation", "status=0"), 1);
     QCOMPARE(rowCount("tbl_master", "status=0"), 1);
@@ -622,37 +624,37 @@ void TestDeviceStore::refusedStatusIsReported()
 
 void TestDeviceStore::refreshTimes()
 {
-    const StoreRead<std::optional<QString>> none = readLastUpdateTime("all_lightings");
+    const StoreRead<std::optional<QString>> none = DeviceStore::readLastUpdateTime("all_lightings");
     QVERIFY(none.ok());
     QVERIFY(!none->has_value());
 
     QString error;
-    QVERIFY(storeLastUpdateTime("all_lightings", "Mon Dec 7 10:00:00 2026", error));
-    QVERIFY(storeLastUpdateTime("3_lighting", "Mon Dec 7 10:01:00 2026", error));
-    QVERIFY(storeLastUpdateTime("all_lightings", "Mon Dec 7 10:02:00 2026", error));
+    QVERIFY(DeviceStore::storeLastUpdateTime("all_lightings", "Mon Dec 7 10:00:00 2026", error));
+    QVERIFY(DeviceStore::storeLastUpdateTime("3_lighting", "Mon Dec 7 10:01:00 2026", error));
+    QVERIFY(DeviceStore::storeLastUpdateTime("all_lightings", "Mon Dec 7 10:02:00 2026", error));
     QVERIFY(error.isEmpty());
     QCOMPARE(rowCount("tbl_last_update"), 2);
-    QCOMPARE(*readLastUpdateTime("all_lightings"), std::optional<QString>("Mon Dec 7 10:02:00 2026"));
-    QCOMPARE(*readLastUpdateTime("3_lighting"), std::optional<QString>("Mon Dec 7 10:01:00 2026"));
+    QCOMPARE(*DeviceStore::readLastUpdateTime("all_lightings"), std::optional<QString>("Mon Dec 7 10:02:00 2026"));
+    QCOMPARE(*DeviceStore::readLastUpdateTime("3_lighting"), std::optional<QString>("Mon Dec 7 10:01:00 2026"));
 
     // A key is text, taken as given.
-    QVERIFY(storeLastUpdateTime("it's 100%", "t", error));
-    QCOMPARE(*readLastUpdateTime("it's 100%"), std::optional<QString>("t"));
+    QVERIFY(DeviceStore::storeLastUpdateTime("it's 100%", "t", error));
+    QCOMPARE(*DeviceStore::readLastUpdateTime("it's 100%"), std::optional<QString>("t"));
 }
 
 void TestDeviceStore::refusedRefreshTimeKeepsTheOldOne()
 {
     QString error;
-    QVERIFY(storeLastUpdateTime("all_lightings", "before", error));
+    QVERIFY(DeviceStore::storeLastUpdateTime("all_lightings", "before", error));
     refuse("update", "tbl_last_update");
     refuse("insert", "tbl_last_update");
 
-    QVERIFY(!storeLastUpdateTime("all_lightings", "after", error));
+    QVERIFY(!DeviceStore::storeLastUpdateTime("all_lightings", "after", error));
     QVERIFY(error.contains("refused"));
     error.clear();
-    QVERIFY(!storeLastUpdateTime("3_lighting", "after", error));
+    QVERIFY(!DeviceStore::storeLastUpdateTime("3_lighting", "after", error));
     QVERIFY(error.contains("refused"));
-    QCOMPARE(*readLastUpdateTime("all_lightings"), std::optional<QString>("before"));
+    QCOMPARE(*DeviceStore::readLastUpdateTime("all_lightings"), std::optional<QString>("before"));
     QCOMPARE(rowCount("tbl_last_update"), 1);
 }
 

@@ -93,7 +93,7 @@ void TestMessageStore::cleanup()
 
 void TestMessageStore::definitionsAreListedAndRead()
 {
-    const StoreRead<QVector<MessageDefinition>> definitions = messageDefinitions();
+    const StoreRead<QVector<MessageDefinition>> definitions = MessageStore::definitions();
     QVERIFY(definitions.ok());
     const QVector<MessageDefinition> &all = *definitions;
     QCOMPARE(all.size(), 2);
@@ -104,24 +104,24 @@ void TestMessageStore::definitionsAreListedAndRead()
     QCOMPARE(all.at(1).messageId, 12);
     QCOMPARE(all.at(1).type, 1);
 
-    const StoreRead<std::optional<MessageDefinition>> read = readMessageDefinition(12);
+    const StoreRead<std::optional<MessageDefinition>> read = MessageStore::readDefinition(12);
     QVERIFY(read.ok() && read->has_value());
     QCOMPARE((*read)->remark, QString("Emergency"));
     QCOMPARE((*read)->switchNo, 6);
-    const StoreRead<std::optional<MessageDefinition>> none = readMessageDefinition(99);
+    const StoreRead<std::optional<MessageDefinition>> none = MessageStore::readDefinition(99);
     QVERIFY(none.ok());
     QVERIFY(!none->has_value());
 
-    const StoreRead<std::optional<SwitchMessage>> raised = messageForSwitch(6);
+    const StoreRead<std::optional<SwitchMessage>> raised = MessageStore::forSwitch(6);
     QVERIFY(raised.ok() && raised->has_value());
     QCOMPARE((*raised)->messageId, 12);
     QCOMPARE((*raised)->messageType, 1);
-    const StoreRead<std::optional<SwitchMessage>> unraised = messageForSwitch(7);
+    const StoreRead<std::optional<SwitchMessage>> unraised = MessageStore::forSwitch(7);
     QVERIFY(unraised.ok());
     QVERIFY(!unraised->has_value());
-    const StoreRead<bool> used = isSwitchNumberUsed(5);
+    const StoreRead<bool> used = MessageStore::isSwitchNumberUsed(5);
     QVERIFY(used.ok() && *used);
-    const StoreRead<bool> unused = isSwitchNumberUsed(9);
+    const StoreRead<bool> unused = MessageStore::isSwitchNumberUsed(9);
     QVERIFY(unused.ok() && !*unused);
 }
 
@@ -134,9 +134,9 @@ void TestMessageStore::definitionsAreSavedAsTyped()
     definition.iconName = "message_05";
     definition.switchNo = 9;
     QString error;
-    QVERIFY(addMessageDefinition(definition, error));
+    QVERIFY(MessageStore::addDefinition(definition, error));
     QVERIFY(error.isEmpty());
-    const StoreRead<std::optional<MessageDefinition>> read = readMessageDefinition(13);
+    const StoreRead<std::optional<MessageDefinition>> read = MessageStore::readDefinition(13);
     QVERIFY(read.ok() && read->has_value());
     QCOMPARE((*read)->remark, definition.remark);
     QCOMPARE((*read)->iconName, QString("message_05"));
@@ -147,19 +147,19 @@ void TestMessageStore::renumberingDropsTheOccurrencesOnlyWhenAsked()
 {
     QVERIFY(guestfixture::addLogRow(11, 0, 0, 7, 3, "2026-12-10 08:00:00"));
     QVERIFY(guestfixture::addLogRow(12, 1, 0, 7, 3, "2026-12-10 08:00:00"));
-    const StoreRead<std::optional<MessageDefinition>> stored = readMessageDefinition(11);
+    const StoreRead<std::optional<MessageDefinition>> stored = MessageStore::readDefinition(11);
     QVERIFY(stored.ok() && stored->has_value());
     MessageDefinition definition = **stored;
     definition.remark = "Towels";
     definition.type = 1;
     QString error;
-    QVERIFY(updateMessageDefinition(definition, false, error));
+    QVERIFY(MessageStore::updateDefinition(definition, false, error));
     QCOMPARE(guestfixture::logRowCount(), 2);
     definition.switchNo = 8;
-    QVERIFY(updateMessageDefinition(definition, true, error));
+    QVERIFY(MessageStore::updateDefinition(definition, true, error));
     QCOMPARE(guestfixture::logRowCount(), 1);
     QVERIFY(!queryHasRecord("select * from tbl_message_log where message_id=11"));
-    const StoreRead<std::optional<MessageDefinition>> read = readMessageDefinition(11);
+    const StoreRead<std::optional<MessageDefinition>> read = MessageStore::readDefinition(11);
     QVERIFY(read.ok() && read->has_value());
     QCOMPARE((*read)->remark, QString("Towels"));
     QCOMPARE((*read)->type, 1);
@@ -171,8 +171,8 @@ void TestMessageStore::deletingADefinitionTakesItsOccurrences()
     QVERIFY(guestfixture::addLogRow(11, 0, 0, 7, 3, "2026-12-10 08:00:00"));
     QVERIFY(guestfixture::addLogRow(12, 1, 0, 7, 3, "2026-12-10 08:00:00"));
     QString error;
-    QVERIFY(deleteMessageDefinition(11, error));
-    const StoreRead<std::optional<MessageDefinition>> read = readMessageDefinition(11);
+    QVERIFY(MessageStore::deleteDefinition(11, error));
+    const StoreRead<std::optional<MessageDefinition>> read = MessageStore::readDefinition(11);
     QVERIFY(read.ok());
     QVERIFY(!read->has_value());
     QCOMPARE(guestfixture::logRowCount(), 1);
@@ -214,11 +214,11 @@ void TestMessageStore::refusedDefinitionWritesChangeNothing()
     QString error;
     bool stored = true;
     if (write == 0)
-        stored = addMessageDefinition(definition, error);
+        stored = MessageStore::addDefinition(definition, error);
     else if (write == 1)
-        stored = updateMessageDefinition(definition, true, error);
+        stored = MessageStore::updateDefinition(definition, true, error);
     else
-        stored = deleteMessageDefinition(11, error);
+        stored = MessageStore::deleteDefinition(11, error);
     QVERIFY(!stored);
     QVERIFY2(error.contains("refused"), qPrintable(error));
     QCOMPARE(dump("tbl_message"), definitions);
@@ -228,24 +228,25 @@ void TestMessageStore::refusedDefinitionWritesChangeNothing()
 
 void TestMessageStore::vocabularies()
 {
-    QCOMPARE(*messageTypeNames(), QStringList({"service message", "alarm message"}));
-    QCOMPARE(*messageStatusNames(), QStringList({"suspend", "user cancel", "processing", "processed", "secured"}));
-    QCOMPARE(*messageTypeName(1), QString("alarm message"));
-    QCOMPARE(*messageTypeName(7), QString());
-    QCOMPARE(*messageStatusName(3), QString("processed"));
-    QCOMPARE(*messageStatusName(-1), QString());
-    QCOMPARE(*messageStatusByName("secured"), 4);
-    QCOMPARE(*messageStatusByName("no such status"), 0);
+    QCOMPARE(*MessageStore::typeNames(), QStringList({"service message", "alarm message"}));
+    QCOMPARE(*MessageStore::statusNames(),
+             QStringList({"suspend", "user cancel", "processing", "processed", "secured"}));
+    QCOMPARE(*MessageStore::typeName(1), QString("alarm message"));
+    QCOMPARE(*MessageStore::typeName(7), QString());
+    QCOMPARE(*MessageStore::statusName(3), QString("processed"));
+    QCOMPARE(*MessageStore::statusName(-1), QString());
+    QCOMPARE(*MessageStore::statusByName("secured"), 4);
+    QCOMPARE(*MessageStore::statusByName("no such status"), 0);
 }
 
 void TestMessageStore::guestCallsOpenAndChangeTheirRow()
 {
     QString error;
-    const int first = insertOpenMessageLog(11, 0, 7, 3, "2026-12-10 08:00:00", error);
-    const int second = insertOpenMessageLog(11, 0, 7, 3, "2026-12-10 08:00:00", error);
+    const int first = MessageStore::insertOpenLog(11, 0, 7, 3, "2026-12-10 08:00:00", error);
+    const int second = MessageStore::insertOpenLog(11, 0, 7, 3, "2026-12-10 08:00:00", error);
     QVERIFY(first > 0);
     QCOMPARE(second, first + 1);
-    const StoreRead<std::optional<messageRecord>> opened = readMessageLog(first);
+    const StoreRead<std::optional<messageRecord>> opened = MessageStore::readLog(first);
     QVERIFY(opened.ok() && opened->has_value());
     messageRecord row = **opened;
     QCOMPARE(row.message_id, 11);
@@ -259,7 +260,8 @@ void TestMessageStore::guestCallsOpenAndChangeTheirRow()
     // The first row of the day decides; another day, panel or message has its own.
     QVERIFY(guestfixture::addLogRow(11, 0, 3, 7, 3, "2026-12-09 23:59:59"));
     const auto dayRow = [](int messageId, int type, int panelId, const QString &day) {
-        const StoreRead<std::optional<MessageLogDayRow>> read = firstMessageLogOfDay(messageId, type, panelId, 3, day);
+        const StoreRead<std::optional<MessageLogDayRow>> read =
+            MessageStore::firstLogOfDay(messageId, type, panelId, 3, day);
         return read.ok() ? *read : std::optional<MessageLogDayRow>();
     };
     QVERIFY(dayRow(11, 0, 7, "2026-12-10"));
@@ -271,13 +273,13 @@ void TestMessageStore::guestCallsOpenAndChangeTheirRow()
     QVERIFY(!dayRow(12, 1, 7, "2026-12-10"));
     QVERIFY(!dayRow(11, 0, 7, "2026-12-11"));
 
-    QVERIFY(setMessageLogState(first, 1, "2026-12-10 09:30:00", error));
-    const StoreRead<std::optional<messageRecord>> changed = readMessageLog(first);
+    QVERIFY(MessageStore::setLogState(first, 1, "2026-12-10 09:30:00", error));
+    const StoreRead<std::optional<messageRecord>> changed = MessageStore::readLog(first);
     QVERIFY(changed.ok() && changed->has_value());
     row = **changed;
     QCOMPARE(row.message_status, 1);
     QCOMPARE(QByteArray(row.recv_time), QByteArray("2026-12-10 09:30:00"));
-    const StoreRead<std::optional<messageRecord>> missing = readMessageLog(9999);
+    const StoreRead<std::optional<messageRecord>> missing = MessageStore::readLog(9999);
     QVERIFY(missing.ok());
     QVERIFY(!missing->has_value());
 }
@@ -298,9 +300,9 @@ void TestMessageStore::refusedGuestCallWritesSayWhy()
     const QStringList before = dump("tbl_message_log");
     QString why;
     if (refusedWhen == "insert")
-        QCOMPARE(insertOpenMessageLog(11, 0, 7, 3, "2026-12-10 09:00:00", why), 0);
+        QCOMPARE(MessageStore::insertOpenLog(11, 0, 7, 3, "2026-12-10 09:00:00", why), 0);
     else
-        QVERIFY(!setMessageLogState(existing, 0, "2026-12-10 09:00:00", why));
+        QVERIFY(!MessageStore::setLogState(existing, 0, "2026-12-10 09:00:00", why));
     // What the database said, as staff are told it.
     QCOMPARE(why, QString("refused"));
     QCOMPARE(dump("tbl_message_log"), before);
@@ -312,16 +314,16 @@ void TestMessageStore::rowsAreReadWholeOrCut()
     const QString remark(200, QChar(0x00E9));
     QVERIFY(guestfixture::addLogRow(11, 0, 3, 7, 3, "2026-12-10 08:00:00", remark));
     const int id = lastLogId();
-    const StoreRead<std::optional<messageRecord>> record = readMessageLog(id);
+    const StoreRead<std::optional<messageRecord>> record = MessageStore::readLog(id);
     QVERIFY(record.ok() && record->has_value());
     QCOMPARE(QString::fromUtf8((*record)->message_log_remark), QString(127, QChar(0x00E9)));
 
-    const StoreRead<std::optional<MessageLogTexts>> texts = readMessageLogTexts(id);
+    const StoreRead<std::optional<MessageLogTexts>> texts = MessageStore::readLogTexts(id);
     QVERIFY(texts.ok() && texts->has_value());
     QCOMPARE((*texts)->remark, remark);
     QCOMPARE((*texts)->recvTime, QString("2026-12-10 08:00:00"));
     QCOMPARE((*texts)->dealTime, QString());
-    const StoreRead<std::optional<MessageLogTexts>> none = readMessageLogTexts(id + 1);
+    const StoreRead<std::optional<MessageLogTexts>> none = MessageStore::readLogTexts(id + 1);
     QVERIFY(none.ok());
     QVERIFY(!none->has_value());
 }
@@ -332,12 +334,12 @@ void TestMessageStore::pendingOfTheDay()
     QVERIFY(guestfixture::addLogRow(12, 1, 0, 8, 4, "2026-12-10 09:00:00"));
     QVERIFY(guestfixture::addLogRow(11, 0, 2, 7, 3, "2026-12-10 10:00:00"));
     QVERIFY(guestfixture::addLogRow(11, 0, 0, 7, 3, "2026-12-09 10:00:00"));
-    QCOMPARE(pendingMessagesOfDay("2026-12-10", 0)->size(), 2);
-    const StoreRead<QVector<messageRecord>> roomB = pendingMessagesOfDay("2026-12-10", 4);
+    QCOMPARE(MessageStore::pendingOfDay("2026-12-10", 0)->size(), 2);
+    const StoreRead<QVector<messageRecord>> roomB = MessageStore::pendingOfDay("2026-12-10", 4);
     QVERIFY(roomB.ok());
     QCOMPARE(roomB->size(), 1);
     QCOMPARE(roomB->at(0).message_id, 12);
-    QCOMPARE(pendingMessagesOfDay("2026-12-11", 0)->size(), 0);
+    QCOMPARE(MessageStore::pendingOfDay("2026-12-11", 0)->size(), 0);
 }
 
 void TestMessageStore::filters_data()
@@ -378,7 +380,7 @@ void TestMessageStore::filters()
     filter.roomId = room;
     filter.from = from;
     filter.to = "2026-12-10 12:00:00";
-    const StoreRead<QVector<messageRecord>> entries = messageLogEntries(filter);
+    const StoreRead<QVector<messageRecord>> entries = MessageStore::logEntries(filter);
     QVERIFY2(entries.ok(), qPrintable(entries.error()));
     QStringList listed;
     for (const messageRecord &record : *entries)
@@ -392,27 +394,27 @@ void TestMessageStore::dealingAndDeleting()
         QVERIFY(guestfixture::addLogRow(11, 0, 0, panel, 3, "2026-12-10 08:00:00"));
     QVERIFY(guestfixture::addLogRow(11, 0, 0, 7, 3, "2026-12-01 08:00:00"));
     const int last = lastLogId();
-    const StoreRead<std::optional<messageRecord>> stored = readMessageLog(last - 3);
+    const StoreRead<std::optional<messageRecord>> stored = MessageStore::readLog(last - 3);
     QVERIFY(stored.ok() && stored->has_value());
     messageRecord record = **stored;
     record.message_status = 2;
     copyRecordText(record.message_log_remark, QString("it's on the way"));
     copyRecordText(record.deal_time, QString("2026-12-10 08:05:00"));
     QString error;
-    QVERIFY(dealMessageLog(record, error));
-    const StoreRead<std::optional<messageRecord>> dealt = readMessageLog(last - 3);
+    QVERIFY(MessageStore::dealLog(record, error));
+    const StoreRead<std::optional<messageRecord>> dealt = MessageStore::readLog(last - 3);
     QVERIFY(dealt.ok() && dealt->has_value());
     const messageRecord &read = **dealt;
     QCOMPARE(read.message_status, 2);
     QCOMPARE(QByteArray(read.message_log_remark), QByteArray("it's on the way"));
     QCOMPARE(QByteArray(read.deal_time), QByteArray("2026-12-10 08:05:00"));
 
-    QVERIFY(purgeMessageLogBefore("2026-12-01 08:00:00", error));
+    QVERIFY(MessageStore::purgeLogBefore("2026-12-01 08:00:00", error));
     QCOMPARE(guestfixture::logRowCount(), 3);
-    QVERIFY(deleteMessageLogOfPanel(8, error));
+    QVERIFY(MessageStore::deleteLogOfPanel(8, error));
     QCOMPARE(guestfixture::logRowCount(), 2);
-    QVERIFY(deleteMessageLogEntries({}, error));
-    QVERIFY(deleteMessageLogEntries({last - 3, last - 2, 9999}, error));
+    QVERIFY(MessageStore::deleteLogEntries({}, error));
+    QVERIFY(MessageStore::deleteLogEntries({last - 3, last - 2, 9999}, error));
     QCOMPARE(guestfixture::logRowCount(), 0);
 }
 
@@ -439,20 +441,20 @@ void TestMessageStore::refusedLogWritesChangeNothing()
                                   .arg(refusedWhen)
                                   .arg(write == 1 ? last : last - 1)));
     const QStringList before = dump("tbl_message_log");
-    const StoreRead<std::optional<messageRecord>> read = readMessageLog(last - 1);
+    const StoreRead<std::optional<messageRecord>> read = MessageStore::readLog(last - 1);
     QVERIFY(read.ok() && read->has_value());
     messageRecord record = **read;
     record.message_status = 3;
     QString error;
     bool stored = true;
     if (write == 0)
-        stored = dealMessageLog(record, error);
+        stored = MessageStore::dealLog(record, error);
     else if (write == 1)
-        stored = deleteMessageLogEntries({last - 1, last}, error);
+        stored = MessageStore::deleteLogEntries({last - 1, last}, error);
     else if (write == 2)
-        stored = deleteMessageLogOfPanel(7, error);
+        stored = MessageStore::deleteLogOfPanel(7, error);
     else
-        stored = purgeMessageLogBefore("2026-12-05 00:00:00", error);
+        stored = MessageStore::purgeLogBefore("2026-12-05 00:00:00", error);
     QVERIFY(!stored);
     QVERIFY2(error.contains("refused"), qPrintable(error));
     QCOMPARE(dump("tbl_message_log"), before);
@@ -462,11 +464,11 @@ void TestMessageStore::refusedLogWritesChangeNothing()
 void TestMessageStore::rowNamesInOneRead()
 {
     QVERIFY(guestfixture::addLogRow(12, 1, 3, 8, 4, "2026-12-10 08:00:00"));
-    const StoreRead<std::optional<messageRecord>> read = readMessageLog(lastLogId());
+    const StoreRead<std::optional<messageRecord>> read = MessageStore::readLog(lastLogId());
     QVERIFY(read.ok() && read->has_value());
     messageRecord record = **read;
     const auto namesOf = [](const messageRecord &of) {
-        const StoreRead<std::optional<MessageRowNames>> names = readMessageRowNames(of);
+        const StoreRead<std::optional<MessageRowNames>> names = MessageStore::readRowNames(of);
         return names.ok() ? *names : std::optional<MessageRowNames>();
     };
     QVERIFY(namesOf(record));
@@ -484,32 +486,32 @@ void TestMessageStore::rowNamesInOneRead()
     QCOMPARE(namesOf(record)->panelName, QString());
     QCOMPARE(namesOf(record)->statusName, QString());
     record.message_id = 99;
-    const StoreRead<std::optional<MessageRowNames>> gone = readMessageRowNames(record);
+    const StoreRead<std::optional<MessageRowNames>> gone = MessageStore::readRowNames(record);
     QVERIFY(gone.ok());
     QVERIFY(!gone->has_value());
 }
 
 void TestMessageStore::failedReadsAreToldFromNoRows()
 {
-    const StoreRead<std::optional<MessageLogTexts>> noTexts = readMessageLogTexts(1);
+    const StoreRead<std::optional<MessageLogTexts>> noTexts = MessageStore::readLogTexts(1);
     QVERIFY(noTexts.ok());
     QVERIFY(!noTexts->has_value());
-    const StoreRead<std::optional<MessageDefinition>> noDefinition = readMessageDefinition(99);
+    const StoreRead<std::optional<MessageDefinition>> noDefinition = MessageStore::readDefinition(99);
     QVERIFY(noDefinition.ok());
     QVERIFY(!noDefinition->has_value());
 
     QVERIFY(gDatabase.execSql("drop table tbl_message_log"));
     QVERIFY(gDatabase.execSql("drop table tbl_message"));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Fail to exec sql"));
-    const StoreRead<std::optional<MessageLogTexts>> texts = readMessageLogTexts(1);
+    const StoreRead<std::optional<MessageLogTexts>> texts = MessageStore::readLogTexts(1);
     QVERIFY(!texts.ok());
     QVERIFY2(texts.error().contains("no such table"), qPrintable(texts.error()));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Fail to exec sql"));
-    const StoreRead<QVector<messageRecord>> entries = messageLogEntries(MessageLogFilter());
+    const StoreRead<QVector<messageRecord>> entries = MessageStore::logEntries(MessageLogFilter());
     QVERIFY(!entries.ok());
     QVERIFY2(entries.error().contains("no such table"), qPrintable(entries.error()));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Fail to exec sql"));
-    const StoreRead<std::optional<MessageDefinition>> definition = readMessageDefinition(11);
+    const StoreRead<std::optional<MessageDefinition>> definition = MessageStore::readDefinition(11);
     QVERIFY(!definition.ok());
     QVERIFY2(definition.error().contains("no such table"), qPrintable(definition.error()));
 }

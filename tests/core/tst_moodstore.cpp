@@ -149,7 +149,7 @@ void TestMoodStore::roomMoodsAreReadByMoodId()
     QVERIFY(projectfixture::addMood(roomId, 3, "Morning", "moods_2", {1, 0, 1, 0, 1, 0, 1, 0}));
     QVERIFY(projectfixture::addMood(otherRoomId, 5, "Elsewhere"));
 
-    const QList<StoredMood> moods = *loadRoomMoods(roomId);
+    const QList<StoredMood> moods = *MoodStore::loadOfRoom(roomId);
     QCOMPARE(moods.size(), 2);
     const StoredMood &first = moods.at(0);
     QCOMPARE(first.moodId, 3);
@@ -166,18 +166,18 @@ void TestMoodStore::roomMoodsAreReadByMoodId()
                          second.audio, second.diy}),
              (QList<int>{0, 1, 0, 1, 0, 1, 0, 1}));
 
-    QCOMPARE(*roomHasMoods(roomId), true);
-    QCOMPARE(*roomHasMoods(otherRoomId), true);
-    const StoreRead<bool> none = roomHasMoods(roomId + otherRoomId);
+    QCOMPARE(*MoodStore::roomHasAny(roomId), true);
+    QCOMPARE(*MoodStore::roomHasAny(otherRoomId), true);
+    const StoreRead<bool> none = MoodStore::roomHasAny(roomId + otherRoomId);
     QVERIFY(none.ok());
     QVERIFY(!*none);
 
-    const std::optional<StoredMood> mood = *loadMood(9, roomId);
+    const std::optional<StoredMood> mood = *MoodStore::load(9, roomId);
     QVERIFY(mood);
     QCOMPARE(mood->name, QString("Late 'night' 100%"));
     QCOMPARE(mood->iconName, QString("photo_Mood_9"));
     // The mood of another room is not this room's.
-    const StoreRead<std::optional<StoredMood>> elsewhere = loadMood(5, roomId);
+    const StoreRead<std::optional<StoredMood>> elsewhere = MoodStore::load(5, roomId);
     QVERIFY(elsewhere.ok());
     QVERIFY(!elsewhere->has_value());
 }
@@ -185,18 +185,18 @@ void TestMoodStore::roomMoodsAreReadByMoodId()
 void TestMoodStore::failedReadIsToldFromNoRows()
 {
     QVERIFY(gDatabase.execSql("drop table tbl_mood"));
-    const StoreRead<QList<StoredMood>> moods = loadRoomMoods(roomId);
+    const StoreRead<QList<StoredMood>> moods = MoodStore::loadOfRoom(roomId);
     QVERIFY(!moods.ok());
     QVERIFY(moods.error().contains("tbl_mood"));
-    const StoreRead<bool> has = roomHasMoods(roomId);
+    const StoreRead<bool> has = MoodStore::roomHasAny(roomId);
     QVERIFY(!has.ok());
     QVERIFY(!has.error().isEmpty());
-    const StoreRead<std::optional<StoredMood>> mood = loadMood(1, roomId);
+    const StoreRead<std::optional<StoredMood>> mood = MoodStore::load(1, roomId);
     QVERIFY(!mood.ok());
     QVERIFY(!mood.error().isEmpty());
 
     QVERIFY(gDatabase.execSql("drop table tbl_mood_command"));
-    const StoreRead<QList<MoodCommandRow>> commands = readMoodCommands(1, roomId);
+    const StoreRead<QList<MoodCommandRow>> commands = MoodStore::readCommands(1, roomId);
     QVERIFY(!commands.ok());
     QVERIFY(commands.error().contains("tbl_mood_command"));
 }
@@ -238,10 +238,10 @@ void TestMoodStore::saveCopiesTheRoomsDevices()
     form.ac2 = 1;
     form.floorHeat1 = 1;
     QString error;
-    QVERIFY(saveMood(7, roomId, false, form, {command(2, 89, 1), command(1, 85, 3)}, error));
+    QVERIFY(MoodStore::save(7, roomId, false, form, {command(2, 89, 1), command(1, 85, 3)}, error));
     QCOMPARE(error, QString());
 
-    const std::optional<StoredMood> loaded = *loadMood(7, roomId);
+    const std::optional<StoredMood> loaded = *MoodStore::load(7, roomId);
     QVERIFY(loaded);
     const StoredMood mood = *loaded;
     QCOMPARE(mood.name, form.name);
@@ -250,7 +250,7 @@ void TestMoodStore::saveCopiesTheRoomsDevices()
                          mood.diy}),
              (QList<int>{1, 0, 1, 1, 0, 0, 0, 1}));
 
-    const QList<LightChannelRow> lights = *loadMoodLightRows(7, roomId);
+    const QList<LightChannelRow> lights = *MoodStore::loadLightRows(7, roomId);
     QCOMPARE(lights.size(), 2);
     QCOMPARE(lights.at(0).lightId, 1);
     QCOMPARE(lights.at(0).remark, QString("Bar 'A' 100% %s"));
@@ -258,23 +258,23 @@ void TestMoodStore::saveCopiesTheRoomsDevices()
     QCOMPARE(lights.at(1).lightId, 3);
     QCOMPARE(lights.at(1).brightness, 55);
     QCOMPARE(projectfixture::rowCount("tbl_mood_light_status", "mood_id=7 and room_id=?", {roomId}), 4);
-    const std::optional<LightChannelRow> channel = *loadMoodLightChannelRow(7, roomId, 1, 4);
+    const std::optional<LightChannelRow> channel = *MoodStore::loadLightChannelRow(7, roomId, 1, 4);
     QVERIFY(channel);
     QCOMPARE(channel->brightness, 80);
-    QVERIFY(!loadMoodLightChannelRow(7, roomId, 1, 3)->has_value());
+    QVERIFY(!MoodStore::loadLightChannelRow(7, roomId, 1, 3)->has_value());
 
-    QList<ClimateRow> climates = *loadMoodClimateRows(7, roomId, 0, 1);
+    QList<ClimateRow> climates = *MoodStore::loadClimateRows(7, roomId, 0, 1);
     QCOMPARE(climates.size(), 1);
     QCOMPARE(climates.at(0).number, 1);
     QCOMPARE(climates.at(0).coolSetPoint, 21);
-    climates = *loadMoodClimateRows(7, roomId, 2, 3);
+    climates = *MoodStore::loadClimateRows(7, roomId, 2, 3);
     QCOMPARE(climates.size(), 1);
     QCOMPARE(climates.at(0).number, 2);
 
     // The commands in the order given, not by their numbers.
     QCOMPARE(projectfixture::value("select command_id from tbl_mood_command order by id", {}, "command_id"),
              QVariant(2));
-    QCOMPARE(readMoodCommands(7, roomId)->size(), 2);
+    QCOMPARE(MoodStore::readCommands(7, roomId)->size(), 2);
 }
 
 void TestMoodStore::saveAgainReplacesTheMood()
@@ -288,19 +288,19 @@ void TestMoodStore::saveAgainReplacesTheMood()
     form.light = 1;
     form.ac1 = 1;
     QString error;
-    QVERIFY(saveMood(7, roomId, false, form, {command(1, 85, 1)}, error));
+    QVERIFY(MoodStore::save(7, roomId, false, form, {command(1, 85, 1)}, error));
     QVERIFY(gDatabase.execSql("update tbl_light set brightness=77"));
 
     form.name = "Evening 2";
     form.ac1 = 0;
-    QVERIFY(saveMood(7, roomId, true, form, {}, error));
+    QVERIFY(MoodStore::save(7, roomId, true, form, {}, error));
     QCOMPARE(projectfixture::rowCount("tbl_mood"), 1);
-    const QList<StoredMood> moods = *loadRoomMoods(roomId);
+    const QList<StoredMood> moods = *MoodStore::loadOfRoom(roomId);
     QCOMPARE(moods.size(), 1);
     QCOMPARE(moods.at(0).name, QString("Evening 2"));
     QCOMPARE(moods.at(0).ac1, 0);
     QCOMPARE(moods.at(0).diy, 0);
-    const QList<LightChannelRow> lights = *loadMoodLightRows(7, roomId);
+    const QList<LightChannelRow> lights = *MoodStore::loadLightRows(7, roomId);
     QCOMPARE(lights.size(), 1);
     QCOMPARE(lights.at(0).brightness, 77);
     QCOMPARE(projectfixture::rowCount("tbl_mood_air_conditioner_status"), 0);
@@ -346,7 +346,7 @@ void TestMoodStore::refusedSaveStepKeepsEverything()
     form.light = 1;
     form.floorHeat2 = 1;
     QString error;
-    QVERIFY(!saveMood(5, roomId, true, form, {command(1, 89, 2), command(2, 85, 1)}, error));
+    QVERIFY(!MoodStore::save(5, roomId, true, form, {command(1, 89, 2), command(2, 85, 1)}, error));
     QVERIFY2(error.contains("refused"), qPrintable(error));
     QCOMPARE(moodTableRows(), before);
     QCOMPARE(gDatabase.transactionDepth(), 0);
@@ -363,14 +363,14 @@ void TestMoodStore::deleteRemovesOneMoodOnly()
         }
     }
     QString error;
-    QVERIFY(deleteMood(4, roomId, error));
+    QVERIFY(MoodStore::remove(4, roomId, error));
     QCOMPARE(error, QString());
     for (const char *table : moodTables) {
         QCOMPARE(projectfixture::rowCount(table, "mood_id=4 and room_id=?", {roomId}), 0);
         QCOMPARE(projectfixture::rowCount(table), 3);
     }
     // Deleting what is not there is no failure.
-    QVERIFY(deleteMood(4, roomId, error));
+    QVERIFY(MoodStore::remove(4, roomId, error));
 }
 
 void TestMoodStore::refusedDeleteKeepsEverything()
@@ -383,7 +383,7 @@ void TestMoodStore::refusedDeleteKeepsEverything()
     // The last of the four steps.
     QVERIFY(refuse("before delete", "tbl_mood_command"));
     QString error;
-    QVERIFY(!deleteMood(4, roomId, error));
+    QVERIFY(!MoodStore::remove(4, roomId, error));
     QVERIFY(error.contains("refused"));
     QCOMPARE(moodTableRows(), before);
 }
@@ -400,7 +400,7 @@ void TestMoodStore::snapshotsAreReadByMood()
         QVERIFY(addClimateSnapshot(7, roomId, number));
     QVERIFY(addClimateSnapshot(8, roomId, 0));
 
-    const QList<LightChannelRow> lights = *loadMoodLightRows(7, roomId);
+    const QList<LightChannelRow> lights = *MoodStore::loadLightRows(7, roomId);
     QCOMPARE(lights.size(), 2);
     QCOMPARE(lights.at(0).lightId, 2);
     QCOMPARE(lights.at(0).rgb, 1);
@@ -411,13 +411,13 @@ void TestMoodStore::snapshotsAreReadByMood()
     QCOMPARE(lights.at(0).roomId, roomId);
     QCOMPARE(lights.at(1).lightId, 5);
     QCOMPARE(lights.at(1).brightness, 40);
-    const std::optional<LightChannelRow> row = *loadMoodLightChannelRow(7, roomId, 2, 2);
+    const std::optional<LightChannelRow> row = *MoodStore::loadLightChannelRow(7, roomId, 2, 2);
     QVERIFY(row);
     QCOMPARE(row->brightness, 12);
-    QVERIFY(!loadMoodLightChannelRow(7, roomId, 2, 3)->has_value());
-    QVERIFY(!loadMoodLightChannelRow(7, otherRoomId, 2, 2)->has_value());
+    QVERIFY(!MoodStore::loadLightChannelRow(7, roomId, 2, 3)->has_value());
+    QVERIFY(!MoodStore::loadLightChannelRow(7, otherRoomId, 2, 2)->has_value());
 
-    const QList<ClimateRow> climates = *loadMoodClimateRows(7, roomId, 0, 1);
+    const QList<ClimateRow> climates = *MoodStore::loadClimateRows(7, roomId, 0, 1);
     QCOMPARE(climates.size(), 2);
     QCOMPARE(climates.at(0).number, 0);
     QCOMPARE(climates.at(1).number, 1);
@@ -426,7 +426,7 @@ void TestMoodStore::snapshotsAreReadByMood()
     QCOMPARE(climates.at(1).device, 31);
     QCOMPARE(climates.at(1).status, 1);
     QCOMPARE(climates.at(1).coolSetPoint, 21);
-    const QList<ClimateRow> heatings = *loadMoodClimateRows(7, roomId, 2, 3);
+    const QList<ClimateRow> heatings = *MoodStore::loadClimateRows(7, roomId, 2, 3);
     QCOMPARE(heatings.size(), 2);
     QCOMPARE(heatings.at(0).number, 2);
     QCOMPARE(heatings.at(1).number, 3);
@@ -440,9 +440,9 @@ void TestMoodStore::commandsAreReplacedAsAWhole()
     QVERIFY(addCommand(8, roomId, 1));
 
     QString error;
-    QVERIFY(saveMoodCommands(7, roomId, {command(3, 103, 2), command(1, 115, 300)}, error));
+    QVERIFY(MoodStore::saveCommands(7, roomId, {command(3, 103, 2), command(1, 115, 300)}, error));
     QCOMPARE(error, QString());
-    const QList<MoodCommandRow> commands = *readMoodCommands(7, roomId);
+    const QList<MoodCommandRow> commands = *MoodStore::readCommands(7, roomId);
     QCOMPARE(commands.size(), 2);
     QCOMPARE(commands.at(0).commandId, 1);
     QCOMPARE(commands.at(0).commandType, 115);
@@ -454,8 +454,8 @@ void TestMoodStore::commandsAreReplacedAsAWhole()
     QCOMPARE(commands.at(1).prm4, 255);
     QCOMPARE(projectfixture::rowCount("tbl_mood_command"), 4);
 
-    QVERIFY(saveMoodCommands(7, roomId, {}, error));
-    QVERIFY(readMoodCommands(7, roomId)->isEmpty());
+    QVERIFY(MoodStore::saveCommands(7, roomId, {}, error));
+    QVERIFY(MoodStore::readCommands(7, roomId)->isEmpty());
     QCOMPARE(projectfixture::rowCount("tbl_mood_command"), 2);
 }
 
@@ -467,7 +467,7 @@ void TestMoodStore::refusedCommandKeepsTheOldList()
     QVERIFY(gDatabase.execSql("create trigger refuse before insert on tbl_mood_command when new.command_id=2 begin "
                               "select raise(abort, 'refused'); end"));
     QString error;
-    QVERIFY(!saveMoodCommands(7, roomId, {command(1, 102, 1), command(2, 103, 1)}, error));
+    QVERIFY(!MoodStore::saveCommands(7, roomId, {command(1, 102, 1), command(2, 103, 1)}, error));
     QVERIFY(error.contains("refused"));
     QCOMPARE(moodTableRows(), before);
 }
@@ -502,7 +502,7 @@ void TestMoodStore::commandsOfUnsavedMoodGo()
         QVERIFY(gDatabase.execSql("drop table tbl_mood"));
 
     QString error;
-    QCOMPARE(deleteCommandsOfUnsavedMood(7, roomId, error), answer);
+    QCOMPARE(MoodStore::deleteCommandsOfUnsaved(7, roomId, error), answer);
     QCOMPARE(error.isEmpty(), answer);
     QCOMPARE(projectfixture::rowCount("tbl_mood_command", "room_id=?", {roomId}), commandsLeft);
     QCOMPARE(projectfixture::rowCount("tbl_mood_command", "room_id=?", {otherRoomId}), 1);
@@ -510,32 +510,32 @@ void TestMoodStore::commandsOfUnsavedMoodGo()
 
 void TestMoodStore::commandTypes()
 {
-    const QStringList offered = offeredCommandTypes();
+    const QStringList offered = MoodStore::offeredCommandTypes();
     QCOMPARE(offered.size(), 17);
     QCOMPARE(offered.first(), QString("Invalid Switch"));
     QCOMPARE(offered.last(), QString("Zigbee Channel"));
     QVERIFY(!offered.contains("Dim Up") && !offered.contains("Dim Down"));
 
-    QCOMPARE(commandTypeIndex("Zigbee Channel"), 18);
-    QCOMPARE(commandTypeIndex("Broadcast Scene"), 8);
-    QCOMPARE(commandTypeIndex("no such type"), 0);
+    QCOMPARE(MoodStore::commandTypeIndex("Zigbee Channel"), 18);
+    QCOMPARE(MoodStore::commandTypeIndex("Broadcast Scene"), 8);
+    QCOMPARE(MoodStore::commandTypeIndex("no such type"), 0);
 
     int index = -1;
     int value = -1;
-    QVERIFY(commandTypeOfItem("Broadcast Channel", index, value));
+    QVERIFY(MoodStore::commandTypeOfItem("Broadcast Channel", index, value));
     QCOMPARE(index, 9);
     QCOMPARE(value, 89);
-    QVERIFY(!commandTypeOfItem("no such type", index, value));
+    QVERIFY(!MoodStore::commandTypeOfItem("no such type", index, value));
     QCOMPARE(index, 9);
     QCOMPARE(value, 89);
 
-    const QList<CommandTypeEntry> scenes = commandTypesOfValue(85);
+    const QList<CommandTypeEntry> scenes = MoodStore::commandTypesOfValue(85);
     QCOMPARE(scenes.size(), 2);
     QCOMPARE(scenes.at(0).item, QString("Scene Switch"));
     QCOMPARE(scenes.at(0).flag, 0);
     QCOMPARE(scenes.at(1).item, QString("Broadcast Scene"));
     QCOMPARE(scenes.at(1).flag, 1);
-    QVERIFY(commandTypesOfValue(250).isEmpty());
+    QVERIFY(MoodStore::commandTypesOfValue(250).isEmpty());
 }
 
 void TestMoodStore::vocabularyLists_data()
@@ -567,14 +567,14 @@ void TestMoodStore::vocabularyLists()
     QFETCH(int, index);
     QFETCH(int, value);
 
-    const QStringList items = vocabularyItems(vocabulary, policy);
+    const QStringList items = MoodStore::vocabularyItems(vocabulary, policy);
     QCOMPARE(items.size(), count);
     QCOMPARE(items.at(index), item);
-    QCOMPARE(vocabularyIndexOfItem(vocabulary, policy, item), index);
-    QCOMPARE(vocabularyValueOfItem(vocabulary, policy, item), value);
-    QCOMPARE(vocabularyIndexOfValue(vocabulary, policy, value), index);
-    QCOMPARE(vocabularyIndexOfItem(vocabulary, policy, "no such entry"), 0);
-    QCOMPARE(vocabularyValueOfItem(vocabulary, policy + 100, item), 0);
+    QCOMPARE(MoodStore::vocabularyIndexOfItem(vocabulary, policy, item), index);
+    QCOMPARE(MoodStore::vocabularyValueOfItem(vocabulary, policy, item), value);
+    QCOMPARE(MoodStore::vocabularyIndexOfValue(vocabulary, policy, value), index);
+    QCOMPARE(MoodStore::vocabularyIndexOfItem(vocabulary, policy, "no such entry"), 0);
+    QCOMPARE(MoodStore::vocabularyValueOfItem(vocabulary, policy + 100, item), 0);
 }
 
 QTEST_MAIN(TestMoodStore)

@@ -99,7 +99,7 @@ void TestNetworkStore::readsTheRecord()
         gDatabase.execSql("update tbl_network set subnet_id=3,device_id=250,ip_port_mac='01-02-03-04-05-06-07-08',"
                           "password='p''w',server_ip='198.51.100.10',domain_name='r.zoduv.invalid',host_ip='10.0.0.5',"
                           "server_type=1,static_server_ip='198.51.100.10',static_domain='d.zoduv.invalid'"));
-    const std::optional<NetworkRecord> read = *readNetworkRecord();
+    const std::optional<NetworkRecord> read = *NetworkStore::read();
     QVERIFY(read);
     const NetworkRecord record = *read;
     QCOMPARE(record.subnetId, 3);
@@ -126,7 +126,7 @@ void TestNetworkStore::readWithoutRowOrTable()
     QFETCH(QString, statement);
     QFETCH(bool, failed);
     QVERIFY(gDatabase.execSql(statement));
-    const StoreRead<std::optional<NetworkRecord>> record = readNetworkRecord();
+    const StoreRead<std::optional<NetworkRecord>> record = NetworkStore::read();
     QCOMPARE(!record.ok(), failed);
     QCOMPARE(!record.error().isEmpty(), failed);
     if (record.ok())
@@ -153,7 +153,7 @@ void TestNetworkStore::saveStoresTheRecordAndHistory()
     const QString before = QDateTime::currentDateTime().toString("yyyyMMddhhmmss");
 
     QString error = "untouched";
-    QVERIFY(saveNetworkRecord(sampleRecord(mac), error));
+    QVERIFY(NetworkStore::save(sampleRecord(mac), error));
     QCOMPARE(error, QString("untouched"));
 
     QCOMPARE(projectfixture::rowCount("tbl_network"), 1);
@@ -179,7 +179,7 @@ void TestNetworkStore::saveStoresTheRecordAndHistory()
             .toString();
     QVERIFY(QDateTime::fromString(time, "yyyyMMddhhmmss").isValid());
     QVERIFY(time >= before);
-    QCOMPARE(*gatewayPassword(mac), std::optional<QString>("a'b%"));
+    QCOMPARE(*NetworkStore::gatewayPassword(mac), std::optional<QString>("a'b%"));
     QCOMPARE(projectfixture::rowCount("tbl_ip_port_mac", "ip_port_mac=?", {mac}), 1);
     if (!known)
         QCOMPARE(projectfixture::rowCount("tbl_ip_port_mac", "password='old'"), 1);
@@ -213,7 +213,7 @@ void TestNetworkStore::refusedSaveChangesNothing()
     const QStringList history = dump("tbl_ip_port_mac");
 
     QString error;
-    QVERIFY(!saveNetworkRecord(sampleRecord(mac), error));
+    QVERIFY(!NetworkStore::save(sampleRecord(mac), error));
     QVERIFY2(error.contains("refused"), qPrintable(error));
     QCOMPARE(dump("tbl_network"), network);
     QCOMPARE(dump("tbl_ip_port_mac"), history);
@@ -225,14 +225,14 @@ void TestNetworkStore::historyNewestFirstWithPasswords()
     QVERIFY(addHistory("01-01-01-01-01-01-01-01", "one", "20240101000000"));
     QVERIFY(addHistory("03-03-03-03-03-03-03-03", "three", "20260101000000"));
     QVERIFY(addHistory("02-02-02-02-02-02-02-02", "it's", "20250101000000"));
-    QCOMPARE(*gatewayMacs(),
+    QCOMPARE(*NetworkStore::gatewayMacs(),
              QStringList({"03-03-03-03-03-03-03-03", "02-02-02-02-02-02-02-02", "01-01-01-01-01-01-01-01"}));
 
-    QCOMPARE(*gatewayPassword("02-02-02-02-02-02-02-02"), std::optional<QString>("it's"));
-    QCOMPARE(*gatewayPassword("04-04-04-04-04-04-04-04"), std::optional<QString>());
+    QCOMPARE(*NetworkStore::gatewayPassword("02-02-02-02-02-02-02-02"), std::optional<QString>("it's"));
+    QCOMPARE(*NetworkStore::gatewayPassword("04-04-04-04-04-04-04-04"), std::optional<QString>());
 
     QVERIFY(gDatabase.execSql("drop table tbl_ip_port_mac"));
-    const StoreRead<QStringList> macs = gatewayMacs();
+    const StoreRead<QStringList> macs = NetworkStore::gatewayMacs();
     QVERIFY(!macs.ok());
     QVERIFY(!macs.error().isEmpty());
 }
@@ -240,23 +240,23 @@ void TestNetworkStore::historyNewestFirstWithPasswords()
 void TestNetworkStore::serversAndDomains()
 {
     QVERIFY(gDatabase.execSql("insert into tbl_server_ip(alias,ip) values(?,?)", {"O'Brien's %s", "192.0.2.99"}));
-    QCOMPARE(*serverAliases(),
+    QCOMPARE(*NetworkStore::serverAliases(),
              QStringList({"ORV Server AUS", "ORV Server ASIA", "ORV Server USA", "ORV Server Europe", "O'Brien's %s"}));
-    QCOMPARE(*serverDomains(),
+    QCOMPARE(*NetworkStore::serverDomains(),
              QStringList({"au.cloud.zoduv.invalid", "us.cloud.zoduv.invalid", "asia.cloud.zoduv.invalid"}));
 
-    QCOMPARE(*serverAliasOfAddress("192.0.2.99"), QString("O'Brien's %s"));
-    QCOMPARE(*serverAliasOfAddress("192.0.2.250"), QString());
-    QCOMPARE(*serverAddressOfAlias("O'Brien's %s"), std::optional<QString>("192.0.2.99"));
-    QCOMPARE(*serverAddressOfAlias("Unknown"), std::optional<QString>());
+    QCOMPARE(*NetworkStore::serverAliasOfAddress("192.0.2.99"), QString("O'Brien's %s"));
+    QCOMPARE(*NetworkStore::serverAliasOfAddress("192.0.2.250"), QString());
+    QCOMPARE(*NetworkStore::serverAddressOfAlias("O'Brien's %s"), std::optional<QString>("192.0.2.99"));
+    QCOMPARE(*NetworkStore::serverAddressOfAlias("Unknown"), std::optional<QString>());
 }
 
 void TestNetworkStore::version()
 {
     QVERIFY(gDatabase.execSql("update tbl_version set version='1.23'"));
-    QCOMPARE(*databaseVersion(), QString("1.23"));
+    QCOMPARE(*NetworkStore::databaseVersion(), QString("1.23"));
     QVERIFY(gDatabase.execSql("delete from tbl_version"));
-    const StoreRead<QString> none = databaseVersion();
+    const StoreRead<QString> none = NetworkStore::databaseVersion();
     QVERIFY(none.ok());
     QCOMPARE(*none, QString());
 }

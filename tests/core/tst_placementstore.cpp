@@ -28,10 +28,10 @@ struct PositionKind
     Remover remove;
 };
 
-const PositionKind lightKind{"tbl_3d_view_light", "light_id", loadLightPosition, saveLightPosition,
-                             deleteLightPosition};
-const PositionKind climateKind{"tbl_3d_air_conditioner", "air_conditioner_no", loadClimatePosition, saveClimatePosition,
-                               deleteClimatePosition};
+const PositionKind lightKind{"tbl_3d_view_light", "light_id", PlacementStore::loadLightPosition,
+                             PlacementStore::saveLightPosition, PlacementStore::deleteLightPosition};
+const PositionKind climateKind{"tbl_3d_air_conditioner", "air_conditioner_no", PlacementStore::loadClimatePosition,
+                               PlacementStore::saveClimatePosition, PlacementStore::deleteClimatePosition};
 
 bool addPosition(const PositionKind &kind, int key, int x, int y, int roomId)
 {
@@ -120,11 +120,11 @@ void TestPlacementStore::roomPictureIsRead()
 {
     QVERIFY(insertRow("tbl_3d_view_manager", {{"icon_name", "3d_view_05"}, {"room_id", 4}}));
 
-    const StoreRead<std::optional<QString>> none = readRoomPicture(3);
+    const StoreRead<std::optional<QString>> none = PlacementStore::readRoomPicture(3);
     QVERIFY(none.ok());
     QVERIFY(!none->has_value());
 
-    const StoreRead<std::optional<QString>> name = readRoomPicture(4);
+    const StoreRead<std::optional<QString>> name = PlacementStore::readRoomPicture(4);
     QVERIFY(name.ok());
     QCOMPARE(*name, std::optional<QString>("3d_view_05"));
     QCOMPARE(pictures(), QStringList{"4:3d_view_05"});
@@ -134,18 +134,18 @@ void TestPlacementStore::roomWithoutPictureGetsTheDefaultOnce()
 {
     QString name = "before";
     QString error;
-    QVERIFY(loadRoomPicture(7, "3d_view_01", name, error));
+    QVERIFY(PlacementStore::loadRoomPicture(7, "3d_view_01", name, error));
     QCOMPARE(name, QString("3d_view_01"));
     QCOMPARE(pictures(), QStringList{"7:3d_view_01"});
 
     // A later load reads the row, whatever default it is given.
-    QVERIFY(loadRoomPicture(7, "3d_view_02", name, error));
+    QVERIFY(PlacementStore::loadRoomPicture(7, "3d_view_02", name, error));
     QCOMPARE(name, QString("3d_view_01"));
     QCOMPARE(pictures(), QStringList{"7:3d_view_01"});
 
     // An empty name is a row all the same.
     QVERIFY(insertRow("tbl_3d_view_manager", {{"icon_name", QString()}, {"room_id", 8}}));
-    QVERIFY(loadRoomPicture(8, "3d_view_01", name, error));
+    QVERIFY(PlacementStore::loadRoomPicture(8, "3d_view_01", name, error));
     QCOMPARE(name, QString());
     QCOMPARE(pictures(), (QStringList{"7:3d_view_01", "8:"}));
 }
@@ -157,11 +157,11 @@ void TestPlacementStore::roomPictureIsSaved()
 
     const QString odd = "It's 100% 房间";
     QString error;
-    QVERIFY(saveRoomPicture(2, odd, error));
+    QVERIFY(PlacementStore::saveRoomPicture(2, odd, error));
     QCOMPARE(pictures(), (QStringList{"1:3d_view_01", "2:" + odd}));
 
     // A room without a row stays without one.
-    QVERIFY(saveRoomPicture(5, "3d_view_03", error));
+    QVERIFY(PlacementStore::saveRoomPicture(5, "3d_view_03", error));
     QVERIFY(error.isEmpty());
     QCOMPARE(pictures(), (QStringList{"1:3d_view_01", "2:" + odd}));
 }
@@ -175,23 +175,23 @@ void TestPlacementStore::pictureFailures()
 
     QString name = "shown";
     QString error;
-    QVERIFY(!loadRoomPicture(2, "3d_view_01", name, error));
+    QVERIFY(!PlacementStore::loadRoomPicture(2, "3d_view_01", name, error));
     QVERIFY2(error.contains("refused"), qPrintable(error));
     QCOMPARE(name, QString("shown"));
 
     error.clear();
-    QVERIFY(!saveRoomPicture(1, "3d_view_06", error));
+    QVERIFY(!PlacementStore::saveRoomPicture(1, "3d_view_06", error));
     QVERIFY2(error.contains("refused"), qPrintable(error));
     QCOMPARE(pictures(), QStringList{"1:3d_view_04"});
 
     // A picture that cannot be read is not taken for a missing row: nothing is added.
     QVERIFY(gDatabase.execSql("drop trigger refuse"));
     QVERIFY(gDatabase.execSql("alter table tbl_3d_view_manager rename column icon_name to picture"));
-    const StoreRead<std::optional<QString>> unread = readRoomPicture(1);
+    const StoreRead<std::optional<QString>> unread = PlacementStore::readRoomPicture(1);
     QVERIFY(!unread.ok());
     QVERIFY(!unread.error().isEmpty());
     error.clear();
-    QVERIFY(!loadRoomPicture(2, "3d_view_01", name, error));
+    QVERIFY(!PlacementStore::loadRoomPicture(2, "3d_view_01", name, error));
     QVERIFY(!error.isEmpty());
     QCOMPARE(name, QString("shown"));
     QCOMPARE(rowCount("tbl_3d_view_manager"), 1);

@@ -85,7 +85,7 @@ void TestRoomName::labelsReadOnceAgreeWithTheFullName()
     QVERIFY(gDatabase.execSql("insert into tbl_floor(floor_id,region_id,floor_name) values(1,1,'Later')"));
     const RoomLabels labels;
     for (int roomId : {1, 2, 3, 4, 5, 6}) {
-        const std::optional<RoomRow> room = *readRoom(roomId);
+        const std::optional<RoomRow> room = *RoomStore::read(roomId);
         QVERIFY(room);
         QCOMPARE(labels.label(room->regionId, room->floorId, room->name), roomFullName(roomId));
     }

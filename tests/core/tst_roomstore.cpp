@@ -89,7 +89,7 @@ void TestRoomStore::roomsComeByRegionFloorAndId()
     addRoomRow(3, 1, 1, "r1f1-3");
     addRoomRow(1, 3, 2, "r2f3-1");
 
-    const StoreRead<QVector<RoomRow>> read = roomsInOrder();
+    const StoreRead<QVector<RoomRow>> read = RoomStore::inOrder();
     QVERIFY(read.ok());
     const QVector<RoomRow> rooms = *read;
     QCOMPARE(roomNames(rooms), QStringList({"r1f1-3", "r1f1-7", "r1f2-9", "r2f1-5", "r2f3-1"}));
@@ -97,9 +97,9 @@ void TestRoomStore::roomsComeByRegionFloorAndId()
     QCOMPARE(rooms.at(2).floorId, 2);
     QCOMPARE(rooms.at(2).regionId, 1);
     QCOMPARE(rooms.at(2).iconName, QString("room_9"));
-    QCOMPARE(*roomIdsInOrder(), QVector<int>({3, 7, 9, 5, 1}));
+    QCOMPARE(*RoomStore::idsInOrder(), QVector<int>({3, 7, 9, 5, 1}));
 
-    QVector<int> used = *usedRoomIds();
+    QVector<int> used = *RoomStore::usedIds();
     std::sort(used.begin(), used.end());
     QCOMPARE(used, QVector<int>({1, 3, 5, 7, 9}));
 }
@@ -109,15 +109,15 @@ void TestRoomStore::roomsOfATemplate()
     addRoomRow(1, 1, 1, "a", 2);
     addRoomRow(2, 1, 1, "b", 3);
     addRoomRow(3, 1, 1, "c", 2);
-    QCOMPARE(*roomIdsOfTemplate(2), QVector<int>({1, 3}));
-    QCOMPARE(*roomIdsOfTemplate(3), QVector<int>({2}));
-    QCOMPARE(*roomIdsOfTemplate(4), QVector<int>());
+    QCOMPARE(*RoomStore::idsOfTemplate(2), QVector<int>({1, 3}));
+    QCOMPARE(*RoomStore::idsOfTemplate(3), QVector<int>({2}));
+    QCOMPARE(*RoomStore::idsOfTemplate(4), QVector<int>());
 }
 
 void TestRoomStore::readRoomFindsTheRowOrLeavesItAlone()
 {
     addRoomRow(4, 6, 8, "It's 100% 房间", 2);
-    const StoreRead<std::optional<RoomRow>> read = readRoom(4);
+    const StoreRead<std::optional<RoomRow>> read = RoomStore::read(4);
     QVERIFY(read.ok() && read->has_value());
     const RoomRow room = **read;
     QCOMPARE(room.roomId, 4);
@@ -127,7 +127,7 @@ void TestRoomStore::readRoomFindsTheRowOrLeavesItAlone()
     QCOMPARE(room.regionId, 8);
     QCOMPARE(room.templateId, 2);
 
-    const StoreRead<std::optional<RoomRow>> missing = readRoom(5);
+    const StoreRead<std::optional<RoomRow>> missing = RoomStore::read(5);
     QVERIFY(missing.ok());
     QVERIFY(!missing->has_value());
 }
@@ -135,7 +135,7 @@ void TestRoomStore::readRoomFindsTheRowOrLeavesItAlone()
 void TestRoomStore::addedRoomIsStoredAsGiven()
 {
     QString error;
-    QVERIFY(addRoom({11, "O'Hara x');--", "photo_Room_11", 3, 4, 5}, error));
+    QVERIFY(RoomStore::add({11, "O'Hara x');--", "photo_Room_11", 3, 4, 5}, error));
     QVERIFY(error.isEmpty());
     QCOMPARE(projectfixture::rowCount("tbl_room"), 1);
     const QVariantList key{11};
@@ -151,18 +151,18 @@ void TestRoomStore::nameAndPictureAreSavedAsTyped()
     addRoomRow(1, 1, 1, "Old");
     addRoomRow(2, 1, 1, "Other");
     QString error;
-    QVERIFY(saveRoomNameAndPicture(1, "50% 'off'", "photo_Room_1", error));
-    std::optional<RoomRow> room = *readRoom(1);
+    QVERIFY(RoomStore::saveNameAndPicture(1, "50% 'off'", "photo_Room_1", error));
+    std::optional<RoomRow> room = *RoomStore::read(1);
     QVERIFY(room);
     QCOMPARE(room->name, QString("50% 'off'"));
     QCOMPARE(room->iconName, QString("photo_Room_1"));
     // An emptied name is stored empty.
-    QVERIFY(saveRoomNameAndPicture(1, QString(), "room_3", error));
-    room = *readRoom(1);
+    QVERIFY(RoomStore::saveNameAndPicture(1, QString(), "room_3", error));
+    room = *RoomStore::read(1);
     QVERIFY(room);
     QCOMPARE(room->name, QString(""));
     QCOMPARE(room->iconName, QString("room_3"));
-    room = *readRoom(2);
+    room = *RoomStore::read(2);
     QVERIFY(room);
     QCOMPARE(room->name, QString("Other"));
 }
@@ -171,7 +171,7 @@ void TestRoomStore::missingRoomSavesNothingAndSucceeds()
 {
     addRoomRow(1, 1, 1, "Old");
     QString error;
-    QVERIFY(saveRoomNameAndPicture(2, "New", "room_2", error));
+    QVERIFY(RoomStore::saveNameAndPicture(2, "New", "room_2", error));
     QVERIFY(error.isEmpty());
     QCOMPARE(projectfixture::rowCount("tbl_room"), 1);
     QCOMPARE(projectfixture::rowCount("tbl_room", "room_name='Old'"), 1);
@@ -180,48 +180,48 @@ void TestRoomStore::missingRoomSavesNothingAndSucceeds()
 void TestRoomStore::regionsAndFloorsByNameAndId()
 {
     QString error;
-    QVERIFY(addRegion("South", 2, error));
-    QVERIFY(addRegion("North's", 1, error));
-    QVERIFY(addFloor("Ground", 4, 1, error));
-    QVERIFY(addFloor("Roof", 3, 1, error));
-    QVERIFY(addFloor("Ground", 5, 2, error));
+    QVERIFY(RoomStore::addRegion("South", 2, error));
+    QVERIFY(RoomStore::addRegion("North's", 1, error));
+    QVERIFY(RoomStore::addFloor("Ground", 4, 1, error));
+    QVERIFY(RoomStore::addFloor("Roof", 3, 1, error));
+    QVERIFY(RoomStore::addFloor("Ground", 5, 2, error));
 
-    const QVector<RegionRow> regionRows = *regions();
+    const QVector<RegionRow> regionRows = *RoomStore::regions();
     QCOMPARE(regionRows.size(), 2);
     QCOMPARE(regionRows.at(0).regionId, 2);
     QCOMPARE(regionRows.at(0).name, QString("South"));
-    QCOMPARE(*regionNamesInOrder(), QStringList({"North's", "South"}));
+    QCOMPARE(*RoomStore::regionNamesInOrder(), QStringList({"North's", "South"}));
 
-    const QVector<FloorRow> floorRows = *floors();
+    const QVector<FloorRow> floorRows = *RoomStore::floors();
     QCOMPARE(floorRows.size(), 3);
     QCOMPARE(floorRows.at(1).regionId, 1);
     QCOMPARE(floorRows.at(1).floorId, 3);
     QCOMPARE(floorRows.at(1).name, QString("Roof"));
 
-    QCOMPARE(*regionName(1), QString("North's"));
-    QCOMPARE(*regionName(9), QString());
-    QCOMPARE(*floorName(1, 3), QString("Roof"));
-    QCOMPARE(*floorName(2, 3), QString());
+    QCOMPARE(*RoomStore::regionName(1), QString("North's"));
+    QCOMPARE(*RoomStore::regionName(9), QString());
+    QCOMPARE(*RoomStore::floorName(1, 3), QString("Roof"));
+    QCOMPARE(*RoomStore::floorName(2, 3), QString());
 
-    QCOMPARE(*findRegion("North's"), std::optional<int>(1));
-    QCOMPARE(*findRegion("north's"), std::optional<int>());
+    QCOMPARE(*RoomStore::findRegion("North's"), std::optional<int>(1));
+    QCOMPARE(*RoomStore::findRegion("north's"), std::optional<int>());
 }
 
 void TestRoomStore::floorNamesAreLookedUpWithinTheirRegion()
 {
     QString error;
-    QVERIFY(addRegion("A", 1, error));
-    QVERIFY(addRegion("B", 2, error));
-    QVERIFY(addFloor("2", 7, 1, error));
-    QVERIFY(addFloor("1", 6, 1, error));
-    QVERIFY(addFloor("3", 8, 2, error));
-    QCOMPARE(*floorNamesOfRegion(1), QStringList({"1", "2"}));
-    QCOMPARE(*floorNamesOfRegion(2), QStringList({"3"}));
-    QCOMPARE(*floorNamesOfRegion(3), QStringList());
+    QVERIFY(RoomStore::addRegion("A", 1, error));
+    QVERIFY(RoomStore::addRegion("B", 2, error));
+    QVERIFY(RoomStore::addFloor("2", 7, 1, error));
+    QVERIFY(RoomStore::addFloor("1", 6, 1, error));
+    QVERIFY(RoomStore::addFloor("3", 8, 2, error));
+    QCOMPARE(*RoomStore::floorNamesOfRegion(1), QStringList({"1", "2"}));
+    QCOMPARE(*RoomStore::floorNamesOfRegion(2), QStringList({"3"}));
+    QCOMPARE(*RoomStore::floorNamesOfRegion(3), QStringList());
 
-    QCOMPARE(*findFloor("2", 1), std::optional<int>(7));
-    QCOMPARE(*findFloor("3", 1), std::optional<int>());
-    QCOMPARE(*findFloor("3", 2), std::optional<int>(8));
+    QCOMPARE(*RoomStore::findFloor("2", 1), std::optional<int>(7));
+    QCOMPARE(*RoomStore::findFloor("3", 1), std::optional<int>());
+    QCOMPARE(*RoomStore::findFloor("3", 2), std::optional<int>(8));
 }
 
 void TestRoomStore::refusedWritesChangeNothing_data()
@@ -245,24 +245,24 @@ void TestRoomStore::refusedWritesChangeNothing()
     QFETCH(QString, table);
     QFETCH(int, write);
     QString error;
-    QVERIFY(addRegion("A", 1, error));
-    QVERIFY(addFloor("1", 1, 1, error));
+    QVERIFY(RoomStore::addRegion("A", 1, error));
+    QVERIFY(RoomStore::addFloor("1", 1, 1, error));
     addRoomRow(1, 1, 1, "Old");
     refuse(when, table);
 
     bool stored = true;
     switch (write) {
     case 0:
-        stored = addRoom({2, "New", "room_2", 1, 1, 0}, error);
+        stored = RoomStore::add({2, "New", "room_2", 1, 1, 0}, error);
         break;
     case 1:
-        stored = saveRoomNameAndPicture(1, "New", "room_9", error);
+        stored = RoomStore::saveNameAndPicture(1, "New", "room_9", error);
         break;
     case 2:
-        stored = addRegion("B", 2, error);
+        stored = RoomStore::addRegion("B", 2, error);
         break;
     default:
-        stored = addFloor("2", 2, 1, error);
+        stored = RoomStore::addFloor("2", 2, 1, error);
         break;
     }
     QVERIFY(!stored);
@@ -279,20 +279,20 @@ void TestRoomStore::failedReadsTellTheirReason()
     QVERIFY(gDatabase.execSql("drop table tbl_room"));
     QVERIFY(gDatabase.execSql("drop table tbl_floor"));
 
-    const StoreRead<QVector<RoomRow>> rooms = roomsInOrder();
+    const StoreRead<QVector<RoomRow>> rooms = RoomStore::inOrder();
     QVERIFY(!rooms.ok());
     QVERIFY(!rooms.error().isEmpty());
-    const StoreRead<std::optional<RoomRow>> room = readRoom(1);
+    const StoreRead<std::optional<RoomRow>> room = RoomStore::read(1);
     QVERIFY(!room.ok());
     QVERIFY(!room.error().isEmpty());
-    const StoreRead<QVector<int>> used = usedRoomIds();
+    const StoreRead<QVector<int>> used = RoomStore::usedIds();
     QVERIFY(!used.ok());
     QVERIFY(!used.error().isEmpty());
-    const StoreRead<std::optional<int>> floor = findFloor("1", 1);
+    const StoreRead<std::optional<int>> floor = RoomStore::findFloor("1", 1);
     QVERIFY(!floor.ok());
     QVERIFY(!floor.error().isEmpty());
     // A read that works tells no error.
-    const StoreRead<QVector<RegionRow>> regionRows = regions();
+    const StoreRead<QVector<RegionRow>> regionRows = RoomStore::regions();
     QVERIFY(regionRows.ok());
     QVERIFY(regionRows->isEmpty());
     QVERIFY(regionRows.error().isEmpty());

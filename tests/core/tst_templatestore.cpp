@@ -117,14 +117,14 @@ void TestTemplateStore::cleanup()
 
 void TestTemplateStore::templatesComeByTheirId()
 {
-    const StoreRead<bool> none = hasRoomTemplate();
+    const StoreRead<bool> none = TemplateStore::any();
     QVERIFY(none.ok());
     QVERIFY(!*none);
     addTemplateRow(3, "Suite", "photo_Template_3");
     addTemplateRow(1, "It's 100%");
-    QVERIFY(*hasRoomTemplate());
+    QVERIFY(*TemplateStore::any());
 
-    const StoreRead<QVector<RoomTemplateRow>> read = roomTemplates();
+    const StoreRead<QVector<RoomTemplateRow>> read = TemplateStore::all();
     QVERIFY(read.ok());
     const QVector<RoomTemplateRow> rows = *read;
     QCOMPARE(rows.size(), 2);
@@ -133,10 +133,10 @@ void TestTemplateStore::templatesComeByTheirId()
     QCOMPARE(rows.at(1).templateId, 3);
     QCOMPARE(rows.at(1).iconName, QString("photo_Template_3"));
 
-    const std::optional<RoomTemplateRow> row = *readRoomTemplate(3);
+    const std::optional<RoomTemplateRow> row = *TemplateStore::read(3);
     QVERIFY(row);
     QCOMPARE(row->name, QString("Suite"));
-    const StoreRead<std::optional<RoomTemplateRow>> missing = readRoomTemplate(2);
+    const StoreRead<std::optional<RoomTemplateRow>> missing = TemplateStore::read(2);
     QVERIFY(missing.ok());
     QVERIFY(!missing->has_value());
 }
@@ -146,15 +146,15 @@ void TestTemplateStore::addedTemplateTakesTheLowestFreeId()
     addTemplateRow(2, "Two");
     int id = 0;
     QString error;
-    QVERIFY(addRoomTemplate("O'Hara x');--", id, error));
+    QVERIFY(TemplateStore::add("O'Hara x');--", id, error));
     QCOMPARE(id, 1);
-    QVERIFY(addRoomTemplate("  ", id, error));
+    QVERIFY(TemplateStore::add("  ", id, error));
     QCOMPARE(id, 3);
-    std::optional<RoomTemplateRow> row = *readRoomTemplate(1);
+    std::optional<RoomTemplateRow> row = *TemplateStore::read(1);
     QVERIFY(row);
     QCOMPARE(row->name, QString("O'Hara x');--"));
     QCOMPARE(row->iconName, QString("room_1"));
-    row = *readRoomTemplate(3);
+    row = *TemplateStore::read(3);
     QVERIFY(row);
     QCOMPARE(row->name, QString("  "));
 }
@@ -164,20 +164,20 @@ void TestTemplateStore::nameAndPictureAreSavedAsTyped()
     addTemplateRow(1, "Old", "room_4");
     addTemplateRow(2, "Other");
     QString error;
-    QVERIFY(saveRoomTemplateNameAndPicture(1, "50% 'new'", "photo_Template_1", error));
-    std::optional<RoomTemplateRow> row = *readRoomTemplate(1);
+    QVERIFY(TemplateStore::saveNameAndPicture(1, "50% 'new'", "photo_Template_1", error));
+    std::optional<RoomTemplateRow> row = *TemplateStore::read(1);
     QVERIFY(row);
     QCOMPARE(row->name, QString("50% 'new'"));
     QCOMPARE(row->iconName, QString("photo_Template_1"));
-    QVERIFY(saveRoomTemplateNameAndPicture(1, QString(), "room_4", error));
-    row = *readRoomTemplate(1);
+    QVERIFY(TemplateStore::saveNameAndPicture(1, QString(), "room_4", error));
+    row = *TemplateStore::read(1);
     QVERIFY(row);
     QCOMPARE(row->name, QString(""));
-    row = *readRoomTemplate(2);
+    row = *TemplateStore::read(2);
     QVERIFY(row);
     QCOMPARE(row->name, QString("Other"));
     // A missing template changes nothing and is no failure.
-    QVERIFY(saveRoomTemplateNameAndPicture(9, "x", "room_1", error));
+    QVERIFY(TemplateStore::saveNameAndPicture(9, "x", "room_1", error));
     QCOMPARE(projectfixture::rowCount("tbl_room_template"), 2);
 }
 
@@ -186,19 +186,19 @@ void TestTemplateStore::lightsOfATemplate()
     addLightRow(1, 3, "Desk", 1);
     addLightRow(1, 1, "Strip", 2);
     addLightRow(2, 2, "Other's");
-    const QVector<TemplateLightRow> lights = *templateLights(1);
+    const QVector<TemplateLightRow> lights = *TemplateStore::lights(1);
     QCOMPARE(lights.size(), 2);
     QCOMPARE(lights.at(0).templateLightId, 1);
     QCOMPARE(lights.at(0).type, 2);
     QCOMPARE(lights.at(0).remark, QString("Strip"));
     QCOMPARE(lights.at(0).iconName, QString("light_01_on"));
     QCOMPARE(lights.at(1).templateLightId, 3);
-    QVERIFY(templateLights(3)->isEmpty());
+    QVERIFY(TemplateStore::lights(3)->isEmpty());
 
-    const std::optional<TemplateLightRow> light = *readTemplateLight(2, 2);
+    const std::optional<TemplateLightRow> light = *TemplateStore::readLight(2, 2);
     QVERIFY(light);
     QCOMPARE(light->remark, QString("Other's"));
-    const StoreRead<std::optional<TemplateLightRow>> missing = readTemplateLight(1, 2);
+    const StoreRead<std::optional<TemplateLightRow>> missing = TemplateStore::readLight(1, 2);
     QVERIFY(missing.ok());
     QVERIFY(!missing->has_value());
 }
@@ -207,24 +207,24 @@ void TestTemplateStore::lightIsAddedUpdatedAndDeletedInItsTemplateOnly()
 {
     addLightRow(2, 1, "Other template's");
     QString error;
-    QVERIFY(addTemplateLight(1, {1, 7, "Lamp 'A'", "light_07_on"}, error));
-    std::optional<TemplateLightRow> light = *readTemplateLight(1, 1);
+    QVERIFY(TemplateStore::addLight(1, {1, 7, "Lamp 'A'", "light_07_on"}, error));
+    std::optional<TemplateLightRow> light = *TemplateStore::readLight(1, 1);
     QVERIFY(light);
     QCOMPARE(light->type, 7);
     QCOMPARE(light->remark, QString("Lamp 'A'"));
     QCOMPARE(light->iconName, QString("light_07_on"));
 
-    QVERIFY(updateTemplateLight(1, {1, 0, "x');--", "light_02_on"}, error));
-    light = *readTemplateLight(1, 1);
+    QVERIFY(TemplateStore::updateLight(1, {1, 0, "x');--", "light_02_on"}, error));
+    light = *TemplateStore::readLight(1, 1);
     QVERIFY(light);
     QCOMPARE(light->type, 0);
     QCOMPARE(light->remark, QString("x');--"));
     QCOMPARE(light->iconName, QString("light_02_on"));
-    light = *readTemplateLight(2, 1);
+    light = *TemplateStore::readLight(2, 1);
     QVERIFY(light);
     QCOMPARE(light->remark, QString("Other template's"));
 
-    QVERIFY(deleteTemplateLight(1, 1, error));
+    QVERIFY(TemplateStore::deleteLight(1, 1, error));
     QCOMPARE(projectfixture::rowCount("tbl_template_light"), 1);
     QCOMPARE(projectfixture::rowCount("tbl_template_light", "room_template_id=2"), 1);
 }
@@ -234,16 +234,16 @@ void TestTemplateStore::panelsOfATemplate()
     addPanelRow(1, 2, "Bed");
     addPanelRow(1, 1, "Door");
     addPanelRow(3, 1, "Other's");
-    const QVector<TemplatePanelRow> panels = *templatePanels(1);
+    const QVector<TemplatePanelRow> panels = *TemplateStore::panels(1);
     QCOMPARE(panels.size(), 2);
     QCOMPARE(panels.at(0).templatePanelId, 1);
     QCOMPARE(panels.at(0).remark, QString("Door"));
     QCOMPARE(panels.at(1).remark, QString("Bed"));
 
-    const std::optional<TemplatePanelRow> panel = *readTemplatePanel(3, 1);
+    const std::optional<TemplatePanelRow> panel = *TemplateStore::readPanel(3, 1);
     QVERIFY(panel);
     QCOMPARE(panel->remark, QString("Other's"));
-    const StoreRead<std::optional<TemplatePanelRow>> missing = readTemplatePanel(3, 2);
+    const StoreRead<std::optional<TemplatePanelRow>> missing = TemplateStore::readPanel(3, 2);
     QVERIFY(missing.ok());
     QVERIFY(!missing->has_value());
 }
@@ -252,15 +252,15 @@ void TestTemplateStore::panelIsAddedUpdatedAndDeletedInItsTemplateOnly()
 {
     addPanelRow(2, 1, "Other template's");
     QString error;
-    QVERIFY(addTemplatePanel(1, {1, "O'Hara"}, error));
-    QVERIFY(updateTemplatePanel(1, {1, "Door 100%"}, error));
-    std::optional<TemplatePanelRow> panel = *readTemplatePanel(1, 1);
+    QVERIFY(TemplateStore::addPanel(1, {1, "O'Hara"}, error));
+    QVERIFY(TemplateStore::updatePanel(1, {1, "Door 100%"}, error));
+    std::optional<TemplatePanelRow> panel = *TemplateStore::readPanel(1, 1);
     QVERIFY(panel);
     QCOMPARE(panel->remark, QString("Door 100%"));
-    panel = *readTemplatePanel(2, 1);
+    panel = *TemplateStore::readPanel(2, 1);
     QVERIFY(panel);
     QCOMPARE(panel->remark, QString("Other template's"));
-    QVERIFY(deleteTemplatePanel(1, 1, error));
+    QVERIFY(TemplateStore::deletePanel(1, 1, error));
     QCOMPARE(projectfixture::rowCount("tbl_template_panel"), 1);
     QCOMPARE(projectfixture::rowCount("tbl_template_panel", "room_template_id=2"), 1);
 }
@@ -291,7 +291,7 @@ void TestTemplateStore::deleteTakesTheRoomsBuiltFromTheTemplate()
     touch("photo_Room_1.png");
 
     QString error;
-    QVERIFY(deleteRoomTemplate(1, error));
+    QVERIFY(TemplateStore::remove(1, error));
     QVERIFY(error.isEmpty());
     QCOMPARE(gDatabase.transactionDepth(), 0);
     QCOMPARE(projectfixture::rowCount("tbl_room_template"), 1);
@@ -308,7 +308,7 @@ void TestTemplateStore::deleteTakesTheRoomsBuiltFromTheTemplate()
     QVERIFY(QFile::exists(folder() + "/photo_Template_2.png"));
 
     // A template without rooms, lights or panels goes all the same.
-    QVERIFY(deleteRoomTemplate(2, error));
+    QVERIFY(TemplateStore::remove(2, error));
     QCOMPARE(projectfixture::rowCount("tbl_room_template"), 0);
     QCOMPARE(projectfixture::rowCount("tbl_room"), 0);
 }
@@ -364,32 +364,32 @@ void TestTemplateStore::refusedWritesChangeNothing()
     switch (write) {
     case 0: {
         int id = 0;
-        stored = addRoomTemplate("New", id, error);
+        stored = TemplateStore::add("New", id, error);
         break;
     }
     case 1:
-        stored = saveRoomTemplateNameAndPicture(1, "New", "room_2", error);
+        stored = TemplateStore::saveNameAndPicture(1, "New", "room_2", error);
         break;
     case 2:
-        stored = addTemplateLight(1, {2, 1, "New", "light_02_on"}, error);
+        stored = TemplateStore::addLight(1, {2, 1, "New", "light_02_on"}, error);
         break;
     case 3:
-        stored = updateTemplateLight(1, {1, 1, "New", "light_02_on"}, error);
+        stored = TemplateStore::updateLight(1, {1, 1, "New", "light_02_on"}, error);
         break;
     case 4:
-        stored = deleteTemplateLight(1, 1, error);
+        stored = TemplateStore::deleteLight(1, 1, error);
         break;
     case 5:
-        stored = addTemplatePanel(1, {2, "New"}, error);
+        stored = TemplateStore::addPanel(1, {2, "New"}, error);
         break;
     case 6:
-        stored = updateTemplatePanel(1, {1, "New"}, error);
+        stored = TemplateStore::updatePanel(1, {1, "New"}, error);
         break;
     case 7:
-        stored = deleteTemplatePanel(1, 1, error);
+        stored = TemplateStore::deletePanel(1, 1, error);
         break;
     default:
-        stored = deleteRoomTemplate(1, error);
+        stored = TemplateStore::remove(1, error);
         break;
     }
     QVERIFY(!stored);
@@ -407,19 +407,19 @@ void TestTemplateStore::failedReadsTellTheirReason()
     QVERIFY(gDatabase.execSql("drop table tbl_template_light"));
     QVERIFY(gDatabase.execSql("drop table tbl_template_panel"));
 
-    const StoreRead<bool> has = hasRoomTemplate();
+    const StoreRead<bool> has = TemplateStore::any();
     QVERIFY(!has.ok());
     QVERIFY(!has.error().isEmpty());
-    const StoreRead<QVector<RoomTemplateRow>> templates = roomTemplates();
+    const StoreRead<QVector<RoomTemplateRow>> templates = TemplateStore::all();
     QVERIFY(!templates.ok());
     QVERIFY(!templates.error().isEmpty());
-    const StoreRead<std::optional<RoomTemplateRow>> row = readRoomTemplate(1);
+    const StoreRead<std::optional<RoomTemplateRow>> row = TemplateStore::read(1);
     QVERIFY(!row.ok());
     QVERIFY(!row.error().isEmpty());
-    const StoreRead<QVector<TemplateLightRow>> lights = templateLights(1);
+    const StoreRead<QVector<TemplateLightRow>> lights = TemplateStore::lights(1);
     QVERIFY(!lights.ok());
     QVERIFY(!lights.error().isEmpty());
-    const StoreRead<QVector<TemplatePanelRow>> panels = templatePanels(1);
+    const StoreRead<QVector<TemplatePanelRow>> panels = TemplateStore::panels(1);
     QVERIFY(!panels.ok());
     QVERIFY(!panels.error().isEmpty());
 }

@@ -2,6 +2,7 @@
 
 #include "devicelink/broadcastsocket.h"
 #include "devicelink/messagerecords.h"
+#include "devicelink/stationhub.h"
 
 #include <QMetaMethod>
 #include <QSignalSpy>
@@ -21,6 +22,8 @@ private slots:
     void recordsTravelByValue();
     void recordsCrossQueuedConnections();
     void recordLayouts();
+    void facesEmitTheHubsSignals();
+    void facesListenWhileTheirContextLives();
 };
 
 void TestSignalHub::declarationOrder()
@@ -205,6 +208,80 @@ void TestSignalHub::recordLayouts()
     QCOMPARE(offsetof(messageRecord, message_log_remark), size_t(24));
     QCOMPARE(offsetof(messageRecord, recv_time), size_t(280));
     QCOMPARE(offsetof(messageRecord, deal_time), size_t(536));
+}
+
+void TestSignalHub::facesEmitTheHubsSignals()
+{
+    QSignalSpy info(&gBroadcastSocket, &BroadcastSocket::signalsInformation);
+    QSignalSpy page(&gBroadcastSocket, &BroadcastSocket::signalsPageIdChanged);
+    QSignalSpy stop(&gBroadcastSocket, &BroadcastSocket::signalsStopRefresh);
+    QSignalSpy light(&gBroadcastSocket, &BroadcastSocket::signalsLightStatus);
+    QSignalSpy ac(&gBroadcastSocket, &BroadcastSocket::signalsACStatus);
+    QSignalSpy removed(&gBroadcastSocket, &BroadcastSocket::signalsRemoveMessage);
+    QSignalSpy updated(&gBroadcastSocket, &BroadcastSocket::signalsUpdateMessage);
+
+    StationHub::toast("Save failed!");
+    StationHub::navigate("Operate Room", "Floor 1 - 101", "7", "1");
+    StationHub::navigate("Rooms", "Rooms");
+    StationHub::navigate("Setting", "Setting", "", "");
+    StationHub::stopRefresh(false);
+    StationHub::switchAllLights(100);
+    StationHub::switchAllClimate(0);
+    StationHub::removeMessages(12, 2);
+    messageRecord record;
+    std::memset(&record, 0, sizeof record);
+    record.id = 3;
+    std::strcpy(record.message_log_remark, "done");
+    StationHub::messageDealt(record);
+
+    QCOMPARE(info.takeFirst(), QVariantList({QString("Save failed!")}));
+    QCOMPARE(page.count(), 3);
+    QCOMPARE(page[0], QVariantList({QString("Operate Room"), QString("Floor 1 - 101"), QString("7"), QString("1")}));
+    QCOMPARE(page[1], QVariantList({QString("Rooms"), QString("Rooms"), QString(), QString()}));
+    // The page parameters reach the listeners as they were given: left out they are null, given empty they are not.
+    QVERIFY(page[1][2].toString().isNull());
+    QVERIFY(page[1][3].toString().isNull());
+    QVERIFY(!page[2][2].toString().isNull() && page[2][2].toString().isEmpty());
+    QCOMPARE(stop.takeFirst(), QVariantList({false}));
+    QCOMPARE(light.takeFirst(), QVariantList({100}));
+    QCOMPARE(ac.takeFirst(), QVariantList({0}));
+    QCOMPARE(removed.takeFirst(), QVariantList({12, 2}));
+    QCOMPARE(updated.count(), 1);
+    const messageRecord got = updated[0][0].value<messageRecord>();
+    QCOMPARE(std::memcmp(&got, &record, sizeof record), 0);
+}
+
+void TestSignalHub::facesListenWhileTheirContextLives()
+{
+    QStringList heard;
+    auto *context = new QObject;
+    StationHub::onPageEnter(context, [&](const QString &prm1, const QString &prm2) {
+        heard << "enter " + prm1 + "/" + prm2 + (prm2.isNull() ? " (null)" : "");
+    });
+    StationHub::onPageLeave(context, [&](const QString &id) { heard << "leave " + id; });
+    StationHub::onProjectChanged(context, [&](const QString &name) { heard << "project " + name; });
+    // A listener of the hub's own connected after the face's hears after it: the faces keep connection order.
+    connect(&gBroadcastSocket, &BroadcastSocket::signalsPageEnter, context, [&] { heard << "after"; });
+
+    emit gBroadcastSocket.signalsPageEnter("5", "1");
+    emit gBroadcastSocket.signalsPageEnter("5");
+    emit gBroadcastSocket.signalsPageLeave("Edit Room");
+    emit gBroadcastSocket.signalsProjectStateChanged("Hotel");
+    QCOMPARE(heard,
+             QStringList({"enter 5/1", "after", "enter 5/ (null)", "after", "leave Edit Room", "project Hotel"}));
+
+    // A connection a face returns ends as any other.
+    const QMetaObject::Connection once =
+        StationHub::onProjectChanged(context, [&](const QString &) { heard << "once"; });
+    QVERIFY(once);
+    QVERIFY(QObject::disconnect(once));
+
+    heard.clear();
+    delete context;
+    emit gBroadcastSocket.signalsPageEnter("6", "0");
+    emit gBroadcastSocket.signalsPageLeave("Edit Room");
+    emit gBroadcastSocket.signalsProjectStateChanged("Other");
+    QVERIFY(heard.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestSignalHub)

@@ -85,7 +85,7 @@ messageRecord TestGuestMessageModel::stored(int messageId, int type, int panelId
         return record;
     QSqlQuery q = gDatabase.querySql("select max(id) from tbl_message_log");
     if (q.next()) {
-        const StoreRead<std::optional<messageRecord>> read = readMessageLog(q.value(0).toInt());
+        const StoreRead<std::optional<messageRecord>> read = MessageStore::readLog(q.value(0).toInt());
         if (read.ok() && read->has_value())
             record = **read;
     }
@@ -270,8 +270,8 @@ void TestGuestMessageModel::rowsShowTheirNames()
     QCOMPARE(model.data(row, Qt::DisplayRole).toString(), QString("Emergency"));
     QCOMPARE(model.data(row, GuestMessageModel::PictureRole).toString(),
              QString(":/myImages/png/message/message_02.png"));
-    QCOMPARE(model.data(row, GuestMessageModel::TypeNameRole).toString(), *messageTypeName(1));
-    QCOMPARE(model.data(row, GuestMessageModel::StatusNameRole).toString(), *messageStatusName(0));
+    QCOMPARE(model.data(row, GuestMessageModel::TypeNameRole).toString(), *MessageStore::typeName(1));
+    QCOMPARE(model.data(row, GuestMessageModel::StatusNameRole).toString(), *MessageStore::statusName(0));
     QVERIFY(model.data(row, GuestMessageModel::HasDefinitionRole).toBool());
     const GuestMessageNames orphan = model.names(1);
     QVERIFY(!orphan.hasDefinition);
@@ -307,17 +307,17 @@ void TestGuestMessageModel::renameReachesRowsShown()
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     QString error;
     if (renamed == "room") {
-        QVERIFY(saveRoomNameAndPicture(roomA, "Suite", "room_3", error));
+        QVERIFY(RoomStore::saveNameAndPicture(roomA, "Suite", "room_3", error));
     } else if (renamed == "panel") {
-        QVERIFY(updatePanel(roomA, panelA, "Bedside", 1, 20, false, error));
+        QVERIFY(DeviceStore::updatePanel(roomA, panelA, "Bedside", 1, 20, false, error));
     } else if (renamed == "message") {
-        const StoreRead<std::optional<MessageDefinition>> read = readMessageDefinition(alarmMessage);
+        const StoreRead<std::optional<MessageDefinition>> read = MessageStore::readDefinition(alarmMessage);
         QVERIFY(read.ok() && read->has_value());
         MessageDefinition definition = **read;
         definition.remark = "Fire";
-        QVERIFY(updateMessageDefinition(definition, false, error));
+        QVERIFY(MessageStore::updateDefinition(definition, false, error));
     } else {
-        QVERIFY(addFloor("Upper", roomA, roomA, error));
+        QVERIFY(RoomStore::addFloor("Upper", roomA, roomA, error));
     }
     QCOMPARE(model.data(model.index(1), role).toString(), shown);
     QCOMPARE(model.data(model.index(2), role).toString(), shown);
@@ -340,7 +340,7 @@ void TestGuestMessageModel::renameRolledBackChangesNothing()
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     QVERIFY(gDatabase.beginTransaction());
     QString error;
-    QVERIFY(saveRoomNameAndPicture(roomA, "Suite", "room_3", error));
+    QVERIFY(RoomStore::saveNameAndPicture(roomA, "Suite", "room_3", error));
     QCOMPARE(changed.size(), 0);
     gDatabase.rollbackTransaction();
     QCOMPARE(changed.size(), 0);

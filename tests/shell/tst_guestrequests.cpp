@@ -180,7 +180,7 @@ void TestGuestRequests::alarmRowsGetTheirOwnIds()
 
     QSqlQuery q = gDatabase.querySql("select * from tbl_message_log where id=?", {second.id});
     QVERIFY(q.next());
-    const messageRecord r = messageRecordFromRow(q);
+    const messageRecord r = MessageStore::recordFromRow(q);
     QCOMPARE(r.message_id, 12);
     QCOMPARE(r.message_type, 1);
     QCOMPARE(r.message_status, 0);
@@ -297,7 +297,7 @@ void TestGuestRequests::storeServiceRequest()
     QCOMPARE(msg.id == existing, sameRow);
     QSqlQuery q = gDatabase.querySql("select * from tbl_message_log where id=?", {msg.id});
     QVERIFY(q.next());
-    const messageRecord r = messageRecordFromRow(q);
+    const messageRecord r = MessageStore::recordFromRow(q);
     QCOMPARE(r.message_status, status);
     QCOMPARE(QString(r.recv_time), QString("2026-12-10 12:00:30"));
     if (sameRow)
@@ -324,7 +324,7 @@ void TestGuestRequests::recordTextsAreCutWhole()
     QVERIFY(guestfixture::addLogRow(11, 0, 0, 7, 3, "2026-12-10 08:00:00", remark));
     QSqlQuery q = gDatabase.querySql("select * from tbl_message_log");
     QVERIFY(q.next());
-    const messageRecord r = messageRecordFromRow(q);
+    const messageRecord r = MessageStore::recordFromRow(q);
     QCOMPARE(int(qstrnlen(r.message_log_remark, 256)), 254);
     QCOMPARE(QString::fromUtf8(r.message_log_remark), QString(127, QChar(0x00E9)));
 }

@@ -261,7 +261,7 @@ void TestManagerItem::callNotStoredShowsUntilDealtOrDropped()
     GuestMessageModel &model = GuestMessageModel::instance();
     const quint64 key = model.at(0).key;
     const int row = addTodaysRow(12, 1, 7, 3);
-    const StoreRead<std::optional<messageRecord>> read = readMessageLog(row);
+    const StoreRead<std::optional<messageRecord>> read = MessageStore::readLog(row);
     QVERIFY(read.ok() && read->has_value());
     messageRecord stored = **read;
     model.markStored(key, stored);

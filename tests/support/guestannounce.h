@@ -17,7 +17,7 @@ inline void announce(const universalSwitchMessage &msg)
 {
     if (quint32(msg.message_status) <= 1) {
         const StoreRead<std::optional<messageRecord>> read =
-            msg.id == 0 ? StoreRead<std::optional<messageRecord>>(std::nullopt) : readMessageLog(msg.id);
+            msg.id == 0 ? StoreRead<std::optional<messageRecord>>(std::nullopt) : MessageStore::readLog(msg.id);
         if (msg.id == 0) {
             GuestMessageModel::instance().announceUnsaved(GuestRequests::unsavedRecord(msg));
         } else if (read.ok() && read->has_value()) {

@@ -74,7 +74,7 @@ inline messageRecord recordOf(int id)
 {
     QSqlQuery q = gDatabase.querySql("select * from tbl_message_log where id=?", {id});
     if (q.next())
-        return messageRecordFromRow(q);
+        return MessageStore::recordFromRow(q);
     messageRecord none;
     std::memset(&none, 0, sizeof none);
     return none;

@@ -249,12 +249,12 @@ void TestMessageBar::renameReachesRowsShown()
     QCOMPARE(bar->rowWidget(0)->textCells().at(1).text, QString("East-Ground-101"));
     QCOMPARE(bar->rowWidget(0)->textCells().at(3).text, QString("Clean the room"));
     QString error;
-    QVERIFY(saveRoomNameAndPicture(roomA, "Suite", "room_3", error));
-    const StoreRead<std::optional<MessageDefinition>> read = readMessageDefinition(serviceMessage);
+    QVERIFY(RoomStore::saveNameAndPicture(roomA, "Suite", "room_3", error));
+    const StoreRead<std::optional<MessageDefinition>> read = MessageStore::readDefinition(serviceMessage);
     QVERIFY(read.ok() && read->has_value());
     MessageDefinition definition = **read;
     definition.remark = "Fresh towels";
-    QVERIFY(updateMessageDefinition(definition, false, error));
+    QVERIFY(MessageStore::updateDefinition(definition, false, error));
     QCOMPARE(bar->rowWidget(0)->textCells().at(1).text, QString("East-Ground-Suite"));
     QCOMPARE(bar->rowWidget(0)->textCells().at(3).text, QString("Fresh towels"));
     QCOMPARE(bar->rowWidget(1)->textCells().at(1).text, QString("West-First-201"));
