@@ -1376,7 +1376,7 @@ void TestClimateItems::replyForms()
     QFETCH(QByteArray, lead);
     QFETCH(int, length);
     QFETCH(bool, accepted);
-    DevicePanelOf<airConditionerRecord> *p = nullptr;
+    ClimatePanel *p = nullptr;
     if (kind == "ac")
         p = acPanel(acRow(channel, AirConditionerTwoWay, 1, 30));
     else
