@@ -50,7 +50,7 @@ int main(int argc, char **argv)
     loadAppSettings();
     registerStationPages();
 
-    // What the station needs before its pages but not for building its window runs once the window is shown:
+    // What the station needs before its pages but not for its window's frame waits until the frame is on screen:
     // the settings' defaults written back (each store is made durable on disk) and the current project's
     // database, made or checked. A project whose database could not be used as it was is named to the operator
     // before the station starts working.

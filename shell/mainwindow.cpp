@@ -22,6 +22,7 @@
 #include "shell/projectselectdlg.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QGridLayout>
 #include <QPainter>
@@ -116,9 +117,10 @@ MainWindow::MainWindow(QWidget *parent, const std::function<void()> &beforeHomeP
 
     ProjectSwitch::setBeforeLeaving([this] { storePendingBeforeLeaving(); });
 
-    // Nothing is painted before the home page stands: the window's first frame is the home page with its rooms.
-    // An empty frame painted ahead of it would cost a whole frame more (the translucent window's buffer cleared and
-    // filled, the bars drawn twice) and bring the page no sooner.
+    // The frame is painted now, before the project is opened and the home page is built: the window is on screen
+    // at once, and the page fills it with the next paint.
+    QCoreApplication::processEvents();
+
     if (beforeHomePage)
         beforeHomePage();
     initHomePage();

@@ -27,8 +27,9 @@ class MainWindow : public QMainWindow
     Q_OBJECT
 
 public:
-    // beforeHomePage, when given, runs once the window has been shown and before the home page is built: the
-    // program's start opens the current project's database there.
+    // beforeHomePage, when given, runs once the window's frame is on screen and before the home page is built:
+    // the program's start opens the current project's database there, so that its window shows without waiting
+    // for the database to be made or checked.
     explicit MainWindow(QWidget *parent = nullptr, const std::function<void()> &beforeHomePage = {});
     ~MainWindow() override;
 
