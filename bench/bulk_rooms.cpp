@@ -11,10 +11,10 @@
 #include "core/globals.h"
 #include "core/projectfolders.h"
 #include "core/queryhelpers.h"
+#include "core/roomcreation.h"
+#include "model/projectswitch.h"
 #include "pages/roomconfig/pagesettingroommanager.h"
-#include "pages/roomconfig/roomcreation.h"
 #include "resources/stationresources.h"
-#include "shell/projectswitch.h"
 #include "shell/tilegrid.h"
 #include "tests/support/stationfixture.h"
 #include "tests/support/testenv.h"
@@ -94,7 +94,11 @@ bool addSeries(const QString &region, const QString &floor, const QString &name,
     series.templateId = templateId;
     series.count = count;
     series.numbered = count > 1;
-    return addRoomSeries(series);
+    QString error;
+    if (addRoomSeries(series, error))
+        return true;
+    std::fprintf(stderr, "the series could not be added: %s\n", qPrintable(error));
+    return false;
 }
 
 // Milliseconds for one series of 1,000 rooms into a fresh copy of the 2,000-room project.

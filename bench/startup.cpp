@@ -1,6 +1,8 @@
-// How long the station takes to show its first window and how much memory it holds once idle, beside a bare Qt
-// Widgets window built with the same flags, measured in one run: every start is a process of its own, as a user
-// starts the station, timed from its launch to the end of its first painted frame.
+// How long the station takes to show its home page with the room cards and how much memory it holds once idle,
+// beside a bare Qt Widgets window built with the same flags, measured in one run: every start is a process of its
+// own, as a user starts the station, timed from its launch to the end of the first frame that shows the home page
+// with its room cards (the bare window: its first painted frame). An empty window frame painted earlier does not
+// count.
 //
 //   fresh:  a first start, with no settings, no project list and no project database
 //   hotel:  a start with a current project of 3000 rooms (four dimmers, an occupancy sensor, a master switch and
@@ -8,10 +10,13 @@
 //
 // The station opens its network ports: run it inside scripts/netns-run on a Release build,
 //     scripts/netns-run build-rel/bench/bench_startup [--rounds N] [--settle-ms MS] [--smoke]
-// Prints "name value" lines: the medians over the rounds, and the ratios of the station to the bare window. The
-// start-up is given twice: as wall time from launch to the first frame (startup_*), and as the CPU time the
-// process had used by then (startup_cpu_*), which a busy machine does not stretch. --smoke starts each program
-// once, with a hotel of 30 rooms and a short settle, and fails on any start that shows no window.
+// Every program is started on the offscreen platform, and again on a virtual X display (an Xvfb server of
+// 1920x1080 that the bench starts itself) when Xvfb is installed; without it the X display run is left out.
+// Prints "name value" lines: the medians over the rounds, and the ratios of the station to the bare window; the
+// figures of the X display run carry "x11_" after their first word. The start-up is given twice: as wall time from
+// launch to the awaited frame (startup_*), and as the CPU time the process had used by then (startup_cpu_*), which
+// a busy machine does not stretch. --smoke starts each program once per platform, with a hotel of 30 rooms and a
+// short settle, and fails on any start that does not show its awaited frame.
 
 #include "bench/benchmode.h"
 #include "core/cppsqlite3db.h"
@@ -23,9 +28,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -42,6 +50,11 @@ void print(const char *name, double value)
 {
     std::printf("%s %.2f\n", name, value);
     std::fflush(stdout);
+}
+
+void print(const QByteArray &name, double value)
+{
+    print(name.constData(), value);
 }
 
 qint64 monotonicNs()
@@ -94,8 +107,26 @@ Place makePlace(const QString &root, const QString &program, bool copyProgram)
     return place;
 }
 
-// Starts program once under the probe and waits for it to end; a start that shows no window gives -1 figures.
-Sample measure(const Place &place, const QString &probe, int settleMs)
+// The frame a start is timed to: for the station, the home page's room box painted with the rooms of the project
+// listed (items of them) and, when there are any, with room cards in it; for the bare window, its first frame.
+struct Awaited
+{
+    QString widget;
+    int items = 0;
+};
+
+// The display the programs are started on: the offscreen platform, or an X server.
+struct Platform
+{
+    QString prefix; // put after the first word of each figure's name
+    QString qpa;
+    QString display;
+};
+
+// Starts program once under the probe and waits for it to end; a start that does not show its awaited frame gives
+// -1 figures.
+Sample measure(const Place &place, const QString &probe, int settleMs, const Platform &platform,
+               const Awaited &awaited = {})
 {
     const QString figures = place.root + "/figures.txt";
     QFile::remove(figures);
@@ -107,11 +138,20 @@ Sample measure(const Place &place, const QString &probe, int settleMs)
     env.insert("XDG_CACHE_HOME", place.home() + "/.cache");
     env.insert("TMPDIR", place.tmp());
     env.insert("XDG_RUNTIME_DIR", place.tmp() + "/runtime");
-    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("QT_QPA_PLATFORM", platform.qpa);
+    if (platform.display.isEmpty())
+        env.remove("DISPLAY");
+    else
+        env.insert("DISPLAY", platform.display);
     env.insert("QT_LOGGING_RULES", "*.debug=false;qt.qpa.*=false");
     env.insert("LD_PRELOAD", probe);
     env.insert("STARTUP_PROBE_FILE", figures);
     env.insert("STARTUP_PROBE_SETTLE_MS", QString::number(settleMs));
+    if (!awaited.widget.isEmpty()) {
+        env.insert("STARTUP_PROBE_WIDGET", awaited.widget);
+        env.insert("STARTUP_PROBE_ITEMS", QString::number(awaited.items));
+        env.insert("STARTUP_PROBE_ITEM_CLASS", "ManagerItem");
+    }
 
     QProcess process;
     process.setProcessEnvironment(env);
@@ -193,6 +233,65 @@ struct Series
     }
 };
 
+// A virtual X display for the run, started once and shared by every start on it. Display numbers that another
+// server holds (its lock or its socket is there) are passed over.
+class XServer
+{
+public:
+    ~XServer()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.terminate();
+            if (!process.waitForFinished(5000)) {
+                process.kill();
+                process.waitForFinished();
+            }
+        }
+    }
+
+    // The display's name (":N"), or empty when Xvfb is missing or no server could be started.
+    QString start()
+    {
+        const QString xvfb = QStandardPaths::findExecutable("Xvfb");
+        if (xvfb.isEmpty())
+            return QString();
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.setStandardErrorFile(QProcess::nullDevice());
+        for (int number = 90; number < 130; ++number) {
+            const QString socket = QString("/tmp/.X11-unix/X%1").arg(number);
+            if (QFile::exists(QString("/tmp/.X%1-lock").arg(number)) || QFile::exists(socket))
+                continue;
+            process.start(xvfb,
+                          {QString(":%1").arg(number), "-screen", "0", "1920x1080x24", "-nolisten", "tcp", "-noreset"});
+            if (!process.waitForStarted(5000))
+                return QString();
+            if (listening(socket))
+                return QString(":%1").arg(number);
+            process.kill();
+            process.waitForFinished();
+        }
+        return QString();
+    }
+
+private:
+    // Waits until the server takes connections on its socket, or has ended (another server took the number).
+    bool listening(const QString &socket)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 10000 && process.state() == QProcess::Running) {
+            QLocalSocket probe;
+            probe.connectToServer(socket);
+            if (probe.waitForConnected(200))
+                return true;
+            process.waitForFinished(50);
+        }
+        return false;
+    }
+
+    QProcess process;
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -238,54 +337,74 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "bench_startup: the hotel project could not be made\n");
         return 1;
     }
+    // The home page's room box, with the rooms of the project listed: none on a first start.
+    const Awaited freshHome{"groupBoxRooms", 0};
+    const Awaited hotelHome{"groupBoxRooms", hotelRooms};
 
-    // One start of each, not counted, so that every counted start finds the programs and libraries in the cache.
-    if (!smoke) {
-        measure(barePlace, probe, settleMs);
-        wipe(freshPlace);
-        measure(freshPlace, probe, settleMs);
-        measure(hotelPlace, probe, settleMs);
-    }
+    std::vector<Platform> platforms{{"", "offscreen", QString()}};
+    XServer xServer;
+    const QString display = xServer.start();
+    if (display.isEmpty())
+        std::fprintf(stderr, "bench_startup: no X server could be started (Xvfb missing?): the X display run is "
+                             "left out\n");
+    else
+        platforms.push_back({"x11_", "xcb", display});
 
-    Series bareSeries, freshSeries, hotelSeries;
-    for (int round = 0; round < rounds; ++round) {
-        bareSeries.add(measure(barePlace, probe, settleMs));
-        wipe(freshPlace);
-        freshSeries.add(measure(freshPlace, probe, settleMs));
-        hotelSeries.add(measure(hotelPlace, probe, settleMs));
-    }
-    if (bareSeries.shownMs.empty() || freshSeries.shownMs.empty() || hotelSeries.shownMs.empty()) {
-        std::fprintf(stderr, "bench_startup: a program showed no window (bare %d, fresh %d, hotel %d failed)\n",
-                     bareSeries.failed, freshSeries.failed, hotelSeries.failed);
-        return 1;
-    }
-
-    const double bareMs = median(bareSeries.shownMs);
-    const double bareMb = median(bareSeries.idleRssMb);
-    const double bareCpuMs = median(bareSeries.shownCpuMs);
-    const double freshCpuMs = median(freshSeries.shownCpuMs);
-    const double hotelCpuMs = median(hotelSeries.shownCpuMs);
-    const double freshMs = median(freshSeries.shownMs);
-    const double freshMb = median(freshSeries.idleRssMb);
-    const double hotelMs = median(hotelSeries.shownMs);
-    const double hotelMb = median(hotelSeries.idleRssMb);
     print("rounds", rounds);
-    print("startup_bare_ms", bareMs);
-    print("startup_fresh_ms", freshMs);
-    print("startup_fresh_ratio", freshMs / bareMs);
-    print("startup_hotel_3000_ms", hotelMs);
-    print("startup_hotel_3000_ratio", hotelMs / bareMs);
-    print("startup_cpu_bare_ms", bareCpuMs);
-    print("startup_cpu_fresh_ms", freshCpuMs);
-    print("startup_cpu_fresh_ratio", freshCpuMs / bareCpuMs);
-    print("startup_cpu_hotel_3000_ms", hotelCpuMs);
-    print("startup_cpu_hotel_3000_ratio", hotelCpuMs / bareCpuMs);
-    print("idle_rss_bare_mb", bareMb);
-    print("idle_rss_fresh_mb", freshMb);
-    print("idle_rss_fresh_ratio", freshMb / bareMb);
-    print("idle_rss_hotel_3000_mb", hotelMb);
-    print("idle_rss_hotel_3000_ratio", hotelMb / bareMb);
-    const int failed = bareSeries.failed + freshSeries.failed + hotelSeries.failed;
+    int failed = 0;
+    for (const Platform &platform : platforms) {
+        // One start of each, not counted, so that every counted start finds the programs and libraries in the
+        // cache.
+        if (!smoke) {
+            measure(barePlace, probe, settleMs, platform);
+            wipe(freshPlace);
+            measure(freshPlace, probe, settleMs, platform, freshHome);
+            measure(hotelPlace, probe, settleMs, platform, hotelHome);
+        }
+
+        Series bareSeries, freshSeries, hotelSeries;
+        for (int round = 0; round < rounds; ++round) {
+            bareSeries.add(measure(barePlace, probe, settleMs, platform));
+            wipe(freshPlace);
+            freshSeries.add(measure(freshPlace, probe, settleMs, platform, freshHome));
+            hotelSeries.add(measure(hotelPlace, probe, settleMs, platform, hotelHome));
+        }
+        if (bareSeries.shownMs.empty() || freshSeries.shownMs.empty() || hotelSeries.shownMs.empty()) {
+            std::fprintf(stderr,
+                         "bench_startup: a program did not show its awaited frame on %s (bare %d, fresh %d, hotel %d "
+                         "failed)\n",
+                         qPrintable(platform.qpa), bareSeries.failed, freshSeries.failed, hotelSeries.failed);
+            return 1;
+        }
+
+        const QByteArray x = platform.prefix.toLatin1();
+        const auto figure = [&x](const char *first, const char *rest) { return QByteArray(first) + '_' + x + rest; };
+        const double bareMs = median(bareSeries.shownMs);
+        const double bareMb = median(bareSeries.idleRssMb);
+        const double bareCpuMs = median(bareSeries.shownCpuMs);
+        const double freshCpuMs = median(freshSeries.shownCpuMs);
+        const double hotelCpuMs = median(hotelSeries.shownCpuMs);
+        const double freshMs = median(freshSeries.shownMs);
+        const double freshMb = median(freshSeries.idleRssMb);
+        const double hotelMs = median(hotelSeries.shownMs);
+        const double hotelMb = median(hotelSeries.idleRssMb);
+        print(figure("startup", "bare_ms"), bareMs);
+        print(figure("startup", "fresh_ms"), freshMs);
+        print(figure("startup", "fresh_ratio"), freshMs / bareMs);
+        print(figure("startup", "hotel_3000_ms"), hotelMs);
+        print(figure("startup", "hotel_3000_ratio"), hotelMs / bareMs);
+        print(figure("startup", "cpu_bare_ms"), bareCpuMs);
+        print(figure("startup", "cpu_fresh_ms"), freshCpuMs);
+        print(figure("startup", "cpu_fresh_ratio"), freshCpuMs / bareCpuMs);
+        print(figure("startup", "cpu_hotel_3000_ms"), hotelCpuMs);
+        print(figure("startup", "cpu_hotel_3000_ratio"), hotelCpuMs / bareCpuMs);
+        print(figure("idle_rss", "bare_mb"), bareMb);
+        print(figure("idle_rss", "fresh_mb"), freshMb);
+        print(figure("idle_rss", "fresh_ratio"), freshMb / bareMb);
+        print(figure("idle_rss", "hotel_3000_mb"), hotelMb);
+        print(figure("idle_rss", "hotel_3000_ratio"), hotelMb / bareMb);
+        failed += bareSeries.failed + freshSeries.failed + hotelSeries.failed;
+    }
     print("failed_starts", failed);
     return smoke && failed > 0 ? 1 : 0;
 }

@@ -1,17 +1,24 @@
-// Loaded into a program under measurement (LD_PRELOAD) by bench_startup: notes when the program's first top-level
-// window has been shown and painted, then, once the program has been left idle for a while, its resident memory,
-// and ends the program's event loop. It works on any Qt GUI program, so the station and a bare window are
-// measured by the very same means.
+// Loaded into a program under measurement (LD_PRELOAD) by bench_startup: notes when the program has painted the
+// frame that is awaited, then, once the program has been left idle for a while, its resident memory, and ends the
+// program's event loop. It works on any Qt GUI program, so the station and a bare window are measured by the very
+// same means.
 //
-// Figures: shown_ns (the monotonic clock at the end of the first frame), shown_cpu_ns (the process's CPU time by
+// The awaited frame is the first painted frame of a top-level window, or, when STARTUP_PROBE_WIDGET names a widget
+// (by object name), the first frame in which that widget was painted while its "itemCount" property was at least
+// STARTUP_PROBE_ITEMS, and, when that is above 0, in which at least one of its descendants of the class
+// STARTUP_PROBE_ITEM_CLASS was painted too: for the station, its home page with the room cards on show, not the
+// window's first frame, which may still be empty.
+//
+// Figures: shown_ns (the monotonic clock at the end of the awaited frame), shown_cpu_ns (the process's CPU time by
 // then), idle_rss_kb.
 // Environment: STARTUP_PROBE_FILE names the file the figures are written to, one "name value" line each;
-// STARTUP_PROBE_SETTLE_MS is how long the program is left idle after its first frame (1500 ms when not set).
+// STARTUP_PROBE_SETTLE_MS is how long the program is left idle after that frame (1500 ms when not set).
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
 #include <QTimer>
+#include <QVariant>
 #include <QWindow>
 
 #include <chrono>
@@ -58,23 +65,81 @@ void note(const char *name, qint64 value)
     }
 }
 
-class FirstFrameWatch : public QObject
+class FrameWatch : public QObject
 {
 public:
+    FrameWatch()
+        : readyName(QString::fromLocal8Bit(qgetenv("STARTUP_PROBE_WIDGET"))),
+          itemClass(qgetenv("STARTUP_PROBE_ITEM_CLASS")), items(qEnvironmentVariableIntValue("STARTUP_PROBE_ITEMS"))
+    {
+    }
+
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (done || event->type() != QEvent::Expose || !watched->isWindowType())
+        switch (event->type()) {
+        case QEvent::Paint:
+            if (framing)
+                notePaint(watched);
             return false;
-        auto *window = static_cast<QWindow *>(watched);
-        if (window->parent() || !window->isExposed())
+        case QEvent::Expose:
+            if (!watched->isWindowType() || static_cast<QWindow *>(watched)->parent() ||
+                !static_cast<QWindow *>(watched)->isExposed())
+                return false;
+            break;
+        case QEvent::UpdateRequest:
+            break;
+        default:
             return false;
-        done = true;
-        qApp->removeEventFilter(this);
-        // The window paints itself while it handles its expose: hand the event on now, so that the time
-        // noted below is the one at which the first frame is complete, and keep it from being handled twice.
+        }
+        if (framing)
+            return false;
+        // A window paints its frame while it handles an expose or an update request: hand the event on now, so
+        // that the time noted below is the one at which the frame is complete, and keep it from being handled
+        // twice.
+        framing = true;
+        painted = readyPainted = itemPainted = false;
         QCoreApplication::sendEvent(watched, event);
+        framing = false;
+        if (awaitedFrame())
+            finish();
+        return true;
+    }
+
+private:
+    void notePaint(QObject *widget)
+    {
+        painted = true;
+        if (readyName.isEmpty())
+            return;
+        if (widget->objectName() == readyName) {
+            bool ok = false;
+            const int count = widget->property("itemCount").toInt(&ok);
+            if (ok && count >= items)
+                readyPainted = true;
+            return;
+        }
+        if (itemClass.isEmpty() || !widget->inherits(itemClass.constData()))
+            return;
+        for (QObject *above = widget->parent(); above; above = above->parent()) {
+            if (above->objectName() == readyName) {
+                itemPainted = true;
+                return;
+            }
+        }
+    }
+
+    bool awaitedFrame() const
+    {
+        if (readyName.isEmpty())
+            return painted;
+        return readyPainted && (items <= 0 || itemPainted);
+    }
+
+    void finish()
+    {
         note("shown_ns", monotonicNs());
         note("shown_cpu_ns", processCpuNs());
+        qApp->removeEventFilter(this);
         bool ok = false;
         int settleMs = qEnvironmentVariableIntValue("STARTUP_PROBE_SETTLE_MS", &ok);
         if (!ok)
@@ -83,16 +148,21 @@ public:
             note("idle_rss_kb", residentKb());
             QCoreApplication::exit(0);
         });
-        return true;
     }
 
-private:
-    bool done = false;
+    const QString readyName;
+    const QByteArray itemClass;
+    const int items;
+    // Between handing on an expose or update request and its return: the paint events seen belong to that frame.
+    bool framing = false;
+    bool painted = false;
+    bool readyPainted = false;
+    bool itemPainted = false;
 };
 
 void installWatch()
 {
-    qApp->installEventFilter(new FirstFrameWatch);
+    qApp->installEventFilter(new FrameWatch);
 }
 
 } // namespace

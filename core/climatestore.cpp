@@ -1,5 +1,6 @@
 #include "core/climatestore.h"
 
+#include "core/placementstore.h"
 #include "core/queryhelpers.h"
 
 #include <QSqlQuery>
@@ -150,9 +151,15 @@ bool saveDevice(bool exists, int roomId, int number, int type, const QString &na
 
 bool deleteDevice(int roomId, int number, QString &error)
 {
-    return execStatement(
-        QString::asprintf("delete from tbl_air_conditioner where air_conditioner_no=%d and room_id=%d", number, roomId),
-        {}, &error);
+    return runTransaction(
+        [&] {
+            return execStatement(QString::asprintf("delete from tbl_air_conditioner where air_conditioner_no=%d and "
+                                                   "room_id=%d",
+                                                   number, roomId),
+                                 {}, &error) &&
+                   PlacementStore::deleteClimatePosition(number, roomId, error);
+        },
+        &error);
 }
 
 bool storeDeviceInfo(int roomId, int number, int originalType, const QString &version, QString &error)

@@ -73,7 +73,8 @@ StoreRead<bool> hasDevice(int roomId, int number);
 // device again.
 [[nodiscard]] bool saveDevice(bool exists, int roomId, int number, int type, const QString &name, int subnet,
                               int device, int channel, int hideRoomTemperature, QString &error);
-// Removes the row of (roomId, number).
+// Removes the row of (roomId, number) with the device's place on the room's 3D view, as one transaction: the
+// device goes whole or not at all. Its mood snapshots stay (a mood keeps what it was saved with).
 [[nodiscard]] bool deleteDevice(int roomId, int number, QString &error);
 
 // The run-time state the panels keep in the row of (roomId, number), from the device's replies or the user's

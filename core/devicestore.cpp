@@ -4,6 +4,7 @@
 #include "core/globals.h"
 #include "core/messagestore.h"
 #include "core/namenotices.h"
+#include "core/placementstore.h"
 #include "core/queryhelpers.h"
 
 #include <QSqlError>
@@ -33,6 +34,17 @@ StoredLightRow lightRowFrom(const QSqlQuery &query)
     row.channel = query.value("channel").toInt();
     row.usId = query.value("us_id").toInt();
     return row;
+}
+
+StoredPanel panelRowFrom(const QSqlQuery &query)
+{
+    StoredPanel panel;
+    panel.panelId = query.value("panel_id").toInt();
+    panel.remark = query.value("panel_remark").toString();
+    panel.subnet = query.value("subnet_id").toInt();
+    panel.device = query.value("device_id").toInt();
+    panel.roomId = query.value("room_id").toInt();
+    return panel;
 }
 
 StoredSwitch switchRowFrom(const QSqlQuery &query, bool withType)
@@ -105,23 +117,25 @@ LightChannelRow lightRowFromQuery(const QSqlQuery &query)
     return row;
 }
 
-QSqlQuery queryAddressedRoomLights(int roomId)
+StoreRead<QVector<LightChannelRow>> addressedRoomLightRows(int roomId)
 {
-    return gDatabase.querySql("select * from tbl_light where room_id=? and (rgb=0 or rgb=1) and subnet_id >0 and "
-                              "device_id >0 order by light_id asc",
-                              {roomId});
+    return readStoreRows<QVector<LightChannelRow>>(
+        "select * from tbl_light where room_id=? and (rgb=0 or rgb=1) and subnet_id >0 and device_id >0 order by "
+        "light_id asc",
+        {roomId}, lightRowFromQuery);
 }
 
-QSqlQuery queryRoomLights(int roomId)
+StoreRead<QVector<LightChannelRow>> roomLightRows(int roomId)
 {
-    return gDatabase.querySql("select * from tbl_light where room_id=? and (rgb=0 or rgb=1) order by light_id asc",
-                              {roomId});
+    return readStoreRows<QVector<LightChannelRow>>(
+        "select * from tbl_light where room_id=? and (rgb=0 or rgb=1) order by light_id asc", {roomId},
+        lightRowFromQuery);
 }
 
-QSqlQuery queryLightRow(int roomId, int lightId, int rgb)
+StoreRead<std::optional<LightChannelRow>> lightChannelRow(int roomId, int lightId, int rgb)
 {
-    return gDatabase.querySql("select * from tbl_light where room_id=? and light_id=? and rgb=?",
-                              {roomId, lightId, rgb});
+    return readStoreFirstRow<LightChannelRow>("select * from tbl_light where room_id=? and light_id=? and rgb=?",
+                                              {roomId, lightId, rgb}, lightRowFromQuery);
 }
 
 StoreRead<bool> roomHasAddressedLights(int roomId)
@@ -176,7 +190,12 @@ bool saveLight(int roomId, int lightId, int type, const QString &remark, const Q
 
 bool deleteLight(int roomId, int lightId, QString &error)
 {
-    return execStatement("delete from tbl_light where light_id=? and room_id=?", {lightId, roomId}, &error);
+    return runTransaction(
+        [&] {
+            return execStatement("delete from tbl_light where light_id=? and room_id=?", {lightId, roomId}, &error) &&
+                   PlacementStore::deleteLightPosition(lightId, roomId, error);
+        },
+        &error);
 }
 
 bool addUnaddressedLightRow(int roomId, int lightId, int type, const QString &remark, const QString &iconOn,
@@ -208,23 +227,25 @@ bool storeLightDeviceInfo(int roomId, int lightId, int originalType, const QStri
 
 // ---- Wall panels -----------------------------------------------------------------------------------------------
 
-QSqlQuery queryRoomPanels(int roomId)
+StoreRead<QVector<StoredPanel>> roomPanels(int roomId)
 {
-    return gDatabase.querySql("select * from tbl_panel where room_id=? order by panel_id asc", {roomId});
+    // Read as the room editor's list always read them: a NULL or non-number id or address is 0.
+    return readStoreRows<QVector<StoredPanel>>("select * from tbl_panel where room_id=? order by panel_id asc",
+                                               {roomId}, [](const QSqlQuery &query) {
+                                                   StoredPanel panel;
+                                                   panel.panelId = queryColumnInt(query, "panel_id");
+                                                   panel.remark = queryColumnText(query, "panel_remark");
+                                                   panel.subnet = queryColumnInt(query, "subnet_id");
+                                                   panel.device = queryColumnInt(query, "device_id");
+                                                   panel.roomId = queryColumnInt(query, "room_id");
+                                                   return panel;
+                                               });
 }
 
 StoreRead<std::optional<StoredPanel>> readPanel(int roomId, int panelId)
 {
     return readStoreFirstRow<StoredPanel>("select * from tbl_panel where room_id=? and panel_id=?", {roomId, panelId},
-                                          [](const QSqlQuery &query) {
-                                              StoredPanel panel;
-                                              panel.panelId = query.value("panel_id").toInt();
-                                              panel.remark = query.value("panel_remark").toString();
-                                              panel.subnet = query.value("subnet_id").toInt();
-                                              panel.device = query.value("device_id").toInt();
-                                              panel.roomId = query.value("room_id").toInt();
-                                              return panel;
-                                          });
+                                          panelRowFrom);
 }
 
 StoreRead<std::optional<StoredPanel>> panelAddress(int panelId)

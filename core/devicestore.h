@@ -4,28 +4,22 @@
 // views (tbl_last_update). Every page, panel and intake reads and writes these tables through here.
 //
 // Writes answer true when stored; on false nothing of the call is stored and error holds the reason. Reads answer
-// what they found or that they failed (StoreRead); the queries of rows are inactive when their statement failed.
+// what they found or that they failed (StoreRead).
 
 #include "core/storeread.h"
 
 #include <QList>
-#include <QSqlQuery>
 #include <QString>
 #include <QVector>
 
 #include <optional>
 
+class QSqlQuery;
+
 // ---- Lights ----------------------------------------------------------------------------------------------------
 
 namespace DeviceStore {
 
-// The room's lights with a bus address (subnet and device above 0), their own rows (rgb 0 or 1) by light_id,
-// every column: a query positioned before its first row, inactive without rows when the statement failed.
-[[nodiscard]] QSqlQuery queryAddressedRoomLights(int roomId);
-// The room's lights, their own rows (rgb 0 or 1) by light_id, every column; as above.
-[[nodiscard]] QSqlQuery queryRoomLights(int roomId);
-// The row of one light with that rgb value (the channel rows 2 to 4 of an RGB light), every column.
-[[nodiscard]] QSqlQuery queryLightRow(int roomId, int lightId, int rgb);
 // True when the room has a light with a bus address / any light (its own row, rgb 0 or 1).
 StoreRead<bool> roomHasAddressedLights(int roomId);
 StoreRead<bool> roomHasLights(int roomId);
@@ -59,8 +53,15 @@ struct LightChannelRow
 namespace DeviceStore {
 
 // The row the query stands on; columns the result lacks stay zero or empty (so a mood's snapshot of a row reads
-// the same way).
+// the same way). For the stores that read such rows.
 LightChannelRow lightRowFromQuery(const QSqlQuery &query);
+
+// The room's lights with a bus address (subnet and device above 0): their own rows (rgb 0 or 1) by light_id.
+StoreRead<QVector<LightChannelRow>> addressedRoomLightRows(int roomId);
+// The room's lights, their own rows (rgb 0 or 1) by light_id.
+StoreRead<QVector<LightChannelRow>> roomLightRows(int roomId);
+// The first row of one light with that rgb value (the channel rows 2 to 4 of an RGB light); none without a row.
+StoreRead<std::optional<LightChannelRow>> lightChannelRow(int roomId, int lightId, int rgb);
 
 } // namespace DeviceStore
 
@@ -101,7 +102,8 @@ namespace DeviceStore {
 // version, as one transaction.
 [[nodiscard]] bool saveLight(int roomId, int lightId, int type, const QString &remark, const QString &iconOn,
                              const QString &iconOff, const QList<LightAddressRow> &rows, QString &error);
-// Removes every row of the light (its place on the room's 3D view is the placement store's).
+// Removes every row of the light with its place on the room's 3D view, as one transaction: a light goes whole or
+// not at all. Its mood snapshots stay (a mood keeps what it was saved with).
 [[nodiscard]] bool deleteLight(int roomId, int lightId, QString &error);
 // Adds one row of a light without an address (subnet, device, channel 0), as a room made from a template has it.
 [[nodiscard]] bool addUnaddressedLightRow(int roomId, int lightId, int type, const QString &remark,
@@ -130,9 +132,8 @@ struct StoredPanel
 
 namespace DeviceStore {
 
-// The room's panels by panel_id, every column: a query positioned before its first row, inactive without rows
-// when the statement failed.
-[[nodiscard]] QSqlQuery queryRoomPanels(int roomId);
+// The room's panels by panel_id.
+StoreRead<QVector<StoredPanel>> roomPanels(int roomId);
 // The room's panel of that panel_id; none when the room has no such panel.
 StoreRead<std::optional<StoredPanel>> readPanel(int roomId, int panelId);
 // The bus address of the panel of that panel_id in any room (subnet and device filled); none when there is none.

@@ -16,6 +16,7 @@ namespace MessageStore {
 namespace {
 
 constexpr int statusPending = 0;
+constexpr int statusCancelled = 1;
 
 MessageDefinition definitionOfRow(const QSqlQuery &query)
 {
@@ -218,6 +219,59 @@ bool setLogState(int id, int status, const QString &recvTime, QString &error)
     QSqlQuery update = gDatabase.querySql("update tbl_message_log set message_status=?,recv_time=? where id=?",
                                           {status, recvTime, id});
     return queryRan(update, &error);
+}
+
+ServiceRequestOutcome storeServiceRequest(const ServiceRequest &request)
+{
+    ServiceRequestOutcome outcome;
+    const StoreRead<std::optional<MessageLogDayRow>> dayRow = firstLogOfDay(
+        request.messageId, request.messageType, request.panelId, request.roomId, request.recvTime.left(10));
+    if (!dayRow.ok()) {
+        outcome.kind = request.switchedOn ? ServiceRequestOutcome::NewRowLost : ServiceRequestOutcome::ChangeLost;
+        outcome.error = dayRow.error();
+        return outcome;
+    }
+    // Rows staff have taken over (2 and up) are theirs: a request switched on then opens a row of its own.
+    if (dayRow->has_value() && ((*dayRow)->status == statusPending || (*dayRow)->status == statusCancelled)) {
+        outcome.id = (*dayRow)->id;
+        outcome.kind = setLogState(outcome.id, request.status, request.recvTime, outcome.error)
+                           ? ServiceRequestOutcome::Changed
+                           : ServiceRequestOutcome::ChangeLost;
+        return outcome;
+    }
+    if (!request.switchedOn)
+        return outcome;
+    outcome.id = insertOpenLog(request.messageId, request.messageType, request.panelId, request.roomId,
+                               request.recvTime, outcome.error);
+    outcome.kind = outcome.id > 0 ? ServiceRequestOutcome::Opened : ServiceRequestOutcome::NewRowLost;
+    return outcome;
+}
+
+bool storeServiceRequests(const QVector<ServiceRequest> &requests, QVector<ServiceRequestOutcome> &outcomes,
+                          QString &error)
+{
+    outcomes.clear();
+    QString lost;
+    const bool stored = runTransaction(
+        [&] {
+            for (const ServiceRequest &request : requests) {
+                const ServiceRequestOutcome outcome = storeServiceRequest(request);
+                if (outcome.kind == ServiceRequestOutcome::NewRowLost ||
+                    outcome.kind == ServiceRequestOutcome::ChangeLost) {
+                    lost = outcome.error;
+                    return false;
+                }
+                outcomes.append(outcome);
+            }
+            return true;
+        },
+        &error);
+    if (stored)
+        return true;
+    outcomes.clear();
+    if (!lost.isEmpty())
+        error = lost;
+    return false;
 }
 
 StoreRead<std::optional<messageRecord>> readLog(int id)

@@ -98,6 +98,47 @@ StoreRead<QVector<messageRecord>> pendingOfDay(const QString &day, int roomId);
 
 } // namespace MessageStore
 
+// A service request at a wall panel's switch, once its debounce has run out, as the message log takes it.
+struct ServiceRequest
+{
+    int messageId = 0;
+    int messageType = 0;
+    int panelId = 0;
+    int roomId = 0;
+    int status = 0;          // what the day's row becomes: 0 re-opened (switched on), 1 cancelled (switched off)
+    bool switchedOn = false; // only a request switched on opens a new row
+    QString recvTime;        // "yyyy-MM-dd HH:mm:ss": the time the row takes; its date picks the day's row
+};
+// What storing a service request did to the message log.
+struct ServiceRequestOutcome
+{
+    enum Kind {
+        Opened,     // a new row was inserted; id is its id
+        Changed,    // the day's row id was re-opened or cancelled
+        Nothing,    // switched off with no open row of the day: there is nothing to change
+        NewRowLost, // the new row could not be inserted; id is 0
+        ChangeLost  // the change of row id could not be written (id 0: the day's row could not be read)
+    };
+    Kind kind = Nothing;
+    int id = 0;
+    QString error; // what the database answered, for the two lost kinds
+};
+
+namespace MessageStore {
+
+// Applies a service request to the first row of its message, panel and room on the day it was received: a row
+// still open (0) or cancelled (1) takes the request's status and time, else a request switched on opens a new
+// row. Not knowing the day's row, nothing is written: lost as a new row when switched on, else as a change.
+ServiceRequestOutcome storeServiceRequest(const ServiceRequest &request);
+// The service requests that fell due together, in one transaction and in order, each seeing the rows of those
+// before it. True when every one was written or had nothing to change and the group is committed: outcomes then
+// holds one outcome per request. When any write or the commit fails, the group is rolled back whole, nothing of
+// it is stored, outcomes is empty and error says what the database answered.
+[[nodiscard]] bool storeServiceRequests(const QVector<ServiceRequest> &requests,
+                                        QVector<ServiceRequestOutcome> &outcomes, QString &error);
+
+} // namespace MessageStore
+
 // What the message log page lists: a negative type, status or room takes every value; from and to bound the
 // time of reception, both included.
 struct MessageLogFilter

@@ -698,27 +698,22 @@ void BroadcastSocket::deliverTcpFrame(quint8 *buffer, const QByteArray &frame)
 // Hands on datagrams while the budget lasts; true when datagrams are left for another pass.
 bool BroadcastSocket::readUdp(QUdpSocket *socket, ReadBudget &budget)
 {
-    quint8 buffer[PacketBufferSize];
+    // One byte more than a delivered datagram may have: a datagram that reaches it is too long, and is read and
+    // dropped like an empty one (a datagram left pending would hold back every one behind it). Reading at once
+    // spares asking each datagram's size first, a system call per datagram.
+    quint8 buffer[PacketBufferSize + 1];
     // A receiver may reopen the network while a block is delivered; the old socket is then left alone.
     while (socket && (socket == udpSocket || socket == sendSocket) && socket->hasPendingDatagrams()) {
         if (!budget.take())
             return true;
-        const qint64 size = socket->pendingDatagramSize();
-        if (size < 1 || size > PacketBufferSize) {
-            // Read and drop: a datagram left pending would hold back every one behind it.
-            char discard;
-            if (socket->readDatagram(&discard, 0) < 0 && size < 0)
-                break;
-            continue;
-        }
         std::memset(buffer, 0, sizeof buffer);
         QHostAddress senderAddress;
         quint16 senderPort = 0;
         const qint64 got =
-            socket->readDatagram(reinterpret_cast<char *>(buffer), PacketBufferSize, &senderAddress, &senderPort);
+            socket->readDatagram(reinterpret_cast<char *>(buffer), sizeof buffer, &senderAddress, &senderPort);
         if (got < 0)
             break;
-        if (got > 0 && isAcceptedSource(senderAddress, buffer, got))
+        if (got > 0 && got <= PacketBufferSize && isAcceptedSource(senderAddress, buffer, got))
             emit dataIsComming(buffer, got);
     }
     return false;
@@ -726,11 +721,16 @@ bool BroadcastSocket::readUdp(QUdpSocket *socket, ReadBudget &budget)
 
 bool BroadcastSocket::isAcceptedSource(const QHostAddress &sender, const quint8 *buf, qint64 length) const
 {
-    const QString from = sender.toString();
-    if (gNetworkType == DnsServer)
+    if (gNetworkType == DnsServer) {
+        const QString from = sender.toString();
         return from == gHostIp || from == domainAddressText;
+    }
     if (length >= 9 && buf[0] == 0xCC && buf[1] == 0xCC && checkShortPacket(buf, length))
         return true;
+    // The sender's text is made only when there is an address to compare it with.
+    if (serverAddressText.isEmpty() && domainAddressText.isEmpty())
+        return true;
+    const QString from = sender.toString();
     if (!serverAddressText.isEmpty() && serverAddressText == from)
         return false;
     if (!domainAddressText.isEmpty() && domainAddressText == from)

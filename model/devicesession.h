@@ -1,36 +1,28 @@
 #pragma once
-// The refresh and control cycle of one device, without widgets: a panel owns a
-// session and draws its state, the 3D room view drives sessions of its own.
+// The refresh and control cycle of one device, without widgets: a panel owns a session and draws its state, the
+// 3D room view drives sessions of its own.
 //
-// Reading: startRefresh sends the first unanswered request of the device's
-// chain and repeats a request every tick (1000 ms) while it is not answered; a
-// reply that answers a step sends the next request at once. Setting: a control
-// sends the control frame at once (immediate path) or one tick after the last
-// change (deferred path, the sliders) and repeats it every tick until the
-// device acknowledges it. Either way the tenth unanswered tick is the last
-// frame; the tick after it shows the device offline and raises one toast
-// "<name> lost connection" through the hub. Every signalsStopRefresh of the hub
-// stops whatever runs.
+// Reading: startRefresh sends the first unanswered request of the device's chain and repeats a request every tick
+// (1000 ms) while it is not answered; a reply that answers a step sends the next request at once. Setting: a
+// control sends the control frame at once (immediate path) or one tick after the last change (deferred path, the
+// sliders) and repeats it every tick until the device acknowledges it. Either way the tenth unanswered tick is the
+// last frame; the tick after it shows the device offline and raises one toast "<name> lost connection" through the
+// hub. Every signalsStopRefresh of the hub stops whatever runs.
 //
-// A session derives from DeviceSessionOf<Record> and supplies its steps: the
-// request of the poll tick, the control frame of the set tick and its reply
-// handling (frameReceived, reached through FrameDispatcher once the session has
-// named its device addresses with listenTo). Its reply handlers set `finished`,
-// `retries`, `infoFlags` and `stepFlags` as its own chain says, and send the
-// next request of a read chain only while readRuns() and the next frame of a
-// control chain only while controlRuns(): a reply that a session running no
-// cycle overhears is stored, but starts no traffic. A late reply after the
-// lost-connection toast still continues its chain once, without a tick to
-// repeat it.
+// A session derives from DeviceSessionOf<Record> and supplies its steps: the request of the poll tick, the control
+// frame of the set tick and its reply handling (frameReceived, reached through FrameDispatcher once the session has
+// named its device addresses with listenTo). Its reply handlers set `finished`, `retries`, `infoFlags` and
+// `stepFlags` as its own chain says, and send the next request of a read chain only while readRuns() and the next
+// frame of a control chain only while controlRuns(): a reply that a session running no cycle overhears is stored,
+// but starts no traffic. A late reply after the lost-connection toast still continues its chain once, without a
+// tick to repeat it.
 //
-// Controls: every entry point of a control calls beginControl(source) before it
-// changes the record. A slider's frame that still waits for its first send then
-// goes out once at once, unless the new control is a further move of the same
-// slider; the new control then takes its own path.
+// Controls: every entry point of a control calls beginControl(source) before it changes the record. A slider's
+// frame that still waits for its first send then goes out once at once, unless the new control is a further move
+// of the same slider; the new control then takes its own path.
 //
-// Listening: a session hears its device while its owner says so (setListening,
-// or a rule the owner gives, such as a panel's visibility), or always when it
-// was built to listen always.
+// Listening: a session hears its device while its owner says so (setListening, or a rule the owner gives, such as
+// a panel's visibility), or always when it was built to listen always.
 
 #include "model/framedispatcher.h"
 
@@ -48,37 +40,30 @@ class DeviceSession : public QObject, public FrameReceiver
 public:
     ~DeviceSession() override;
 
-    // Stops what runs and hides the offline state; starts the read after msec, at
-    // once for 0 or less.
+    // Stops what runs and hides the offline state; starts the read after msec, at once for 0 or less.
     void startRefreshDelayed(int msec);
-    // The read or control ended: its closing reply came, or the tenth frame went
-    // unanswered.
+    // The read or control ended: its closing reply came, or the tenth frame went unanswered.
     bool isRefreshFinished() const { return finished || retries > 9; }
 
     bool alwaysListens() const { return alwaysListen; }
-    // Whether the session hears its device while it is not built to listen always
-    // (false at construction).
+    // Whether the session hears its device while it is not built to listen always (false at construction).
     void setListening(bool on) { listening = on; }
-    // Asked on every frame in place of setListening's value, while set (an empty
-    // rule gives it back).
+    // Asked on every frame in place of setListening's value, while set (an empty rule gives it back).
     void setListeningRule(std::function<bool()> rule) { listeningRule = std::move(rule); }
     bool isListening() const override { return alwaysListen || (listeningRule ? listeningRule() : listening); }
 
-    // Whether a read (startRefresh) or a control runs, including after it
-    // finished or lost its device, until the next stopRefresh.
+    // Whether a read (startRefresh) or a control runs, including after it finished or lost its device, until the
+    // next stopRefresh.
     bool readRuns() const { return activity == Activity::Reading; }
     bool controlRuns() const { return activity == Activity::Setting; }
-    // Whether a tick or a delayed start is still due; false once the cycle
-    // finished, lost its device or stopped.
+    // Whether a tick or a delayed start is still due; false once the cycle finished, lost its device or stopped.
     bool hasPendingTick() const { return pollTimer.isActive() || setTimer.isActive() || delayTimer.isActive(); }
     // The wait of a delayed start, for tests to follow.
     const QTimer &refreshDelay() const { return delayTimer; }
-    // The lost-connection state is shown (from the tick that gave up until a new
-    // start or an immediate control).
+    // The lost-connection state is shown (from the tick that gave up until a new start or an immediate control).
     bool isOffline() const { return offline; }
 
-    // Test seam: the interval of the poll and set ticks and of the deferred
-    // control's wait (1000 ms).
+    // Test seam: the interval of the poll and set ticks and of the deferred control's wait (1000 ms).
     static void setTickInterval(int milliseconds);
     static int tickInterval();
     // Delay of the first showing of the record after construction.
@@ -86,49 +71,43 @@ public:
     // The owner showed the record: the first showing is no longer due.
     void cancelFirstShowing() { initTimer.stop(); }
 
-    // Called first by every control entry point (press, broadcast, dialog,
-    // slider), before the record changes.
+    // Called first by every control entry point (press, broadcast, dialog, slider), before the record changes.
     void beginControl(const void *source = nullptr);
-    // The immediate control path: hides the offline state, stops what runs, sends
-    // the control frame at once and repeats it every tick.
+    // The immediate control path: hides the offline state, stops what runs, sends the control frame at once and
+    // repeats it every tick.
     void restartSetStatus();
-    // The deferred control path, after the caller's stopRefresh() and flag
-    // changes: the first frame leaves one tick from now unless source changes the
-    // value again before.
+    // The deferred control path, after the caller's stopRefresh() and flag changes: the first frame leaves one
+    // tick from now unless source changes the value again before.
     void startDeferredControl(const void *source);
 
 public slots:
-    // Sends the request of the first unanswered step at once and then every tick;
-    // answered steps stay answered.
+    // Sends the request of the first unanswered step at once and then every tick; answered steps stay answered.
     void startRefresh();
-    // Clears the flags and the counter and stops every timer but the first
-    // showing's; a waiting slider frame is dropped.
+    // Clears the flags and the counter and stops every timer but the first showing's; a waiting slider frame is
+    // dropped.
     void stopRefresh();
     // The poll tick and the set tick.
     void slotsGetStatus();
     void slotsSetStatus();
 
 signals:
-    // The record changed in what is shown (a reply, a control), and once
-    // InitInterval after construction: the owner shows it again.
+    // The record changed in what is shown (a reply, a control), and once InitInterval after construction: the
+    // owner shows it again.
     void stateChanged();
-    // The device was given up (true) or a new start or immediate control began
-    // (false).
+    // The device was given up (true) or a new start or immediate control began (false).
     void offlineChanged(bool offline);
 
 protected:
     explicit DeviceSession(bool listenAlways, QObject *parent = nullptr);
 
-    // The request of the poll tick's step 3: the first step the flags do not mark
-    // as answered, or nothing.
+    // The request of the poll tick's step 3: the first step the flags do not mark as answered, or nothing.
     virtual void sendPollRequest() = 0;
     // The control frame of the set tick's step 3, built from the current record.
     virtual void sendControlFrame() = 0;
     // The %s of "%s lost connection".
     virtual QString deviceName() const = 0;
 
-    // Frames whose source is subnet/device reach frameReceived (while the session
-    // listens).
+    // Frames whose source is subnet/device reach frameReceived (while the session listens).
     void listenTo(int subnet, int device);
     void showOffline(bool shown);
 
@@ -143,8 +122,7 @@ protected:
     QTimer delayTimer;
 
 private:
-    // Panels whose protocol still lives in the panel drive these members through
-    // their base class.
+    // Panels whose protocol still lives in the panel drive these members through their base class.
     friend class DevicePanel;
 
     enum class Activity { Idle, Reading, Setting };
@@ -160,8 +138,7 @@ private:
     const void *deferredSource = nullptr;
 };
 
-// A session that keeps a copy of one device record, taken at construction and
-// changed only by the session.
+// A session that keeps a copy of one device record, taken at construction and changed only by the session.
 template <typename Record> class DeviceSessionOf : public DeviceSession
 {
 public:

@@ -1,12 +1,8 @@
 #include "panels/climatepanel.h"
 
-#include "core/climatestore.h"
-#include "devicelink/messagerecords.h"
 #include "materialwidgets/picturefile.h"
 #include "materialwidgets/qtmateriallabel.h"
-#include "model/busframe.h"
-#include "model/devicelogging.h"
-#include "panels/indoorrange.h"
+#include "model/indoorrange.h"
 #include "panels/sliderctrl.h"
 
 #include <QGridLayout>
@@ -19,13 +15,13 @@ const char *const powerOffPicture = ":/myImages/png/airConditioner/icon-ac-power
 
 } // namespace
 
-ClimatePanel::ClimatePanel(const airConditionerRecord &initialRecord, bool listenAlways, QWidget *parent)
-    : DevicePanelOf<airConditionerRecord>(initialRecord, listenAlways, false, parent),
-      remarkLabel(new QtMaterialLabel(this)), powerIcon(new QtMaterialLabel(this)),
+ClimatePanel::ClimatePanel(ClimateSession *session, QWidget *parent)
+    : DevicePanel(session, false, parent), remarkLabel(new QtMaterialLabel(this)), powerIcon(new QtMaterialLabel(this)),
       roomTemperatureIcon(new QtMaterialLabel(this)),
       roomTemperatureText(new QtMaterialLabel(tr("Room 0\u00B0C"), this)),
       setPointText(new QtMaterialLabel(tr("0\u00B0C"), 2, this)), setPointSlider(new SliderCtrl(this))
 {
+    const airConditionerRecord &record = climate().state();
     remarkLabel->setObjectName("remarkLabel");
     remarkLabel->setText(remarkLabel->fontMetrics().elidedText(QString::fromUtf8(record.remark), Qt::ElideRight, 200));
     powerIcon->setObjectName("powerIcon");
@@ -67,33 +63,19 @@ ClimatePanel::ClimatePanel(const airConditionerRecord &initialRecord, bool liste
     panelGrid->setRowStretch(1, 1);
 
     setFixedSize(500, 320);
-    listenTo(record.subnet_id, record.device_id);
-}
-
-QString ClimatePanel::deviceName() const
-{
-    return QString::fromUtf8(record.remark);
 }
 
 void ClimatePanel::paintEvent(QPaintEvent *event)
 {
     paintCard(QColor(61, 83, 102));
-    DevicePanelOf<airConditionerRecord>::paintEvent(event);
-}
-
-void ClimatePanel::storeDeviceInfo(const BusFrame &frame)
-{
-    record.original_type = frame.sourceDeviceType();
-    copyRecordText(record.version, QString::fromLatin1(frame.deviceInfoText()));
-    QString error;
-    noteStateStored(ClimateStore::storeDeviceInfo(record.room_id, record.air_conditioner_no, record.original_type,
-                                                  QString::fromUtf8(record.version), error));
+    DevicePanel::paintEvent(event);
 }
 
 QString ClimatePanel::repaintHeader()
 {
-    initTimer.stop();
+    session().cancelFirstShowing();
     ready = false;
+    const airConditionerRecord &record = climate().state();
     const QString unit = temperatureUnitText(record.temperature_unit);
     roomTemperatureText->setText(tr("Room %1%2").arg(record.room_temperature).arg(unit));
     const bool showRoomTemperature = record.room_temperature_type <= 0;
@@ -101,18 +83,4 @@ QString ClimatePanel::repaintHeader()
     roomTemperatureText->setVisible(showRoomTemperature);
     powerIcon->setPixmap(picturePixmap(QString::fromLatin1(record.status > 0 ? powerOnPicture : powerOffPicture)));
     return unit;
-}
-
-void ClimatePanel::logState(const char *prefix,
-                            const std::function<int(QString &event, const QString &unit)> &describeOn)
-{
-    const QString unit = temperatureUnitText(record.temperature_unit);
-    const QString key = QLatin1String(prefix) + '_' + QString::fromUtf8(record.remark);
-    QString event = QStringLiteral("room temperature is %1%2").arg(record.room_temperature).arg(unit);
-    if (record.status <= 0) {
-        logDeviceEvent(key, event + QStringLiteral(",status is off"), record.room_id, 0);
-        return;
-    }
-    const int logType = describeOn(event, unit);
-    logDeviceEvent(key, event, record.room_id, logType);
 }

@@ -1,15 +1,7 @@
 #pragma once
 // The panel of one floor-heating zone of a room: its name, power state, room temperature and set point on a
-// slider. Every zone is a two-way device: it is read over the bus and acknowledges its power and set-point
-// controls, which are repeated until it does.
-//
-// Reads of a zone on channel 2 or higher carry the channel byte (channel - 1); its controls use the second-channel
-// function 0x23, which names no channel, so such zones are all controlled as the second channel. The replies of a
-// zone on channel 0 are never taken.
-//
-// A reply is an answer whether or not the project database takes its values: they are kept and shown, and the
-// refusal is told as the panels tell it (noteStateStored). A reply too short for the fields it must carry is no
-// answer.
+// slider. The panel draws its session (FloorHeatingSession, model/climatesession.h), which reads and controls the
+// zone, and forwards the user's input to it.
 
 #include "panels/climatepanel.h"
 
@@ -20,8 +12,8 @@ class FloorHeatItem : public ClimatePanel
 public:
     // alwaysListen: the panel hears its device also while hidden.
     FloorHeatItem(airConditionerRecord floorHeatInfo, bool alwaysListen, QWidget *parent);
-
-    void frameReceived(const BusFrame &frame) override;
+    // A panel over a session made for it; the panel takes it over.
+    FloorHeatItem(FloorHeatingSession *session, QWidget *parent);
 
 public slots:
     // The set point slider moved: the set point is sent one tick after the last move.
@@ -33,20 +25,6 @@ public slots:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-    void sendPollRequest() override;
-    void sendControlFrame() override;
-
 private:
-    enum class Request { DeviceInfo, Limits, Status };
-
-    int channelIndex() const { return record.channel - 1; }
-    void sendRequest(Request request);
-    // Sends the next request of the read chain while the read runs and has not ended.
-    void continueRead(Request next);
-
-    void acceptStatus(const BusFrame &frame, int first);
-    void acceptAcknowledgement(int function, int value);
-    // Ends a read or control with the record's values: repaints, and logs what was stored.
-    void finish(bool stored);
-    void writeStatusLog();
+    FloorHeatingSession &zone() const { return static_cast<FloorHeatingSession &>(session()); }
 };

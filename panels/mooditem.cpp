@@ -4,7 +4,7 @@
 #include "devicelink/stationhub.h"
 #include "materialwidgets/picturefile.h"
 #include "materialwidgets/qtmaterialstyle.h"
-#include "panels/moodplayback.h"
+#include "model/moodplayback.h"
 #include "shell/manageritem.h"
 
 #include <QEvent>

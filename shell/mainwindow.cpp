@@ -11,14 +11,15 @@
 #include "materialwidgets/qtmaterialcanvas.h"
 #include "materialwidgets/qtmaterialgroupbox.h"
 #include "materialwidgets/qtmaterialsnackbar.h"
-#include "shell/guestrequests.h"
+#include "model/guestrequests.h"
+#include "model/projectswitch.h"
+#include "model/serverlogin.h"
 #include "shell/menubar.h"
 #include "shell/mydialog.h"
 #include "shell/networkstyledlg.h"
+#include "shell/orvmessagebox.h"
 #include "shell/pagefactory.h"
 #include "shell/projectselectdlg.h"
-#include "shell/projectswitch.h"
-#include "shell/serverlogin.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -395,5 +396,5 @@ void MainWindow::slotsProjectSetting(QString projectName)
     if (dialog.exec() != QDialog::Accepted || dialog.projectName == projectName)
         return;
     // A refused switch has said why on the hub, and the station stays on the project it had.
-    ProjectSwitch::switchProject(dialog.projectName);
+    ProjectSwitch::switchProject(dialog.projectName, ORVMessageBox::warnIllegalDatabase);
 }

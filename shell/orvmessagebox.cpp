@@ -8,6 +8,7 @@
 #include "materialwidgets/qtmateriallabel.h"
 #include "materialwidgets/qtmaterialtheme.h"
 
+#include <QCoreApplication>
 #include <QGridLayout>
 
 namespace {
@@ -97,6 +98,14 @@ int ORVMessageBox::exec()
 QString ORVMessageBox::text() const
 {
     return label->text();
+}
+
+void ORVMessageBox::warnIllegalDatabase()
+{
+    ORVMessageBox box(
+        QCoreApplication::translate("MainWindow", "Illegally formatted databases,the database will be formatted!"), 450,
+        160, false, 0, nullptr);
+    box.exec();
 }
 
 void ORVMessageBox::setExecHook(const ExecHook &hook)

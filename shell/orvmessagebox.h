@@ -26,6 +26,10 @@ public:
 
     QString text() const;
 
+    // The warning a project switch shows before it replaces a file that is no project database of this station
+    // (the user cannot decline; the switch goes on however the box is closed).
+    static void warnIllegalDatabase();
+
     // Whether the check box was ticked when "Ok" was pressed; false after a rejected run.
     bool checked = false;
 

@@ -5,7 +5,7 @@
 #include "materialwidgets/qtmaterialflatbutton.h"
 #include "materialwidgets/qtmateriallabel.h"
 #include "model/guestmessagemodel.h"
-#include "pages/messages/messagedealing.h"
+#include "model/messagedealing.h"
 #include "pages/messages/messageform.h"
 
 #include <QCloseEvent>

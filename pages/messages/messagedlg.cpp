@@ -1,7 +1,7 @@
 #include "pages/messages/messagedlg.h"
 
 #include "materialwidgets/qtmaterialflatbutton.h"
-#include "pages/messages/messagedealing.h"
+#include "model/messagedealing.h"
 #include "pages/messages/messageform.h"
 
 #include <QGridLayout>

@@ -7,7 +7,7 @@
 #include "materialwidgets/qtmaterialflatbutton.h"
 #include "materialwidgets/qtmateriallabel.h"
 #include "materialwidgets/qtmateriallineedit.h"
-#include "panels/moodcommands.h"
+#include "model/moodcommands.h"
 #include "panels/sliderctrl.h"
 #include "panels/timectrl.h"
 #include "shell/pageids.h"

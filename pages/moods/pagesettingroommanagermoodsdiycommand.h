@@ -4,7 +4,7 @@
 // when saved. The commands are written at once, before the mood itself is saved.
 
 #include "devicelink/devicerecords.h"
-#include "pages/moods/commandparameters.h"
+#include "model/commandparameters.h"
 #include "shell/mydialog.h"
 
 #include <QList>

@@ -1,6 +1,5 @@
 #include "pages/roomconfig/pagesettingroommanagerlightinginformation.h"
 
-#include "core/cppsqlite3db.h"
 #include "core/devicestore.h"
 #include "core/globals.h"
 #include "materialwidgets/qtmaterialcombobox.h"
@@ -12,7 +11,6 @@
 #include "shell/pageids.h"
 
 #include <QGridLayout>
-#include <QSqlQuery>
 
 namespace {
 const int SceneLight = 7;

@@ -1,11 +1,8 @@
 #include "pages/roomconfig/pagesettingroommanagerpanelinformation.h"
 
-#include "core/cppsqlite3db.h"
 #include "core/devicestore.h"
 #include "core/globals.h"
 #include "core/messagestore.h"
-#include "core/queryhelpers.h"
-#include "core/sqltransaction.h"
 #include "devicelink/stationhub.h"
 #include "materialwidgets/qtmaterialflatbutton.h"
 #include "materialwidgets/qtmateriallabel.h"
@@ -15,7 +12,6 @@
 #include "shell/pageids.h"
 
 #include <QGridLayout>
-#include <QSqlQuery>
 
 PageSettingRoomManagerPanelInformation::PageSettingRoomManagerPanelInformation(const QString &id, const QString &name,
                                                                                QWidget *parent)

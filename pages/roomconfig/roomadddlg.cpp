@@ -1,6 +1,7 @@
 #include "pages/roomconfig/roomadddlg.h"
 
 #include "core/globals.h"
+#include "core/roomcreation.h"
 #include "core/roomstore.h"
 #include "core/templatestore.h"
 #include "devicelink/stationhub.h"
@@ -9,7 +10,6 @@
 #include "materialwidgets/qtmateriallabel.h"
 #include "materialwidgets/qtmateriallineedit.h"
 #include "pages/roomconfig/formgrid.h"
-#include "pages/roomconfig/roomcreation.h"
 
 #include <QGridLayout>
 
@@ -132,7 +132,8 @@ void RoomAddDlg::pushButtonAdd_clicked()
         series.count = lineEditNumber->text().toInt();
         series.numbered = series.count > 1;
     }
-    if (!addRoomSeries(series)) {
+    QString error;
+    if (!addRoomSeries(series, error)) {
         emit signalsInformation(tr("Save failed!"));
         return;
     }

@@ -3,18 +3,12 @@
 #include "core/climatestore.h"
 #include "core/devicestore.h"
 #include "core/globals.h"
-#include "core/placementstore.h"
-#include "core/queryhelpers.h"
 #include "core/recordid.h"
-#include "core/sqltransaction.h"
 #include "devicelink/stationhub.h"
 #include "shell/manageritem.h"
 #include "shell/pageids.h"
 
 #include <QCoreApplication>
-#include <QSqlError>
-
-// The mood snapshots of a deleted light or air conditioner stay: a mood keeps what it was saved with.
 
 namespace {
 
@@ -30,13 +24,11 @@ StoreRead<QVector<DeviceListEntry>> climateEntries(int roomId, ClimateKind kind)
     return entries;
 }
 
-// The device's row with its placement, as one transaction.
+// The device goes with its placement.
 bool removeClimateDevice(int number, int roomId)
 {
-    SqlTransaction transaction;
     QString error;
-    return transaction.isOpen() && ClimateStore::deleteDevice(roomId, number, error) &&
-           PlacementStore::deleteClimatePosition(number, roomId, error) && transaction.commit();
+    return ClimateStore::deleteDevice(roomId, number, error);
 }
 
 } // namespace
@@ -51,23 +43,20 @@ const DeviceListKind &PageSettingRoomManagerLighting::kind()
 
 StoreRead<QVector<DeviceListEntry>> PageSettingRoomManagerLighting::listDevices(int roomId)
 {
+    const StoreRead<QVector<LightChannelRow>> lights = DeviceStore::roomLightRows(roomId);
+    if (!lights.ok())
+        return StoreFailure{lights.error()};
     QVector<DeviceListEntry> entries;
-    QSqlQuery lights = DeviceStore::queryRoomLights(roomId);
-    if (!lights.isActive())
-        return StoreFailure{lights.lastError().text()};
-    while (lights.next())
-        entries.append({queryColumnInt(lights, "light_id"), queryColumnText(lights, "light_remark"),
-                        queryColumnText(lights, "icon_name_of_light_on")});
+    for (const LightChannelRow &light : *lights)
+        entries.append({light.lightId, light.remark, light.iconOn});
     return entries;
 }
 
 bool PageSettingRoomManagerLighting::removeDevice(int deviceId, int roomId)
 {
-    // A light goes whole or not at all: its rows with its placement.
-    SqlTransaction transaction;
+    // The light goes with its placement.
     QString error;
-    return transaction.isOpen() && DeviceStore::deleteLight(roomId, deviceId, error) &&
-           PlacementStore::deleteLightPosition(deviceId, roomId, error) && transaction.commit();
+    return DeviceStore::deleteLight(roomId, deviceId, error);
 }
 
 PageSettingRoomManagerLighting::PageSettingRoomManagerLighting(QWidget *parent) : DeviceListTab(kind(), parent)
@@ -147,12 +136,12 @@ const DeviceListKind &PageSettingRoomManagerPanel::kind()
 
 StoreRead<QVector<DeviceListEntry>> PageSettingRoomManagerPanel::listDevices(int roomId)
 {
+    const StoreRead<QVector<StoredPanel>> panels = DeviceStore::roomPanels(roomId);
+    if (!panels.ok())
+        return StoreFailure{panels.error()};
     QVector<DeviceListEntry> entries;
-    QSqlQuery panels = DeviceStore::queryRoomPanels(roomId);
-    if (!panels.isActive())
-        return StoreFailure{panels.lastError().text()};
-    while (panels.next())
-        entries.append({queryColumnInt(panels, "panel_id"), queryColumnText(panels, "panel_remark"), QString()});
+    for (const StoredPanel &panel : *panels)
+        entries.append({panel.panelId, panel.remark, QString()});
     return entries;
 }
 

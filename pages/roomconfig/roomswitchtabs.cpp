@@ -1,9 +1,7 @@
 #include "pages/roomconfig/roomswitchtabs.h"
 
-#include "core/cppsqlite3db.h"
 #include "core/devicestore.h"
 #include "core/globals.h"
-#include "core/queryhelpers.h"
 #include "devicelink/stationhub.h"
 #include "materialwidgets/qtmateriallabel.h"
 #include "materialwidgets/qtmateriallineedit.h"
@@ -14,7 +12,6 @@
 #include <QButtonGroup>
 #include <QCoreApplication>
 #include <QGridLayout>
-#include <QSqlQuery>
 
 namespace {
 

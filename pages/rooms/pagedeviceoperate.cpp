@@ -13,7 +13,6 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QPixmap>
-#include <QSqlQuery>
 
 namespace {
 const char *const checkboxOff = ":/myImages/png/icon_checkbox_off.png";

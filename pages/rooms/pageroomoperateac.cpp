@@ -2,8 +2,8 @@
 
 #include "core/globals.h"
 #include "devicelink/stationhub.h"
+#include "model/devicerecordloaders.h"
 #include "panels/acitem.h"
-#include "panels/devicerecordloaders.h"
 
 PageRoomOperateAC::PageRoomOperateAC(QWidget *parent)
     : PageRoomOperateDevices(tr("Refresh All ACs Information"), parent)

@@ -2,7 +2,7 @@
 
 #include "core/globals.h"
 #include "devicelink/stationhub.h"
-#include "panels/devicerecordloaders.h"
+#include "model/devicerecordloaders.h"
 #include "panels/floorheatitem.h"
 
 PageRoomOperateFloorHeat::PageRoomOperateFloorHeat(QWidget *parent)

@@ -2,7 +2,7 @@
 
 #include "core/globals.h"
 #include "materialwidgets/qtmaterialgroupbox.h"
-#include "panels/devicerecordloaders.h"
+#include "model/devicerecordloaders.h"
 #include "panels/mooditem.h"
 #include "shell/tilegrid.h"
 

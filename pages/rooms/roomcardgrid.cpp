@@ -40,6 +40,9 @@ void RoomCardGrid::load()
     if (!ids.ok())
         StationHub::toast(tr("Read failed!"));
     roomIds = ids.ok() ? *ids : QVector<int>();
+    // Told on the box for those who watch the grid from outside (the start-up measurement waits for the first
+    // frame that shows the rooms listed): how many rooms it holds, there only once the rooms have been read.
+    box->setProperty("itemCount", roomIds.size());
     madeCards.clear();
     messagesDay.clear();
     todaysMessages.clear();

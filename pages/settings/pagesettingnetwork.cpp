@@ -8,7 +8,6 @@
 #include "core/networkstore.h"
 #include "core/projectlist.h"
 #include "devicelink/broadcastsocket.h"
-#include "devicelink/buscommands.h"
 #include "materialwidgets/picturefile.h"
 #include "materialwidgets/qprogressindicator.h"
 #include "materialwidgets/qtmaterialcombobox.h"
@@ -17,9 +16,9 @@
 #include "materialwidgets/qtmateriallineedit.h"
 #include "materialwidgets/qtmaterialradiobutton.h"
 #include "materialwidgets/qtmaterialtheme.h"
+#include "model/projectswitch.h"
 #include "shell/orvmessagebox.h"
 #include "shell/pageids.h"
-#include "shell/projectswitch.h"
 #include "shell/unlockdlg.h"
 
 #include <QButtonGroup>
@@ -31,28 +30,8 @@
 #include <QNetworkInterface>
 #include <QRegularExpressionValidator>
 
-#include <cstring>
-
 namespace {
 
-constexpr int retryIntervalMs = 2000;
-constexpr int getRetries = 3;
-constexpr int setRetries = 10;
-
-// Frame offsets: the length byte, the source address, the opcode and the first payload byte.
-constexpr int lengthOffset = 16;
-constexpr int sourceSubnetOffset = 17;
-constexpr int sourceDeviceOffset = 18;
-constexpr int opcodeOffset = 21;
-constexpr int payloadOffset = 25;
-// The length byte counts the 11 bytes around the payload.
-constexpr int frameOverhead = 11;
-
-constexpr quint16 searchOpcode = 0x000F;
-constexpr quint16 gatewayReplyOpcode = 0x2025;
-constexpr quint8 statusDone = 0xF8;
-// A server-information reply: sub-command, status, address (4), port (2), password (4), server type.
-constexpr int serverInfoReplyLength = 13;
 constexpr int domainLength = 48;
 
 const char *const searchHint = QT_TRANSLATE_NOOP(
@@ -204,13 +183,21 @@ PageSettingNetwork::PageSettingNetwork(const QString &id, const QString &name, Q
     progress->setObjectName("progressIndicator");
     progress->setColor(Qt::green);
 
-    getNetworkTimer.setInterval(retryIntervalMs);
-    setNetworkTimer.setInterval(retryIntervalMs);
+    exchange.setFormReader([this] { return gatewayForm(); });
+    connect(&exchange, &GatewayExchange::waitingChanged, progress, [this](bool waiting) {
+        if (waiting)
+            progress->startAnimation();
+        else
+            progress->stopAnimation();
+    });
+    connect(&exchange, &GatewayExchange::gatewayFound, this, &PageSettingNetwork::showGatewayFound);
+    connect(&exchange, &GatewayExchange::serverSettingsRead, this, &PageSettingNetwork::showServerSettings);
+    connect(&exchange, &GatewayExchange::domainRead, this, &PageSettingNetwork::showDomain);
+    connect(&exchange, &GatewayExchange::setConfirmed, this, &PageSettingNetwork::completeSet);
+    connect(&exchange, &GatewayExchange::failed, this, &PageSettingNetwork::showFailure);
 
     connect(&gBroadcastSocket, &BroadcastSocket::signalsPageEnter, this, &PageSettingNetwork::slotsPageEnter);
     connect(&gBroadcastSocket, &BroadcastSocket::dataIsComming, this, &PageSettingNetwork::dataIsComming);
-    connect(&getNetworkTimer, &QTimer::timeout, this, &PageSettingNetwork::slotsGetNetwork);
-    connect(&setNetworkTimer, &QTimer::timeout, this, &PageSettingNetwork::slotsSetNetwork);
     connect(projectCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &PageSettingNetwork::comboBoxChange);
     connect(macCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &PageSettingNetwork::comboBoxChange);
@@ -233,18 +220,15 @@ QList<QWidget *> PageSettingNetwork::lockableFields() const
 
 void PageSettingNetwork::setRetryInterval(int milliseconds)
 {
-    getNetworkTimer.setInterval(milliseconds);
-    setNetworkTimer.setInterval(milliseconds);
+    exchange.setRetryInterval(milliseconds);
 }
 
 void PageSettingNetwork::slotsPageEnter()
 {
     if (!isVisible())
         return;
-    port = 6000;
     loading = true;
-    searchArmed = false;
-    stopWaiting();
+    exchange.reset();
 
     projectCombo->clear();
     QStringList names;
@@ -334,6 +318,18 @@ QString PageSettingNetwork::serverAddress() const
     // A name that cannot be looked up is taken as typed, as a name that is no alias.
     const StoreRead<std::optional<QString>> address = NetworkStore::serverAddressOfAlias(server);
     return address.ok() && address->has_value() ? **address : server;
+}
+
+GatewayExchange::Form PageSettingNetwork::gatewayForm() const
+{
+    GatewayExchange::Form form;
+    form.subnetId = subnetId();
+    form.deviceId = deviceId();
+    form.server = serverCombo->currentText();
+    form.password = passwordEdit->text();
+    form.serverType = GatewayExchange::ServerType(checkedServerType());
+    form.domain = domainCombo->currentText();
+    return form;
 }
 
 int PageSettingNetwork::subnetId() const
@@ -430,7 +426,7 @@ void PageSettingNetwork::comboBoxChange(int index)
 
 void PageSettingNetwork::switchProject(const QString &name)
 {
-    if (ProjectSwitch::switchProject(name, [this] { loadNetworkFromDatabase(); }))
+    if (ProjectSwitch::switchProject(name, ORVMessageBox::warnIllegalDatabase, [this] { loadNetworkFromDatabase(); }))
         return;
     // Refused (the switch has said why): the combo goes back to the project the station stays on.
     QString current;
@@ -482,150 +478,58 @@ void PageSettingNetwork::pushButtonSave_clicked()
     }
 
     // The database is written once the gateway has confirmed (completeSet).
-    stopWaiting();
-    progress->startAnimation();
-    slotsSetNetwork();
-    setNetworkTimer.start();
+    exchange.startSet();
 }
 
 void PageSettingNetwork::labelSearch_pressed()
 {
-    searchArmed = true;
+    exchange.armSearch();
     emit gBroadcastSocket.signalsInformation(tr(searchHint));
 }
 
 void PageSettingNetwork::stopWaiting()
 {
-    progress->stopAnimation();
-    stepOneDone = false;
-    finished = false;
-    retries = 0;
-    getNetworkTimer.stop();
-    setNetworkTimer.stop();
+    exchange.stopWaiting();
 }
 
 void PageSettingNetwork::dataIsComming(quint8 *recvBuff, qlonglong recvLength)
 {
-    if (!isVisible() || !recvBuff || recvLength <= 0)
+    // Only the page shown takes part in an exchange.
+    if (!isVisible())
         return;
-    // The hub's buffer lives only during the emission; bytes beyond what was received read as 0.
-    quint8 frame[BroadcastSocket::PacketBufferSize] = {};
-    const qlonglong length = qMin<qlonglong>(recvLength, BroadcastSocket::PacketBufferSize);
-    std::memcpy(frame, recvBuff, size_t(length));
-    if (!gBroadcastSocket.checkPacket(frame, length))
-        return;
-
-    const quint16 opcode = quint16((frame[opcodeOffset] << 8) | frame[opcodeOffset + 1]);
-    if (opcode == searchOpcode)
-        handleSearchFrame(frame);
-    else if (opcode == gatewayReplyOpcode)
-        handleGatewayReply(frame);
+    exchange.frameReceived(recvBuff, recvLength);
 }
 
-void PageSettingNetwork::handleSearchFrame(const quint8 *frame)
+void PageSettingNetwork::showGatewayFound(int subnet, int device, const QString &mac)
 {
-    if (!searchArmed || frame[lengthOffset] < 32 || (frame[45] != 0xFB && frame[45] != 0xFC))
-        return;
-    searchArmed = false;
-    {
-        // A MAC found by the search brings no stored password along.
-        FillingScope filling(loading);
-        subnetEdit->setText(QString::number(frame[sourceSubnetOffset]));
-        deviceEdit->setText(QString::number(frame[sourceDeviceOffset]));
-        const quint8 *m = frame + 50;
-        const QString mac = QString::asprintf("%02X-%02X-%02X-%02X-%02X-%02X-%02X-%02X", m[0], m[1], m[2], m[3], m[4],
-                                              m[5], m[6], m[7]);
-        selectOrAppend(macCombo, mac);
-    }
-    stopWaiting();
-    progress->startAnimation();
-    slotsGetNetwork();
-    getNetworkTimer.start();
+    // A MAC found by the search brings no stored password along.
+    FillingScope filling(loading);
+    subnetEdit->setText(QString::number(subnet));
+    deviceEdit->setText(QString::number(device));
+    selectOrAppend(macCombo, mac);
 }
 
-void PageSettingNetwork::handleGatewayReply(const quint8 *frame)
+void PageSettingNetwork::showServerSettings(const QString &address, const QString &password, int serverType)
 {
-    if (frame[sourceSubnetOffset] != subnetId() || frame[sourceDeviceOffset] != deviceId())
-        return;
-    const quint8 *payload = frame + payloadOffset;
-    const int payloadLength = frame[lengthOffset] - frameOverhead;
+    passwordEdit->setText(password);
+    if (serverType == ServerIp)
+        serverIpRadio->setChecked(true);
+    else if (serverType == Domain)
+        domainRadio->setChecked(true);
+    else
+        disableRadio->setChecked(true);
+    const StoreRead<QString> alias = NetworkStore::serverAliasOfAddress(address);
+    selectOrAppend(serverCombo, !alias.ok() || alias->isEmpty() ? address : *alias);
+    radioButtonServerStyle_clicked();
+}
 
-    switch (payload[0]) {
-    case 0x08: {
-        if (payload[1] != statusDone) {
-            stopWaiting();
-            emit gBroadcastSocket.signalsInformation(tr("Failed To Get Server Information!"));
-            return;
-        }
-        // A reply cut short would fill the form from bytes the gateway never sent.
-        if (payloadLength < serverInfoReplyLength)
-            return;
-        const QString address = QString::asprintf("%d.%d.%d.%d", payload[2], payload[3], payload[4], payload[5]);
-        port = quint16(payload[6] * 256 + payload[7]);
-        // The station pads a short password with zeros, so the password ends at the first zero.
-        const char *password = reinterpret_cast<const char *>(payload + 8);
-        passwordEdit->setText(QString::fromUtf8(password, int(qstrnlen(password, 4))));
-        if (payload[12] == ServerIp)
-            serverIpRadio->setChecked(true);
-        else if (payload[12] == Domain)
-            domainRadio->setChecked(true);
-        else
-            disableRadio->setChecked(true);
-        const StoreRead<QString> alias = NetworkStore::serverAliasOfAddress(address);
-        selectOrAppend(serverCombo, !alias.ok() || alias->isEmpty() ? address : *alias);
-        radioButtonServerStyle_clicked();
-        stepOneDone = true;
-        retries = 0;
-        if (!finished)
-            sendReadServerDomain(subnetId(), deviceId());
-        break;
-    }
-    case 0x09:
-        if (payload[1] != statusDone) {
-            stopWaiting();
-            emit gBroadcastSocket.signalsInformation(tr("Failed To Save Server Information!"));
-        } else if (domainRadio->isChecked()) {
-            stepOneDone = true;
-            retries = 0;
-            if (!finished)
-                sendWriteServerDomain(subnetId(), deviceId(), domainCombo->currentText());
-        } else {
-            completeSet();
-        }
-        break;
-    case 0xBC: {
-        if (payload[1] != 0x01)
-            return;
-        const int start = payload[2] == statusDone ? 3 : 2;
-        // A reply cut short ends its name with the payload; the CRC after it is no part of the name.
-        const int available = qBound(0, payloadLength - start, domainLength);
-        char name[domainLength + 1] = {};
-        copyDeviceText(name, payload + start, available, false);
-        selectOrAppend(domainCombo, QString::fromUtf8(name));
-        finished = true;
-        retries = 0;
-        break;
-    }
-    case 0xBD:
-        if (payload[1] != 0x01)
-            return;
-        if (payload[2] == statusDone) {
-            completeSet();
-        } else {
-            stopWaiting();
-            emit gBroadcastSocket.signalsInformation(tr("Failed To Save Domain Name!"));
-        }
-        break;
-    default:
-        // The project-transfer beacon (0x38) and any other sub-command are not this page's.
-        break;
-    }
+void PageSettingNetwork::showDomain(const QString &domain)
+{
+    selectOrAppend(domainCombo, domain);
 }
 
 void PageSettingNetwork::completeSet()
 {
-    finished = true;
-    retries = 0;
     // The gateway holds the new settings; the station says so when it could not store them itself.
     if (!saveNetworkToDatabase()) {
         emit gBroadcastSocket.signalsInformation(tr("Save failed!"));
@@ -636,43 +540,33 @@ void PageSettingNetwork::completeSet()
                                                QString());
 }
 
+void PageSettingNetwork::showFailure(GatewayExchange::Failure failure)
+{
+    switch (failure) {
+    case GatewayExchange::Failure::GetRefused:
+        emit gBroadcastSocket.signalsInformation(tr("Failed To Get Server Information!"));
+        break;
+    case GatewayExchange::Failure::SetRefused:
+        emit gBroadcastSocket.signalsInformation(tr("Failed To Save Server Information!"));
+        break;
+    case GatewayExchange::Failure::DomainRefused:
+        emit gBroadcastSocket.signalsInformation(tr("Failed To Save Domain Name!"));
+        break;
+    case GatewayExchange::Failure::GetTimedOut:
+        emit gBroadcastSocket.signalsInformation(tr("Get Server Information (Time Out)!"));
+        break;
+    case GatewayExchange::Failure::SetTimedOut:
+        emit gBroadcastSocket.signalsInformation(tr("Save Server Information (Time Out)!"));
+        break;
+    }
+}
+
 void PageSettingNetwork::slotsGetNetwork()
 {
-    if (finished) {
-        progress->stopAnimation();
-        getNetworkTimer.stop();
-        return;
-    }
-    if (retries >= getRetries) {
-        progress->stopAnimation();
-        getNetworkTimer.stop();
-        emit gBroadcastSocket.signalsInformation(tr("Get Server Information (Time Out)!"));
-        return;
-    }
-    if (!stepOneDone)
-        sendReadServerInfo(subnetId(), deviceId());
-    else
-        sendReadServerDomain(subnetId(), deviceId());
-    ++retries;
+    exchange.getTick();
 }
 
 void PageSettingNetwork::slotsSetNetwork()
 {
-    if (finished) {
-        progress->stopAnimation();
-        setNetworkTimer.stop();
-        return;
-    }
-    if (retries >= setRetries) {
-        progress->stopAnimation();
-        setNetworkTimer.stop();
-        emit gBroadcastSocket.signalsInformation(tr("Save Server Information (Time Out)!"));
-        return;
-    }
-    if (!stepOneDone)
-        sendWriteServerInfo(subnetId(), deviceId(), serverAddress(), passwordEdit->text(), port,
-                            quint8(checkedServerType()));
-    else if (domainRadio->isChecked())
-        sendWriteServerDomain(subnetId(), deviceId(), domainCombo->currentText());
-    ++retries;
+    exchange.setTick();
 }

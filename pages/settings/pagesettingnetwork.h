@@ -1,14 +1,14 @@
 #pragma once
 // The page "Network Setting": the current project's network record (the gateway's bus address, MAC and
-// password, the server the gateway reports to, the router's domain name), the search, read and write of the
-// gateway's server settings over the bus, and a project switch. Its fields stay locked until the lock
-// password is given.
+// password, the server the gateway reports to, the router's domain name), the form of the gateway exchange (the
+// search, read and write of the gateway's server settings over the bus, model/gatewayexchange.h) with its
+// progress and outcome, and a project switch. Its fields stay locked until the lock password is given.
 
+#include "model/gatewayexchange.h"
 #include "shell/mydialog.h"
 
 #include <QList>
 #include <QString>
-#include <QTimer>
 
 class QButtonGroup;
 class QComboBox;
@@ -46,10 +46,10 @@ public:
 
     // Read-only views for the tests.
     bool isUnlocked() const { return unlocked; }
-    bool isSearchArmed() const { return searchArmed; }
-    quint16 gatewayPort() const { return port; }
-    const QTimer &getTimer() const { return getNetworkTimer; }
-    const QTimer &setTimer() const { return setNetworkTimer; }
+    bool isSearchArmed() const { return exchange.isSearchArmed(); }
+    quint16 gatewayPort() const { return exchange.gatewayPort(); }
+    const QTimer &getTimer() const { return exchange.getTimer(); }
+    const QTimer &setTimer() const { return exchange.setTimer(); }
     QProgressIndicator *progressIndicator() const { return progress; }
     // The nine fields the lock disables, in form order.
     QList<QWidget *> lockableFields() const;
@@ -68,14 +68,18 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void handleSearchFrame(const quint8 *frame);
-    void handleGatewayReply(const quint8 *frame);
+    // What the exchange found and how it ended, shown in the form and as toasts.
+    void showGatewayFound(int subnet, int device, const QString &mac);
+    void showServerSettings(const QString &address, const QString &password, int serverType);
+    void showDomain(const QString &domain);
     void completeSet();
+    void showFailure(GatewayExchange::Failure failure);
+    GatewayExchange::Form gatewayForm() const;
+    // The server combo's text, an alias replaced by its address.
+    QString serverAddress() const;
     void switchProject(const QString &name);
     void setLocked(bool locked);
     ServerType checkedServerType() const;
-    // The server combo's text, an alias replaced by its address.
-    QString serverAddress() const;
     int subnetId() const;
     int deviceId() const;
 
@@ -100,12 +104,5 @@ private:
     // The record could not be read on entry: the form holds the defaults, and saving would write them over it.
     bool readFailed = false;
 
-    // The exchange with the gateway.
-    quint16 port = 6000;
-    bool searchArmed = false;
-    bool stepOneDone = false;
-    bool finished = false;
-    quint8 retries = 0;
-    QTimer getNetworkTimer;
-    QTimer setNetworkTimer;
+    GatewayExchange exchange;
 };

@@ -2,18 +2,17 @@
 
 #include "core/globals.h"
 #include "core/projectfolders.h"
-#include "devicelink/buscommands.h"
 #include "devicelink/httpclient.h"
 #include "devicelink/httpserver.h"
 #include "materialwidgets/qtmaterialflatbutton.h"
 #include "materialwidgets/qtmateriallabel.h"
 #include "materialwidgets/qtmateriallineedit.h"
+#include "model/projecttransferbeacon.h"
 #include "pages/settings/projecttransfer.h"
 
 #include <QGridLayout>
 #include <QHideEvent>
 #include <QTemporaryFile>
-#include <QTimer>
 
 namespace {
 ProjectDownloadDlg::ExecHook &execHook()
@@ -21,8 +20,6 @@ ProjectDownloadDlg::ExecHook &execHook()
     static ProjectDownloadDlg::ExecHook hook;
     return hook;
 }
-
-const int beaconIntervalMs = 1000;
 
 QString diskFullText()
 {
@@ -60,9 +57,8 @@ ProjectDownloadDlg::ProjectDownloadDlg(QWidget *parent) : MyDialog(parent)
     connect(client, &HttpClient::signalsReplyFinished, this, &ProjectDownloadDlg::slotsDownloadServer);
     connect(client, &HttpClient::signalsReplyErrorString, this, &ProjectDownloadDlg::slotsReplyErrorString);
 
-    timer = new QTimer(this);
-    timer->setInterval(beaconIntervalMs);
-    connect(timer, &QTimer::timeout, this, &ProjectDownloadDlg::slotsDownloadDB);
+    // Read at every beacon, so that a corrected code takes effect with the next one.
+    beacon = new ProjectTransferBeacon([this] { return quint16(lineEditCode->text().toUInt()); }, this);
 }
 
 ProjectDownloadDlg::~ProjectDownloadDlg()
@@ -106,6 +102,11 @@ bool ProjectDownloadDlg::checkCode(bool deviceWay)
     return true;
 }
 
+QTimer *ProjectDownloadDlg::beaconTimer() const
+{
+    return beacon->timer();
+}
+
 HttpServer *ProjectDownloadDlg::httpServer() const
 {
     return server;
@@ -113,7 +114,7 @@ HttpServer *ProjectDownloadDlg::httpServer() const
 
 void ProjectDownloadDlg::stopReceiving()
 {
-    timer->stop();
+    beacon->stop();
     if (server) {
         if (server->isListening())
             server->close();
@@ -173,8 +174,7 @@ void ProjectDownloadDlg::pushButtonDownloadDevice_clicked()
         return;
     }
     transferring = true;
-    slotsDownloadDB();
-    timer->start();
+    beacon->start();
 }
 
 void ProjectDownloadDlg::pushButtonDownloadServer_clicked()
@@ -204,8 +204,7 @@ void ProjectDownloadDlg::pushButtonDownloadServer_clicked()
 
 void ProjectDownloadDlg::slotsDownloadDB()
 {
-    // Read at every beacon, so that a corrected code takes effect with the next one.
-    sendProjectDownloadRequest(quint16(lineEditCode->text().toUInt()), gHostIp, HttpServer::DefaultPort);
+    beacon->send();
 }
 
 void ProjectDownloadDlg::slotsDownloadData(QByteArray postData)

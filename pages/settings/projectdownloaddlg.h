@@ -12,6 +12,7 @@
 
 class HttpClient;
 class QTemporaryFile;
+class ProjectTransferBeacon;
 class QTimer;
 class QtMaterialLabel;
 class QtMaterialLineEdit;
@@ -30,7 +31,7 @@ public:
 
     QtMaterialLineEdit *codeField() const { return lineEditCode; }
     HttpClient *httpClient() const { return client; }
-    QTimer *beaconTimer() const { return timer; }
+    QTimer *beaconTimer() const;
     // The receiver while a station download waits or runs; tests shorten its limits.
     HttpServer *httpServer() const;
 
@@ -65,7 +66,7 @@ private:
     QtMaterialLabel *labelStatus = nullptr;
     QtMaterialLineEdit *lineEditCode = nullptr;
     HttpClient *client = nullptr;
-    QTimer *timer = nullptr;
+    ProjectTransferBeacon *beacon = nullptr;
     QPointer<HttpServer> server;
     std::unique_ptr<QTemporaryFile> archive;
     bool archiveWriteFailed = false;

@@ -1,6 +1,6 @@
 #include "pages/view3d/ac3dviewitem.h"
 
-#include "panels/devicerecordloaders.h"
+#include "model/devicerecordloaders.h"
 
 AC3DViewItem::AC3DViewItem(QWidget *parent) : Climate3DViewItemOf(loadAirConditionerRecords, false, parent)
 {

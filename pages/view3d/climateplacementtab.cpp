@@ -2,7 +2,6 @@
 
 #include "core/climatestore.h"
 #include "core/placementstore.h"
-#include "core/queryhelpers.h"
 #include "devicelink/messagerecords.h"
 #include "devicelink/stationhub.h"
 
@@ -23,11 +22,6 @@ PlacementTab::Statements climateStatements()
 ClimatePlacementTab::ClimatePlacementTab(ClimateKind kind, const QString &iconPath, QWidget *parent)
     : PlacementTabOf(climateStatements(), parent), m_kind(kind), m_iconPath(iconPath)
 {
-}
-
-void ClimatePlacementTab::appendRecord(const QSqlQuery &row)
-{
-    append(ClimateStore::rowFromQuery(row));
 }
 
 void ClimatePlacementTab::appendDevices(int roomId)

@@ -17,7 +17,6 @@ protected:
     // kind: the tab's devices; iconPath: the marker icon every device of the tab shows.
     ClimatePlacementTab(ClimateKind kind, const QString &iconPath, QWidget *parent);
 
-    void appendRecord(const QSqlQuery &row) override;
     void appendDevices(int roomId) override;
     int keyAt(int index) const override;
     QString textAt(int index) const override;

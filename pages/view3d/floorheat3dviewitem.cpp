@@ -1,6 +1,6 @@
 #include "pages/view3d/floorheat3dviewitem.h"
 
-#include "panels/devicerecordloaders.h"
+#include "model/devicerecordloaders.h"
 
 FloorHeat3DViewItem::FloorHeat3DViewItem(QWidget *parent) : Climate3DViewItemOf(loadFloorHeatingRecords, true, parent)
 {

@@ -3,7 +3,7 @@
 #include "core/placementstore.h"
 #include "materialwidgets/picturefile.h"
 #include "materialwidgets/qtmaterialstyle.h"
-#include "panels/devicerecordloaders.h"
+#include "model/devicerecordloaders.h"
 
 #include <QFontMetrics>
 #include <QImage>

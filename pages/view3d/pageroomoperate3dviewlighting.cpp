@@ -2,8 +2,8 @@
 
 #include "materialwidgets/picturefile.h"
 #include "materialwidgets/qtmateriallabel.h"
+#include "model/devicerecordloaders.h"
 #include "pages/view3d/light3dviewitem.h"
-#include "panels/devicerecordloaders.h"
 #include "panels/occupationmasteritem.h"
 #include "panels/refreshingctrl.h"
 

@@ -2,7 +2,6 @@
 
 #include "core/devicestore.h"
 #include "core/placementstore.h"
-#include "core/queryhelpers.h"
 #include "devicelink/messagerecords.h"
 
 #include <cstring>
@@ -12,7 +11,6 @@ namespace {
 const PlacementTab::Statements lightStatements = {
     PlacementStore::loadLightPosition,
     PlacementStore::saveLightPosition,
-    DeviceStore::queryRoomLights,
 };
 
 } // namespace
@@ -24,15 +22,21 @@ PageSetting3DViewManagerLighting::PageSetting3DViewManagerLighting(QWidget *pare
         setObjectName("PageSetting3DViewManagerLighting");
 }
 
-void PageSetting3DViewManagerLighting::appendRecord(const QSqlQuery &row)
+void PageSetting3DViewManagerLighting::appendDevices(int roomId)
 {
-    lightPositionRecord record;
-    std::memset(&record, 0, sizeof(record));
-    record.light_id = queryColumnInt(row, "light_id");
-    record.room_id = queryColumnInt(row, "room_id");
-    copyRecordText(record.light_remark, queryColumnText(row, "light_remark"));
-    copyRecordText(record.icon_name_of_light_on, queryColumnText(row, "icon_name_of_light_on"));
-    m_records.append(record);
+    // Lights that cannot be read are not placed; the connection has logged why.
+    const StoreRead<QVector<LightChannelRow>> lights = DeviceStore::roomLightRows(roomId);
+    if (!lights.ok())
+        return;
+    for (const LightChannelRow &light : *lights) {
+        lightPositionRecord record;
+        std::memset(&record, 0, sizeof(record));
+        record.light_id = light.lightId;
+        record.room_id = light.roomId;
+        copyRecordText(record.light_remark, light.remark);
+        copyRecordText(record.icon_name_of_light_on, light.iconOn);
+        m_records.append(record);
+    }
 }
 
 int PageSetting3DViewManagerLighting::keyAt(int index) const

@@ -13,7 +13,7 @@ public:
     explicit PageSetting3DViewManagerLighting(QWidget *parent);
 
 protected:
-    void appendRecord(const QSqlQuery &row) override;
+    void appendDevices(int roomId) override;
     int keyAt(int index) const override;
     QString textAt(int index) const override;
     QString iconPathAt(int index) const override;

@@ -13,7 +13,6 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QSqlQuery>
 
 namespace {
 
@@ -58,14 +57,6 @@ void PlacementTab::loadRoom(int roomId)
     update();
     if (!loadError.isEmpty())
         StationHub::toast(tr("The 3D positions of this room could not be read or stored: %1").arg(loadError));
-}
-
-void PlacementTab::appendDevices(int roomId)
-{
-    QSqlQuery query = m_statements.deviceRows(roomId);
-    while (query.next())
-        appendRecord(query);
-    query.finish();
 }
 
 void PlacementTab::paintEvent(QPaintEvent *event)

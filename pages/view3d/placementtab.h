@@ -13,8 +13,6 @@
 #include <QPoint>
 #include <QString>
 
-class QSqlQuery;
-
 class PlacementTab : public MyDialog
 {
     Q_OBJECT
@@ -27,8 +25,6 @@ public:
         bool (*loadPosition)(int key, int roomId, QPoint &position, QString &error);
         // Stores the dropped position of a device.
         bool (*savePosition)(int key, int roomId, const QPoint &position, QString &error);
-        // The room's devices of this kind from their store; empty when appendDevices is replaced.
-        QSqlQuery (*deviceRows)(int roomId) = nullptr;
     };
 
     // Stores the picture name and repaints.
@@ -55,11 +51,9 @@ protected:
 
     // The record list of the kind.
     virtual void clearRecords() = 0;
-    // Appends a zeroed record filled from the device row; its position is set afterwards.
-    virtual void appendRecord(const QSqlQuery &row) = 0;
-    // Appends the room's devices of the kind, each with appendRecord on a row of the devices statement; a kind
-    // that reads its devices through a store module appends them itself.
-    virtual void appendDevices(int roomId);
+    // Appends a zeroed record per device of the kind in the room, read from the kind's store, in the store's
+    // order; their positions are set afterwards.
+    virtual void appendDevices(int roomId) = 0;
     virtual int count() const = 0;
     virtual int keyAt(int index) const = 0;
     virtual int roomAt(int index) const = 0;

@@ -1,15 +1,11 @@
 #include "pages/view3d/roomgrid3d.h"
 
-#include "core/cppsqlite3db.h"
 #include "core/globals.h"
 #include "core/placementstore.h"
-#include "core/queryhelpers.h"
 #include "core/roomstore.h"
 #include "devicelink/stationhub.h"
 #include "shell/manageritem.h"
 #include "shell/tilegrid.h"
-
-#include <QSqlQuery>
 
 const char *const RoomGrid3D::defaultPicture = "3d_view_01";
 

@@ -31,6 +31,16 @@ void addDevice(int roomId, int number, const QString &remark = QStringLiteral("d
                               {number, remark, roomId}));
 }
 
+// The placements of the climate devices as "number|room", in table order.
+QStringList placements()
+{
+    QStringList list;
+    QSqlQuery query = gDatabase.querySql("select air_conditioner_no,room_id from tbl_3d_air_conditioner order by id");
+    while (query.next())
+        list << query.value(0).toString() + "|" + query.value(1).toString();
+    return list;
+}
+
 QList<int> numbersOf(const QList<ClimateRow> &list)
 {
     QList<int> numbers;
@@ -77,6 +87,7 @@ private slots:
     void singleColumns_data();
     void singleColumns();
     void deleteRemovesOnlyThatDevice();
+    void refusedPlacementDeleteKeepsTheDevice();
     void refusedWritesChangeNothing_data();
     void refusedWritesChangeNothing();
     void failedReadsTellThemselvesFromNoRows();
@@ -344,14 +355,35 @@ void TestClimateStore::deleteRemovesOnlyThatDevice()
     addDevice(1, 0);
     addDevice(1, 1);
     addDevice(2, 0);
+    QVERIFY(gDatabase.execSql("insert into tbl_3d_air_conditioner(air_conditioner_no,xp1,yp1,room_id) values"
+                              "(0,5,6,1),(1,0,0,1),(0,7,8,2)"));
     QString error;
     QVERIFY(ClimateStore::deleteDevice(1, 0, error));
     QVERIFY(error.isEmpty());
     QCOMPARE(rows(), 2);
     QCOMPARE(rows("room_id=1 and air_conditioner_no=0"), 0);
+    // Its placement goes with it; the others stay.
+    QCOMPARE(placements(), QStringList({"1|1", "0|2"}));
     // A device that is not there: nothing to remove, nothing failed.
     QVERIFY(ClimateStore::deleteDevice(1, 3, error));
     QCOMPARE(rows(), 2);
+}
+
+void TestClimateStore::refusedPlacementDeleteKeepsTheDevice()
+{
+    addDevice(1, 0);
+    QVERIFY(gDatabase.execSql("insert into tbl_3d_air_conditioner(air_conditioner_no,xp1,yp1,room_id) values"
+                              "(0,5,6,1)"));
+    QVERIFY(gDatabase.execSql("create trigger refuse before delete on tbl_3d_air_conditioner begin select "
+                              "raise(abort, 'refused'); end"));
+    const QStringList before = snapshot();
+    QString error;
+    QVERIFY(!ClimateStore::deleteDevice(1, 0, error));
+    QVERIFY2(error.contains("refused"), qPrintable(error));
+    // The device's row came back with the refused placement: the two go together or not at all.
+    QCOMPARE(snapshot(), before);
+    QCOMPARE(placements(), QStringList({"0|1"}));
+    QCOMPARE(gDatabase.transactionDepth(), 0);
 }
 
 void TestClimateStore::refusedWritesChangeNothing_data()

@@ -38,11 +38,14 @@ projectfixture::LightRow lightRow(int lightId, int rgb, int subnet, int device, 
     return row;
 }
 
-QList<int> lightIdsOf(QSqlQuery query)
+// The light ids of the rows read; {-1} when the read failed.
+QList<int> lightIdsOf(const StoreRead<QVector<LightChannelRow>> &rows)
 {
+    if (!rows.ok())
+        return {-1};
     QList<int> ids;
-    while (query.next())
-        ids.append(query.value("light_id").toInt());
+    for (const LightChannelRow &row : *rows)
+        ids.append(row.lightId);
     return ids;
 }
 
@@ -136,15 +139,38 @@ void TestDeviceStore::roomLightQueries()
     QVERIFY(projectfixture::addLight(m_room, lightRow(5, 0, 1, 50, 4)));
     QVERIFY(projectfixture::addLight(m_otherRoom, lightRow(1, 0, 1, 10, 1)));
 
-    QCOMPARE(lightIdsOf(DeviceStore::queryAddressedRoomLights(m_room)), QList<int>({3, 5}));
-    QCOMPARE(lightIdsOf(DeviceStore::queryRoomLights(m_room)), QList<int>({2, 3, 5}));
-    QCOMPARE(lightIdsOf(DeviceStore::queryRoomLights(m_otherRoom)), QList<int>({1}));
+    QCOMPARE(lightIdsOf(DeviceStore::addressedRoomLightRows(m_room)), QList<int>({3, 5}));
+    QCOMPARE(lightIdsOf(DeviceStore::roomLightRows(m_room)), QList<int>({2, 3, 5}));
+    QCOMPARE(lightIdsOf(DeviceStore::roomLightRows(m_otherRoom)), QList<int>({1}));
 
-    QSqlQuery channel = DeviceStore::queryLightRow(m_room, 3, 3);
-    QVERIFY(channel.next());
-    QCOMPARE(channel.value("device_id").toInt(), 31);
-    QVERIFY(!channel.next());
-    QVERIFY(!DeviceStore::queryLightRow(m_room, 3, 4).next());
+    // The light's own row with every column the panels load.
+    const StoreRead<QVector<LightChannelRow>> own = DeviceStore::roomLightRows(m_room);
+    QVERIFY(own.ok());
+    const LightChannelRow &rgbLight = own->at(1);
+    QCOMPARE(rgbLight.rgb, 1);
+    QCOMPARE(rgbLight.remark, QString("Light 3"));
+    QCOMPARE(rgbLight.subnetId, 1);
+    QCOMPARE(rgbLight.deviceId, 30);
+    QCOMPARE(rgbLight.channel, 1);
+    QCOMPARE(rgbLight.iconOn, QString("light_01_on"));
+    QCOMPARE(rgbLight.iconOff, QString("light_01_off"));
+    QCOMPARE(rgbLight.roomId, m_room);
+
+    const StoreRead<std::optional<LightChannelRow>> channel = DeviceStore::lightChannelRow(m_room, 3, 3);
+    QVERIFY(channel.ok() && channel->has_value());
+    QCOMPARE((*channel)->deviceId, 31);
+    QCOMPARE((*channel)->channel, 3);
+    QCOMPARE((*channel)->rgb, 3);
+    const StoreRead<std::optional<LightChannelRow>> noChannel = DeviceStore::lightChannelRow(m_room, 3, 4);
+    QVERIFY(noChannel.ok() && !noChannel->has_value());
+
+    // A failing read is told apart from a room without lights.
+    QVERIFY(gDatabase.execSql("alter table tbl_light rename to tbl_light_gone"));
+    QCOMPARE(lightIdsOf(DeviceStore::addressedRoomLightRows(m_room)), QList<int>({-1}));
+    QCOMPARE(lightIdsOf(DeviceStore::roomLightRows(m_room)), QList<int>({-1}));
+    const StoreRead<std::optional<LightChannelRow>> failed = DeviceStore::lightChannelRow(m_room, 3, 3);
+    QVERIFY(!failed.ok());
+    QVERIFY(!failed.error().isEmpty());
 }
 
 void TestDeviceStore::lightPresence_data()
@@ -261,28 +287,38 @@ void TestDeviceStore::refusedLightSaveKeepsTheOldRows()
 
 void TestDeviceStore::deletingALight_data()
 {
-    QTest::addColumn<bool>("refused");
-    QTest::newRow("stored") << false;
-    QTest::newRow("refused") << true;
+    QTest::addColumn<QString>("refusedTable");
+    QTest::newRow("stored") << QString();
+    QTest::newRow("light refused") << QString("tbl_light");
+    QTest::newRow("placement refused") << QString("tbl_3d_view_light");
 }
 
 void TestDeviceStore::deletingALight()
 {
-    QFETCH(bool, refused);
+    QFETCH(QString, refusedTable);
+    const bool refused = !refusedTable.isEmpty();
 
     QVERIFY(projectfixture::addLight(m_room, lightRow(8, 1, 1, 80, 1)));
     QVERIFY(projectfixture::addLight(m_room, lightRow(8, 2, 1, 80, 2)));
     QVERIFY(projectfixture::addLight(m_room, lightRow(9, 0, 1, 90, 1)));
     QVERIFY(projectfixture::addLight(m_otherRoom, lightRow(8, 0, 1, 81, 1)));
+    QVERIFY(gDatabase.execSql("insert into tbl_3d_view_light(light_id,xp1,yp1,room_id) values(8,10,20,?),(9,0,0,?),"
+                              "(8,30,40,?)",
+                              {m_room, m_room, m_otherRoom}));
     if (refused)
-        refuse("delete", "tbl_light");
+        refuse("delete", refusedTable);
 
+    // The light goes with its placement, or neither goes.
     QString error;
     QCOMPARE(DeviceStore::deleteLight(m_room, 8, error), !refused);
     QCOMPARE(error.contains("refused"), refused);
     QCOMPARE(rowCount("tbl_light", "light_id=8 and room_id=?", {m_room}), refused ? 2 : 0);
+    QCOMPARE(rowCount("tbl_3d_view_light", "light_id=8 and room_id=?", {m_room}), refused ? 1 : 0);
     QCOMPARE(rowCount("tbl_light", "light_id=9"), 1);
+    QCOMPARE(rowCount("tbl_3d_view_light", "light_id=9"), 1);
     QCOMPARE(rowCount("tbl_light", "light_id=8 and room_id=?", {m_otherRoom}), 1);
+    QCOMPARE(rowCount("tbl_3d_view_light", "light_id=8 and room_id=?", {m_otherRoom}), 1);
+    QCOMPARE(gDatabase.transactionDepth(), 0);
 }
 
 void TestDeviceStore::levelsFromTheDevice()
@@ -395,6 +431,26 @@ void TestDeviceStore::panelReads()
     }
     QCOMPARE(*DeviceStore::panelAddressUsed(1, 100), true);
     QCOMPARE(*DeviceStore::panelAddressUsed(100, 1), false);
+
+    // The room's panels by panel id.
+    QVERIFY(DeviceStore::addPanel(m_room, 1, "Bed side", 0, 0, error));
+    const StoreRead<QVector<StoredPanel>> listed = DeviceStore::roomPanels(m_room);
+    QVERIFY2(listed.ok(), qPrintable(listed.error()));
+    QCOMPARE(listed->size(), 2);
+    QCOMPARE(listed->at(0).panelId, 1);
+    QCOMPARE(listed->at(0).remark, QString("Bed side"));
+    QCOMPARE(listed->at(1).panelId, 2);
+    QCOMPARE(listed->at(1).remark, QString("Door's panel"));
+    QCOMPARE(listed->at(1).device, 100);
+    QCOMPARE(listed->at(1).roomId, m_room);
+    const StoreRead<QVector<StoredPanel>> none = DeviceStore::roomPanels(m_room + m_otherRoom + 1);
+    QVERIFY(none.ok() && none->isEmpty());
+
+    // A failing read is told apart from a room without panels.
+    QVERIFY(gDatabase.execSql("alter table tbl_panel rename to tbl_panel_gone"));
+    const StoreRead<QVector<StoredPanel>> failed = DeviceStore::roomPanels(m_room);
+    QVERIFY(!failed.ok());
+    QVERIFY(!failed.error().isEmpty());
 }
 
 void TestDeviceStore::addingAPanel()

@@ -59,6 +59,9 @@ private slots:
     void guestCallsOpenAndChangeTheirRow();
     void refusedGuestCallWritesSayWhy_data();
     void refusedGuestCallWritesSayWhy();
+    void dueServiceRequestsAreStoredTogether();
+    void dueServiceRequestsAreRolledBackWhole_data();
+    void dueServiceRequestsAreRolledBackWhole();
     void rowsAreReadWholeOrCut();
     void pendingOfTheDay();
     void filters_data();
@@ -305,6 +308,120 @@ void TestMessageStore::refusedGuestCallWritesSayWhy()
         QVERIFY(!MessageStore::setLogState(existing, 0, "2026-12-10 09:00:00", why));
     // What the database said, as staff are told it.
     QCOMPARE(why, QString("refused"));
+    QCOMPARE(dump("tbl_message_log"), before);
+}
+
+namespace {
+
+ServiceRequest request(int messageId, int panelId, int roomId, bool on, const QString &recvTime)
+{
+    ServiceRequest r;
+    r.messageId = messageId;
+    r.messageType = 0;
+    r.panelId = panelId;
+    r.roomId = roomId;
+    r.status = on ? 0 : 1;
+    r.switchedOn = on;
+    r.recvTime = recvTime;
+    return r;
+}
+
+} // namespace
+
+void TestMessageStore::dueServiceRequestsAreStoredTogether()
+{
+    // Panel 7's row of the day is open and gets cancelled, the row of the day before stays; panel 8 opens one;
+    // a switch left off without an open row changes nothing; a request after one staff took over opens another.
+    QVERIFY(guestfixture::addLogRow(11, 0, 0, 7, 3, "2026-12-09 10:00:00"));
+    const int yesterday = lastLogId();
+    QVERIFY(guestfixture::addLogRow(11, 0, 0, 7, 3, "2026-12-10 08:00:00"));
+    const int open = lastLogId();
+    QVERIFY(guestfixture::addMessage(13, 0, "Towels", "message_03", 7));
+    QVERIFY(guestfixture::addLogRow(13, 0, 3, 8, 4, "2026-12-10 07:00:00"));
+    const int taken = lastLogId();
+
+    const QVector<ServiceRequest> due = {
+        request(11, 7, 3, false, "2026-12-10 09:00:00"), request(11, 8, 4, true, "2026-12-10 09:00:01"),
+        request(13, 7, 3, false, "2026-12-10 09:00:02"), request(13, 8, 4, true, "2026-12-10 09:00:03"),
+        // The row panel 8 opened just before in the group is the day's row.
+        request(11, 8, 4, false, "2026-12-10 09:00:04")};
+    QVector<ServiceRequestOutcome> outcomes;
+    QString error;
+    QVERIFY(MessageStore::storeServiceRequests(due, outcomes, error));
+    QCOMPARE(gDatabase.transactionDepth(), 0);
+    QCOMPARE(outcomes.size(), due.size());
+    QCOMPARE(outcomes.at(0).kind, ServiceRequestOutcome::Changed);
+    QCOMPARE(outcomes.at(0).id, open);
+    QCOMPARE(outcomes.at(1).kind, ServiceRequestOutcome::Opened);
+    QVERIFY(outcomes.at(1).id > taken);
+    QCOMPARE(outcomes.at(2).kind, ServiceRequestOutcome::Nothing);
+    QCOMPARE(outcomes.at(3).kind, ServiceRequestOutcome::Opened);
+    QCOMPARE(outcomes.at(3).id, outcomes.at(1).id + 1);
+    QCOMPARE(outcomes.at(4).kind, ServiceRequestOutcome::Changed);
+    QCOMPARE(outcomes.at(4).id, outcomes.at(1).id);
+
+    const auto state = [](int id) {
+        const StoreRead<std::optional<messageRecord>> read = MessageStore::readLog(id);
+        return read.ok() && read->has_value()
+                   ? QString("%1 %2").arg((*read)->message_status).arg(QString::fromUtf8((*read)->recv_time))
+                   : QString();
+    };
+    QCOMPARE(state(yesterday), QString("0 2026-12-09 10:00:00"));
+    QCOMPARE(state(open), QString("1 2026-12-10 09:00:00"));
+    QCOMPARE(state(taken), QString("3 2026-12-10 07:00:00"));
+    QCOMPARE(state(outcomes.at(1).id), QString("1 2026-12-10 09:00:04"));
+    QCOMPARE(state(outcomes.at(3).id), QString("0 2026-12-10 09:00:03"));
+    QCOMPARE(guestfixture::logRowCount(), 5);
+
+    // A group of none stores nothing and succeeds.
+    QVERIFY(MessageStore::storeServiceRequests({}, outcomes, error));
+    QVERIFY(outcomes.isEmpty());
+}
+
+void TestMessageStore::dueServiceRequestsAreRolledBackWhole_data()
+{
+    QTest::addColumn<QString>("refused");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("the new row") << "insert"
+                                 << "refused";
+    QTest::newRow("the change") << "update"
+                                << "refused";
+    // A deferred foreign key is checked when the group commits.
+    QTest::newRow("the commit") << "commit"
+                                << "FOREIGN KEY constraint failed";
+}
+
+void TestMessageStore::dueServiceRequestsAreRolledBackWhole()
+{
+    QFETCH(QString, refused);
+    QFETCH(QString, reason);
+    QVERIFY(guestfixture::addLogRow(11, 0, 0, 7, 3, "2026-12-10 08:00:00"));
+    if (refused == "commit") {
+        QVERIFY(gDatabase.execSql("PRAGMA foreign_keys=ON"));
+        QVERIFY(gDatabase.execSql("create table tbl_test_parent(id integer primary key)"));
+        QVERIFY(gDatabase.execSql("create table tbl_test_child(ref integer references tbl_test_parent(id) "
+                                  "deferrable initially deferred)"));
+        QVERIFY(gDatabase.execSql("create trigger late after insert on tbl_message_log when new.panel_id=8 begin "
+                                  "insert into tbl_test_child(ref) values(999); end"));
+    } else if (refused == "insert") {
+        QVERIFY(gDatabase.execSql("create trigger refuse before insert on tbl_message_log when new.panel_id=8 begin "
+                                  "select raise(abort,'refused'); end"));
+    } else {
+        refuse("update", "tbl_message_log");
+    }
+    const QStringList before = dump("tbl_message_log");
+
+    // Panel 7 opens a row, then cancels its open one; panel 8 opens a row. What the group wrote before the
+    // refused write goes with it.
+    const QVector<ServiceRequest> due = {request(12, 7, 3, true, "2026-12-10 09:00:00"),
+                                         request(11, 7, 3, false, "2026-12-10 09:00:01"),
+                                         request(11, 8, 4, true, "2026-12-10 09:00:02")};
+    QVector<ServiceRequestOutcome> outcomes;
+    QString error;
+    QVERIFY(!MessageStore::storeServiceRequests(due, outcomes, error));
+    QVERIFY(outcomes.isEmpty());
+    QCOMPARE(error, reason);
+    QCOMPARE(gDatabase.transactionDepth(), 0);
     QCOMPARE(dump("tbl_message_log"), before);
 }
 

@@ -7,8 +7,8 @@
 #include "core/globals.h"
 #include "core/projectlist.h"
 #include "model/devicelogging.h"
+#include "model/devicerecordloaders.h"
 #include "panels/acitem.h"
-#include "panels/devicerecordloaders.h"
 #include "panels/floorheatitem.h"
 #include "panels/modespeeditem.h"
 #include "panels/sliderctrl.h"
@@ -1376,7 +1376,7 @@ void TestClimateItems::replyForms()
     QFETCH(QByteArray, lead);
     QFETCH(int, length);
     QFETCH(bool, accepted);
-    DevicePanelOf<airConditionerRecord> *p = nullptr;
+    ClimatePanel *p = nullptr;
     if (kind == "ac")
         p = acPanel(acRow(channel, AirConditionerTwoWay, 1, 30));
     else

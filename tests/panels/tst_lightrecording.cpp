@@ -7,7 +7,7 @@
 #include "core/cppsqlite3db.h"
 #include "core/globals.h"
 #include "materialwidgets/qtmaterialiconbutton.h"
-#include "panels/devicerecordloaders.h"
+#include "model/devicerecordloaders.h"
 #include "panels/lightitem.h"
 #include "panels/lightsliderctrl.h"
 #include "resources/stationresources.h"

@@ -5,8 +5,8 @@
 
 #include "core/cppsqlite3db.h"
 #include "core/globals.h"
+#include "model/devicerecordloaders.h"
 #include "panels/devicepanel.h"
-#include "panels/devicerecordloaders.h"
 #include "panels/occupationmasteritem.h"
 #include "resources/stationresources.h"
 #include "tests/panels/panelbus.h"

@@ -6,8 +6,9 @@
 #include "core/cppsqlite3db.h"
 #include "core/globals.h"
 #include "devicelink/broadcastsocket.h"
+#include "model/devicerecordloaders.h"
 #include "panels/acitem.h"
-#include "panels/devicerecordloaders.h"
+#include "panels/climatepanel.h"
 #include "panels/floorheatitem.h"
 #include "panels/lightitem.h"
 #include "panels/occupationmasteritem.h"
@@ -161,7 +162,7 @@ Seen TestShortReplies::seen() const
     if (auto *light = qobject_cast<LightItem *>(current)) {
         s.record = recordBytes(light->deviceInfo());
         s.finished = light->isRefreshFinished();
-    } else if (auto *climate = dynamic_cast<DevicePanelOf<airConditionerRecord> *>(current)) {
+    } else if (auto *climate = qobject_cast<ClimatePanel *>(current)) {
         s.record = recordBytes(climate->deviceInfo());
         s.finished = climate->isRefreshFinished();
     } else if (auto *strip = qobject_cast<OccupationMasterItem *>(current)) {

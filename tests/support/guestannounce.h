@@ -6,7 +6,7 @@
 #include "core/messagestore.h"
 #include "devicelink/broadcastsocket.h"
 #include "model/guestmessagemodel.h"
-#include "shell/guestrequests.h"
+#include "model/guestrequests.h"
 
 namespace guestannounce {
 

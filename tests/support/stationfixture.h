@@ -7,7 +7,7 @@
 #include "core/globals.h"
 #include "core/projectlist.h"
 #include "devicelink/broadcastsocket.h"
-#include "shell/projectswitch.h"
+#include "model/projectswitch.h"
 #include "tests/support/loginpackets.h"
 
 #include <QDir>

@@ -3,17 +3,37 @@
 // plays, it keeps them out of the station's start and its memory until a guest request is announced.
 
 #include <QAudioDeviceInfo>
+#include <QCoreApplication>
 #include <QObject>
 #include <QSoundEffect>
 #include <QString>
+#include <QTimer>
 #include <QUrl>
 
 // Plays tone (a resource path) once, without waiting for it. The effect of each tone is made on its first play,
 // kept as a child of owner and started over when the tone is asked for again while it sounds. A station without an
 // audio output plays nothing.
+namespace {
+
+// Whether the platform reports an audio output. Asked once per turn of the event loop: a burst of alarms brings
+// thousands of tones in one turn, and asking the platform costs more than the rest of an alarm.
+bool hasAudioOutput()
+{
+    static bool known = false;
+    static bool present = false;
+    if (!known) {
+        present = !QAudioDeviceInfo::availableDevices(QAudio::AudioOutput).isEmpty();
+        known = true;
+        QTimer::singleShot(0, QCoreApplication::instance(), [] { known = false; });
+    }
+    return present;
+}
+
+} // namespace
+
 extern "C" Q_DECL_EXPORT void stationPlayTone(QObject *owner, const QString &tone)
 {
-    if (QAudioDeviceInfo::availableDevices(QAudio::AudioOutput).isEmpty())
+    if (!hasAudioOutput())
         return;
     auto *effect = owner->findChild<QSoundEffect *>(tone, Qt::FindDirectChildrenOnly);
     if (!effect) {

@@ -7,8 +7,8 @@
 #include "core/messagestore.h"
 #include "devicelink/messagerecords.h"
 #include "model/guestmessagemodel.h"
+#include "model/guestrequests.h"
 #include "resources/stationresources.h"
-#include "shell/guestrequests.h"
 #include "tests/support/guestfixture.h"
 #include "tests/support/testenv.h"
 

@@ -5,7 +5,6 @@
 #include "pages/roomconfig/pagesettingroommanager.h"
 #include "pages/roomconfig/pagesettingroommanagermoods.h"
 #include "pages/roomconfig/roomadddlg.h"
-#include "pages/roomconfig/roomcreation.h"
 
 #include "app/pagetable.h"
 #include "core/cppsqlite3db.h"
@@ -113,8 +112,6 @@ private slots:
     void init();
     void cleanup();
 
-    void numberedNames_data();
-    void numberedNames();
     void addsOneRoomWithTheTemplatesDevices();
     void existingRegionAndFloorAreReused();
     void incompleteFormsAreRefused();
@@ -253,28 +250,6 @@ int TestRooms::addRooms(const AddForm &form)
     press(tilesOf(manager->grid()).last());
     RoomAddDlg::setExecHook({});
     return result;
-}
-
-void TestRooms::numberedNames_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QStringList>("names");
-    QTest::newRow("digits") << "101" << QStringList{"101", "102", "103"};
-    QTest::newRow("prefix, zeros dropped") << "A09" << QStringList{"A9", "A10", "A11"};
-    QTest::newRow("no digits") << "Suite" << QStringList{"Suite", "Suite1", "Suite2"};
-    QTest::newRow("carry into a new digit") << "R99" << QStringList{"R99", "R100", "R101"};
-    QTest::newRow("only zeros") << "B00" << QStringList{"B0", "B1", "B2"};
-    QTest::newRow("longer than any integer")
-        << "99999999999999999999" << QStringList{"99999999999999999999", "100000000000000000000"};
-    QTest::newRow("other decimal digits") << QString::fromUtf8("K\xd9\xa1\xd9\xa2") << QStringList{"K12", "K13", "K14"};
-}
-
-void TestRooms::numberedNames()
-{
-    QFETCH(QString, name);
-    QFETCH(QStringList, names);
-    for (int i = 0; i < names.size(); ++i)
-        QCOMPARE(numberedRoomName(name, i), names.at(i));
 }
 
 void TestRooms::addsOneRoomWithTheTemplatesDevices()

@@ -12,6 +12,7 @@
 #include "materialwidgets/qtmaterialflatbutton.h"
 #include "materialwidgets/qtmaterialiconbutton.h"
 #include "materialwidgets/qtmateriallineedit.h"
+#include "model/projectswitch.h"
 #include "pages/settings/pagesettingproject.h"
 #include "pages/settings/pagesettingprojectinformation.h"
 #include "pages/settings/projectadddlg.h"
@@ -19,7 +20,6 @@
 #include "pages/settings/projectsettingitem.h"
 #include "pages/settings/projectuploaddlg.h"
 #include "resources/stationresources.h"
-#include "shell/projectswitch.h"
 #include "tests/support/testenv.h"
 
 #include <QDirIterator>

@@ -1,4 +1,4 @@
-#include "pages/messages/messagedealing.h"
+#include "model/messagedealing.h"
 
 #include "core/cppsqlite3db.h"
 #include "core/devicestore.h"

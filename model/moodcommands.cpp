@@ -1,4 +1,4 @@
-#include "panels/moodcommands.h"
+#include "model/moodcommands.h"
 
 #include "core/moodstore.h"
 

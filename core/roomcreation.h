@@ -1,7 +1,8 @@
 #pragma once
 // Creating rooms from a room template: the region and floor by name, then one room or a numbered series, each
-// with a copy of the template's picture, lights and panels. The add-room dialog runs it for its form; it takes
-// any count, so large series cost one read of each id column, not one per room.
+// with a copy of the template's picture, lights and panels, as project storage (rows and the project's pictures).
+// The add-room dialog runs it for its form; it takes any count, so large series cost one read of each id column,
+// not one per room.
 
 #include <QSet>
 #include <QString>
@@ -38,6 +39,7 @@ struct RoomSeries
     bool numbered = false;
 };
 
-// Adds the series as one transaction; the picture files made for it are removed again when it fails. False
-// when nothing was written. The template row must exist.
-bool addRoomSeries(const RoomSeries &series);
+// Adds the series as one unit: the new region and floor, the rooms with their pictures, lights and panels are
+// stored in one transaction, and the picture files made for it are removed again when it fails. False when
+// nothing was written (a missing template row writes nothing either); error then holds the reason.
+[[nodiscard]] bool addRoomSeries(const RoomSeries &series, QString &error);

@@ -1,12 +1,12 @@
-#include "panels/moodplayback.h"
+#include "model/moodplayback.h"
 
 #include "core/globals.h"
 #include "core/moodstore.h"
 #include "devicelink/broadcastsocket.h"
 #include "devicelink/buscommands.h"
 #include "devicelink/messagerecords.h"
-#include "panels/devicerecordloaders.h"
-#include "panels/moodcommands.h"
+#include "model/devicerecordloaders.h"
+#include "model/moodcommands.h"
 
 #include <QDebug>
 #include <QThread>

@@ -1,4 +1,4 @@
-#include "shell/serverlogin.h"
+#include "model/serverlogin.h"
 
 #include "core/appsettings.h"
 #include "devicelink/broadcastsocket.h"

@@ -4,7 +4,7 @@
 #include "core/messagestore.h"
 #include "core/queryhelpers.h"
 #include "devicelink/broadcastsocket.h"
-#include "shell/guestrequests.h"
+#include "model/guestrequests.h"
 #include "tests/support/guestfixture.h"
 #include "tests/support/simulateddevice.h"
 #include "tests/support/testenv.h"

@@ -1,4 +1,4 @@
-#include "panels/indoorrange.h"
+#include "model/indoorrange.h"
 
 #include "core/projectlist.h"
 

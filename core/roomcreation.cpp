@@ -1,5 +1,6 @@
-#include "pages/roomconfig/roomcreation.h"
+#include "core/roomcreation.h"
 
+#include "core/cppsqlite3db.h"
 #include "core/devicestore.h"
 #include "core/globals.h"
 #include "core/projectfolders.h"
@@ -8,7 +9,6 @@
 #include "core/roomstore.h"
 #include "core/sqltransaction.h"
 #include "core/templatestore.h"
-#include "pages/pickers/picturechoice.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -92,18 +92,26 @@ QString numberedRoomName(const QString &name, int i)
     return name.left(start) + addDecimal(digits, i);
 }
 
-bool addRoomSeries(const RoomSeries &series)
+bool addRoomSeries(const RoomSeries &series, QString &error)
 {
     const StoreRead<std::optional<RoomTemplateRow>> templateRow = TemplateStore::read(series.templateId);
-    if (!templateRow.ok() || !templateRow->has_value())
+    if (!templateRow.ok()) {
+        error = templateRow.error();
         return false;
+    }
+    if (!templateRow->has_value()) {
+        error = QStringLiteral("no room template %1").arg(series.templateId);
+        return false;
+    }
     const QString templatePicture = (*templateRow)->iconName;
 
     // The template is read once for the whole series; rooms made from what could not be read would lack devices.
     const StoreRead<QVector<TemplateLightRow>> lightRows = TemplateStore::lights(series.templateId);
     const StoreRead<QVector<TemplatePanelRow>> panelRows = TemplateStore::panels(series.templateId);
-    if (!lightRows.ok() || !panelRows.ok())
+    if (!lightRows.ok() || !panelRows.ok()) {
+        error = lightRows.ok() ? panelRows.error() : lightRows.error();
         return false;
+    }
     QVector<TemplateLight> lights;
     for (const TemplateLightRow &row : *lightRows)
         lights.append({row.type, row.remark, row.iconName, offPictureOf(row.iconName)});
@@ -133,19 +141,22 @@ bool addRoomSeries(const RoomSeries &series)
     }
 
     SqlTransaction transaction;
-    if (!transaction.isOpen())
+    if (!transaction.isOpen()) {
+        error = gDatabase.lastErrorText();
         return false;
+    }
     QStringList written;
     // A lookup that fails is not taken for a missing name: that would add the region or floor twice.
-    QString error;
     bool ok = true;
 
     int regionId = 0;
     const StoreRead<std::optional<int>> region = RoomStore::findRegion(series.regionName);
     ok = region.ok();
-    if (ok && region->has_value()) {
+    if (!ok) {
+        error = region.error();
+    } else if (region->has_value()) {
         regionId = **region;
-    } else if (ok) {
+    } else {
         regionId = nextRegionId();
         ok = RoomStore::addRegion(series.regionName, regionId, error);
     }
@@ -153,9 +164,11 @@ bool addRoomSeries(const RoomSeries &series)
     if (ok) {
         const StoreRead<std::optional<int>> floor = RoomStore::findFloor(series.floorName, regionId);
         ok = floor.ok();
-        if (ok && floor->has_value()) {
+        if (!ok) {
+            error = floor.error();
+        } else if (floor->has_value()) {
             floorId = **floor;
-        } else if (ok) {
+        } else {
             floorId = nextFloorId();
             ok = RoomStore::addFloor(series.floorName, floorId, regionId, error);
         }
@@ -170,16 +183,20 @@ bool addRoomSeries(const RoomSeries &series)
         IdPool lightIds(usedLights.ok() ? *usedLights : QVector<int>(), 1);
         IdPool panelIds(usedPanels.ok() ? *usedPanels : QVector<int>(), 1);
         ok = usedRooms.ok() && usedLights.ok() && usedPanels.ok();
+        if (!ok)
+            error = !usedRooms.ok() ? usedRooms.error() : !usedLights.ok() ? usedLights.error() : usedPanels.error();
         for (int i = 0; ok && i < series.count; ++i) {
             const int roomId = roomIds.take();
             QString picture = templatePicture;
             if (copyPicture) {
-                picture = PictureChoice::projectPictureName("Room", roomId);
+                picture = QString("photo_Room_%1").arg(roomId);
                 if (!pictureBytes.isEmpty()) {
                     const QString path = folder + "/" + picture + ".png";
                     ok = writeFile(path, pictureBytes);
                     if (ok)
                         written << path;
+                    else
+                        error = QStringLiteral("%1 could not be written").arg(path);
                 }
             }
             const QString name = series.numbered ? numberedRoomName(series.roomName, i) : series.roomName;
@@ -199,6 +216,8 @@ bool addRoomSeries(const RoomSeries &series)
     // A failed commit rolls back by itself, and so does the guard of a series that failed.
     if (ok && transaction.commit())
         return true;
+    if (ok)
+        error = gDatabase.lastErrorText();
     transaction.rollback();
     for (const QString &path : qAsConst(written))
         QFile::remove(path);

@@ -13,13 +13,11 @@
 
 #include <functional>
 
-class QSqlQuery;
 struct ClimateRow;
 struct LightChannelRow;
 
 // The record of one air-conditioner or floor-heating row as stored, without corrections: a row of
 // tbl_air_conditioner or a mood's snapshot of one; columns the row does not have stay zero or empty.
-airConditionerRecord airConditionerFromRow(const QSqlQuery &q);
 airConditionerRecord airConditionerFromRow(const ClimateRow &row);
 // The record of each row, in the rows' order.
 QList<airConditionerRecord> airConditionerRecords(const QList<ClimateRow> &rows);

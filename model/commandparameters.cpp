@@ -1,4 +1,4 @@
-#include "pages/moods/commandparameters.h"
+#include "model/commandparameters.h"
 
 #include <QCoreApplication>
 

@@ -31,12 +31,14 @@ void setBeforeLeaving(const std::function<void()> &hook);
 bool openDatabase(const QString &projectName, const std::function<void()> &warn, QString &error);
 
 // The project switch of the menu bar and of the network settings page, in one order for both: the database
-// of the project (openDatabase, warning with the box "Illegally formatted databases,..." before a file that is
-// not a project database is kept aside and replaced), the current project of the project list, gNetworkType
+// of the project (openDatabase, with warn() before a file that is not a project database is kept aside and
+// replaced: the callers show the box "Illegally formatted databases,..."), the current project of the project
+// list, gNetworkType
 // from the project's network_type, then switched() (a caller that shows project data reloads it there), and
 // last the hub's signalsProjectStateChanged(name), signalsNetworkStateChanged(false), signalsNetworkOpen().
 // False when openDatabase refused the file: the station stays on the project it had, nothing is announced but
 // the reason, as a toast on the hub.
-bool switchProject(const QString &projectName, const std::function<void()> &switched = {});
+bool switchProject(const QString &projectName, const std::function<void()> &warn,
+                   const std::function<void()> &switched = {});
 
 } // namespace ProjectSwitch

@@ -1,15 +1,11 @@
-#include "panels/devicerecordloaders.h"
+#include "model/devicerecordloaders.h"
 
 #include "core/climatestore.h"
-#include "core/cppsqlite3db.h"
 #include "core/devicestore.h"
-#include "core/globals.h"
 #include "core/moodstore.h"
-#include "core/queryhelpers.h"
 #include "devicelink/messagerecords.h"
 
 #include <QDebug>
-#include <QSqlQuery>
 #include <cstring>
 
 namespace {
@@ -85,11 +81,6 @@ lightRecord lightFromRows(const LightChannelRow &first,
         break;
     }
     return light;
-}
-
-airConditionerRecord airConditionerFromRow(const QSqlQuery &q)
-{
-    return airConditionerFromRow(ClimateStore::rowFromQuery(q));
 }
 
 airConditionerRecord airConditionerFromRow(const ClimateRow &row)
@@ -173,17 +164,20 @@ QList<airConditionerRecord> loadFloorHeatingRecords(int roomId)
 QList<lightRecord> loadLightRecords(int roomId)
 {
     QList<lightRecord> records;
-    QSqlQuery q = DeviceStore::queryAddressedRoomLights(roomId);
+    const StoreRead<QVector<LightChannelRow>> lights = DeviceStore::addressedRoomLightRows(roomId);
     // The panels of a room whose lights cannot be read show none; the connection has logged why.
-    if (!q.isActive())
-        qWarning() << "The lights of room" << roomId << "could not be read";
-    while (q.next()) {
-        const LightChannelRow first = DeviceStore::lightRowFromQuery(q);
+    if (!lights.ok()) {
+        qWarning() << "The lights of room" << roomId << "could not be read:" << lights.error();
+        return records;
+    }
+    for (const LightChannelRow &first : *lights) {
         records.append(lightFromRows(first, [&](int rgb, LightChannelRow &row) {
-            QSqlQuery channel = DeviceStore::queryLightRow(roomId, first.lightId, rgb);
-            if (!channel.next())
+            // A channel row that cannot be read stays zero, as a missing one does.
+            const StoreRead<std::optional<LightChannelRow>> channel =
+                DeviceStore::lightChannelRow(roomId, first.lightId, rgb);
+            if (!channel.ok() || !channel->has_value())
                 return false;
-            row = DeviceStore::lightRowFromQuery(channel);
+            row = **channel;
             return true;
         }));
     }

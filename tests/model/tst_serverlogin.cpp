@@ -1,7 +1,7 @@
 // The server login packets byte for byte, the machine identifier they carry, and the reading of the replies.
 
 #include "core/appsettings.h"
-#include "shell/serverlogin.h"
+#include "model/serverlogin.h"
 #include "tests/support/buspeercrc.h"
 #include "tests/support/loginpackets.h"
 #include "tests/support/simulateddevice.h"

@@ -1,11 +1,10 @@
-#include "shell/projectswitch.h"
+#include "model/projectswitch.h"
 
 #include "core/databaseinit.h"
 #include "core/globals.h"
 #include "core/projectfolders.h"
 #include "core/projectlist.h"
 #include "devicelink/broadcastsocket.h"
-#include "shell/orvmessagebox.h"
 
 #include <QCoreApplication>
 
@@ -83,14 +82,8 @@ bool openDatabase(const QString &projectName, const std::function<void()> &warn,
     return false;
 }
 
-bool switchProject(const QString &projectName, const std::function<void()> &switched)
+bool switchProject(const QString &projectName, const std::function<void()> &warn, const std::function<void()> &switched)
 {
-    auto warn = [] {
-        ORVMessageBox box(
-            QCoreApplication::translate("MainWindow", "Illegally formatted databases,the database will be formatted!"),
-            450, 160, false, 0, nullptr);
-        box.exec();
-    };
     QString error;
     if (!openDatabase(projectName, warn, error)) {
         emit gBroadcastSocket.signalsInformation(error);

@@ -1,4 +1,4 @@
-#include "shell/guestrequests.h"
+#include "model/guestrequests.h"
 
 #include "core/cppsqlite3db.h"
 #include "core/devicestore.h"
@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include <cstring>
+#include <limits>
 
 namespace GuestRequests {
 
@@ -235,6 +236,20 @@ void announceWhenCommitted(const universalSwitchMessage &msg, bool opened, quint
     });
 }
 
+// A debounced service request as the message log takes it.
+ServiceRequest serviceRequest(const universalSwitchMessage &msg)
+{
+    ServiceRequest request;
+    request.messageId = msg.message_id;
+    request.messageType = msg.message_type;
+    request.panelId = msg.panel_id;
+    request.roomId = msg.room_id;
+    request.status = msg.message_status;
+    request.switchedOn = msg.switch_state != 0;
+    request.recvTime = timeText(msg.recv_seconds);
+    return request;
+}
+
 // Stores one request by itself and announces or keeps it.
 void storeAndAnnounce(universalSwitchMessage msg)
 {
@@ -280,7 +295,15 @@ void setClock(const std::function<qint64()> &clock)
 
 QString timeText(qint64 seconds)
 {
-    return QDateTime::fromSecsSinceEpoch(seconds, Qt::LocalTime).toString("yyyy-MM-dd HH:mm:ss");
+    // Every call of a burst is stamped with the second it came in, twice (its row and its record), and the
+    // conversion to local time costs more than storing the row: the text of the last second is kept.
+    static qint64 lastSeconds = std::numeric_limits<qint64>::min();
+    static QString lastText;
+    if (seconds != lastSeconds) {
+        lastText = QDateTime::fromSecsSinceEpoch(seconds, Qt::LocalTime).toString("yyyy-MM-dd HH:mm:ss");
+        lastSeconds = seconds;
+    }
+    return lastText;
 }
 
 QString dateText(qint64 seconds)
@@ -416,30 +439,27 @@ Stored store(universalSwitchMessage &msg, QString *why, bool *opened)
 {
     if (opened)
         *opened = false;
-    const StoreRead<std::optional<MessageLogDayRow>> dayRow = MessageStore::firstLogOfDay(
-        msg.message_id, msg.message_type, msg.panel_id, msg.room_id, dateText(msg.recv_seconds));
-    if (!dayRow.ok()) {
-        // Not knowing the day's row, nothing can be decided: the request is stored later.
-        if (why)
-            *why = dayRow.error();
-        return msg.switch_state == 0 ? Stored::ChangeLost : Stored::NewRowLost;
-    }
-    if (dayRow->has_value() && ((*dayRow)->status == statusPending || (*dayRow)->status == statusCancelled)) {
-        const int rowId = (*dayRow)->id;
-        msg.id = rowId;
-        QString error;
-        const bool written = MessageStore::setLogState(rowId, msg.message_status, timeText(msg.recv_seconds), error);
-        if (!written && why)
-            *why = error;
-        return written ? Stored::Written : Stored::ChangeLost;
-    }
-    if (msg.switch_state == 0)
+    const ServiceRequestOutcome outcome = MessageStore::storeServiceRequest(serviceRequest(msg));
+    if (outcome.id > 0)
+        msg.id = outcome.id;
+    switch (outcome.kind) {
+    case ServiceRequestOutcome::Opened:
+        if (opened)
+            *opened = true;
+        return Stored::Written;
+    case ServiceRequestOutcome::Changed:
+        return Stored::Written;
+    case ServiceRequestOutcome::Nothing:
         return Stored::Nothing;
-    if (!insertOpenRow(msg, why))
-        return Stored::NewRowLost;
-    if (opened)
-        *opened = true;
-    return Stored::Written;
+    case ServiceRequestOutcome::NewRowLost:
+        msg.id = 0;
+        break;
+    case ServiceRequestOutcome::ChangeLost:
+        break;
+    }
+    if (why)
+        *why = outcome.error;
+    return outcome.kind == ServiceRequestOutcome::NewRowLost ? Stored::NewRowLost : Stored::ChangeLost;
 }
 
 void logAlarm(universalSwitchMessage msg)
@@ -462,30 +482,28 @@ void storeDue(const QList<universalSwitchMessage> &due)
 {
     if (due.isEmpty())
         return;
-    // One disk sync for all requests that fall due together, however many panels were switched at once. The
-    // announcements wait for the commit: until then nothing is stored for good.
+    // One disk sync for all requests that fall due together, however many panels were switched at once. They are
+    // announced once the group is stored for good.
     if (due.size() > 1 && !keepingWithoutTrying()) {
-        SqlTransaction transaction;
-        if (transaction.isOpen()) {
-            bool allWritten = true;
-            for (universalSwitchMessage msg : due) {
-                bool opened = false;
-                const Stored outcome = store(msg, nullptr, &opened);
-                if (outcome == Stored::NewRowLost || outcome == Stored::ChangeLost) {
-                    allWritten = false;
-                    break;
-                }
-                if (outcome == Stored::Written) {
-                    const messageRecord record = writtenRecord(msg, opened);
-                    gDatabase.afterCommit([msg, record] { showStored(msg, record); });
-                }
+        QVector<ServiceRequest> requests;
+        requests.reserve(due.size());
+        for (const universalSwitchMessage &msg : due)
+            requests.append(serviceRequest(msg));
+        QVector<ServiceRequestOutcome> outcomes;
+        QString why;
+        if (MessageStore::storeServiceRequests(requests, outcomes, why)) {
+            for (int i = 0; i < due.size(); ++i) {
+                const ServiceRequestOutcome &outcome = outcomes.at(i);
+                if (outcome.kind == ServiceRequestOutcome::Nothing)
+                    continue;
+                universalSwitchMessage msg = due.at(i);
+                msg.id = outcome.id;
+                const messageRecord record = writtenRecord(msg, outcome.kind == ServiceRequestOutcome::Opened);
+                gDatabase.afterCommit([msg, record] { showStored(msg, record); });
             }
-            // A commit that fails has been rolled back, its announcements dropped with it.
-            if (allWritten && transaction.commit())
-                return;
-            transaction.rollback();
-            qWarning() << "guest requests could not be stored together; storing each by itself:" << due.size();
+            return;
         }
+        qWarning() << "guest requests could not be stored together; storing each by itself:" << due.size();
     }
     for (const universalSwitchMessage &msg : due)
         storeAndAnnounce(msg);

@@ -2,7 +2,7 @@
 
 #include "core/cppsqlite3db.h"
 #include "core/globals.h"
-#include "panels/devicerecordloaders.h"
+#include "model/devicerecordloaders.h"
 #include "tests/support/projectfixture.h"
 
 #include <QDir>

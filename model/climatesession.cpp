@@ -1,0 +1,690 @@
+#include "model/climatesession.h"
+
+#include "core/climatestore.h"
+#include "core/deviceconversions.h"
+#include "core/globals.h"
+#include "devicelink/buscommands.h"
+#include "devicelink/messagerecords.h"
+#include "model/busframe.h"
+#include "model/devicelogging.h"
+#include "model/indoorrange.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+namespace {
+
+constexpr quint8 ChannelMarker = 0xF8;
+
+// The log's fan-speed texts are those the air-conditioner panel has always written, in its translation context.
+QString panelText(const char *text)
+{
+    return QCoreApplication::translate("ACItem", text);
+}
+
+std::function<void(int)> &keyGapHook()
+{
+    static std::function<void(int)> hook;
+    return hook;
+}
+
+// A control of the set point: further changes of it take the deferred path without sending the waiting frame.
+const char setPointSource = 0;
+
+} // namespace
+
+// ---- Both ------------------------------------------------------------------------------------------------------
+
+ClimateSession::ClimateSession(const airConditionerRecord &initialRecord, bool listenAlways, QObject *parent)
+    : DeviceSessionOf<airConditionerRecord>(initialRecord, listenAlways, parent)
+{
+    listenTo(record.subnet_id, record.device_id);
+}
+
+QString ClimateSession::deviceName() const
+{
+    return QString::fromUtf8(record.remark);
+}
+
+void ClimateSession::storeDeviceInfo(const BusFrame &frame)
+{
+    record.original_type = frame.sourceDeviceType();
+    copyRecordText(record.version, QString::fromLatin1(frame.deviceInfoText()));
+    QString error;
+    noteStateStored(ClimateStore::storeDeviceInfo(record.room_id, record.air_conditioner_no, record.original_type,
+                                                  QString::fromUtf8(record.version), error));
+}
+
+void ClimateSession::storeLimits()
+{
+    QString error;
+    noteStateStored(ClimateStore::storeLimits(record.room_id, record.air_conditioner_no,
+                                              QString::fromUtf8(record.low_limit), QString::fromUtf8(record.high_limit),
+                                              error));
+}
+
+bool ClimateSession::storeColumn(ClimateColumn column, int value)
+{
+    QString error;
+    return noteStateStored(ClimateStore::storeValue(record.room_id, record.air_conditioner_no, column, value, error));
+}
+
+void ClimateSession::logState(const char *prefix,
+                              const std::function<int(QString &event, const QString &unit)> &describeOn)
+{
+    const QString unit = temperatureUnitText(record.temperature_unit);
+    const QString key = QLatin1String(prefix) + '_' + QString::fromUtf8(record.remark);
+    QString event = QStringLiteral("room temperature is %1%2").arg(record.room_temperature).arg(unit);
+    if (record.status <= 0) {
+        logDeviceEvent(key, event + QStringLiteral(",status is off"), record.room_id, 0);
+        return;
+    }
+    const int logType = describeOn(event, unit);
+    logDeviceEvent(key, event, record.room_id, logType);
+}
+
+// ---- Air conditioners: reading ---------------------------------------------------------------------------------
+
+namespace {
+
+enum : quint16 {
+    ReadDeviceInfoReply = 0xEFFE,
+    TemperatureUnitReply = 0xE121,
+    SupportedModesReply = 0xE125,
+    SetPointLimitsReply = 0x1901,
+    AcStatusReply = 0xE0ED,
+    AcControlReply = 0xE0EF,
+    RoomTemperatureReply = 0xE3E8,
+};
+
+} // namespace
+
+AirConditionerSession::AirConditionerSession(const airConditionerRecord &acInfo, bool listenAlways, QObject *parent)
+    : ClimateSession(acInfo, listenAlways, parent)
+{
+}
+
+void AirConditionerSession::sendRequest(Request request)
+{
+    const int subnet = record.subnet_id;
+    const int device = record.device_id;
+    const int channelIndex = record.channel - 1;
+    switch (request) {
+    case Request::DeviceInfo:
+        sendReadDeviceInfo(subnet, device);
+        break;
+    case Request::TemperatureUnit:
+        sendAcQueryE120(subnet, device);
+        break;
+    case Request::SupportedModes:
+        if (usesChannelForm())
+            sendAcQueryE124(subnet, device, channelIndex);
+        else
+            sendAcQueryE124NoChannel(subnet, device);
+        break;
+    case Request::SetPointLimits:
+        if (usesChannelForm())
+            sendAcQuery1900(subnet, device, channelIndex);
+        else
+            sendAcQuery1900NoChannel(subnet, device);
+        break;
+    case Request::Status:
+        if (usesChannelForm())
+            sendAcQueryE0EC(subnet, device, channelIndex);
+        else
+            sendAcQueryE0ECNoChannel(subnet, device);
+        break;
+    case Request::RoomTemperature:
+        sendAcQueryE3E7(subnet, device);
+        break;
+    }
+}
+
+void AirConditionerSession::sendPollRequest()
+{
+    // Units of other types have nothing to read; their ticks still count towards the lost connection.
+    if (!isTwoWay() && !isInfrared())
+        return;
+    if (!(infoFlags & 1))
+        sendRequest(Request::DeviceInfo);
+    else if (!(stepFlags & 1))
+        sendRequest(Request::TemperatureUnit);
+    else if (isInfrared())
+        sendRequest(Request::RoomTemperature);
+    else if (!(stepFlags & 2))
+        sendRequest(Request::SupportedModes);
+    else if (!(stepFlags & 4))
+        sendRequest(Request::SetPointLimits);
+    else
+        sendRequest(Request::Status);
+}
+
+void AirConditionerSession::continueRead(Request next)
+{
+    if (!finished && readRuns())
+        sendRequest(next);
+}
+
+bool AirConditionerSession::hasChannelMarker(const BusFrame &frame) const
+{
+    return frame.byte(25) == ChannelMarker && frame.byte(26) == record.channel - 1;
+}
+
+bool AirConditionerSession::acceptsForm(const BusFrame &frame, qint64 channelLength, qint64 shortLength, int last) const
+{
+    if (!isTwoWay())
+        return false;
+    if (usesChannelForm())
+        return frame.length() == channelLength && frame.carries(last) && hasChannelMarker(frame);
+    return record.channel == 1 && frame.length() == shortLength && frame.carries(last);
+}
+
+void AirConditionerSession::frameReceived(const BusFrame &frame)
+{
+    switch (frame.opcode()) {
+    case ReadDeviceInfoReply:
+        storeDeviceInfo(frame);
+        infoFlags |= 1;
+        retries = 0;
+        if (isTwoWay() || isInfrared())
+            continueRead(Request::TemperatureUnit);
+        break;
+
+    case TemperatureUnitReply:
+        if (!frame.carries(25))
+            return;
+        record.temperature_unit = frame.byte(25);
+        storeColumn(ClimateColumn::TemperatureUnit, record.temperature_unit);
+        stepFlags |= 1;
+        retries = 0;
+        if (isTwoWay())
+            continueRead(Request::SupportedModes);
+        else if (isInfrared())
+            continueRead(Request::RoomTemperature);
+        break;
+
+    case SupportedModesReply:
+        if (!acceptsForm(frame, 39, 38, 35))
+            return;
+        acceptSupportedModes(frame);
+        stepFlags |= 2;
+        retries = 0;
+        continueRead(Request::SetPointLimits);
+        break;
+
+    case SetPointLimitsReply:
+        if (!acceptsForm(frame, 37, 36, usesChannelForm() ? 32 : 30))
+            return;
+        acceptLimits(frame);
+        storeLimits();
+        stepFlags |= 4;
+        retries = 0;
+        continueRead(Request::Status);
+        break;
+
+    case AcStatusReply:
+        // A unit on channel 1 may answer in either form.
+        if (!isTwoWay() || record.channel < 1)
+            return;
+        if (frame.length() == 39 && frame.carries(35) && hasChannelMarker(frame))
+            acceptStatus(frame, {27, 28, 29, 31, 32, 34, 35});
+        else if (record.channel == 1 && frame.length() == 37 && frame.carries(33))
+            acceptStatus(frame, {25, 26, 27, 29, 30, 32, 33});
+        break;
+
+    case AcControlReply:
+        if (!isTwoWay())
+            return;
+        if (usesChannelForm() && frame.length() == 39 && frame.carries(35) && hasChannelMarker(frame))
+            acceptStatus(frame, {27, 28, 29, 31, 32, 34, 35});
+        else if (record.channel == 1 && frame.length() == 38 && frame.carries(34) && frame.byte(25) == ChannelMarker)
+            acceptStatus(frame, {26, 27, 28, 30, 31, 33, 34});
+        break;
+
+    case RoomTemperatureReply: {
+        if (!isInfrared() || !frame.carries(26) || frame.byte(25) != 0)
+            return;
+        const int celsius = qint8(frame.byte(26));
+        record.room_temperature = record.temperature_unit > 0 ? celsiusToFahrenheit(celsius) : celsius;
+        storeColumn(ClimateColumn::RoomTemperature, record.room_temperature);
+        finished = true;
+        retries = 0;
+        emit stateChanged();
+        break;
+    }
+
+    default:
+        break;
+    }
+}
+
+void AirConditionerSession::acceptSupportedModes(const BusFrame &frame)
+{
+    if (usesChannelForm()) {
+        for (int mode = 0; mode < 4; ++mode)
+            record.modeSupported[mode] = frame.byte(27 + mode);
+        for (int speed = 0; speed < 5; ++speed)
+            record.speedSupported[speed] = frame.byte(31 + speed);
+        return;
+    }
+    // Short form: a count and up to four mode codes from byte 25, a count and up to five fan-speed codes from byte
+    // 30. A count larger than its field is read only as far as the field goes.
+    const int modeCount = qMin<int>(frame.byte(25), 4);
+    for (int i = 0; i < modeCount; ++i) {
+        const int code = frame.byte(26 + i);
+        if (code <= 3)
+            record.modeSupported[code] = 1;
+    }
+    const int speedCount = qMin<int>(frame.byte(30), 5);
+    for (int i = 0; i < speedCount; ++i) {
+        const int code = frame.byte(31 + i);
+        if (code <= 4)
+            record.speedSupported[code] = 1;
+    }
+}
+
+void AirConditionerSession::acceptLimits(const BusFrame &frame)
+{
+    const int first = usesChannelForm() ? 27 : 25;
+    copyRecordText(record.low_limit,
+                   QString::asprintf("%d-%d-%d", frame.byte(first), frame.byte(first + 2), frame.byte(first + 4)));
+    copyRecordText(record.high_limit,
+                   QString::asprintf("%d-%d-%d", frame.byte(first + 1), frame.byte(first + 3), frame.byte(first + 5)));
+}
+
+void AirConditionerSession::acceptStatus(const BusFrame &frame, const StatusOffsets &at)
+{
+    record.status = frame.byte(at.status);
+    record.current_cool_temperature = frame.byte(at.cool);
+    record.mode = frame.byte(at.modeSpeed) >> 4;
+    record.speed = frame.byte(at.modeSpeed) & 0x0F;
+    record.room_temperature = frame.byte(at.room);
+    record.current_heat_temperature = frame.byte(at.heat);
+    record.current_auto_temperature = frame.byte(at.autoMode);
+    record.current_dry_temperature = frame.byte(at.dry);
+    AirConditionerState state;
+    state.status = record.status;
+    state.coolSetPoint = record.current_cool_temperature;
+    state.mode = record.mode;
+    state.speed = record.speed;
+    state.roomTemperature = record.room_temperature;
+    state.heatSetPoint = record.current_heat_temperature;
+    state.autoSetPoint = record.current_auto_temperature;
+    state.drySetPoint = record.current_dry_temperature;
+    QString error;
+    const bool stored = ClimateStore::storeAirConditionerState(record.room_id, record.air_conditioner_no, state, error);
+    finished = true;
+    retries = 0;
+    emit stateChanged();
+    // Only what the project holds is logged.
+    if (noteStateStored(stored))
+        writeStatusLog();
+}
+
+// ---- Air conditioners: controls --------------------------------------------------------------------------------
+
+void AirConditionerSession::sendControlFrame()
+{
+    // Infra-red units send their keys at once and other types are not controlled: their ticks only count.
+    if (!isTwoWay())
+        return;
+    if (usesChannelForm())
+        sendAcControl(record.subnet_id, record.device_id, record.channel - 1, record);
+    else
+        sendAcControlNoChannel(record.subnet_id, record.device_id, record);
+}
+
+int &AirConditionerSession::setPointRef()
+{
+    switch (record.mode) {
+    case ModeHeat:
+        return record.current_heat_temperature;
+    case ModeAuto:
+        return record.current_auto_temperature;
+    default:
+        return record.current_cool_temperature;
+    }
+}
+
+int AirConditionerSession::setPointOfMode(int mode) const
+{
+    switch (mode) {
+    case ModeHeat:
+        return record.current_heat_temperature;
+    case ModeAuto:
+        return record.current_auto_temperature;
+    default:
+        return record.current_cool_temperature;
+    }
+}
+
+bool AirConditionerSession::modeHasSetPoint() const
+{
+    return record.mode == ModeCool || record.mode == ModeHeat || record.mode == ModeAuto;
+}
+
+void AirConditionerSession::setKeyGapHook(std::function<void(int)> hook)
+{
+    keyGapHook() = std::move(hook);
+}
+
+void AirConditionerSession::keyGap()
+{
+    // The emitter takes one key at a time; the sequence is short enough (at most 150 ms) to be sent in one go.
+    if (keyGapHook())
+        keyGapHook()(InfraredKeyGap);
+    else
+        QThread::msleep(InfraredKeyGap);
+}
+
+void AirConditionerSession::infraredPowerSequence()
+{
+    const int subnet = record.subnet_id;
+    const int device = record.device_id;
+    sendIrAcPower(subnet, device, unitIndex(), record.status);
+    if (record.status != 0) {
+        keyGap();
+        sendIrAcMode(subnet, device, unitIndex(), record.mode);
+        if (modeHasSetPoint()) {
+            keyGap();
+            sendIrAcFanSpeed(subnet, device, unitIndex(), record.mode, record.speed);
+            keyGap();
+            sendIrAcTemperature(subnet, device, unitIndex(), record.mode, setPointOfMode(record.mode));
+        }
+    }
+    if (storeColumn(ClimateColumn::Status, record.status))
+        writeStatusLog();
+}
+
+void AirConditionerSession::switchPower(int status)
+{
+    record.status = status;
+    emit stateChanged();
+    if (isInfrared())
+        infraredPowerSequence();
+    else
+        restartSetStatus();
+}
+
+void AirConditionerSession::changeSetPoint(int value)
+{
+    if (record.mode == ModeFan)
+        return;
+    setPointRef() = value;
+    emit stateChanged();
+    if (!isInfrared()) {
+        stopRefresh();
+        startDeferredControl(&setPointSource);
+        return;
+    }
+    bool stored = true;
+    switch (record.mode) {
+    case ModeCool:
+        sendIrAcTemperature(record.subnet_id, record.device_id, unitIndex(), record.mode, value);
+        stored = storeColumn(ClimateColumn::CoolSetPoint, value);
+        break;
+    case ModeHeat:
+        sendIrAcTemperature(record.subnet_id, record.device_id, unitIndex(), record.mode, value);
+        stored = storeColumn(ClimateColumn::HeatSetPoint, value);
+        break;
+    case ModeAuto:
+        sendIrAcTemperature(record.subnet_id, record.device_id, unitIndex(), record.mode, value);
+        stored = storeColumn(ClimateColumn::AutoSetPoint, value);
+        break;
+    default:
+        break;
+    }
+    if (stored)
+        writeStatusLog();
+}
+
+void AirConditionerSession::chooseMode(int mode)
+{
+    record.mode = mode;
+    emit stateChanged();
+    if (!isInfrared()) {
+        restartSetStatus();
+        return;
+    }
+    sendIrAcMode(record.subnet_id, record.device_id, unitIndex(), record.mode);
+    if (modeHasSetPoint()) {
+        keyGap();
+        sendIrAcTemperature(record.subnet_id, record.device_id, unitIndex(), record.mode, setPointOfMode(record.mode));
+    }
+    if (storeColumn(ClimateColumn::Mode, record.mode))
+        writeStatusLog();
+}
+
+void AirConditionerSession::chooseSpeed(int speed)
+{
+    record.speed = speed;
+    emit stateChanged();
+    if (!isInfrared()) {
+        restartSetStatus();
+        return;
+    }
+    sendIrAcFanSpeed(record.subnet_id, record.device_id, unitIndex(), record.mode, record.speed);
+    if (storeColumn(ClimateColumn::Speed, record.speed))
+        writeStatusLog();
+}
+
+void AirConditionerSession::writeStatusLog()
+{
+    logState("ac", [this](QString &event, const QString &unit) {
+        int logType = 0;
+        if (record.mode == ModeFan) {
+            event += QStringLiteral(",fan mode");
+        } else {
+            const char *modeText = record.mode == ModeHeat ? "heat" : record.mode == ModeAuto ? "auto" : "cool";
+            event += QStringLiteral(",%1 mode,setting temperature is %2%3")
+                         .arg(QLatin1String(modeText))
+                         .arg(setPoint())
+                         .arg(unit);
+            logType = IndoorRange::ofCurrentProject().appendAlert(event, setPoint(), unit);
+        }
+        switch (record.speed) {
+        case FanSpeedHigh:
+            event += panelText(",high speed");
+            break;
+        case FanSpeedMedium:
+            event += panelText(",medium speed");
+            break;
+        case FanSpeedLow:
+            event += panelText(",low speed");
+            break;
+        default:
+            event += panelText(",auto speed");
+            break;
+        }
+        return logType;
+    });
+}
+
+// ---- Floor heatings --------------------------------------------------------------------------------------------
+
+namespace {
+
+enum : quint16 {
+    LimitsReply = 0xA13F,
+    FloorStatusReply = 0x1945,
+    FloorControlReply = 0xE3D9,
+};
+
+constexpr quint8 SecondChannelFunction = 0x23;
+constexpr quint8 PowerFunction = 0x14;
+constexpr quint8 SetPointFunction = 0x18;
+// The status block: unit, room temperature, power, mode and four set points; the offset of its last byte.
+constexpr int StatusFields = 7;
+
+} // namespace
+
+FloorHeatingSession::FloorHeatingSession(const airConditionerRecord &floorHeatInfo, bool listenAlways, QObject *parent)
+    : ClimateSession(floorHeatInfo, listenAlways, parent)
+{
+}
+
+void FloorHeatingSession::sendRequest(Request request)
+{
+    switch (request) {
+    case Request::DeviceInfo:
+        sendReadDeviceInfo(record.subnet_id, record.device_id);
+        break;
+    case Request::Limits:
+        sendFloorHeatQueryA13E(record.subnet_id, record.device_id, channelIndex());
+        break;
+    case Request::Status:
+        sendFloorHeatQuery1944(record.subnet_id, record.device_id, channelIndex());
+        break;
+    }
+}
+
+void FloorHeatingSession::sendPollRequest()
+{
+    if (!(infoFlags & 1))
+        sendRequest(Request::DeviceInfo);
+    else if (!(stepFlags & 1))
+        sendRequest(Request::Limits);
+    else
+        sendRequest(Request::Status);
+}
+
+void FloorHeatingSession::continueRead(Request next)
+{
+    if (!finished && readRuns())
+        sendRequest(next);
+}
+
+void FloorHeatingSession::frameReceived(const BusFrame &frame)
+{
+    const int channel = record.channel;
+    switch (frame.opcode()) {
+    case ReadDeviceInfoReply:
+        storeDeviceInfo(frame);
+        infoFlags |= 1;
+        retries = 0;
+        continueRead(Request::Limits);
+        break;
+
+    case LimitsReply: {
+        // The channel byte comes before the marker here, the reverse of the air conditioners.
+        int first = 0;
+        if (channel >= 2 && frame.length() == 33 && frame.carries(28) && frame.byte(25) == channel - 1 &&
+            frame.byte(26) == ChannelMarker)
+            first = 27;
+        else if (channel == 1 && frame.length() == 32 && frame.carries(27) && frame.byte(25) == ChannelMarker)
+            first = 26;
+        else
+            return;
+        copyRecordText(record.low_limit, QString::number(frame.byte(first)));
+        copyRecordText(record.high_limit, QString::number(frame.byte(first + 1)));
+        storeLimits();
+        stepFlags |= 1;
+        retries = 0;
+        continueRead(Request::Status);
+        break;
+    }
+
+    case FloorStatusReply:
+        // A zone on channel 1 may answer in either form.
+        if (channel < 1)
+            return;
+        if (frame.length() == 36 && frame.carries(StatusFields + 26) && frame.byte(25) == channel - 1)
+            acceptStatus(frame, 26);
+        else if (channel == 1 && frame.length() == 35 && frame.carries(StatusFields + 25))
+            acceptStatus(frame, 25);
+        break;
+
+    case FloorControlReply:
+        if (channel >= 2 && frame.length() == 30 && frame.carries(27) && frame.byte(25) == SecondChannelFunction)
+            acceptAcknowledgement(frame.byte(26), frame.byte(27));
+        else if (channel == 1 && frame.length() == 29 && frame.carries(26))
+            acceptAcknowledgement(frame.byte(25), frame.byte(26));
+        break;
+
+    default:
+        break;
+    }
+}
+
+void FloorHeatingSession::acceptStatus(const BusFrame &frame, int first)
+{
+    record.temperature_unit = frame.byte(first);
+    record.room_temperature = frame.byte(first + 1);
+    record.status = frame.byte(first + 2);
+    // Mode m (1 to 4) selects the m-th of the four set points that follow; the mode itself is not kept.
+    const int mode = frame.byte(first + 3);
+    if (mode >= 1 && mode <= 4)
+        record.current_temperature = frame.byte(first + 3 + mode);
+    QString error;
+    finish(ClimateStore::storeFloorHeatingState(record.room_id, record.air_conditioner_no, record.temperature_unit,
+                                                record.room_temperature, record.status, record.current_temperature,
+                                                error));
+}
+
+void FloorHeatingSession::acceptAcknowledgement(int function, int value)
+{
+    bool stored = false;
+    QString error;
+    if (function == PowerFunction) {
+        record.status = value;
+        stored = ClimateStore::storeValue(record.room_id, record.air_conditioner_no, ClimateColumn::Status,
+                                          record.status, error);
+    } else if (function == SetPointFunction) {
+        record.current_temperature = value;
+        stored = ClimateStore::storeValue(record.room_id, record.air_conditioner_no, ClimateColumn::SetPoint,
+                                          record.current_temperature, error);
+    } else {
+        return;
+    }
+    finish(stored);
+}
+
+void FloorHeatingSession::finish(bool stored)
+{
+    finished = true;
+    retries = 0;
+    emit stateChanged();
+    // Only what the project holds is logged.
+    if (noteStateStored(stored))
+        writeStatusLog();
+}
+
+void FloorHeatingSession::sendControlFrame()
+{
+    // stepFlags bit 0 marks a set point to send; the power state otherwise.
+    if (stepFlags & 1)
+        sendFloorHeatControl18(record.subnet_id, record.device_id, channelIndex(), record.current_temperature);
+    else
+        sendFloorHeatControl14(record.subnet_id, record.device_id, channelIndex(), record.status);
+}
+
+void FloorHeatingSession::togglePower()
+{
+    switchPower(record.status == 0 ? 1 : 0);
+}
+
+void FloorHeatingSession::switchPower(int status)
+{
+    beginControl();
+    record.status = status;
+    emit stateChanged();
+    restartSetStatus();
+}
+
+void FloorHeatingSession::changeSetPoint(int value)
+{
+    beginControl(&setPointSource);
+    record.current_temperature = value;
+    emit stateChanged();
+    stopRefresh();
+    stepFlags |= 1;
+    startDeferredControl(&setPointSource);
+}
+
+void FloorHeatingSession::writeStatusLog()
+{
+    logState("fh", [this](QString &event, const QString &unit) {
+        event += QStringLiteral(",setting temperature is %1%2").arg(record.current_temperature).arg(unit);
+        return IndoorRange::ofCurrentProject().appendAlert(event, record.current_temperature, unit);
+    });
+}

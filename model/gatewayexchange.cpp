@@ -1,0 +1,251 @@
+#include "model/gatewayexchange.h"
+
+#include "core/deviceconversions.h"
+#include "core/networkstore.h"
+#include "devicelink/broadcastsocket.h"
+#include "devicelink/buscommands.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int retryIntervalMs = 2000;
+constexpr int getRetries = 3;
+constexpr int setRetries = 10;
+
+// Frame offsets: the length byte, the source address, the opcode and the first payload byte.
+constexpr int lengthOffset = 16;
+constexpr int sourceSubnetOffset = 17;
+constexpr int sourceDeviceOffset = 18;
+constexpr int opcodeOffset = 21;
+constexpr int payloadOffset = 25;
+// The length byte counts the 11 bytes around the payload.
+constexpr int frameOverhead = 11;
+
+constexpr quint16 searchOpcode = 0x000F;
+constexpr quint16 gatewayReplyOpcode = 0x2025;
+constexpr quint8 statusDone = 0xF8;
+// A server-information reply: sub-command, status, address (4), port (2), password (4), server type.
+constexpr int serverInfoReplyLength = 13;
+constexpr int domainLength = 48;
+
+} // namespace
+
+GatewayExchange::GatewayExchange(QObject *parent) : QObject(parent)
+{
+    getNetworkTimer.setInterval(retryIntervalMs);
+    setNetworkTimer.setInterval(retryIntervalMs);
+    connect(&getNetworkTimer, &QTimer::timeout, this, &GatewayExchange::getTick);
+    connect(&setNetworkTimer, &QTimer::timeout, this, &GatewayExchange::setTick);
+}
+
+GatewayExchange::~GatewayExchange() = default;
+
+void GatewayExchange::setFormReader(std::function<Form()> reader)
+{
+    formReader = std::move(reader);
+}
+
+GatewayExchange::Form GatewayExchange::form() const
+{
+    return formReader ? formReader() : Form();
+}
+
+QString GatewayExchange::serverAddress(const QString &server) const
+{
+    // A name that cannot be looked up is taken as typed, as a name that is no alias.
+    const StoreRead<std::optional<QString>> address = NetworkStore::serverAddressOfAlias(server);
+    return address.ok() && address->has_value() ? **address : server;
+}
+
+void GatewayExchange::setRetryInterval(int milliseconds)
+{
+    getNetworkTimer.setInterval(milliseconds);
+    setNetworkTimer.setInterval(milliseconds);
+}
+
+void GatewayExchange::reset()
+{
+    port = defaultPort;
+    searchArmed = false;
+    stopWaiting();
+}
+
+void GatewayExchange::armSearch()
+{
+    searchArmed = true;
+}
+
+void GatewayExchange::startSet()
+{
+    stopWaiting();
+    emit waitingChanged(true);
+    setTick();
+    setNetworkTimer.start();
+}
+
+void GatewayExchange::stopWaiting()
+{
+    emit waitingChanged(false);
+    stepOneDone = false;
+    finished = false;
+    retries = 0;
+    getNetworkTimer.stop();
+    setNetworkTimer.stop();
+}
+
+void GatewayExchange::frameReceived(quint8 *recvBuff, qlonglong recvLength)
+{
+    if (!recvBuff || recvLength <= 0)
+        return;
+    // The hub's buffer lives only during the emission; bytes beyond what was received read as 0.
+    quint8 frame[BroadcastSocket::PacketBufferSize] = {};
+    const qlonglong length = qMin<qlonglong>(recvLength, BroadcastSocket::PacketBufferSize);
+    std::memcpy(frame, recvBuff, size_t(length));
+    if (!gBroadcastSocket.checkPacket(frame, length))
+        return;
+
+    const quint16 opcode = quint16((frame[opcodeOffset] << 8) | frame[opcodeOffset + 1]);
+    if (opcode == searchOpcode)
+        handleSearchFrame(frame);
+    else if (opcode == gatewayReplyOpcode)
+        handleGatewayReply(frame);
+}
+
+void GatewayExchange::handleSearchFrame(const quint8 *frame)
+{
+    if (!searchArmed || frame[lengthOffset] < 32 || (frame[45] != 0xFB && frame[45] != 0xFC))
+        return;
+    searchArmed = false;
+    const quint8 *m = frame + 50;
+    emit gatewayFound(
+        frame[sourceSubnetOffset], frame[sourceDeviceOffset],
+        QString::asprintf("%02X-%02X-%02X-%02X-%02X-%02X-%02X-%02X", m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7]));
+    stopWaiting();
+    emit waitingChanged(true);
+    getTick();
+    getNetworkTimer.start();
+}
+
+void GatewayExchange::handleGatewayReply(const quint8 *frame)
+{
+    const Form current = form();
+    if (frame[sourceSubnetOffset] != current.subnetId || frame[sourceDeviceOffset] != current.deviceId)
+        return;
+    const quint8 *payload = frame + payloadOffset;
+    const int payloadLength = frame[lengthOffset] - frameOverhead;
+
+    switch (payload[0]) {
+    case 0x08: {
+        if (payload[1] != statusDone) {
+            stopWaiting();
+            emit failed(Failure::GetRefused);
+            return;
+        }
+        // A reply cut short would fill the form from bytes the gateway never sent.
+        if (payloadLength < serverInfoReplyLength)
+            return;
+        port = quint16(payload[6] * 256 + payload[7]);
+        // The station pads a short password with zeros, so the password ends at the first zero.
+        const char *password = reinterpret_cast<const char *>(payload + 8);
+        emit serverSettingsRead(QString::asprintf("%d.%d.%d.%d", payload[2], payload[3], payload[4], payload[5]),
+                                QString::fromUtf8(password, int(qstrnlen(password, 4))), payload[12]);
+        stepOneDone = true;
+        retries = 0;
+        if (!finished) {
+            const Form now = form();
+            sendReadServerDomain(now.subnetId, now.deviceId);
+        }
+        break;
+    }
+    case 0x09:
+        if (payload[1] != statusDone) {
+            stopWaiting();
+            emit failed(Failure::SetRefused);
+        } else if (current.serverType == Domain) {
+            stepOneDone = true;
+            retries = 0;
+            if (!finished)
+                sendWriteServerDomain(current.subnetId, current.deviceId, current.domain);
+        } else {
+            completeSet();
+        }
+        break;
+    case 0xBC: {
+        if (payload[1] != 0x01)
+            return;
+        const int start = payload[2] == statusDone ? 3 : 2;
+        // A reply cut short ends its name with the payload; the CRC after it is no part of the name.
+        const int available = qBound(0, payloadLength - start, domainLength);
+        char name[domainLength + 1] = {};
+        copyDeviceText(name, payload + start, available, false);
+        emit domainRead(QString::fromUtf8(name));
+        finished = true;
+        retries = 0;
+        break;
+    }
+    case 0xBD:
+        if (payload[1] != 0x01)
+            return;
+        if (payload[2] == statusDone) {
+            completeSet();
+        } else {
+            stopWaiting();
+            emit failed(Failure::DomainRefused);
+        }
+        break;
+    default:
+        // The project-transfer beacon (0x38) and any other sub-command are not the exchange's.
+        break;
+    }
+}
+
+void GatewayExchange::completeSet()
+{
+    finished = true;
+    retries = 0;
+    emit setConfirmed();
+}
+
+void GatewayExchange::getTick()
+{
+    if (finished) {
+        emit waitingChanged(false);
+        getNetworkTimer.stop();
+        return;
+    }
+    if (retries >= getRetries) {
+        emit waitingChanged(false);
+        getNetworkTimer.stop();
+        emit failed(Failure::GetTimedOut);
+        return;
+    }
+    const Form current = form();
+    if (!stepOneDone)
+        sendReadServerInfo(current.subnetId, current.deviceId);
+    else
+        sendReadServerDomain(current.subnetId, current.deviceId);
+    ++retries;
+}
+
+void GatewayExchange::setTick()
+{
+    if (finished) {
+        emit waitingChanged(false);
+        setNetworkTimer.stop();
+        return;
+    }
+    if (retries >= setRetries) {
+        emit waitingChanged(false);
+        setNetworkTimer.stop();
+        emit failed(Failure::SetTimedOut);
+        return;
+    }
+    const Form current = form();
+    if (!stepOneDone)
+        sendWriteServerInfo(current.subnetId, current.deviceId, serverAddress(current.server), current.password, port,
+                            quint8(current.serverType));
+    else if (current.serverType == Domain)
+        sendWriteServerDomain(current.subnetId, current.deviceId, current.domain);
+    ++retries;
+}

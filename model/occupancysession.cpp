@@ -1,0 +1,318 @@
+#include "model/occupancysession.h"
+
+#include "core/devicestore.h"
+#include "core/globals.h"
+#include "devicelink/broadcastsocket.h"
+#include "devicelink/buscommands.h"
+#include "model/busframe.h"
+#include "model/devicelogging.h"
+#include "model/devicesession.h"
+
+#include <QCoreApplication>
+
+#include <cstring>
+
+namespace {
+
+enum : quint16 {
+    ReadOccupationReply = 0x012D,
+    ReadChannelStatusReply = 0x0034,
+    SingleChannelControlReply = 0x0032,
+};
+
+constexpr quint8 AckMarker = 0xF8;
+constexpr quint8 OccupationBit = 1u << 0;
+constexpr quint8 MasterBit = 1u << 1;
+
+bool allZero(quint8 subnet, quint8 device, quint8 channel)
+{
+    return subnet == 0 && device == 0 && channel == 0;
+}
+
+bool allSet(quint8 subnet, quint8 device, quint8 channel)
+{
+    return subnet != 0 && device != 0 && channel != 0;
+}
+
+// The log keys and texts are those the strip has always written, in its translation context.
+QString stripText(const char *text)
+{
+    return QCoreApplication::translate("OccupationMasterItem", text);
+}
+
+} // namespace
+
+OccupancySession::OccupancySession(QObject *parent) : QObject(parent)
+{
+    std::memset(&record, 0, sizeof record);
+    connect(&pollTimer, &QTimer::timeout, this, &OccupancySession::slotsGetStatus);
+    connect(&setTimer, &QTimer::timeout, this, &OccupancySession::slotsSetStatus);
+    connect(&gBroadcastSocket, &BroadcastSocket::signalsStopRefresh, this, &OccupancySession::stopRefresh);
+}
+
+OccupancySession::~OccupancySession() = default;
+
+bool OccupancySession::isOccupationConfigured() const
+{
+    return allSet(record.occupation_subnet_id, record.occupation_device_id, record.occupation_channel);
+}
+
+bool OccupancySession::isMasterConfigured() const
+{
+    return allSet(record.master_subnet_id, record.master_device_id, record.master_channel);
+}
+
+void OccupancySession::setDevices(const occupationMasterRecord &devices)
+{
+    record = devices;
+    FrameDispatcher &dispatcher = FrameDispatcher::instance();
+    dispatcher.remove(this);
+    dispatcher.add(this, record.occupation_subnet_id, record.occupation_device_id);
+    dispatcher.add(this, record.master_subnet_id, record.master_device_id);
+}
+
+void OccupancySession::restartRefresh()
+{
+    stopRefresh();
+    if (isOccupationConfigured()) {
+        if (allZero(record.master_subnet_id, record.master_device_id, record.master_channel))
+            stepFlags |= MasterBit;
+    } else if (isMasterConfigured()) {
+        if (allZero(record.occupation_subnet_id, record.occupation_device_id, record.occupation_channel))
+            stepFlags |= OccupationBit;
+    } else {
+        finished = true;
+    }
+    reading = true;
+    slotsGetStatus();
+    pollTimer.start(DeviceSession::tickInterval());
+}
+
+void OccupancySession::stopRefresh()
+{
+    stepFlags = 0;
+    finished = false;
+    retries = 0;
+    reading = false;
+    pollTimer.stop();
+    setTimer.stop();
+}
+
+void OccupancySession::sendMasterRead()
+{
+    sendReadChannelStatus(record.master_subnet_id, record.master_device_id);
+}
+
+void OccupancySession::slotsGetStatus()
+{
+    if (finished) {
+        pollTimer.stop();
+        return;
+    }
+    if (retries > 9) {
+        pollTimer.stop();
+        if (!(stepFlags & OccupationBit))
+            reportLost(OccupationPart);
+        else if (!(stepFlags & MasterBit))
+            reportLost(MasterPart);
+        return;
+    }
+    if (!(stepFlags & OccupationBit)) {
+        if (record.occupation_type == OccupationRelayChannel)
+            sendReadChannelStatus(record.occupation_subnet_id, record.occupation_device_id);
+        else
+            sendReadOccupation(record.occupation_subnet_id, record.occupation_device_id);
+    } else if (!(stepFlags & MasterBit)) {
+        sendMasterRead();
+    }
+    ++retries;
+}
+
+void OccupancySession::slotsSetStatus()
+{
+    if (!isMasterConfigured()) {
+        finished = true;
+        setTimer.stop();
+        return;
+    }
+    if (finished) {
+        setTimer.stop();
+        return;
+    }
+    if (retries > 9) {
+        setTimer.stop();
+        reportLost(MasterPart);
+        return;
+    }
+    sendSingleChannelControl(record.master_subnet_id, record.master_device_id, record.master_channel,
+                             record.master_status == OccupationMasterOn ? 100 : 0);
+    ++retries;
+}
+
+void OccupancySession::reportLost(int part)
+{
+    bool stored = false;
+    if (part == OccupationPart) {
+        emit gBroadcastSocket.signalsInformation(QString::asprintf(
+            "occupation(%d-%d) lost connection", record.occupation_subnet_id, record.occupation_device_id));
+        record.occupation_status = OccupationMasterUnknown;
+        stored = storeOccupationStatus(record.occupation_type);
+    } else {
+        emit gBroadcastSocket.signalsInformation(
+            QString::asprintf("master(%d-%d) lost connection", record.master_subnet_id, record.master_device_id));
+        record.master_status = OccupationMasterUnknown;
+        stored = storeMasterStatus();
+    }
+    emit statusChanged();
+    if (stored)
+        writeStatusLog(part);
+}
+
+void OccupancySession::switchMaster()
+{
+    record.master_status = record.master_status == OccupationMasterOn ? OccupationMasterOff : OccupationMasterOn;
+    emit statusChanged();
+    stopRefresh();
+    slotsSetStatus();
+    setTimer.start(DeviceSession::tickInterval());
+}
+
+void OccupancySession::takeOccupation(int type)
+{
+    const bool stored = storeOccupationStatus(type);
+    emit statusChanged();
+    if (stored)
+        writeStatusLog(OccupationPart);
+}
+
+void OccupancySession::takeMaster()
+{
+    const bool stored = storeMasterStatus();
+    emit statusChanged();
+    if (stored)
+        writeStatusLog(MasterPart);
+}
+
+void OccupancySession::frameReceived(const BusFrame &frame)
+{
+    const bool fromOccupation = frame.isFrom(record.occupation_subnet_id, record.occupation_device_id);
+    const bool fromMaster = frame.isFrom(record.master_subnet_id, record.master_device_id);
+    const quint8 occupationChannel = record.occupation_channel;
+    const quint8 masterChannel = record.master_channel;
+
+    switch (frame.opcode()) {
+    case ReadOccupationReply: {
+        // Marker, count, count switch numbers, then one state per switch.
+        if (record.occupation_type != OccupationUniversalSwitch || !fromOccupation || !frame.carries(26))
+            return;
+        const int count = frame.byte(26);
+        if (frame.byte(25) != AckMarker || count == 0 || occupationChannel > count ||
+            !frame.carries(26 + count + occupationChannel))
+            return;
+        // A universal switch reports an occupied room with state 0.
+        const bool occupied = frame.byte(26 + count + occupationChannel) == 0;
+        record.occupation_status = occupied ? OccupationMasterOn : OccupationMasterOff;
+        stepFlags |= OccupationBit;
+        finished = finished || (stepFlags & MasterBit);
+        retries = 0;
+        takeOccupation(OccupationUniversalSwitch);
+        if (!finished && reading)
+            sendMasterRead();
+        break;
+    }
+
+    case ReadChannelStatusReply: {
+        // A count of channels, then one level per channel: the level of channel n is byte 25 + n.
+        const int count = frame.carries(25) ? frame.byte(25) : 0;
+        const auto carriesLevel = [&frame, count](int channel) {
+            return count > 0 && channel <= count && frame.carries(25 + channel);
+        };
+        bool occupationRead = false;
+        if (record.occupation_type == OccupationRelayChannel && fromOccupation && carriesLevel(occupationChannel)) {
+            record.occupation_status = frame.byte(25 + occupationChannel) ? OccupationMasterOn : OccupationMasterOff;
+            stepFlags |= OccupationBit;
+            finished = finished || (stepFlags & MasterBit);
+            retries = 0;
+            takeOccupation(OccupationRelayChannel);
+            occupationRead = true;
+        }
+        if (fromMaster && carriesLevel(masterChannel)) {
+            record.master_status = frame.byte(25 + masterChannel) ? OccupationMasterOn : OccupationMasterOff;
+            stepFlags |= MasterBit;
+            finished = finished || (stepFlags & OccupationBit);
+            retries = 0;
+            takeMaster();
+        }
+        // When the master sits on the sensor's device, the same frame has already answered it.
+        if (occupationRead && !finished && reading)
+            sendMasterRead();
+        break;
+    }
+
+    case SingleChannelControlReply:
+        // Channel, marker, level.
+        if (!frame.carries(27) || frame.byte(26) != AckMarker)
+            return;
+        if (record.occupation_type == OccupationRelayChannel && fromOccupation && frame.byte(25) == occupationChannel) {
+            record.occupation_status = frame.byte(27) ? OccupationMasterOn : OccupationMasterOff;
+            takeOccupation(OccupationRelayChannel);
+        }
+        if (fromMaster && frame.byte(25) == masterChannel) {
+            record.master_status = frame.byte(27) ? OccupationMasterOn : OccupationMasterOff;
+            finished = true;
+            retries = 0;
+            takeMaster();
+        }
+        break;
+
+    default:
+        break;
+    }
+}
+
+bool OccupancySession::storeOccupationStatus(int type)
+{
+    QString error;
+    return noteStateStored(DeviceStore::storeOccupationStatus(record.occupation_status, record.occupation_subnet_id,
+                                                              record.occupation_device_id, record.occupation_channel,
+                                                              type, error));
+}
+
+bool OccupancySession::storeMasterStatus()
+{
+    QString error;
+    return noteStateStored(DeviceStore::storeMasterStatus(record.master_status, record.master_subnet_id,
+                                                          record.master_device_id, record.master_channel, error));
+}
+
+void OccupancySession::writeStatusLog(int part)
+{
+    QString event;
+    if (part == OccupationPart) {
+        switch (record.occupation_status) {
+        case OccupationMasterOff:
+            event = stripText("status is unoccupied");
+            break;
+        case OccupationMasterOn:
+            event = stripText("status is occupied");
+            break;
+        default:
+            event = stripText("status is unknown");
+            break;
+        }
+        logDeviceEvent(stripText("occupation"), event, record.room_id, 0);
+        return;
+    }
+    switch (record.master_status) {
+    case OccupationMasterOff:
+        event = stripText("status is off");
+        break;
+    case OccupationMasterOn:
+        event = stripText("status is on");
+        break;
+    default:
+        event = stripText("status is unknown");
+        break;
+    }
+    logDeviceEvent(stripText("master"), event, record.room_id, 0);
+}

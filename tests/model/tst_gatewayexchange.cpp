@@ -1,0 +1,380 @@
+// The gateway exchange without a page: search, Get and Set against a simulated gateway on loopback, frame for
+// frame, with a form kept by the test in place of the page's fields.
+
+#include "core/globals.h"
+#include "devicelink/broadcastsocket.h"
+#include "model/gatewayexchange.h"
+#include "tests/support/privatenetwork.h"
+#include "tests/support/simulateddevice.h"
+#include "tests/support/simulatedgateway.h"
+#include "tests/support/stationfixture.h"
+#include "tests/support/testenv.h"
+
+#include <QtTest>
+
+namespace {
+
+constexpr quint8 gatewaySubnet = SimulatedGateway::subnet;
+constexpr quint8 gatewayDevice = SimulatedGateway::device;
+
+QByteArray replyFrom(quint8 device, const QByteArray &payload)
+{
+    return makeDeviceFrame(gatewaySubnet, device, 0x2025, stationfixture::stationSubnet, stationfixture::stationDevice,
+                           payload);
+}
+
+} // namespace
+
+class TestGatewayExchange : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void searchFindsTheGatewayAndReads();
+    void searchFramesLeftAlone_data();
+    void searchFramesLeftAlone();
+    void getReadsSettingsThenDomain();
+    void getTimesOutAfterThreeSends();
+    void repliesLeftAlone_data();
+    void repliesLeftAlone();
+    void setCompletes_data();
+    void setCompletes();
+    void setFrameIsExact();
+    void setTimesOutAfterTenSends();
+    void refusals_data();
+    void refusals();
+
+private:
+    void search();
+    bool waiting() const;
+
+    QTemporaryDir home;
+    QScopedPointer<SimulatedGateway> gateway;
+    QScopedPointer<GatewayExchange> exchange;
+    GatewayExchange::Form form;
+    QScopedPointer<QSignalSpy> waits;
+    QScopedPointer<QSignalSpy> failures;
+    QScopedPointer<QSignalSpy> confirmations;
+    // Every frame the hub handed out, recorded after the exchange had it.
+    QList<QByteArray> handled;
+    QObject *context = nullptr;
+};
+
+void TestGatewayExchange::initTestCase()
+{
+    testenv::useFreshHome(home);
+    qRegisterMetaType<GatewayExchange::Failure>();
+}
+
+void TestGatewayExchange::init()
+{
+    REQUIRE_PRIVATE_NETWORK();
+    QDir(home.path() + "/database").removeRecursively();
+    stationfixture::prepareProject(home.path(), LocalNetwork);
+    gNetworkType = LocalNetwork;
+    gateway.reset(new SimulatedGateway(stationfixture::stationSubnet, stationfixture::stationDevice));
+    QVERIFY(gateway->isBound());
+    QVERIFY(gBroadcastSocket.connectNetwork());
+
+    form = GatewayExchange::Form();
+    handled.clear();
+    exchange.reset(new GatewayExchange);
+    // Long enough that only the sends a step makes at once go out, unless a test shortens it.
+    exchange->setRetryInterval(60000);
+    exchange->setFormReader([this] { return form; });
+    // What the page does with what the exchange found: the form takes it.
+    connect(exchange.data(), &GatewayExchange::gatewayFound, exchange.data(),
+            [this](int subnet, int device, const QString &) {
+                form.subnetId = subnet;
+                form.deviceId = device;
+            });
+    connect(exchange.data(), &GatewayExchange::serverSettingsRead, exchange.data(),
+            [this](const QString &address, const QString &password, int type) {
+                form.server = address;
+                form.password = password;
+                form.serverType = GatewayExchange::ServerType(type);
+            });
+    connect(exchange.data(), &GatewayExchange::domainRead, exchange.data(),
+            [this](const QString &domain) { form.domain = domain; });
+    connect(&gBroadcastSocket, &BroadcastSocket::dataIsComming, exchange.data(), &GatewayExchange::frameReceived);
+    context = new QObject;
+    connect(&gBroadcastSocket, &BroadcastSocket::dataIsComming, context, [this](quint8 *buf, qlonglong length) {
+        handled << QByteArray(reinterpret_cast<char *>(buf), int(length));
+    });
+    waits.reset(new QSignalSpy(exchange.data(), &GatewayExchange::waitingChanged));
+    failures.reset(new QSignalSpy(exchange.data(), &GatewayExchange::failed));
+    confirmations.reset(new QSignalSpy(exchange.data(), &GatewayExchange::setConfirmed));
+}
+
+void TestGatewayExchange::cleanup()
+{
+    delete context;
+    context = nullptr;
+    waits.reset();
+    failures.reset();
+    confirmations.reset();
+    exchange.reset();
+    gateway.reset();
+    gBroadcastSocket.shutDown();
+}
+
+void TestGatewayExchange::search()
+{
+    exchange->armSearch();
+    gateway->send(gatewaySearchFrame());
+}
+
+bool TestGatewayExchange::waiting() const
+{
+    return !waits->isEmpty() && waits->last().at(0).toBool();
+}
+
+void TestGatewayExchange::searchFindsTheGatewayAndReads()
+{
+    QCOMPARE(exchange->gatewayPort(), quint16(6000));
+    QVERIFY(!exchange->isSearchArmed());
+    gateway->silentFor << 0x08;
+    QSignalSpy found(exchange.data(), &GatewayExchange::gatewayFound);
+    exchange->armSearch();
+    QVERIFY(exchange->isSearchArmed());
+    gateway->send(gatewaySearchFrame(0xFC));
+    QTRY_COMPARE(found.size(), 1);
+    QCOMPARE(found.at(0), QVariantList({1, 100, QString("A1-B2-C3-D4-E5-F6-07-18")}));
+    QVERIFY(!exchange->isSearchArmed());
+    QVERIFY(waiting());
+    QVERIFY(exchange->getTimer().isActive());
+
+    // The read goes to the address the search found, byte for byte.
+    QTRY_COMPARE(gateway->requests().size(), 1);
+    const QByteArray read = gateway->requests().at(0);
+    QCOMPARE(read.size(), 28);
+    QCOMPARE(read.left(4), QByteArray::fromHex("7F000002"));
+    QCOMPARE(read.mid(14), QByteArray::fromHex("AAAA0C01FECCC22024016408 4A12"));
+
+    // Disarmed: a second frame of the button finds nothing.
+    gateway->send(gatewaySearchFrame(0xFB, 33, "0fb2c3d4e5f60718"));
+    QTRY_COMPARE(handled.count(gatewaySearchFrame(0xFB, 33, "0fb2c3d4e5f60718")), 1);
+    QCOMPARE(found.size(), 1);
+}
+
+void TestGatewayExchange::searchFramesLeftAlone_data()
+{
+    QTest::addColumn<bool>("armed");
+    QTest::addColumn<QByteArray>("frame");
+    QTest::newRow("not armed") << false << gatewaySearchFrame();
+    QTest::newRow("length below 32") << true << gatewaySearchFrame(0xFB, 20);
+    QTest::newRow("other mark") << true << gatewaySearchFrame(0xFA);
+}
+
+void TestGatewayExchange::searchFramesLeftAlone()
+{
+    QFETCH(bool, armed);
+    QFETCH(QByteArray, frame);
+    QSignalSpy found(exchange.data(), &GatewayExchange::gatewayFound);
+    if (armed)
+        exchange->armSearch();
+    gateway->send(frame);
+    QTRY_VERIFY(handled.contains(frame));
+    QCOMPARE(found.size(), 0);
+    QCOMPARE(exchange->isSearchArmed(), armed);
+    QVERIFY(!exchange->getTimer().isActive());
+    QVERIFY(gateway->requests().isEmpty());
+    // A reset disarms it.
+    exchange->reset();
+    QVERIFY(!exchange->isSearchArmed());
+}
+
+void TestGatewayExchange::getReadsSettingsThenDomain()
+{
+    gateway->address = QByteArray::fromHex("C633640A");
+    gateway->password = "ab";
+    gateway->serverType = 2;
+    QSignalSpy settings(exchange.data(), &GatewayExchange::serverSettingsRead);
+    QSignalSpy domains(exchange.data(), &GatewayExchange::domainRead);
+    search();
+    QTRY_COMPARE(domains.size(), 1);
+    QCOMPARE(domains.at(0).at(0).toString(), QString("gw.zoduv.invalid"));
+    // The password ends at its first zero byte.
+    QCOMPARE(settings.size(), 1);
+    QCOMPARE(settings.at(0), QVariantList({QString("198.51.100.10"), QString("ab"), 2}));
+    QCOMPARE(exchange->gatewayPort(), quint16(6100));
+    // Read at once, and the domain read at once after the reply.
+    QCOMPARE(gateway->payloads(), QList<QByteArray>({QByteArray("\x08", 1), QByteArray("\xBC\x01", 2)}));
+    QVERIFY(waiting());
+    // The next tick ends the wait without a send.
+    exchange->setRetryInterval(10);
+    QTRY_VERIFY(!exchange->getTimer().isActive());
+    QVERIFY(!waiting());
+    QCOMPARE(gateway->requests().size(), 2);
+    QCOMPARE(failures->size(), 0);
+}
+
+void TestGatewayExchange::getTimesOutAfterThreeSends()
+{
+    gateway->silentFor << 0x08;
+    exchange->setRetryInterval(20);
+    search();
+    QTRY_COMPARE(failures->size(), 1);
+    QCOMPARE(failures->at(0).at(0).value<GatewayExchange::Failure>(), GatewayExchange::Failure::GetTimedOut);
+    QVERIFY(!exchange->getTimer().isActive());
+    QVERIFY(!waiting());
+    QTRY_COMPARE(gateway->requests().size(), 3);
+    QCOMPARE(gateway->payloads(),
+             QList<QByteArray>({QByteArray("\x08", 1), QByteArray("\x08", 1), QByteArray("\x08", 1)}));
+
+    // The domain step counts its own sends: once at the reply, then three more ticks.
+    gateway->silentFor = {0xBC};
+    failures->clear();
+    exchange->setRetryInterval(60000);
+    search();
+    QTRY_COMPARE(gateway->payloads().count(QByteArray("\xBC\x01", 2)), 1);
+    exchange->setRetryInterval(20);
+    QTRY_COMPARE(failures->size(), 1);
+    QCOMPARE(failures->at(0).at(0).value<GatewayExchange::Failure>(), GatewayExchange::Failure::GetTimedOut);
+    QTRY_COMPARE(gateway->payloads().count(QByteArray("\xBC\x01", 2)), 4);
+}
+
+void TestGatewayExchange::repliesLeftAlone_data()
+{
+    QTest::addColumn<QString>("why");
+    QTest::newRow("from another device") << "other device";
+    QTest::newRow("short server information") << "short";
+    QTest::newRow("transfer beacon") << "beacon";
+}
+
+void TestGatewayExchange::repliesLeftAlone()
+{
+    QFETCH(QString, why);
+    gateway->silentFor << 0x08;
+    QSignalSpy settings(exchange.data(), &GatewayExchange::serverSettingsRead);
+    search();
+    QTRY_COMPARE(gateway->requests().size(), 1);
+
+    QByteArray reply = QByteArray::fromHex("08F8C0000209177061623132") + char(1);
+    quint8 device = gatewayDevice;
+    if (why == "other device")
+        device = 101;
+    else if (why == "short")
+        reply.chop(1);
+    else
+        reply = QByteArray::fromHex("38123CC0000209");
+    const QByteArray frame = replyFrom(device, reply);
+    gateway->send(frame);
+    QTRY_VERIFY(handled.contains(frame));
+    QCOMPARE(gateway->requests().size(), 1);
+    QCOMPARE(settings.size(), 0);
+    QCOMPARE(exchange->gatewayPort(), quint16(6000));
+    QCOMPARE(failures->size(), 0);
+    QVERIFY(exchange->getTimer().isActive());
+}
+
+void TestGatewayExchange::setCompletes_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QList<QByteArray>>("sent");
+    // The alias "ORV Server USA" goes out as its address 203.0.113.10, the port as last read (6000 until then).
+    const QByteArray info = QByteArray::fromHex("09CB00710A177061623132");
+    const QByteArray domain = QByteArray("\xBD\x01", 2) + "new.zoduv.invalid" + QByteArray(48 - 17, '\0');
+    QTest::newRow("disable") << 0 << QList<QByteArray>({info + char(0)});
+    QTest::newRow("server ip") << 1 << QList<QByteArray>({info + char(1)});
+    QTest::newRow("domain") << 2 << QList<QByteArray>({info + char(2), domain});
+}
+
+void TestGatewayExchange::setCompletes()
+{
+    QFETCH(int, type);
+    QFETCH(QList<QByteArray>, sent);
+    form.subnetId = gatewaySubnet;
+    form.deviceId = gatewayDevice;
+    form.server = "ORV Server USA";
+    form.password = "ab12";
+    form.serverType = GatewayExchange::ServerType(type);
+    form.domain = "new.zoduv.invalid";
+    exchange->startSet();
+    QVERIFY(waiting());
+    QVERIFY(exchange->setTimer().isActive());
+    QTRY_COMPARE(confirmations->size(), 1);
+    QCOMPARE(gateway->payloads(), sent);
+    QCOMPARE(failures->size(), 0);
+    // The next tick ends the wait without a send.
+    exchange->setRetryInterval(10);
+    QTRY_VERIFY(!exchange->setTimer().isActive());
+    QVERIFY(!waiting());
+    QCOMPARE(gateway->requests().size(), sent.size());
+    QCOMPARE(confirmations->size(), 1);
+}
+
+void TestGatewayExchange::setFrameIsExact()
+{
+    gateway->silentFor << 0x09;
+    form.subnetId = gatewaySubnet;
+    form.deviceId = gatewayDevice;
+    form.server = "192.0.2.9";
+    form.password = "ab12";
+    form.serverType = GatewayExchange::ServerIp;
+    exchange->startSet();
+    QTRY_COMPARE(gateway->requests().size(), 1);
+    const QByteArray set = gateway->requests().at(0);
+    QCOMPARE(set.size(), 39);
+    QCOMPARE(set.left(4), QByteArray::fromHex("7F000002"));
+    QCOMPARE(set.mid(14), QByteArray::fromHex("AAAA1701FECCC220240164 09C0000209 1770 61623132 01 9FC7"));
+}
+
+void TestGatewayExchange::setTimesOutAfterTenSends()
+{
+    gateway->silentFor << 0x09;
+    form.subnetId = gatewaySubnet;
+    form.deviceId = gatewayDevice;
+    form.serverType = GatewayExchange::ServerIp;
+    exchange->setRetryInterval(20);
+    exchange->startSet();
+    QTRY_COMPARE(failures->size(), 1);
+    QCOMPARE(failures->at(0).at(0).value<GatewayExchange::Failure>(), GatewayExchange::Failure::SetTimedOut);
+    QVERIFY(!exchange->setTimer().isActive());
+    QVERIFY(!waiting());
+    QTRY_COMPARE(gateway->requests().size(), 10);
+    for (const QByteArray &p : gateway->payloads())
+        QCOMPARE(quint8(p.at(0)), quint8(0x09));
+    QCOMPARE(confirmations->size(), 0);
+}
+
+void TestGatewayExchange::refusals_data()
+{
+    QTest::addColumn<bool>("set");
+    QTest::addColumn<int>("subCommand");
+    QTest::addColumn<GatewayExchange::Failure>("failure");
+    QTest::newRow("read") << false << 0x08 << GatewayExchange::Failure::GetRefused;
+    QTest::newRow("write") << true << 0x09 << GatewayExchange::Failure::SetRefused;
+    QTest::newRow("domain write") << true << 0xBD << GatewayExchange::Failure::DomainRefused;
+}
+
+void TestGatewayExchange::refusals()
+{
+    QFETCH(bool, set);
+    QFETCH(int, subCommand);
+    QFETCH(GatewayExchange::Failure, failure);
+    gateway->status[quint8(subCommand)] = 0xF5;
+    QSignalSpy settings(exchange.data(), &GatewayExchange::serverSettingsRead);
+    if (set) {
+        form.subnetId = gatewaySubnet;
+        form.deviceId = gatewayDevice;
+        form.serverType = GatewayExchange::Domain;
+        form.domain = "new.zoduv.invalid";
+        exchange->startSet();
+    } else {
+        search();
+    }
+    QTRY_COMPARE(failures->size(), 1);
+    QCOMPARE(failures->at(0).at(0).value<GatewayExchange::Failure>(), failure);
+    QVERIFY(!exchange->getTimer().isActive() && !exchange->setTimer().isActive());
+    QVERIFY(!waiting());
+    QCOMPARE(confirmations->size(), 0);
+    QCOMPARE(settings.size(), 0);
+}
+
+QTEST_MAIN(TestGatewayExchange)
+#include "tst_gatewayexchange.moc"
