@@ -429,8 +429,8 @@ void LightSession::writeStatusLog()
     logDeviceEvent(QString("light_%1").arg(QString::fromUtf8(record.light_remark)), event, record.room_id, 0);
 }
 
-LightSession::LightSession(const lightRecord &record, bool listenAlways, QObject *parent)
-    : DeviceSessionOf<lightRecord>(record, listenAlways, parent)
+LightSession::LightSession(const lightRecord &initialRecord, bool listenAlways, QObject *parent)
+    : DeviceSessionOf<lightRecord>(initialRecord, listenAlways, parent)
 {
     for (int row = 0; row < rowCount(); ++row)
         listenTo(record.subnet_id[row], record.device_id[row]);

@@ -27,7 +27,7 @@ class LightSession : public DeviceSessionOf<lightRecord>
 public:
     // alwaysListen: the session hears its device whatever its owner says (the 3D
     // room view's sessions).
-    LightSession(const lightRecord &record, bool alwaysListen, QObject *parent = nullptr);
+    LightSession(const lightRecord &initialRecord, bool alwaysListen, QObject *parent = nullptr);
 
     // The light counts as on when its level (for an RGB light any of its four
     // levels) is above 0.
