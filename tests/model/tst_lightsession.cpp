@@ -439,6 +439,9 @@ void TestLightSession::sceneLight()
     QTRY_VERIFY(s->isRefreshFinished());
     s->switchTo(0);
     QTRY_VERIFY(s->isRefreshFinished());
+    // The finished control's timer stops on its next tick; a scene step starts no cycle of its own.
+    s->slotsSetStatus();
+    QVERIFY(!s->hasPendingTick());
     s->stepScene(false);
     s->stepScene(true);
     QVERIFY(!s->hasPendingTick());
