@@ -19,12 +19,10 @@ enum : quint16 {
 };
 
 constexpr quint8 AckMarker = 0xF8;
-// A DALI DT8 light takes its colour temperature on its channel number plus
-// this.
+// A DALI DT8 light takes its colour temperature on its channel number plus this.
 constexpr int ColourTemperatureChannelOffset = 100;
 
-// The swatch of a DALI DT8 light, from cold (value 0, 6500 K) to warm (100,
-// 2700 K).
+// The swatch of a DALI DT8 light, from cold (value 0, 6500 K) to warm (100, 2700 K).
 const QColor dt8Swatches[] = {QColor(255, 255, 255), QColor(255, 250, 208), QColor(254, 239, 96),
                               QColor(245, 190, 24),  QColor(228, 138, 0),   QColor(218, 103, 19)};
 
@@ -171,8 +169,8 @@ void LightSession::storeDeviceInfo(int row, const BusFrame &frame)
 
 void LightSession::storeDeviceInfoRow(int row, bool ofRgbLight)
 {
-    // Only the light editor reads the stored copy: when it cannot be written it
-    // stays as it was, and the read of the device goes on.
+    // Only the light editor reads the stored copy: when it cannot be written it stays as it was, and the read of the
+    // device goes on.
     QString error;
     noteStateStored(DeviceStore::storeLightDeviceInfo(record.room_id, record.light_id, record.original_type[row],
                                                       QString::fromUtf8(record.version[row]), ofRgbLight ? row + 1 : -1,
@@ -226,8 +224,7 @@ void LightSession::frameReceived(const BusFrame &frame)
         break;
 
     case ReadChannelStatusReply: {
-        // A count of channels, then one level per channel: the level of channel n
-        // is byte 25 + n.
+        // A count of channels, then one level per channel: the level of channel n is byte 25 + n.
         const auto carriesLevel = [&frame](int channel) {
             return frame.carries(25 + channel) && channel <= frame.byte(25);
         };

@@ -154,8 +154,7 @@ bool LightItem::eventFilter(QObject *watched, QEvent *event)
         const lightRecord &record = light.current();
         const bool colourDialog = record.light_type == LightRgb || record.light_type == LightHsbRgb;
         if (colourDialog && colorSwatch && colorSwatch->geometry().contains(position)) {
-            // The dialog works on a copy; the running cycle goes on until the user
-            // accepts a colour.
+            // The dialog works on a copy; the running cycle goes on until the user accepts a colour.
             ColorSelectDlg dialog(record, nullptr);
             if (dialog.exec() == QDialog::Accepted)
                 light.applyChosen(dialog.lightInfo);
@@ -191,8 +190,7 @@ void LightItem::updateStatus()
 {
     initTimer.stop();
     ready = false;
-    // A device repeating its level changes nothing here: the picture is looked up
-    // only when it changes.
+    // A device repeating its level changes nothing here: the picture is looked up only when it changes.
     const QString picture = picturePath(light.isOn());
     if (picture != shownPicture) {
         shownPicture = picture;

@@ -1,12 +1,9 @@
 #pragma once
-// The panel of one light of a room: shows its name, its on or off picture and,
-// by light type, a level slider, a colour swatch, a colour-temperature slider
-// or scene buttons, and hands the user's press, slider move, colour choice or
-// scene step to the light's session (model/lightsession.h), which talks to the
-// device, stores and logs.
+// The panel of one light of a room: shows its name, its on or off picture and, by light type, a level slider, a colour
+// swatch, a colour-temperature slider or scene buttons, and hands the user's press, slider move, colour choice or scene
+// step to the light's session (model/lightsession.h), which talks to the device, stores and logs.
 //
-// Light types: 0 on/off, 1 dimmer, 2 RGB, 6 HSB RGB, 7 scene, 8 DALI DT8; types
-// 3 to 5 show only the picture.
+// Light types: 0 on/off, 1 dimmer, 2 RGB, 6 HSB RGB, 7 scene, 8 DALI DT8; types 3 to 5 show only the picture.
 
 #include "devicelink/devicerecords.h"
 #include "model/lightsession.h"
@@ -23,23 +20,20 @@ class LightItem : public DevicePanel
 public:
     // alwaysListen: the panel hears its device also while hidden.
     LightItem(lightRecord record, bool alwaysListen, QWidget *parent);
-    // A panel over a session made for it (the 3D room view drives its sessions
-    // itself); the panel takes it over.
+    // A panel over a session made for it (the 3D room view drives its sessions itself); the panel takes it over.
     LightItem(LightSession *session, QWidget *parent);
 
     LightSession &lightSession() const { return light; }
     // The values last read from the device or set by the user.
     lightRecord deviceInfo() const;
-    // The light counts as on when its level (for an RGB light any of its four
-    // levels) is above 0.
+    // The light counts as on when its level (for an RGB light any of its four levels) is above 0.
     bool isOn() const;
 
 public slots:
     void updateStatus() override;
     // The hub's "all on" (100) and "all off" (0); only a visible panel obeys.
     void slotsLightStatus(int brightness);
-    // A move of the level or colour-temperature slider: sent one tick after the
-    // last move.
+    // A move of the level or colour-temperature slider: sent one tick after the last move.
     void valueChanged(int value);
     // Scene step down and up (0xF03C), sent once.
     void pushButtonSceneReduce_clicked();

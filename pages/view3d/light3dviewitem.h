@@ -1,7 +1,6 @@
 #pragma once
-// The lights of a room on its 3D picture: a marker per light with a bus address
-// showing whether it is on, read through the light's session, and the light's
-// panel over that session popped up by a press on its marker.
+// The lights of a room on its 3D picture: a marker per light with a bus address showing whether it is on, read through
+// the light's session, and the light's panel over that session popped up by a press on its marker.
 
 #include "devicelink/devicerecords.h"
 #include "model/lightsession.h"
@@ -15,8 +14,7 @@ class Light3DViewItem : public MarkerView3DOf<lightRecord, LightItem, LightSessi
 public:
     explicit Light3DViewItem(QWidget *parent);
 
-    // Replaces the lights and the picture with the room's; neither refreshes nor
-    // changes isRefreshFinished.
+    // Replaces the lights and the picture with the room's; neither refreshes nor changes isRefreshFinished.
     void loadRoom(int roomId);
 
     // On when its level (for an RGB light any of its four levels) is above 0.

@@ -1,15 +1,12 @@
 #pragma once
-// A room's 3D picture with one round marker per device, operated from the
-// picture: a press on a marker pops up the device's panel centred over the
-// picture, and a refresh pass reads every device with their sessions started a
-// little apart, then repaints the markers once from what the sessions read.
+// A room's 3D picture with one round marker per device, operated from the picture: a press on a marker pops up the
+// device's panel centred over the picture, and a refresh pass reads every device with their sessions started a little
+// apart, then repaints the markers once from what the sessions read.
 //
-// The view keeps one session per device (built to hear its device whatever is
-// shown) for as long as the room is shown, drawn by a hidden panel that a press
-// on its marker pops up; the view starts the sessions, waits until all are
-// finished and copies their records back. Marker positions are view pixels
-// stored by the placement tabs; the picture is stretched under them and they
-// are never scaled.
+// The view keeps one session per device (built to hear its device whatever is shown) for as long as the room is shown,
+// drawn by a hidden panel that a press on its marker pops up; the view starts the sessions, waits until all are
+// finished and copies their records back. Marker positions are view pixels stored by the placement tabs; the picture is
+// stretched under them and they are never scaled.
 
 #include <QPoint>
 #include <QString>
@@ -28,11 +25,9 @@ class MarkerView3D : public QWidget
 public:
     // Starts a refresh pass over all devices; a running pass starts again.
     virtual void refresh();
-    // The last pass completed (a pass abandoned because the view was hidden never
-    // completes).
+    // The last pass completed (a pass abandoned because the view was hidden never completes).
     bool isRefreshFinished() const { return refreshFinished; }
-    // A pass is under way: the check runs until all devices are done or the view
-    // is found hidden.
+    // A pass is under way: the check runs until all devices are done or the view is found hidden.
     bool isRefreshRunning() const { return refreshTimer.isActive(); }
     QString iconName() const { return m_iconName; }
 
@@ -41,8 +36,8 @@ public:
     // The panel a press on the marker pops up.
     DevicePanel *markerPanel(int index) const { return panelAt(index); }
 
-    // Test seams: the gap between the starts of two devices, and the period of
-    // the check whether all are done (100 ms each).
+    // Test seams: the gap between the starts of two devices, and the period of the check whether all are done (100 ms
+    // each).
     static void setStaggerInterval(int milliseconds);
     static int staggerInterval();
     static void setCheckInterval(int milliseconds);
@@ -67,18 +62,15 @@ protected:
     virtual void copyBack(int index) = 0;
     virtual void paintMarker(QPainter &painter, int index) = 0;
 
-    // Reads a device's stored position, adding a row at (0, 0) for a device
-    // without one (core/placementstore.h).
+    // Reads a device's stored position, adding a row at (0, 0) for a device without one (core/placementstore.h).
     using PositionLoader = bool (*)(int key, int roomId, QPoint &position, QString &error);
 
-    // The room's picture name from tbl_3d_view_manager; kept when the room has no
-    // row.
+    // The room's picture name from tbl_3d_view_manager; kept when the room has no row.
     void loadPictureName(int roomId);
-    // The stored position of a device; one that could not be read or added shows
-    // at (0, 0) and is kept for reportLoadFailure.
+    // The stored position of a device; one that could not be read or added shows at (0, 0) and is kept for
+    // reportLoadFailure.
     QPoint loadPosition(PositionLoader load, int key, int roomId);
-    // Tells the user once when a position of this load could not be read or
-    // stored, then forgets it.
+    // Tells the user once when a position of this load could not be read or stored, then forgets it.
     void reportLoadFailure();
     // The circle every marker stands on: #1f2933 when on, #3d5366 when off.
     static void paintCircle(QPainter &painter, const QPoint &corner, bool on);
@@ -92,11 +84,10 @@ private slots:
     void finishRefresh();
 };
 
-// The entry list every kind keeps: position, a copy of the device record, the
-// session that reads and controls the device and the hidden panel that draws it
-// (a child of the view, owning the session), in load order. Session is anything
-// that offers startRefreshDelayed, isRefreshFinished and deviceInfo; a panel
-// that runs its device's cycle itself (Session = Panel) is its own session.
+// The entry list every kind keeps: position, a copy of the device record, the session that reads and controls the
+// device and the hidden panel that draws it (a child of the view, owning the session), in load order. Session is
+// anything that offers startRefreshDelayed, isRefreshFinished and deviceInfo; a panel that runs its device's cycle
+// itself (Session = Panel) is its own session.
 template <typename Record, typename Panel, typename Session = Panel> class MarkerView3DOf : public MarkerView3D
 {
 public:

@@ -1,9 +1,7 @@
-// The light's session without any widget (the test runs on a core application,
-// where none could be made), against simulated light controllers on loopback:
-// the frames of every light type byte for byte, what it stores and logs, the
-// switch with memory, the deferred slider frames, listening, and the cycle's
-// repetition and lost connection. Ticks are driven by hand (the tick interval
-// is an hour).
+// The light's session without any widget (the test runs on a core application, where none could be made), against
+// simulated light controllers on loopback: the frames of every light type byte for byte, what it stores and logs, the
+// switch with memory, the deferred slider frames, listening, and the cycle's repetition and lost connection. Ticks are
+// driven by hand (the tick interval is an hour).
 
 #include "core/cppsqlite3db.h"
 #include "core/globals.h"
@@ -41,8 +39,7 @@ QString hex(std::initializer_list<int> bytes)
     return QString::fromLatin1(b.toHex());
 }
 
-// One row of a light: index 0 the light's own row, 1 to 3 the further rows of
-// an RGB light.
+// One row of a light: index 0 the light's own row, 1 to 3 the further rows of an RGB light.
 struct Row
 {
     int subnet;
@@ -79,8 +76,7 @@ private slots:
     void lateAcknowledgementAfterLost();
 
 private:
-    // The light as stored in the room (its rows in tbl_light) and as a session
-    // reads it.
+    // The light as stored in the room (its rows in tbl_light) and as a session reads it.
     lightRecord light(int type, const QList<Row> &rows, int usId = 0);
     LightSession *session(const lightRecord &record, bool alwaysListen = true);
     SimulatedDevice *device(quint8 subnet, quint8 deviceId, LightController *state = nullptr);
@@ -307,8 +303,7 @@ void TestLightSession::rgbRowsOnTheirOwnDevices()
     QCOMPARE(rowCount("tbl_log"), 1);
     QCOMPARE(s->swatchColor(), QColor(25, 51, 76));
 
-    // Switched off and on: the control runs through the rows in order, and the
-    // levels come back.
+    // Switched off and on: the control runs through the rows in order, and the levels come back.
     for (SimulatedDevice *d : rowDevices)
         d->framesFromStation.clear();
     s->switchTo(0);
@@ -334,8 +329,7 @@ void TestLightSession::rgbOnOneDeviceWithoutWhiteChannel()
     s->startRefreshDelayed(0);
     QTRY_VERIFY(s->isRefreshFinished());
     QVERIFY(panelbus::settle(*d));
-    // One answer of the device serves all three rows; the white row without a
-    // channel takes no part.
+    // One answer of the device serves all three rows; the white row without a channel takes no part.
     QCOMPARE(panelbus::framesTo(*d), QStringList({"EFFD:", "0033:"}));
     QVERIFY(panelbus::settle(*white));
     QCOMPARE(panelbus::framesTo(*white), QStringList());
@@ -389,8 +383,7 @@ void TestLightSession::deferredSliders()
     QVERIFY(s->hasPendingTick());
     QVERIFY(panelbus::settle(*d));
     QCOMPARE(panelbus::framesTo(*d), QStringList());
-    // The other slider: the waiting colour-temperature frame goes out now, the
-    // level's one tick later.
+    // The other slider: the waiting colour-temperature frame goes out now, the level's one tick later.
     s->moveSlider(LightSession::Slider::Level, 60, &brightness);
     QVERIFY(panelbus::settle(*d));
     QCOMPARE(panelbus::framesTo(*d), QStringList({"0031:" + hex({105, 35, 0, 0})}));
@@ -398,8 +391,7 @@ void TestLightSession::deferredSliders()
     QVERIFY(panelbus::settle(*d));
     QCOMPARE(panelbus::framesTo(*d), QStringList({"0031:" + hex({105, 35, 0, 0}), "0031:" + hex({5, 60, 0, 0})}));
 
-    // Acknowledged on channel + 100: only the colour temperature changes, stored
-    // with the level.
+    // Acknowledged on channel + 100: only the colour temperature changes, stored with the level.
     d->answers = true;
     d->framesFromStation.clear();
     s->moveSlider(LightSession::Slider::ColourTemperature, 100, &temperature);
@@ -451,8 +443,7 @@ void TestLightSession::sceneLight()
     QCOMPARE(logRows("status is on"), 1);
     QCOMPARE(logRows("status is off"), 1);
 
-    // Acknowledgements: scene 0 or the light's own scene number; any other is
-    // ignored.
+    // Acknowledgements: scene 0 or the light's own scene number; any other is ignored.
     d->answers = false;
     for (int sceneNumber : {9, 0, 5}) {
         s->switchTo(100);
@@ -523,8 +514,7 @@ void TestLightSession::pageChangeStopsTheControl()
     emit gBroadcastSocket.signalsStopRefresh(false);
     QVERIFY(!s->hasPendingTick());
     QVERIFY(panelbus::settle(*d));
-    // The waiting slider frame was dropped; the resending stopped after two
-    // frames; the record keeps the value.
+    // The waiting slider frame was dropped; the resending stopped after two frames; the record keeps the value.
     QCOMPARE(panelbus::framesTo(*d), repeated(2, "0031:" + hex({1, 0, 0, 0})));
     QCOMPARE(s->deviceInfo().brightness[0], 0);
     QCOMPARE(s->deviceInfo().savedBrightness[0], 70);
