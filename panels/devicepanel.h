@@ -3,11 +3,6 @@
 // refresh and control cycle, and draws what the session holds. The panel tells its session to listen while it is
 // visible (or always, when it was built to listen while hidden); its repaint follows the session's stateChanged and
 // its offline hint the session's offlineChanged.
-//
-// A panel whose protocol still lives in the panel builds its base with the cycle of its own steps: it supplies the
-// request of the poll tick, the control frame of the set tick, its reply handling (frameReceived, reached once the
-// panel has named its device addresses with listenTo) and its repaint, and works on the cycle's flags below as the
-// session's own steps do (see DeviceSession).
 
 #include "model/devicesession.h"
 
@@ -15,8 +10,6 @@
 #include <QWidget>
 
 #include <memory>
-
-class BusFrame;
 
 class DevicePanel : public QWidget
 {
@@ -67,23 +60,12 @@ public slots:
 protected:
     // A panel over the session made for it; the panel takes it over.
     DevicePanel(DeviceSession *session, bool readyAtOnce, QWidget *parent);
-    // A panel whose own steps below drive its cycle.
-    DevicePanel(bool listenAlways, bool readyAtOnce, QWidget *parent);
 
     // The panel's card: its rectangle with rounded corners, filled with one colour.
     void paintCard(const QColor &fill);
 
     // Shows or hides the panel's offline hint; panels without one keep the default.
     virtual void showOffline(bool offline);
-
-    // The steps of a panel that drives its own cycle (see DeviceSession): the poll tick's request, the set
-    // tick's control frame, the name of the lost-connection toast and the reply handling.
-    virtual void sendPollRequest();
-    virtual void sendControlFrame();
-    virtual QString deviceName() const;
-    virtual void frameReceived(const BusFrame &frame);
-    // Frames whose source is subnet/device reach frameReceived (while the panel listens).
-    void listenTo(int subnet, int device);
 
     // The control paths of the session (DeviceSession).
     void beginControl(const void *source = nullptr) { cycle->beginControl(source); }
@@ -93,36 +75,5 @@ protected:
     bool ready;
 
 private:
-    class OwnSteps;
-    friend class OwnSteps;
-
     std::unique_ptr<DeviceSession> cycle;
-
-protected:
-    // The cycle's state, for the steps of a panel that drives its own cycle.
-    quint8 &infoFlags;
-    quint8 &stepFlags;
-    bool &finished;
-    quint8 &retries;
-
-    QTimer &initTimer;
-    QTimer &pollTimer;
-    QTimer &setTimer;
-    QTimer &delayTimer;
-};
-
-// A panel that keeps a copy of one device record, taken at construction and changed only by the panel.
-template <typename Record> class DevicePanelOf : public DevicePanel
-{
-public:
-    // The values last read from the device or set by the user.
-    Record deviceInfo() const { return record; }
-
-protected:
-    DevicePanelOf(const Record &initialRecord, bool listenAlways, bool readyAtOnce, QWidget *parent)
-        : DevicePanel(listenAlways, readyAtOnce, parent), record(initialRecord)
-    {
-    }
-
-    Record record;
 };

@@ -188,7 +188,7 @@ void LightItem::pushButtonSceneAdd_clicked()
 
 void LightItem::updateStatus()
 {
-    initTimer.stop();
+    session().cancelFirstShowing();
     ready = false;
     // A device repeating its level changes nothing here: the picture is looked up only when it changes.
     const QString picture = picturePath(light.isOn());
