@@ -59,6 +59,24 @@ function(station_add_test folder name)
     if(ARG_NETWORK)
         set_tests_properties(${folder}/${name} PROPERTIES RESOURCE_LOCK station-network-ports)
     endif()
+    # Checked once the folder is read, so that a later property set on the test is seen too (a deferred call reads
+    # its arguments when it runs, hence the values written into it now).
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL station_check_network_lock [[${folder}/${name}]]
+                                             [[${CMAKE_CURRENT_SOURCE_DIR}/tst_${name}.cpp]])")
+endfunction()
+
+# Stops the configure step when a socket test (one that requires the private network) can run beside another:
+# two such tests in one namespace hear each other's broadcasts.
+function(station_check_network_lock test source)
+    file(READ ${source} text)
+    if(NOT text MATCHES "REQUIRE_PRIVATE_NETWORK")
+        return()
+    endif()
+    get_test_property(${test} RESOURCE_LOCK locks)
+    if(NOT "station-network-ports" IN_LIST locks)
+        message(FATAL_ERROR "${test} opens sockets but does not hold the lock station-network-ports "
+                            "(mark it NETWORK, and append any lock of its own)")
+    endif()
 endfunction()
 
 include(${CMAKE_CURRENT_LIST_DIR}/IncludeDirection.cmake)

@@ -41,8 +41,8 @@
 
 namespace {
 
-const quint16 udpPort = 16100;
-const quint16 tcpPort = 16110;
+const quint16 udpPort = 16500;
+const quint16 tcpPort = 16510;
 const char hostIp[] = "127.0.0.2";
 const QHostAddress broadcastAll(QStringLiteral("127.255.255.255"));
 
