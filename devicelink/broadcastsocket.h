@@ -43,7 +43,7 @@ public:
         // Milliseconds from the start of one announced reading pass to the next: what arrives meanwhile is read
         // (and its database writes committed) together, a disk sync per group instead of one per frame in a
         // steady stream. The first frame after a quiet spell is read at once.
-        ReceivePassGapMs = 5,
+        ReceivePassGapMs = 10,
         // Asked of the system for each bus socket, so a burst that arrives while the station is busy waits
         // there instead of being dropped (the system may grant less).
         ReceiveBufferBytes = 8 * 1024 * 1024,

@@ -24,6 +24,9 @@ inline bool open()
     gBroadcastSocket.setPorts(udpPort, udpPort + 10);
     gBroadcastSocket.setKeepAliveInterval(3600 * 1000);
     gBroadcastSocket.setLocalAddress(stationSubnet, stationDevice);
+    // The tests shorten the devices' ticks to a few milliseconds: each reply is read at once, as it is at the
+    // station's own pace, where the gap between reading passes is a hundredth of a tick.
+    gBroadcastSocket.setReceivePassGap(0);
     return gBroadcastSocket.connectNetwork();
 }
 

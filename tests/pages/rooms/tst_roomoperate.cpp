@@ -132,6 +132,8 @@ void TestRoomOperate::init()
     stationfixture::prepareProject(home.path(), LocalNetwork);
     gScreenWidth = 1920;
     DevicePanel::setTickInterval(manualTick);
+    // Ticks as short as a test's are read against at once, as the station's own are against its reading gap.
+    gBroadcastSocket.setReceivePassGap(0);
     RefreshingCtrl::setStepInterval(100);
     roomId = addPlace("A", "1", "101").roomId;
     otherRoomId = addPlace("B", "2", "202").roomId;
