@@ -95,7 +95,7 @@ bool addSeries(const QString &region, const QString &floor, const QString &name,
     series.count = count;
     series.numbered = count > 1;
     QString error;
-    if (addRoomSeries(series, error))
+    if (RoomStore::addSeries(series, error))
         return true;
     std::fprintf(stderr, "the series could not be added: %s\n", qPrintable(error));
     return false;

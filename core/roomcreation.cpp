@@ -92,7 +92,7 @@ QString numberedRoomName(const QString &name, int i)
     return name.left(start) + addDecimal(digits, i);
 }
 
-bool addRoomSeries(const RoomSeries &series, QString &error)
+bool RoomStore::addSeries(const RoomSeries &series, QString &error)
 {
     const StoreRead<std::optional<RoomTemplateRow>> templateRow = TemplateStore::read(series.templateId);
     if (!templateRow.ok()) {

@@ -39,7 +39,11 @@ struct RoomSeries
     bool numbered = false;
 };
 
+namespace RoomStore {
+
 // Adds the series as one unit: the new region and floor, the rooms with their pictures, lights and panels are
 // stored in one transaction, and the picture files made for it are removed again when it fails. False when
 // nothing was written (a missing template row writes nothing either); error then holds the reason.
-[[nodiscard]] bool addRoomSeries(const RoomSeries &series, QString &error);
+[[nodiscard]] bool addSeries(const RoomSeries &series, QString &error);
+
+} // namespace RoomStore

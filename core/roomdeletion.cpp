@@ -58,7 +58,7 @@ bool deleteRoomRows(int roomId, QStringList &pictures)
 
 } // namespace
 
-bool deleteRoom(int roomId)
+bool RoomStore::remove(int roomId)
 {
     QStringList pictures;
     SqlTransaction transaction;

@@ -85,7 +85,7 @@ bool remove(int templateId, QString &error)
         return false;
     }
     for (int roomId : *rooms) {
-        if (!deleteRoom(roomId))
+        if (!RoomStore::remove(roomId))
             return fail(error);
     }
     if (!execStatement("delete from tbl_template_light where room_template_id=?", {templateId}, &error) ||

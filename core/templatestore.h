@@ -51,7 +51,7 @@ StoreRead<std::optional<RoomTemplateRow>> read(int templateId);
 // Stores the template's name and picture as given (an empty name stays empty); a missing template changes
 // nothing and still succeeds.
 [[nodiscard]] bool saveNameAndPicture(int templateId, const QString &name, const QString &iconName, QString &error);
-// Deletes the rooms built from the template (each as deleteRoom does), its lights, panels and row, as one
+// Deletes the rooms built from the template (each as RoomStore::remove does), its lights, panels and row, as one
 // transaction; its project picture photo_Template_<id> goes once that has committed. On failure nothing is
 // removed.
 [[nodiscard]] bool remove(int templateId, QString &error);

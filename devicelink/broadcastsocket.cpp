@@ -198,9 +198,13 @@ void BroadcastSocket::ensureKeepAliveTimer()
     }
     if (!receiveCheckTimer) {
         // Under overload a UDP socket can hold datagrams without announcing them again (its notification
-        // stays off until the next read); a regular look makes sure reception goes on.
+        // stays off until the next read); a regular look makes sure reception goes on. A look within the gap
+        // after a pass leaves what came meanwhile to the pass the gap ends with.
         receiveCheckTimer = new QTimer(this);
-        connect(receiveCheckTimer, &QTimer::timeout, this, [this] { continueReading(); });
+        connect(receiveCheckTimer, &QTimer::timeout, this, [this] {
+            if (passDelay() == 0)
+                continueReading();
+        });
     }
 }
 
@@ -603,9 +607,25 @@ void BroadcastSocket::readyRead()
     QObject *from = sender();
     if (gNetworkType == CloudServer) {
         if (from && from == tcpSocket)
-            scheduleContinuation();
+            scheduleContinuation(passDelay());
     } else if (from && (from == udpSocket || from == sendSocket)) {
-        scheduleContinuation();
+        scheduleContinuation(passDelay());
+    }
+}
+
+int BroadcastSocket::passDelay() const
+{
+    if (!lastPassStart.isValid())
+        return 0;
+    return int(qBound<qint64>(0, passGapMs - lastPassStart.elapsed(), passGapMs));
+}
+
+void BroadcastSocket::setReceivePassGap(int milliseconds)
+{
+    passGapMs = qMax(0, milliseconds);
+    if (continuationTimer && continuationTimer->isActive()) {
+        continuationTimer->stop();
+        scheduleContinuation(passDelay());
     }
 }
 
@@ -630,6 +650,7 @@ void BroadcastSocket::continueReading()
 {
     if (continuationTimer)
         continuationTimer->stop();
+    lastPassStart.start();
     ReadBudget budget(batchLimit);
     // The database writes of the whole pass go into one transaction.
     ReceptionBatch batch;
@@ -644,19 +665,20 @@ void BroadcastSocket::continueReading()
         scheduleContinuation();
 }
 
-// A flood must not keep the event loop in here: the next pass is a zero timer, so timers, paints and input get
+// A flood must not keep the event loop in here: the next pass is a timer, so timers, paints and input get
 // their turn between passes (a posted call could be taken again and again within one turn), and what is still
-// waiting is read then.
-void BroadcastSocket::scheduleContinuation()
+// waiting is read then. A pass cut short by its budget goes on at the next turn; one announced by new data waits
+// out the gap since the last pass began.
+void BroadcastSocket::scheduleContinuation(int delayMs)
 {
     if (!continuationTimer) {
         continuationTimer = new QTimer(this);
         continuationTimer->setSingleShot(true);
-        continuationTimer->setInterval(0);
         connect(continuationTimer, &QTimer::timeout, this, &BroadcastSocket::continueReading);
     }
-    if (!continuationTimer->isActive())
-        continuationTimer->start();
+    if (continuationTimer->isActive() && continuationTimer->remainingTime() <= delayMs)
+        return;
+    continuationTimer->start(delayMs);
 }
 
 // Hands on whole frames while the budget lasts; true when data is left for another pass.

@@ -4,6 +4,7 @@
 #include "devicelink/messagerecords.h"
 #include "devicelink/streamframer.h"
 
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QObject>
 #include <QString>
@@ -39,6 +40,10 @@ public:
         // them, whichever ends first; the rest wait for the next turn.
         ReceiveBatchLimit = 256,
         ReceiveTurnBudgetMs = 8,
+        // Milliseconds from the start of one announced reading pass to the next: what arrives meanwhile is read
+        // (and its database writes committed) together, a disk sync per group instead of one per frame in a
+        // steady stream. The first frame after a quiet spell is read at once.
+        ReceivePassGapMs = 5,
         // Asked of the system for each bus socket, so a burst that arrives while the station is busy waits
         // there instead of being dropped (the system may grant less).
         ReceiveBufferBytes = 8 * 1024 * 1024,
@@ -99,6 +104,9 @@ public:
     QHostAddress sendingAddress() const;
     // Test seam: datagrams or frames handled per turn of the event loop.
     void setReceiveBatchLimit(int frames) { batchLimit = qMax(1, frames); }
+    // Test seam: the least milliseconds between the starts of two announced reading passes (ReceivePassGapMs).
+    // A pass waiting for the gap is rescheduled to the new one.
+    void setReceivePassGap(int milliseconds);
     // For tests to follow, not to steer (null before the first open): the timer that sends the keep-alive, and the
     // regular look for received data that arrived unannounced.
     const QTimer *keepAliveClock() const { return keepAliveTimer; }
@@ -162,7 +170,10 @@ private:
     bool readTcp(ReadBudget &budget);
     void deliverTcpFrame(quint8 *buffer, const QByteArray &frame);
     bool readUdp(QUdpSocket *socket, ReadBudget &budget);
-    void scheduleContinuation();
+    // Starts the next reading pass after delayMs, unless one is due sooner.
+    void scheduleContinuation(int delayMs = 0);
+    // Milliseconds until an announced pass may start: what is left of the gap since the last pass began.
+    int passDelay() const;
     void continueReading();
     QUdpSocket *newUdpSocket();
     bool bindUdpSocket(QUdpSocket *socket, const QHostAddress &address);
@@ -183,6 +194,9 @@ private:
     // The next reading pass, when one pass could not take everything.
     QTimer *continuationTimer = nullptr;
     int batchLimit = ReceiveBatchLimit;
+    int passGapMs = ReceivePassGapMs;
+    // Started at the start of each reading pass.
+    QElapsedTimer lastPassStart;
     // Created on the first open: the object is built before the application object exists.
     QTimer *keepAliveTimer = nullptr;
     QTimer *receiveCheckTimer = nullptr;

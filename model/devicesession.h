@@ -31,8 +31,6 @@
 
 #include <functional>
 
-class DevicePanel;
-
 class DeviceSession : public QObject, public FrameReceiver
 {
     Q_OBJECT
@@ -122,9 +120,6 @@ protected:
     QTimer delayTimer;
 
 private:
-    // Panels whose protocol still lives in the panel drive these members through their base class.
-    friend class DevicePanel;
-
     enum class Activity { Idle, Reading, Setting };
     void tick(QTimer &timer, void (DeviceSession::*send)());
 

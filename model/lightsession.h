@@ -36,8 +36,8 @@ public:
     void switchTo(int level);
     // A colour chosen in the colour dialog: the light takes the chosen record and sends it at once.
     void applyChosen(const lightRecord &chosen);
-    // A move of the level slider or of the colour-temperature slider (source: the slider), sent one tick after the last
-    // move.
+    // A move of the level slider or of the colour-temperature slider, sent one tick after the last move; source names
+    // the slider, and a further move with the same source restarts the wait.
     enum class Slider { Level, ColourTemperature };
     void moveSlider(Slider slider, int value, const void *source);
     // A scene step down or up (0xF03C), sent once.

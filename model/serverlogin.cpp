@@ -1,6 +1,7 @@
 #include "model/serverlogin.h"
 
 #include "core/appsettings.h"
+#include "core/globals.h"
 #include "devicelink/broadcastsocket.h"
 
 #include <QCoreApplication>
@@ -62,7 +63,8 @@ int hexDigit(QChar c)
     return -1;
 }
 
-QString tr(const char *text)
+// The login's texts keep the context they were translated in when the main window ran the login.
+QString translated(const char *text)
 {
     return QCoreApplication::translate("MainWindow", text);
 }
@@ -160,51 +162,110 @@ bool readLoginReply(const quint8 *packet, qint64 length, bool &loginSuccess, QSt
         loginSuccess = result == 0;
         switch (result) {
         case 0:
-            msg = tr("Success");
+            msg = translated("Success");
             break;
         case 1:
-            msg = tr("MAC Error");
+            msg = translated("MAC Error");
             break;
         case 2:
-            msg = tr("IPPORT Offline");
+            msg = translated("IPPORT Offline");
             break;
         case 3:
-            msg = tr("Password Error");
+            msg = translated("Password Error");
             break;
         case 4:
-            msg = tr("Firmware Version Too Low");
+            msg = translated("Firmware Version Too Low");
             break;
         default:
-            msg = tr("Failed To Connect Server");
+            msg = translated("Failed To Connect Server");
             break;
         }
     } else {
         loginSuccess = result == 1;
         switch (result) {
         case 1:
-            msg = tr("Success");
+            msg = translated("Success");
             break;
         case 2:
-            msg = tr("A2 trigger A4");
+            msg = translated("A2 trigger A4");
             break;
         case 3:
-            msg = tr("Password Error");
+            msg = translated("Password Error");
             break;
         case 4:
-            msg = tr("MAC Error");
+            msg = translated("MAC Error");
             break;
         case 5:
-            msg = tr("MAC And Password Error");
+            msg = translated("MAC And Password Error");
             break;
         case 6:
-            msg = tr("Full");
+            msg = translated("Full");
             break;
         default:
-            msg = tr("Failed To Connect IPPORT");
+            msg = translated("Failed To Connect IPPORT");
             break;
         }
     }
     return true;
+}
+
+Cycle::Cycle(QObject *parent) : QObject(parent)
+{
+    connect(&ticker, &QTimer::timeout, this, &Cycle::tick);
+}
+
+void Cycle::start()
+{
+    tries = 0;
+    ticker.start(intervalMs);
+}
+
+void Cycle::stop()
+{
+    ticker.stop();
+}
+
+bool Cycle::takeReply(const quint8 *packet, qint64 length)
+{
+    bool loginSuccess = false;
+    QString msg;
+    if (!readLoginReply(packet, length, loginSuccess, msg))
+        return false;
+    emit gBroadcastSocket.signalsNetworkConnectState(loginSuccess, msg);
+    ticker.stop();
+    return true;
+}
+
+void Cycle::tick()
+{
+    if (tries >= attemptLimit) {
+        if (gNetworkType == CloudServer)
+            emit gBroadcastSocket.signalsNetworkConnectState(false, translated("Failed to connect cloud server"));
+        else if (gNetworkType == DnsServer)
+            emit gBroadcastSocket.signalsNetworkConnectState(false, translated("Failed To connect dns server"));
+        ticker.stop();
+        return;
+    }
+
+    switch (gNetworkType) {
+    case LocalNetwork:
+        emit gBroadcastSocket.signalsNetworkConnectState(true, translated("Success"));
+        ticker.stop();
+        break;
+    case CloudServer: {
+        const QByteArray packet = cloudLoginPacket(gPassword, gIpPortMac, gSubId, gDevId, stationMachineId());
+        gBroadcastSocket.sendRawData(packet.constData(), packet.size());
+        break;
+    }
+    case DnsServer: {
+        const QByteArray packet = dnsLoginPacket(gPassword, gIpPortMac);
+        gBroadcastSocket.sendRawData(packet.constData(), packet.size());
+        break;
+    }
+    default:
+        break;
+    }
+    ++tries;
 }
 
 } // namespace ServerLogin

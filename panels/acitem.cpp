@@ -22,13 +22,18 @@ void readLimits(const char *text, int limits[3])
 } // namespace
 
 ACItem::ACItem(airConditionerRecord acInfo, bool listenAlways, QWidget *parent)
-    : ACItem(new AirConditionerSession(acInfo, listenAlways), parent)
+    : ACItem(*new AirConditionerSession(acInfo, listenAlways), Ownership::Owned, parent)
 {
 }
 
-ACItem::ACItem(AirConditionerSession *session, QWidget *parent)
-    : ClimatePanel(session, parent), modeTile(new ModeSpeedItem(0, session->state().mode, QString(), this)),
-      speedTile(new ModeSpeedItem(1, session->state().speed, QString(), this))
+ACItem::ACItem(AirConditionerSession &session, QWidget *parent) : ACItem(session, Ownership::Borrowed, parent)
+{
+    showSession();
+}
+
+ACItem::ACItem(AirConditionerSession &session, Ownership ownership, QWidget *parent)
+    : ClimatePanel(session, ownership, parent), modeTile(new ModeSpeedItem(0, session.state().mode, QString(), this)),
+      speedTile(new ModeSpeedItem(1, session.state().speed, QString(), this))
 {
     modeTile->setObjectName("modeTile");
     speedTile->setObjectName("speedTile");

@@ -17,8 +17,9 @@ class ACItem : public ClimatePanel
 public:
     // alwaysListen: the panel hears its device also while hidden.
     ACItem(airConditionerRecord acInfo, bool alwaysListen, QWidget *parent);
-    // A panel over a session made for it; the panel takes it over.
-    ACItem(AirConditionerSession *session, QWidget *parent);
+    // A panel over a session that its maker keeps and that outlives the panel (the 3D room view's), drawn as it
+    // stands at once.
+    ACItem(AirConditionerSession &session, QWidget *parent);
 
     // Pause between two key frames of an infra-red sequence; the GUI thread sleeps through it.
     enum { InfraredKeyGap = AirConditionerSession::InfraredKeyGap };
@@ -42,6 +43,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    ACItem(AirConditionerSession &session, Ownership ownership, QWidget *parent);
+
     AirConditionerSession &unit() const { return static_cast<AirConditionerSession &>(session()); }
 
     ModeSpeedItem *modeTile;

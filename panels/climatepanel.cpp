@@ -15,9 +15,9 @@ const char *const powerOffPicture = ":/myImages/png/airConditioner/icon-ac-power
 
 } // namespace
 
-ClimatePanel::ClimatePanel(ClimateSession *session, QWidget *parent)
-    : DevicePanel(session, false, parent), remarkLabel(new QtMaterialLabel(this)), powerIcon(new QtMaterialLabel(this)),
-      roomTemperatureIcon(new QtMaterialLabel(this)),
+ClimatePanel::ClimatePanel(ClimateSession &session, Ownership ownership, QWidget *parent)
+    : DevicePanel(session, ownership, false, parent), remarkLabel(new QtMaterialLabel(this)),
+      powerIcon(new QtMaterialLabel(this)), roomTemperatureIcon(new QtMaterialLabel(this)),
       roomTemperatureText(new QtMaterialLabel(tr("Room 0\u00B0C"), this)),
       setPointText(new QtMaterialLabel(tr("0\u00B0C"), 2, this)), setPointSlider(new SliderCtrl(this))
 {

@@ -21,8 +21,7 @@ public:
     airConditionerRecord deviceInfo() const { return climate().deviceInfo(); }
 
 protected:
-    // The panel takes the session over.
-    ClimatePanel(ClimateSession *session, QWidget *parent);
+    ClimatePanel(ClimateSession &session, Ownership ownership, QWidget *parent);
 
     ClimateSession &climate() const { return static_cast<ClimateSession &>(session()); }
 

@@ -3,21 +3,30 @@
 #include <QPainter>
 #include <QPainterPath>
 
-DevicePanel::DevicePanel(DeviceSession *session, bool readyAtOnce, QWidget *parent)
-    : QWidget(parent), ready(readyAtOnce), cycle(session)
+DevicePanel::DevicePanel(DeviceSession &session, Ownership ownership, bool readyAtOnce, QWidget *parent)
+    : QWidget(parent), ready(readyAtOnce), cycle(&session), owned(ownership == Ownership::Owned ? &session : nullptr)
 {
     // The visibility rule of a panel: a panel hears its device while it is shown.
-    cycle->setListeningRule([this] { return isVisible(); });
+    if (owned)
+        cycle->setListeningRule([this] { return isVisible(); });
     // updateStatus is virtual: the connection resolves it when the signal comes, after construction finished.
-    connect(cycle.get(), &DeviceSession::stateChanged, this, &DevicePanel::updateStatus);
-    connect(cycle.get(), &DeviceSession::offlineChanged, this, &DevicePanel::showOffline);
+    connect(cycle, &DeviceSession::stateChanged, this, &DevicePanel::updateStatus);
+    connect(cycle, &DeviceSession::offlineChanged, this, &DevicePanel::showOffline);
 }
 
 DevicePanel::~DevicePanel()
 {
-    // The session goes after the panel's own parts: it must not call back into them meanwhile.
+    // The session outlives the panel's own parts (and a borrowed one the panel): it must not call back into them
+    // meanwhile.
     cycle->disconnect(this);
-    cycle->setListeningRule({});
+    if (owned)
+        cycle->setListeningRule({});
+}
+
+void DevicePanel::showSession()
+{
+    showOffline(cycle->isOffline());
+    updateStatus();
 }
 
 void DevicePanel::showOffline(bool) {}

@@ -1,8 +1,9 @@
 #pragma once
-// The base of every device panel: the panel owns the device's session (model/devicesession.h), which runs the
-// refresh and control cycle, and draws what the session holds. The panel tells its session to listen while it is
-// visible (or always, when it was built to listen while hidden); its repaint follows the session's stateChanged and
-// its offline hint the session's offlineChanged.
+// The base of every device panel: the panel draws what the device's session (model/devicesession.h) holds, which
+// runs the refresh and control cycle, and forwards input to it. A panel built from a record owns its session and
+// tells it to listen while the panel is visible (or always, when it was built to listen while hidden); a panel built
+// over a session that another keeps (the 3D room view) leaves the listening to that owner, which keeps the session
+// past the panel. Its repaint follows the session's stateChanged and its offline hint the session's offlineChanged.
 
 #include "model/devicesession.h"
 
@@ -18,7 +19,7 @@ class DevicePanel : public QWidget
 public:
     ~DevicePanel() override;
 
-    // The session the panel draws; it lives as long as the panel.
+    // The session the panel draws; it lives at least as long as the panel.
     DeviceSession &session() const { return *cycle; }
 
     // Stops what runs and hides the offline hint; starts the read after msec, at once for 0 or less.
@@ -42,7 +43,7 @@ public:
     // Delay of the first repaint after construction.
     enum { InitInterval = DeviceSession::InitInterval };
 
-    // Whether frames reach the panel's session now: visible, or built to listen while hidden.
+    // Whether frames reach the panel's session now: for an owned session, visible or built to listen while hidden.
     bool isListening() const { return cycle->isListening(); }
 
 public slots:
@@ -58,8 +59,14 @@ public slots:
     virtual void updateStatus() = 0;
 
 protected:
-    // A panel over the session made for it; the panel takes it over.
-    DevicePanel(DeviceSession *session, bool readyAtOnce, QWidget *parent);
+    // Owned: the session was made for the panel, which takes it over and lets it listen while visible. Borrowed:
+    // the session stays its maker's, which decides when it listens and deletes it after the panel.
+    enum class Ownership { Owned, Borrowed };
+    DevicePanel(DeviceSession &session, Ownership ownership, bool readyAtOnce, QWidget *parent);
+
+    // Draws what the session holds now, for a panel made over a session that has been running without one: the
+    // offline hint, then the record. Called at the end of the constructor of the concrete panel.
+    void showSession();
 
     // The panel's card: its rectangle with rounded corners, filled with one colour.
     void paintCard(const QColor &fill);
@@ -75,5 +82,6 @@ protected:
     bool ready;
 
 private:
-    std::unique_ptr<DeviceSession> cycle;
+    DeviceSession *const cycle;
+    const std::unique_ptr<DeviceSession> owned;
 };

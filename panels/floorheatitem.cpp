@@ -21,11 +21,18 @@ int readLimit(const char *text)
 } // namespace
 
 FloorHeatItem::FloorHeatItem(airConditionerRecord floorHeatInfo, bool listenAlways, QWidget *parent)
-    : FloorHeatItem(new FloorHeatingSession(floorHeatInfo, listenAlways), parent)
+    : FloorHeatItem(*new FloorHeatingSession(floorHeatInfo, listenAlways), Ownership::Owned, parent)
 {
 }
 
-FloorHeatItem::FloorHeatItem(FloorHeatingSession *session, QWidget *parent) : ClimatePanel(session, parent)
+FloorHeatItem::FloorHeatItem(FloorHeatingSession &session, QWidget *parent)
+    : FloorHeatItem(session, Ownership::Borrowed, parent)
+{
+    showSession();
+}
+
+FloorHeatItem::FloorHeatItem(FloorHeatingSession &session, Ownership ownership, QWidget *parent)
+    : ClimatePanel(session, ownership, parent)
 {
     connect(setPointSlider, &SliderCtrl::valueChanged, this, &FloorHeatItem::valueChanged);
     connect(&gBroadcastSocket, &BroadcastSocket::signalsACStatus, this, &FloorHeatItem::slotsACStatus);

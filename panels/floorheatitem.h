@@ -12,8 +12,9 @@ class FloorHeatItem : public ClimatePanel
 public:
     // alwaysListen: the panel hears its device also while hidden.
     FloorHeatItem(airConditionerRecord floorHeatInfo, bool alwaysListen, QWidget *parent);
-    // A panel over a session made for it; the panel takes it over.
-    FloorHeatItem(FloorHeatingSession *session, QWidget *parent);
+    // A panel over a session that its maker keeps and that outlives the panel (the 3D room view's), drawn as it
+    // stands at once.
+    FloorHeatItem(FloorHeatingSession &session, QWidget *parent);
 
 public slots:
     // The set point slider moved: the set point is sent one tick after the last move.
@@ -26,5 +27,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    FloorHeatItem(FloorHeatingSession &session, Ownership ownership, QWidget *parent);
+
     FloorHeatingSession &zone() const { return static_cast<FloorHeatingSession &>(session()); }
 };

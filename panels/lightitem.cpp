@@ -13,13 +13,27 @@
 #include <QGridLayout>
 #include <QMouseEvent>
 
+namespace {
+
+// The sources of the slider moves (DeviceSession::beginControl): one per kind of slider rather than the slider
+// itself, so that a move on a panel made again over the same session continues the wait of the last one.
+const char levelMoves = 0;
+const char temperatureMoves = 0;
+
+} // namespace
+
 LightItem::LightItem(lightRecord lightInfo, bool listenAlways, QWidget *parent)
-    : LightItem(new LightSession(lightInfo, listenAlways), parent)
+    : LightItem(*new LightSession(lightInfo, listenAlways), Ownership::Owned, parent)
 {
 }
 
-LightItem::LightItem(LightSession *session, QWidget *parent)
-    : DevicePanel(session, true, parent), light(*session), offlineIcon(new QtMaterialLabel(this)),
+LightItem::LightItem(LightSession &session, QWidget *parent) : LightItem(session, Ownership::Borrowed, parent)
+{
+    showSession();
+}
+
+LightItem::LightItem(LightSession &session, Ownership ownership, QWidget *parent)
+    : DevicePanel(session, ownership, true, parent), light(session), offlineIcon(new QtMaterialLabel(this)),
       offlineText(new QtMaterialLabel(tr("Not online"), this)), remarkLabel(new QtMaterialLabel(this)),
       iconLabel(new QtMaterialLabel(this))
 {
@@ -172,8 +186,10 @@ void LightItem::valueChanged(int value)
     auto *slider = qobject_cast<LightSliderCtrl *>(sender());
     if (!slider)
         return;
-    light.moveSlider(slider == brightnessSlider ? LightSession::Slider::Level : LightSession::Slider::ColourTemperature,
-                     value, slider);
+    if (slider == brightnessSlider)
+        light.moveSlider(LightSession::Slider::Level, value, &levelMoves);
+    else
+        light.moveSlider(LightSession::Slider::ColourTemperature, value, &temperatureMoves);
 }
 
 void LightItem::pushButtonSceneReduce_clicked()

@@ -20,8 +20,9 @@ class LightItem : public DevicePanel
 public:
     // alwaysListen: the panel hears its device also while hidden.
     LightItem(lightRecord record, bool alwaysListen, QWidget *parent);
-    // A panel over a session made for it (the 3D room view drives its sessions itself); the panel takes it over.
-    LightItem(LightSession *session, QWidget *parent);
+    // A panel over a session that its maker keeps and that outlives the panel (the 3D room view's), drawn as it
+    // stands at once.
+    LightItem(LightSession &session, QWidget *parent);
 
     LightSession &lightSession() const { return light; }
     // The values last read from the device or set by the user.
@@ -45,6 +46,8 @@ protected:
     void showOffline(bool offline) override;
 
 private:
+    LightItem(LightSession &session, Ownership ownership, QWidget *parent);
+
     QString picturePath(bool on) const;
 
     LightSession &light;

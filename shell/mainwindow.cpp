@@ -13,7 +13,6 @@
 #include "materialwidgets/qtmaterialsnackbar.h"
 #include "model/guestrequests.h"
 #include "model/projectswitch.h"
-#include "model/serverlogin.h"
 #include "shell/menubar.h"
 #include "shell/mydialog.h"
 #include "shell/networkstyledlg.h"
@@ -98,7 +97,6 @@ MainWindow::MainWindow(QWidget *parent, const std::function<void()> &beforeHomeP
     grid->setRowStretch(1, 1);
     ui->centralwidget->setLayout(grid);
 
-    connect(&connectTimer, &QTimer::timeout, this, &MainWindow::slotsConnectNetwork);
     connect(&switchTimer, &QTimer::timeout, this, &MainWindow::slotsUniversalSwitch);
 
     connect(&gBroadcastSocket, &BroadcastSocket::signalsInformation, this, &MainWindow::slotsInformation);
@@ -251,7 +249,7 @@ void MainWindow::paintEvent(QPaintEvent *event)
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    connectTimer.stop();
+    loginCycle.stop();
     switchTimer.stop();
     QMainWindow::closeEvent(event);
 }
@@ -277,15 +275,8 @@ void MainWindow::dataIsComming(quint8 *recvBuff, qlonglong recvLength)
         return;
     }
 
-    if (gBroadcastSocket.checkShortPacket(buffer, length)) {
-        bool loginSuccess = false;
-        QString msg;
-        if (ServerLogin::readLoginReply(buffer, length, loginSuccess, msg)) {
-            emit gBroadcastSocket.signalsNetworkConnectState(loginSuccess, msg);
-            // Any answer ends the login; a refused one is not retried until the network is opened again.
-            connectTimer.stop();
-        }
-    }
+    if (gBroadcastSocket.checkShortPacket(buffer, length))
+        loginCycle.takeReply(buffer, length);
 }
 
 void MainWindow::handleUniversalSwitch(quint8 subnet, quint8 device, int switchNo, int state)
@@ -318,7 +309,7 @@ void MainWindow::saveSwitchMessage(universalSwitchMessage msg)
 
 void MainWindow::slotsNetworkOpen()
 {
-    connectTimer.stop();
+    loginCycle.stop();
     if (!updateHostIp())
         emit gBroadcastSocket.signalsInformation(
             tr("The station's address %1 could not be stored in the project: it serves until the station ends.")
@@ -326,41 +317,8 @@ void MainWindow::slotsNetworkOpen()
     // A failed open has already reported its own text through signalsNetworkConnectState.
     if (!gBroadcastSocket.connectNetwork())
         return;
-    connectTries = 0;
-    connectTimer.start(connectIntervalMs);
-}
-
-void MainWindow::slotsConnectNetwork()
-{
-    if (connectTries > 9) {
-        if (gNetworkType == CloudServer)
-            emit gBroadcastSocket.signalsNetworkConnectState(false, tr("Failed to connect cloud server"));
-        else if (gNetworkType == DnsServer)
-            emit gBroadcastSocket.signalsNetworkConnectState(false, tr("Failed To connect dns server"));
-        connectTimer.stop();
-        return;
-    }
-
-    switch (gNetworkType) {
-    case LocalNetwork:
-        emit gBroadcastSocket.signalsNetworkConnectState(true, tr("Success"));
-        connectTimer.stop();
-        break;
-    case CloudServer: {
-        const QByteArray packet =
-            ServerLogin::cloudLoginPacket(gPassword, gIpPortMac, gSubId, gDevId, ServerLogin::stationMachineId());
-        gBroadcastSocket.sendRawData(packet.constData(), packet.size());
-        break;
-    }
-    case DnsServer: {
-        const QByteArray packet = ServerLogin::dnsLoginPacket(gPassword, gIpPortMac);
-        gBroadcastSocket.sendRawData(packet.constData(), packet.size());
-        break;
-    }
-    default:
-        break;
-    }
-    ++connectTries;
+    loginCycle.setInterval(connectIntervalMs);
+    loginCycle.start();
 }
 
 void MainWindow::slotsNetworkConnectState(bool loginSuccess, QString msg)

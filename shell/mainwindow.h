@@ -3,6 +3,7 @@
 // the page factory and navigation, and the receiver of the hub's navigation and network signals.
 
 #include "devicelink/messagerecords.h"
+#include "model/serverlogin.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -43,7 +44,7 @@ public:
     QtMaterialGroupBox *pageArea() const { return pageHost; }
     QtMaterialSnackbar *toast() const { return snackbar; }
     const QTimer &universalSwitchTimer() const { return switchTimer; }
-    const QTimer &networkConnectTimer() const { return connectTimer; }
+    const QTimer &networkConnectTimer() const { return loginCycle.timer(); }
     const QList<universalSwitchMessage> &pendingGuestRequests() const { return pendingSwitches; }
 
     // The main window's toast keeps at most this many texts waiting behind the one on show.
@@ -67,7 +68,6 @@ protected:
 private slots:
     void dataIsComming(quint8 *recvBuff, qlonglong recvLength);
     void slotsInformation(QString info);
-    void slotsConnectNetwork();
     void slotsUniversalSwitch();
     void slotsPageIdChanged(QString id, QString name, QString prm1, QString prm2);
     void slotsNetworkSetting();
@@ -96,9 +96,9 @@ private:
     QtMaterialCanvas *canvas = nullptr;
     // The guest-message strip below the page host, shown on the Home page only.
     QWidget *messageBar = nullptr;
-    QTimer connectTimer;
+    // The server login that follows each opening of the network; this window shows its outcome.
+    ServerLogin::Cycle loginCycle;
     QTimer switchTimer;
-    int connectTries = 0;
     // Counts navigation requests, so that a request can tell when a newer one has taken over.
     quint64 navigationRequest = 0;
     Ui::MainWindow *ui = nullptr;

@@ -133,7 +133,7 @@ void RoomAddDlg::pushButtonAdd_clicked()
         series.numbered = series.count > 1;
     }
     QString error;
-    if (!addRoomSeries(series, error)) {
+    if (!RoomStore::addSeries(series, error)) {
         emit signalsInformation(tr("Save failed!"));
         return;
     }

@@ -62,7 +62,7 @@ bool removeRoomTemplate(int templateId)
 const TileListKind kinds[] = {
     {"PageSettingRoomManager", RoomTile, PageId::EditRoom,
      "Are you sure to delete room %s and all the information associated with it?", roomEntries, addRooms, readRoomEntry,
-     deleteRoom},
+     RoomStore::remove},
     {"PageSettingRoomTemplate", RoomTemplateTile, PageId::EditTemplate,
      "Are you sure to delete template %s and all the information associated with it?", roomTemplateEntries,
      addRoomTemplates, readRoomTemplateEntry, removeRoomTemplate},

@@ -1,7 +1,8 @@
 #pragma once
 // What the air-conditioner and floor-heating views of a room's 3D picture share: both read their devices from
 // tbl_air_conditioner (each its own numbers), keep their positions in tbl_3d_air_conditioner and draw the same
-// marker; they differ only in the numbers they load, the panel they pop up and the marker's state line.
+// marker; they differ only in the numbers they load, the session that reads and controls a device, the panel they pop
+// up over it and the marker's state line.
 
 #include "core/placementstore.h"
 #include "devicelink/devicerecords.h"
@@ -11,7 +12,8 @@
 #include <QList>
 #include <QPainter>
 
-template <typename Panel> class Climate3DViewItemOf : public MarkerView3DOf<airConditionerRecord, Panel>
+template <typename Panel, typename Session>
+class Climate3DViewItemOf : public MarkerView3DOf<airConditionerRecord, Panel, Session>
 {
 public:
     // Replaces the devices and the picture with the room's; neither refreshes nor changes isRefreshFinished.
@@ -33,7 +35,8 @@ protected:
     using DeviceLoader = QList<airConditionerRecord> (*)(int roomId);
 
     Climate3DViewItemOf(DeviceLoader loader, bool floorHeating, QWidget *parent)
-        : MarkerView3DOf<airConditionerRecord, Panel>(parent), loadDevices(loader), floorHeatingMarkers(floorHeating)
+        : MarkerView3DOf<airConditionerRecord, Panel, Session>(parent), loadDevices(loader),
+          floorHeatingMarkers(floorHeating)
     {
     }
 

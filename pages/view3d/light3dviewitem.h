@@ -1,6 +1,7 @@
 #pragma once
 // The lights of a room on its 3D picture: a marker per light with a bus address showing whether it is on, read through
-// the light's session, and the light's panel over that session popped up by a press on its marker.
+// the light's session, which the view keeps, and the light's panel made over that session when a press on its marker
+// pops it up.
 
 #include "devicelink/devicerecords.h"
 #include "model/lightsession.h"

@@ -83,13 +83,8 @@ void MarkerView3D::refresh()
 {
     refreshFinished = false;
     refreshTimer.stop();
-    int k = 0;
-    for (int i = 0; i < entryCount(); ++i) {
-        if (panelAt(i)) {
-            startRead(i, k * staggerMs());
-            ++k;
-        }
-    }
+    for (int i = 0; i < entryCount(); ++i)
+        startRead(i, i * staggerMs());
     refreshTimer.start(checkMs());
 }
 
@@ -100,8 +95,6 @@ void MarkerView3D::finishRefresh()
         return;
     }
     for (int i = 0; i < entryCount(); ++i) {
-        if (!panelAt(i))
-            continue;
         if (!isReadFinished(i)) {
             refreshFinished = false;
             return;
@@ -120,16 +113,20 @@ bool MarkerView3D::eventFilter(QObject *watched, QEvent *event)
         bool copied = false;
         for (int i = 0; i < entryCount(); ++i) {
             DevicePanel *panel = panelAt(i);
-            if (!panel)
-                continue;
-            // The marker of a light just operated shows its new state once its panel closes.
-            if (panel->isVisible()) {
+            // The marker of a device just operated shows its new state once its panel closes.
+            if (panel && panel->isVisible()) {
                 copyBack(i);
                 copied = true;
             }
-            panel->move((width() - panel->width()) / 2, (height() - panel->height()) / 2);
             const QPoint corner = positionAt(i);
-            panel->setVisible(QRect(corner.x(), corner.y(), markerSize, markerSize).contains(pressed));
+            if (QRect(corner.x(), corner.y(), markerSize, markerSize).contains(pressed)) {
+                if (!panel)
+                    panel = openPanel(i);
+                panel->move((width() - panel->width()) / 2, (height() - panel->height()) / 2);
+                panel->show();
+            } else if (panel) {
+                closePanel(i);
+            }
         }
         if (copied)
             update();

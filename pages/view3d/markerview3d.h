@@ -3,17 +3,16 @@
 // device's panel centred over the picture, and a refresh pass reads every device with their sessions started a little
 // apart, then repaints the markers once from what the sessions read.
 //
-// The view keeps one session per device (built to hear its device whatever is shown) for as long as the room is shown,
-// drawn by a hidden panel that a press on its marker pops up; the view starts the sessions, waits until all are
-// finished and copies their records back. Marker positions are view pixels stored by the placement tabs; the picture is
-// stretched under them and they are never scaled.
+// The view owns one session per device (built to hear its device whatever is shown) for as long as the room is shown;
+// the view starts the sessions, waits until all are finished and copies their records back. No panel is kept for a
+// device: a press on its marker makes one over the device's session, and the next press elsewhere closes and drops it,
+// the session running on. Marker positions are view pixels stored by the placement tabs; the picture is stretched under
+// them and they are never scaled.
 
 #include <QPoint>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
-
-#include <type_traits>
 
 class DevicePanel;
 class QPainter;
@@ -33,7 +32,7 @@ public:
 
     int markerCount() const { return entryCount(); }
     QPoint markerPosition(int index) const { return positionAt(index); }
-    // The panel a press on the marker pops up.
+    // The panel a press on the marker popped up, while it is open; none while it is closed.
     DevicePanel *markerPanel(int index) const { return panelAt(index); }
 
     // Test seams: the gap between the starts of two devices, and the period of the check whether all are done (100 ms
@@ -52,7 +51,13 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
     virtual int entryCount() const = 0;
+    // The entry's open panel, or none.
     virtual DevicePanel *panelAt(int index) const = 0;
+    // Makes the entry's panel over its session: a hidden child of the view, stacked below the open panels of later
+    // entries and above those of earlier ones.
+    virtual DevicePanel *openPanel(int index) = 0;
+    // Hides the entry's open panel and leaves it to the event loop to delete.
+    virtual void closePanel(int index) = 0;
     virtual QPoint positionAt(int index) const = 0;
     // Starts the read of the entry's device after msec (at once for 0).
     virtual void startRead(int index, int msec) = 0;
@@ -85,10 +90,10 @@ private slots:
 };
 
 // The entry list every kind keeps: position, a copy of the device record, the session that reads and controls the
-// device and the hidden panel that draws it (a child of the view, owning the session), in load order. Session is
-// anything that offers startRefreshDelayed, isRefreshFinished and deviceInfo; a panel that runs its device's cycle
-// itself (Session = Panel) is its own session.
-template <typename Record, typename Panel, typename Session = Panel> class MarkerView3DOf : public MarkerView3D
+// device (owned by the view, a child of it) and the panel that draws the session while the marker's panel is open
+// (none while it is closed), in load order. Session is the device's DeviceSession; Panel is made over it with
+// Panel(Session &, QWidget *parent).
+template <typename Record, typename Panel, typename Session> class MarkerView3DOf : public MarkerView3D
 {
 public:
     struct Entry
@@ -96,45 +101,60 @@ public:
         qint32 xp1;
         qint32 yp1;
         Record record;
-        Panel *item;
         Session *session;
+        Panel *panel;
     };
 
     QList<Entry> entries() const { return m_entries; }
 
 protected:
     explicit MarkerView3DOf(QWidget *parent) : MarkerView3D(parent) {}
+    // The panels go before the sessions they draw, which, made earlier, would otherwise be deleted first.
+    ~MarkerView3DOf() override { qDeleteAll(findChildren<Panel *>(QString(), Qt::FindDirectChildrenOnly)); }
 
     int entryCount() const override { return m_entries.size(); }
-    DevicePanel *panelAt(int index) const override { return m_entries.at(index).item; }
+    DevicePanel *panelAt(int index) const override { return m_entries.at(index).panel; }
     QPoint positionAt(int index) const override { return {m_entries.at(index).xp1, m_entries.at(index).yp1}; }
     void startRead(int index, int msec) override { m_entries.at(index).session->startRefreshDelayed(msec); }
     bool isReadFinished(int index) const override { return m_entries.at(index).session->isRefreshFinished(); }
     void copyBack(int index) override { m_entries[index].record = m_entries.at(index).session->deviceInfo(); }
 
-    // The old panels go with their sessions when the event loop deletes them.
+    DevicePanel *openPanel(int index) override
+    {
+        Entry &entry = m_entries[index];
+        entry.panel = new Panel(*entry.session, this);
+        for (int later = index + 1; later < m_entries.size(); ++later) {
+            if (m_entries.at(later).panel) {
+                entry.panel->stackUnder(m_entries.at(later).panel);
+                break;
+            }
+        }
+        return entry.panel;
+    }
+
+    void closePanel(int index) override
+    {
+        Entry &entry = m_entries[index];
+        entry.panel->hide();
+        entry.panel->deleteLater();
+        entry.panel = nullptr;
+    }
+
+    // The old panels and sessions go when the event loop deletes them, each panel before its session.
     void clearEntries()
     {
         for (const Entry &entry : qAsConst(m_entries)) {
-            if (entry.item)
-                entry.item->deleteLater();
+            if (entry.panel)
+                entry.panel->deleteLater();
         }
+        for (const Entry &entry : qAsConst(m_entries))
+            entry.session->deleteLater();
         m_entries.clear();
     }
 
     void addEntry(const QPoint &position, const Record &record)
     {
-        Panel *panel = nullptr;
-        Session *session = nullptr;
-        if constexpr (std::is_same_v<Panel, Session>) {
-            panel = new Panel(record, true, this);
-            session = panel;
-        } else {
-            session = new Session(record, true);
-            panel = new Panel(session, this);
-        }
-        panel->hide();
-        m_entries.append({position.x(), position.y(), record, panel, session});
+        m_entries.append({position.x(), position.y(), record, new Session(record, true, this), nullptr});
     }
 
     QList<Entry> m_entries;

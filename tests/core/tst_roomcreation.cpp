@@ -134,7 +134,7 @@ void TestRoomCreation::addsTheSeriesWithTheTemplatesDevices()
 {
     addTemplate(1);
     QString error;
-    QVERIFY(addRoomSeries(series("A09", 3), error));
+    QVERIFY(RoomStore::addSeries(series("A09", 3), error));
     QVERIFY(error.isEmpty());
     QCOMPARE(rows("tbl_region", "region_name='B' and region_id=1"), 1);
     QCOMPARE(rows("tbl_floor", "floor_name='3' and floor_id=1 and region_id=1"), 1);
@@ -181,7 +181,7 @@ void TestRoomCreation::failedStepRollsTheSeriesBack()
 
     faultydisk::setFull(refusal.isEmpty());
     QString error;
-    const bool added = addRoomSeries(series("301", 3), error);
+    const bool added = RoomStore::addSeries(series("301", 3), error);
     faultydisk::setFull(false);
 
     QVERIFY(!added);
@@ -200,7 +200,7 @@ void TestRoomCreation::failedStepRollsTheSeriesBack()
     // Once the step succeeds again, the same series is stored.
     if (!refusal.isEmpty())
         QVERIFY(gDatabase.execSql("drop trigger refuse"));
-    QVERIFY2(addRoomSeries(series("301", 3), error), qPrintable(error));
+    QVERIFY2(RoomStore::addSeries(series("301", 3), error), qPrintable(error));
     QCOMPARE(rows("tbl_room"), 3);
     QCOMPARE(roomPictures(), QStringList({"photo_Room_1.png", "photo_Room_2.png", "photo_Room_3.png"}));
 }
@@ -208,7 +208,7 @@ void TestRoomCreation::failedStepRollsTheSeriesBack()
 void TestRoomCreation::missingTemplateWritesNothing()
 {
     QString error;
-    QVERIFY(!addRoomSeries(series("301", 1), error));
+    QVERIFY(!RoomStore::addSeries(series("301", 1), error));
     QVERIFY(!error.isEmpty());
     QCOMPARE(rows("tbl_region") + rows("tbl_floor") + rows("tbl_room"), 0);
 }

@@ -118,7 +118,7 @@ void TestRoomDeletion::removesEverythingOfTheRoom()
     touch(gAppDirPath + "/database/Other/photo_Room_3.png");
 
     QSignalSpy removed(&gBroadcastSocket, &BroadcastSocket::signalsRemoveMessage);
-    QVERIFY(deleteRoom(3));
+    QVERIFY(RoomStore::remove(3));
 
     QCOMPARE(removed.count(), 1);
     QCOMPARE(removed.first().at(0).toInt(), 3);
@@ -167,14 +167,14 @@ void TestRoomDeletion::floorAndRegionGoWhenUnused()
     addRoom(4, 3, 2);
 
     // One of two rooms of a floor: the floor stays.
-    QVERIFY(deleteRoom(1));
+    QVERIFY(RoomStore::remove(1));
     QCOMPARE(rows("tbl_floor", "floor_id=1"), 1);
     // The last room of a floor whose region has rooms elsewhere: the floor goes, the region stays.
-    QVERIFY(deleteRoom(2));
+    QVERIFY(RoomStore::remove(2));
     QCOMPARE(rows("tbl_floor", "floor_id=1"), 0);
     QCOMPARE(rows("tbl_region", "region_id=1"), 1);
     // The last room of a region: floor and region go; an unrelated empty floor is left alone.
-    QVERIFY(deleteRoom(4));
+    QVERIFY(RoomStore::remove(4));
     QCOMPARE(rows("tbl_floor", "floor_id=3"), 0);
     QCOMPARE(rows("tbl_region", "region_id=2"), 0);
     QCOMPARE(rows("tbl_floor", "floor_id=9"), 1);
@@ -185,7 +185,7 @@ void TestRoomDeletion::roomWithoutRowStillSignals()
     QVERIFY(gDatabase.execSql("insert into tbl_region(region_name,region_id) values('zero',0)"));
     QVERIFY(gDatabase.execSql("insert into tbl_light(light_id,room_id) values(1,42)"));
     QSignalSpy removed(&gBroadcastSocket, &BroadcastSocket::signalsRemoveMessage);
-    QVERIFY(deleteRoom(42));
+    QVERIFY(RoomStore::remove(42));
     QCOMPARE(removed.count(), 1);
     QCOMPARE(rows("tbl_light"), 0);
     QCOMPARE(rows("tbl_region"), 0);
@@ -205,7 +205,7 @@ void TestRoomDeletion::failedStepUndoesEverything()
 
     QSignalSpy removed(&gBroadcastSocket, &BroadcastSocket::signalsRemoveMessage);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Error: Fail to exec sql\\..*"));
-    QVERIFY(!deleteRoom(3));
+    QVERIFY(!RoomStore::remove(3));
     QCOMPARE(removed.count(), 0);
     QCOMPARE(gDatabase.transactionDepth(), 0);
     QCOMPARE(rows("tbl_light", "room_id=3"), 1);
@@ -233,7 +233,7 @@ void TestRoomDeletion::insideALargerDeletionPicturesWaitForItsCommit()
     QSignalSpy removed(&gBroadcastSocket, &BroadcastSocket::signalsRemoveMessage);
 
     QVERIFY(gDatabase.beginTransaction());
-    QVERIFY(deleteRoom(3));
+    QVERIFY(RoomStore::remove(3));
     QCOMPARE(gDatabase.transactionDepth(), 1);
     QVERIFY(QFile::exists(homeFolder() + "/photo_Room_3.png"));
     QCOMPARE(removed.count(), 0);

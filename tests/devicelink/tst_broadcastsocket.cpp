@@ -182,6 +182,7 @@ private slots:
     void floodLeavesTimersTheirTurn_data();
     void floodLeavesTimersTheirTurn();
     void backlogIsReadInPassesBetweenTimers();
+    void framesOfAStreamAreReadTogether();
     void cloudDisconnectReported();
     void reopenDoesNotReportDisconnect();
     void socketOfAnotherStyleIsNotRead();
@@ -816,6 +817,45 @@ void TestBroadcastSocket::backlogIsReadInPassesBetweenTimers()
     QCOMPARE(delivered, total);
     QVERIFY2(deliveredWhenTimerFired >= 1 && deliveredWhenTimerFired <= 16,
              qPrintable(QString::number(deliveredWhenTimerFired)));
+}
+
+void TestBroadcastSocket::framesOfAStreamAreReadTogether()
+{
+    // A frame after a quiet spell is read at once; those that follow within the gap wait for it and are read in
+    // one pass (so their database writes share one commit), the regular look for unannounced data included.
+    QVERIFY(link->connectNetwork());
+    link->setReceivePassGap(3600 * 1000);
+    // Every turn of the event loop counts up: frames read in one pass see the same count.
+    int turn = 0;
+    QTimer turns;
+    QObject::connect(&turns, &QTimer::timeout, [&turn] { ++turn; });
+    turns.start(0);
+    QList<int> turnOfFrame;
+    QObject::connect(link.get(), &BroadcastSocket::dataIsComming, link.get(),
+                     [&](quint8 *, qlonglong) { turnOfFrame.append(turn); });
+
+    QUdpSocket peer;
+    QVERIFY(peer.bind(QHostAddress(QStringLiteral("127.0.0.3")), 0));
+    const auto send = [&peer](quint8 device) {
+        const QByteArray frame = makeDeviceFrame(1, device, 0xE01C, 255, 255, hex("0601"));
+        return peer.writeDatagram(frame, QHostAddress(QStringLiteral("127.0.0.2")), udpPort) == frame.size();
+    };
+    QVERIFY(send(20));
+    QTRY_COMPARE(turnOfFrame.size(), 1);
+
+    QVERIFY(send(21));
+    // Two regular looks and many turns later the second frame still waits for the gap; a third joins it.
+    QSignalSpy looks(link->receiveCheckClock(), &QTimer::timeout);
+    QTRY_VERIFY(looks.count() >= 2);
+    QVERIFY(send(22));
+    QTRY_VERIFY(looks.count() >= 3);
+    QCOMPARE(turnOfFrame.size(), 1);
+
+    link->setReceivePassGap(0);
+    QTRY_COMPARE(turnOfFrame.size(), 3);
+    QVERIFY(turnOfFrame.at(1) > turnOfFrame.at(0));
+    QCOMPARE(turnOfFrame.at(2), turnOfFrame.at(1));
+    QCOMPARE(received.countOpcode(0xE01C), 3);
 }
 
 void TestBroadcastSocket::cloudDisconnectReported()

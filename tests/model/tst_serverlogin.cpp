@@ -1,13 +1,23 @@
-// The server login packets byte for byte, the machine identifier they carry, and the reading of the replies.
+// The server login packets byte for byte, the machine identifier they carry, the reading of the replies, and
+// the cycle of attempts against a simulated cloud server on 127.0.0.1:6010 and a simulated router reached as the
+// "domain" 127.0.0.1, without a window.
 
 #include "core/appsettings.h"
 #include "model/serverlogin.h"
 #include "tests/support/buspeercrc.h"
+#include "tests/support/busprobe.h"
 #include "tests/support/loginpackets.h"
+#include "tests/support/privatenetwork.h"
+#include "tests/support/simulatedcloudserver.h"
 #include "tests/support/simulateddevice.h"
+#include "tests/support/stationfixture.h"
 #include "tests/support/testenv.h"
 
 #include <QtTest>
+
+namespace {
+constexpr int tick = 20; // the period of the attempts in these tests
+} // namespace
 
 class TestServerLogin : public QObject
 {
@@ -30,8 +40,26 @@ private slots:
     void replyTooShortForItsResult_data();
     void replyTooShortForItsResult();
 
+    void cycleWithoutPackets_data();
+    void cycleWithoutPackets();
+    void cycleGivesUpAfterTenPackets_data();
+    void cycleGivesUpAfterTenPackets();
+    void startAgainCountsFromTheFirst();
+    void replyEndsTheCycle_data();
+    void replyEndsTheCycle();
+
+    void cleanup();
+    void cleanupTestCase();
+
 private:
+    // Opens the network of style against a peer that hears the login packets and never answers them.
+    bool openSilentPeer(int style);
+    // The login packets the peer has heard, in order; a probe sent behind them makes sure that all are in.
+    QList<QByteArray> loginPacketsHeard();
+
     QTemporaryDir home;
+    QScopedPointer<SimulatedCloudServer> cloudServer;
+    QScopedPointer<SimulatedDevice> router;
 };
 
 void TestServerLogin::initTestCase()
@@ -186,6 +214,196 @@ void TestServerLogin::replyTooShortForItsResult()
     QCOMPARE(
         ServerLogin::readLoginReply(reinterpret_cast<const quint8 *>(packet.constData()), packet.size(), success, text),
         read);
+}
+
+void TestServerLogin::cleanup()
+{
+    cloudServer.reset();
+    router.reset();
+    gBroadcastSocket.shutDown();
+}
+
+void TestServerLogin::cleanupTestCase()
+{
+    gDatabase.close();
+}
+
+bool TestServerLogin::openSilentPeer(int style)
+{
+    stationfixture::prepareProject(home.path(), style);
+    gNetworkType = style;
+    writeRegistrySetting("machineUniqueId", loginpackets::machineId);
+    if (style == CloudServer) {
+        cloudServer.reset(new SimulatedCloudServer(BroadcastSocket::TcpPort));
+        cloudServer->answersLogin = false;
+        if (!cloudServer->isListening())
+            return false;
+    } else {
+        router.reset(new SimulatedDevice(1, 10, BroadcastSocket::UdpPort, QHostAddress(QStringLiteral("127.0.0.1")),
+                                         QHostAddress(stationfixture::hostIp)));
+        router->answers = false;
+        if (!router->isBound())
+            return false;
+    }
+    return gBroadcastSocket.connectNetwork();
+}
+
+QList<QByteArray> TestServerLogin::loginPacketsHeard()
+{
+    QList<QByteArray> packets;
+    if (cloudServer) {
+        QSignalSpy frames(cloudServer.data(), &SimulatedCloudServer::frameReceived);
+        busprobe::send();
+        const bool probed = QTest::qWaitFor([&] {
+            for (const QList<QVariant> &frame : frames) {
+                if (busprobe::isProbe(frame.at(0).toByteArray()))
+                    return true;
+            }
+            return false;
+        });
+        if (!probed)
+            return {QByteArray("no probe")};
+        // The stream as written: the login packets, each CC CC with its own length, then the probe.
+        const QByteArray &stream = cloudServer->received;
+        for (int at = 0; at + 4 <= stream.size() && stream.mid(at, 2) == "\xCC\xCC";) {
+            const int length = (quint8(stream.at(at + 2)) << 8) | quint8(stream.at(at + 3));
+            if (length < 6)
+                break;
+            packets.append(stream.mid(at, length));
+            at += length;
+        }
+        return packets;
+    }
+    busprobe::send();
+    if (busprobe::waitForProbe(*router, 0) < 0)
+        return {QByteArray("no probe")};
+    for (const SimulatedDevice::Datagram &d : router->received)
+        if (d.data.startsWith("\xCC\xCC"))
+            packets.append(d.data);
+    return packets;
+}
+
+void TestServerLogin::cycleWithoutPackets_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::addColumn<int>("ticks");
+    QTest::addColumn<QVariantList>("outcome");
+    QTest::newRow("local network succeeds at the first tick")
+        << int(LocalNetwork) << 1 << QVariantList({true, QString("Success")});
+    // A style this station does not know counts its ten attempts, then stops without a word.
+    QTest::newRow("unknown style stops silently") << 7 << 11 << QVariantList();
+}
+
+void TestServerLogin::cycleWithoutPackets()
+{
+    QFETCH(int, style);
+    QFETCH(int, ticks);
+    QFETCH(QVariantList, outcome);
+    gNetworkType = style;
+    ServerLogin::Cycle cycle;
+    cycle.setInterval(tick);
+    QSignalSpy state(&gBroadcastSocket, &BroadcastSocket::signalsNetworkConnectState);
+    QSignalSpy ticked(&cycle.timer(), &QTimer::timeout);
+
+    cycle.start();
+    QVERIFY(cycle.isRunning());
+    QCOMPARE(cycle.timer().interval(), tick);
+    QVERIFY(state.isEmpty()); // the first attempt is one period after the start
+    QTRY_VERIFY(!cycle.isRunning());
+    QCOMPARE(ticked.size(), ticks);
+    QCOMPARE(state.size(), outcome.isEmpty() ? 0 : 1);
+    if (!outcome.isEmpty())
+        QCOMPARE(state.at(0), outcome);
+}
+
+void TestServerLogin::cycleGivesUpAfterTenPackets_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::addColumn<QByteArray>("packet");
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("cloud") << int(CloudServer) << loginpackets::cloudLogin()
+                           << QString("Failed to connect cloud server");
+    QTest::newRow("dns") << int(DnsServer) << loginpackets::dnsLogin() << QString("Failed To connect dns server");
+}
+
+void TestServerLogin::cycleGivesUpAfterTenPackets()
+{
+    REQUIRE_PRIVATE_NETWORK();
+    QFETCH(int, style);
+    QFETCH(QByteArray, packet);
+    QFETCH(QString, failure);
+    QVERIFY(openSilentPeer(style));
+    ServerLogin::Cycle cycle;
+    cycle.setInterval(tick);
+    QSignalSpy state(&gBroadcastSocket, &BroadcastSocket::signalsNetworkConnectState);
+    QSignalSpy ticked(&cycle.timer(), &QTimer::timeout);
+
+    cycle.start();
+    QTRY_COMPARE(state.size(), 1);
+    QCOMPARE(state.at(0), QVariantList({false, failure}));
+    QVERIFY(!cycle.isRunning());
+    QCOMPARE(cycle.attempts(), 10);
+    QCOMPARE(ticked.size(), 11); // the eleventh tick reports the failure
+    const QList<QByteArray> heard = loginPacketsHeard();
+    QCOMPARE(heard.size(), 10);
+    for (const QByteArray &p : heard)
+        QCOMPARE(p.toHex(' '), packet.toHex(' '));
+}
+
+void TestServerLogin::startAgainCountsFromTheFirst()
+{
+    REQUIRE_PRIVATE_NETWORK();
+    QVERIFY(openSilentPeer(CloudServer));
+    ServerLogin::Cycle cycle;
+    cycle.setInterval(tick);
+    QSignalSpy state(&gBroadcastSocket, &BroadcastSocket::signalsNetworkConnectState);
+
+    cycle.start();
+    QTRY_VERIFY(cycle.attempts() >= 4);
+    const int before = cycle.attempts();
+    cycle.start();
+    QCOMPARE(cycle.attempts(), 0);
+    QVERIFY(state.isEmpty());
+    QTRY_COMPARE(state.size(), 1);
+    QCOMPARE(state.at(0).at(1).toString(), QString("Failed to connect cloud server"));
+    // Ten attempts after the new start, on top of those made before it.
+    QCOMPARE(loginPacketsHeard().size(), before + 10);
+}
+
+void TestServerLogin::replyEndsTheCycle_data()
+{
+    QTest::addColumn<bool>("running");
+    QTest::addColumn<QByteArray>("packet");
+    QTest::addColumn<QVariantList>("outcome");
+    const QByteArray a3 = makeServerPacket(hex("CCCC001000A300000000000000") + char(3));
+    const QByteArray a4 = makeServerPacket(hex("CCCC000C00A4000000") + char(1));
+    QTest::newRow("refused") << true << a3 << QVariantList({false, QString("Password Error")});
+    QTest::newRow("accepted") << true << a4 << QVariantList({true, QString("Success")});
+    QTest::newRow("while no login runs") << false << a3 << QVariantList({false, QString("Password Error")});
+    QTest::newRow("no login reply") << true << makeServerPacket(hex("CCCC001000A500000000000000000000"))
+                                    << QVariantList();
+    QTest::newRow("too short for its result") << true << makeServerPacket(hex("CCCC000900A300")) << QVariantList();
+}
+
+void TestServerLogin::replyEndsTheCycle()
+{
+    QFETCH(bool, running);
+    QFETCH(QByteArray, packet);
+    QFETCH(QVariantList, outcome);
+    gNetworkType = 7; // no packet goes out, and the long period below lets no tick come
+    ServerLogin::Cycle cycle;
+    cycle.setInterval(60000);
+    if (running)
+        cycle.start();
+    QSignalSpy state(&gBroadcastSocket, &BroadcastSocket::signalsNetworkConnectState);
+
+    const bool taken = cycle.takeReply(reinterpret_cast<const quint8 *>(packet.constData()), packet.size());
+    QCOMPARE(taken, !outcome.isEmpty());
+    QCOMPARE(state.size(), taken ? 1 : 0);
+    if (taken)
+        QCOMPARE(state.at(0), outcome);
+    // A reply ends the attempts, whatever its result; anything else leaves them running.
+    QCOMPARE(cycle.isRunning(), running && !taken);
 }
 
 QTEST_MAIN(TestServerLogin)

@@ -319,7 +319,7 @@ void TestGuestFlow::deletedRoomTakesItsRows()
     panel->sendSwitch(alarmSwitch, 1);
     otherPanel->sendSwitch(alarmSwitch, 1);
     QTRY_COMPARE(strip()->rowCount(), 2);
-    QVERIFY(deleteRoom(roomA));
+    QVERIFY(RoomStore::remove(roomA));
     QCOMPARE(strip()->rowCount(), 1);
     QCOMPARE(strip()->rowRecord(0).room_id, roomB);
 }

@@ -15,6 +15,7 @@
 #include "tests/support/projectfixture.h"
 #include "tests/support/testenv.h"
 
+#include <QLabel>
 #include <QMouseEvent>
 #include <QtTest>
 
@@ -253,18 +254,30 @@ void TestClimateViews::markerColours()
 
 void TestClimateViews::pressOpensThePanelCentred()
 {
-    QVERIFY(addAirConditioner(roomId, unit(2, 32)));
+    AirConditionerRow zone = unit(2, 32);
+    zone.status = 1;
+    zone.temperature = 23;
+    QVERIFY(addAirConditioner(roomId, zone));
     QVERIFY(insertRow("tbl_3d_air_conditioner",
                       {{"air_conditioner_no", 2}, {"xp1", 100}, {"yp1", 100}, {"room_id", roomId}}));
     auto *v = view<FloorHeat3DViewItem>();
     v->loadRoom(roomId);
-    QWidget *panel = v->markerPanel(0);
-    QVERIFY(!panel->isVisible());
+    QVERIFY(!v->markerPanel(0));
     pressAt(v, QPoint(179, 179));
+    QPointer<DevicePanel> panel = v->markerPanel(0);
+    QVERIFY(panel);
+    QCOMPARE(panel.data(), v->entries().at(0).panel);
+    QCOMPARE(&panel->session(), v->entries().at(0).session);
     QVERIFY(panel->isVisible());
     QCOMPARE(panel->pos(), QPoint((800 - panel->width()) / 2, (600 - panel->height()) / 2));
+    // Drawn at once from the session: the set point of the stored row.
+    QCOMPARE(panel->findChild<QLabel *>("setPointText")->text(), QString::fromUtf8("23\xc2\xb0"
+                                                                                   "C"));
     pressAt(v, QPoint(180, 100));
     QVERIFY(!panel->isVisible());
+    QVERIFY(!v->markerPanel(0));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!panel);
 }
 
 void TestClimateViews::silentDevicesStillEndThePass()
@@ -275,10 +288,11 @@ void TestClimateViews::silentDevicesStillEndThePass()
     v->loadRoom(roomId);
     v->refresh();
     QVERIFY(v->isRefreshRunning());
-    QTRY_VERIFY(v->markerPanel(1)->readRuns());
+    QTRY_VERIFY(v->entries().at(1).session->readRuns());
     for (int i = 0; i < 2; ++i) {
-        for (int tick = 0; tick < 10 && !v->markerPanel(i)->isRefreshFinished(); ++tick)
-            v->markerPanel(i)->slotsGetStatus();
+        AirConditionerSession *session = v->entries().at(i).session;
+        for (int tick = 0; tick < 10 && !session->isRefreshFinished(); ++tick)
+            session->slotsGetStatus();
     }
     QTRY_VERIFY(v->isRefreshFinished());
     QVERIFY(!v->isRefreshRunning());

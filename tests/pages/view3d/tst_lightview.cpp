@@ -74,6 +74,7 @@ private slots:
     void pressOpensThePanelCentred();
     void overlappingMarkersShowBothPanels();
     void operatedLightShowsOnWhenItsPanelCloses();
+    void panelOpenedLaterShowsTheSession();
     void markerColours_data();
     void markerColours();
 
@@ -180,12 +181,15 @@ void TestLightView::loadReadsAddressedLightsAndPositions()
     QCOMPARE(storedPosition(3), QPoint(0, 0));
     QCOMPARE(storedPosition(2), QPoint(-1, -1));
     QCOMPARE(rowCount("tbl_3d_view_light"), 2);
-    for (const auto &entry : entries) {
-        QVERIFY(entry.item);
-        QCOMPARE(entry.item->parentWidget(), v);
-        QVERIFY(entry.item->alwaysListens());
-        QVERIFY(!entry.item->isVisible());
+    // Each light's session hears it whatever is shown; no panel is made before a press.
+    for (int i = 0; i < entries.size(); ++i) {
+        QVERIFY(entries.at(i).session);
+        QCOMPARE(entries.at(i).session->parent(), v);
+        QVERIFY(entries.at(i).session->alwaysListens());
+        QVERIFY(!entries.at(i).panel);
+        QVERIFY(!v->markerPanel(i));
     }
+    QVERIFY(v->findChildren<LightItem *>().isEmpty());
     // No refresh is started by a load.
     QVERIFY(!v->isRefreshRunning());
 }
@@ -222,7 +226,10 @@ void TestLightView::loadAgainReplacesThePanels()
     QVERIFY(addLight(roomId, dimmer(1, 20)));
     Light3DViewItem *v = view();
     v->loadRoom(roomId);
-    QPointer<LightItem> old = v->entries().at(0).item;
+    pressAt(v, QPoint(40, 40));
+    QPointer<LightItem> old = v->entries().at(0).panel;
+    QPointer<LightSession> oldSession = v->entries().at(0).session;
+    QVERIFY(old);
     const int other = addRoom(1, 1, "102");
     QVERIFY(insertRow("tbl_3d_view_manager", {{"icon_name", "3d_view_06"}, {"room_id", other}}));
     QVERIFY(addLight(other, dimmer(1, 30)));
@@ -232,6 +239,7 @@ void TestLightView::loadAgainReplacesThePanels()
     QCOMPARE(v->entries().size(), 2);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!old);
+    QVERIFY(!oldSession);
     // A room without a picture row keeps the name held so far.
     v->loadRoom(addRoom(1, 1, "103"));
     QCOMPARE(v->iconName(), QString("3d_view_06"));
@@ -263,12 +271,12 @@ void TestLightView::refreshStartsPanelsApart()
     v->loadRoom(roomId);
     v->refresh();
     QVERIFY(v->isRefreshRunning());
-    QTRY_VERIFY(v->entries().at(0).item->isRefreshFinished());
+    QTRY_VERIFY(v->entries().at(0).session->isRefreshFinished());
     QVERIFY(panelbus::settle(*first));
     QVERIFY(panelbus::settle(*second));
     QCOMPARE(frameOpcodes(*first), (QStringList{"EFFD", "0033"}));
     QVERIFY(frameOpcodes(*second).isEmpty());
-    QVERIFY(v->entries().at(1).item->hasPendingTick());
+    QVERIFY(v->entries().at(1).session->hasPendingTick());
     // Entries before the first unfinished panel are copied on every check already.
     QTRY_COMPARE(v->entries().at(0).record.brightness[0], 0x10);
     QVERIFY(!v->isRefreshFinished());
@@ -315,11 +323,11 @@ void TestLightView::unansweredLightStillEndsThePass()
     Light3DViewItem *v = view();
     v->loadRoom(roomId);
     v->refresh();
-    LightItem *panel = v->entries().at(0).item;
+    LightSession *session = v->entries().at(0).session;
     // Ten unanswered frames, the ticks given by hand.
-    for (int i = 0; i < 10 && !panel->isRefreshFinished(); ++i)
-        panel->slotsGetStatus();
-    QVERIFY(panel->isRefreshFinished());
+    for (int i = 0; i < 10 && !session->isRefreshFinished(); ++i)
+        session->slotsGetStatus();
+    QVERIFY(session->isRefreshFinished());
     QTRY_VERIFY(v->isRefreshFinished());
     QCOMPARE(v->entries().at(0).record.brightness[0], 33);
 }
@@ -346,24 +354,40 @@ void TestLightView::pressOpensThePanelCentred()
     place(2, 600, 400);
     Light3DViewItem *v = view();
     v->loadRoom(roomId);
-    LightItem *one = v->entries().at(0).item;
-    LightItem *two = v->entries().at(1).item;
-    QCOMPARE(one->size(), QSize(500, 320));
 
     pressAt(v, QPoint(180, 180)); // the box's bottom-right pixel is (179, 179)
-    QVERIFY(!one->isVisible());
+    QVERIFY(!v->markerPanel(0));
     pressAt(v, QPoint(179, 100), Qt::RightButton);
+    QPointer<LightItem> one = v->entries().at(0).panel;
+    QVERIFY(one);
+    QCOMPARE(v->markerPanel(0), one.data());
+    QCOMPARE(one->parentWidget(), v);
+    QCOMPARE(one->size(), QSize(500, 320));
     QVERIFY(one->isVisible());
-    QVERIFY(!two->isVisible());
-    QCOMPARE(one->pos(), QPoint((viewWidth - 500) / 2, (viewHeight - 320) / 2));
-    QCOMPARE(two->pos(), one->pos());
+    QVERIFY(!v->markerPanel(1));
+    const QPoint centred((viewWidth - 500) / 2, (viewHeight - 320) / 2);
+    QCOMPARE(one->pos(), centred);
+    // The same press again keeps the panel.
+    pressAt(v, QPoint(150, 150));
+    QCOMPARE(v->markerPanel(0), one.data());
+    QVERIFY(one->isVisible());
 
     pressAt(v, QPoint(640, 440));
     QVERIFY(!one->isVisible());
+    QVERIFY(!v->markerPanel(0));
+    QPointer<LightItem> two = v->entries().at(1).panel;
+    QVERIFY(two);
     QVERIFY(two->isVisible());
+    QCOMPARE(two->pos(), centred);
     pressAt(v, QPoint(5, 5));
-    QVERIFY(!one->isVisible());
     QVERIFY(!two->isVisible());
+    QVERIFY(!v->markerPanel(1));
+    // A closed panel is not kept; the sessions stay.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!one);
+    QVERIFY(!two);
+    QVERIFY(v->findChildren<LightItem *>().isEmpty());
+    QCOMPARE(v->findChildren<LightSession *>().size(), 2);
 }
 
 void TestLightView::overlappingMarkersShowBothPanels()
@@ -375,11 +399,22 @@ void TestLightView::overlappingMarkersShowBothPanels()
     Light3DViewItem *v = view();
     v->loadRoom(roomId);
     pressAt(v, QPoint(160, 160));
-    LightItem *one = v->entries().at(0).item;
-    LightItem *two = v->entries().at(1).item;
-    QVERIFY(one->isVisible());
-    QVERIFY(two->isVisible());
+    LightItem *one = v->entries().at(0).panel;
+    LightItem *two = v->entries().at(1).panel;
+    QVERIFY(one && one->isVisible());
+    QVERIFY(two && two->isVisible());
     // The later light lies on top: later siblings are stacked above earlier ones.
+    QVERIFY(v->children().indexOf(two) > v->children().indexOf(one));
+
+    // Also when the later light's panel was open before the earlier one's.
+    pressAt(v, QPoint(200, 200));
+    QVERIFY(!v->markerPanel(0));
+    two = v->entries().at(1).panel;
+    QVERIFY(two && two->isVisible());
+    pressAt(v, QPoint(160, 160));
+    QCOMPARE(v->markerPanel(1), two);
+    one = v->entries().at(0).panel;
+    QVERIFY(one && one->isVisible());
     QVERIFY(v->children().indexOf(two) > v->children().indexOf(one));
 }
 
@@ -390,19 +425,47 @@ void TestLightView::operatedLightShowsOnWhenItsPanelCloses()
     place(1, 100, 100);
     Light3DViewItem *v = view();
     v->loadRoom(roomId);
-    LightItem *panel = v->entries().at(0).item;
     pressAt(v, QPoint(120, 120));
-    QVERIFY(panel->isVisible());
+    QPointer<LightItem> panel = v->entries().at(0).panel;
+    QVERIFY(panel && panel->isVisible());
     panel->slotsLightStatus(100); // what "all on" does to a visible panel
     QVERIFY(panelbus::settle(*d));
     QVERIFY(panelbus::framesTo(*d).contains("0031:01640000"));
     QCOMPARE(v->entries().at(0).record.brightness[0], 0);
     pressAt(v, QPoint(500, 500));
-    QVERIFY(!panel->isVisible());
+    QVERIFY(!panel || !panel->isVisible());
+    QVERIFY(!v->markerPanel(0));
     QCOMPARE(v->entries().at(0).record.brightness[0], 100);
     QVERIFY(Light3DViewItem::isOn(v->entries().at(0).record));
     const QImage shot = v->grab().toImage();
     QCOMPARE(shot.pixelColor(100 + 8, 100 + 40), QColor(0x1f, 0x29, 0x33));
+}
+
+void TestLightView::panelOpenedLaterShowsTheSession()
+{
+    device(20, QByteArray("\x00", 1))->answers = false;
+    QVERIFY(addLight(roomId, dimmer(1, 20, 60)));
+    place(1, 100, 100);
+    MarkerView3D::setCheckInterval(10);
+    Light3DViewItem *v = view();
+    v->loadRoom(roomId);
+    v->refresh();
+    LightSession *session = v->entries().at(0).session;
+    for (int i = 0; i < 11 && !session->isOffline(); ++i)
+        session->slotsGetStatus();
+    QVERIFY(session->isOffline());
+    QTRY_VERIFY(v->isRefreshFinished());
+
+    // The panel made now shows the light given up.
+    pressAt(v, QPoint(120, 120));
+    LightItem *panel = v->entries().at(0).panel;
+    QVERIFY(panel);
+    QVERIFY(panel->findChild<QWidget *>("offlineText")->isVisible());
+    QVERIFY(panel->findChild<QWidget *>("offlineIcon")->isVisible());
+    QCOMPARE(&panel->lightSession(), session);
+    // Its session's later changes reach it.
+    session->startRefreshDelayed(0);
+    QVERIFY(!panel->findChild<QWidget *>("offlineText")->isVisible());
 }
 
 void TestLightView::markerColours_data()

@@ -188,7 +188,7 @@ void TestRoomOperate3D::cardOpensTheRoomAndItsLightsAreReadApart()
     QCOMPARE(tab->lightView()->markerCount(), 2);
 
     // The first light is read at once; the next one waits its turn (an hour here).
-    QTRY_VERIFY(tab->lightView()->entries().at(0).item->isRefreshFinished());
+    QTRY_VERIFY(tab->lightView()->entries().at(0).session->isRefreshFinished());
     QVERIFY(panelbus::settle(*first));
     QVERIFY(panelbus::settle(*second));
     QCOMPARE(opcodes(*first), (QStringList{"EFFD", "0033"}));
@@ -291,7 +291,7 @@ void TestRoomOperate3D::refreshIconStartsOver()
     SimulatedDevice *first = lightController(20, 0x30);
     PageRoomOperate3DView *page = open(place.roomId);
     PageRoomOperate3DViewLighting *tab = page->lightingTab();
-    QTRY_VERIFY(tab->lightView()->entries().at(0).item->isRefreshFinished());
+    QTRY_VERIFY(tab->lightView()->entries().at(0).session->isRefreshFinished());
     QVERIFY(panelbus::settle(*first));
     QVERIFY(gDatabase.execSql("update tbl_last_update set last_update_time='earlier'"));
     auto *icon = tab->findChild<QtMaterialLabel *>("labelRefresh");
@@ -313,7 +313,7 @@ void TestRoomOperate3D::leavingDuringARefresh()
     PageRoomOperate3DView *page = open(place.roomId);
     PageRoomOperate3DViewLighting *tab = page->lightingTab();
     QVERIFY(tab->banner()->isVisible());
-    LightItem *waiting = tab->lightView()->entries().at(1).item;
+    LightSession *waiting = tab->lightView()->entries().at(1).session;
     QVERIFY(waiting->hasPendingTick());
 
     emit gBroadcastSocket.signalsPageIdChanged("3D View", "3D View", QString(), QString());
@@ -336,13 +336,13 @@ void TestRoomOperate3D::secondEntryWithAnotherRoom()
     lightController(20, 0x30);
     SimulatedDevice *next = lightController(30, 0x10);
     PageRoomOperate3DView *page = open(place.roomId);
-    QPointer<LightItem> old = page->lightingTab()->lightView()->entries().at(0).item;
+    QPointer<LightSession> old = page->lightingTab()->lightView()->entries().at(0).session;
     open(other.roomId);
     QCOMPARE(page->roomId(), other.roomId);
     QCOMPARE(page->lightingTab()->lightView()->markerCount(), 2);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!old);
-    QTRY_VERIFY(page->lightingTab()->lightView()->entries().at(0).item->isRefreshFinished());
+    QTRY_VERIFY(page->lightingTab()->lightView()->entries().at(0).session->isRefreshFinished());
     QVERIFY(panelbus::settle(*next));
     QCOMPARE(opcodes(*next), (QStringList{"EFFD", "0033"}));
     QVERIFY(lastUpdateKeys().contains(QString("%1_lighting").arg(other.roomId)));
