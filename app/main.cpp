@@ -7,12 +7,46 @@
 #include "core/singleinstance.h"
 #include "resources/stationresources.h"
 #include "shell/mainwindow.h"
+#include "shell/mydialog.h"
 #include "shell/orvmessagebox.h"
+#include "shell/pageids.h"
 #include "shell/stationstyle.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QScreen>
 #include <QTimer>
+
+#include <functional>
+#include <utility>
+
+namespace {
+
+// Runs its work once the watched widget has been painted for the first time, in the event loop's next round:
+// by then the frame that painted it is finished and on screen.
+class AfterFirstPaint : public QObject
+{
+public:
+    AfterFirstPaint(QWidget *watched, std::function<void()> work) : QObject(watched), pending(std::move(work))
+    {
+        watched->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, qApp, pending);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> pending;
+};
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -50,14 +84,27 @@ int main(int argc, char **argv)
     loadAppSettings();
     registerStationPages();
 
-    // What the station needs before its pages but not for its window's frame waits until the frame is on screen:
-    // the settings' defaults written back (each store is made durable on disk) and the current project's
-    // database, made or checked. A project whose database could not be used as it was is named to the operator
-    // before the station starts working.
-    const auto beforeHomePage = [] {
+    // What the home page does not need waits until it is on screen: the settings' defaults written back (each
+    // store is made durable on disk, which a first start would otherwise wait for) and the icon copy for
+    // shortcuts, which nothing reads. The values themselves were loaded above and serve from memory. A window
+    // that is never painted (started minimised) still gets them, a moment later or at the latest when it ends.
+    bool stored = false;
+    const auto storeAfterHomePage = [&stored] {
+        if (stored)
+            return;
+        stored = true;
         storeSettingDefaults();
+        writeShortcutIcon();
+    };
+
+    // What the station needs before its pages but not for its window's frame waits until the frame is on screen:
+    // the current project's database, made or checked. A project whose database could not be used as it was is
+    // named to the operator before the station starts working.
+    const auto beforeHomePage = [&storeAfterHomePage] {
         const QString databaseNotice = initDatabase();
         if (!databaseNotice.isEmpty()) {
+            // The operator may take a while to answer: what was to wait for the home page is written first.
+            storeAfterHomePage();
             ORVMessageBox box(databaseNotice, 500, 220, false, 0, nullptr);
             box.exec();
         }
@@ -67,12 +114,14 @@ int main(int argc, char **argv)
     {
         MainWindow window(nullptr, beforeHomePage);
         window.show();
-        // Nothing reads the icon copy for shortcuts: it is written once the home page is up.
-        QTimer::singleShot(0, &app, [] { writeShortcutIcon(); });
+        if (MyDialog *home = window.page(trPageId(PageId::Home)))
+            new AfterFirstPaint(home, storeAfterHomePage);
+        QTimer::singleShot(idleMemoryDelayMs, &app, storeAfterHomePage);
         // What reading the project and drawing the first frame held only for a while goes back once it is done.
         QTimer::singleShot(idleMemoryDelayMs, &app, [] { releaseIdleMemory(); });
         result = app.exec();
     }
+    storeAfterHomePage();
 
     // The project database is let go while the SQL module still stands: the process-wide connection object
     // outlives main, and by then the module's own registry may already have been torn down.

@@ -1,5 +1,7 @@
 #include "materialwidgets/qtmaterialtheme.h"
 
+#include "materialwidgets/qtmaterialpathicon.h"
+
 #include <QVector>
 
 #include <mutex>
@@ -239,5 +241,8 @@ QString QtMaterialTheme::iconPath(const QString &category, const QString &name)
 QIcon QtMaterialTheme::icon(const QString &category, const QString &name)
 {
     ensureMaterialIcons();
-    return QIcon(iconPath(category, name));
+    const QString path = iconPath(category, name);
+    if (QtMaterialPathIconEngine *outline = QtMaterialPathIconEngine::fromFile(path))
+        return QIcon(outline);
+    return QIcon(path);
 }
