@@ -12,7 +12,6 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QFileInfo>
-#include <QSqlQuery>
 #include <QTimer>
 
 #include <cstring>
