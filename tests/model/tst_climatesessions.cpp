@@ -18,31 +18,13 @@
 #include <cstring>
 
 using namespace projectfixture;
+using panelbus::bytes;
+using panelbus::hex;
+using panelbus::repeated;
 
 namespace {
 
 constexpr int manualTick = 3600 * 1000;
-
-QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray b;
-    for (int v : values)
-        b.append(char(v));
-    return b;
-}
-
-QString hex(std::initializer_list<int> values)
-{
-    return QString::fromLatin1(bytes(values).toHex());
-}
-
-QStringList repeated(int count, const QString &frame)
-{
-    QStringList frames;
-    for (int i = 0; i < count; ++i)
-        frames << frame;
-    return frames;
-}
 
 // A two-way controller answering in the form it was asked (0xF8 and the channel byte lead the channel form's
 // replies), taking the whole state of a control frame.

@@ -17,27 +17,13 @@
 #include <cstring>
 
 using namespace projectfixture;
+using panelbus::hex;
 using panelbus::LightController;
+using panelbus::repeated;
 
 namespace {
 
 constexpr int manualTick = 3600 * 1000;
-
-QStringList repeated(int count, const QString &frame)
-{
-    QStringList frames;
-    for (int i = 0; i < count; ++i)
-        frames << frame;
-    return frames;
-}
-
-QString hex(std::initializer_list<int> bytes)
-{
-    QByteArray b;
-    for (int v : bytes)
-        b.append(char(v));
-    return QString::fromLatin1(b.toHex());
-}
 
 // One row of a light: index 0 the light's own row, 1 to 3 the further rows of an RGB light.
 struct Row

@@ -17,18 +17,11 @@
 #include <cstring>
 
 using namespace projectfixture;
+using panelbus::bytes;
 
 namespace {
 
 constexpr int manualTick = 3600 * 1000;
-
-QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray b;
-    for (int v : values)
-        b.append(char(v));
-    return b;
-}
 
 } // namespace
 

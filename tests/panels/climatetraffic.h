@@ -4,6 +4,7 @@
 
 #include "devicelink/broadcastsocket.h"
 #include "devicelink/devicerecords.h"
+#include "tests/panels/panelbus.h"
 #include "tests/support/busprobe.h"
 #include "tests/support/projectfixture.h"
 #include "tests/support/simulateddevice.h"
@@ -13,17 +14,9 @@
 #include <QStringList>
 #include <QTest>
 
-#include <initializer_list>
-
 namespace climatetraffic {
 
-inline QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray b;
-    for (int v : values)
-        b.append(char(v));
-    return b;
-}
+using panelbus::bytes;
 
 // Every frame the station puts on the bus, heard by a device nobody addresses.
 class Transcript

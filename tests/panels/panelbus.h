@@ -8,7 +8,10 @@
 #include "tests/support/simulateddevice.h"
 
 #include <QList>
+#include <QStringList>
 #include <QTest>
+
+#include <initializer_list>
 
 namespace panelbus {
 
@@ -35,6 +38,30 @@ inline SimulatedDevice *addDevice(quint8 subnet, quint8 device, QObject *parent)
 {
     return new SimulatedDevice(subnet, device, udpPort, QHostAddress(QHostAddress::AnyIPv4),
                                QHostAddress(QStringLiteral("127.255.255.255")), parent);
+}
+
+// The bytes of a frame's payload, written as numbers.
+inline QByteArray bytes(std::initializer_list<int> values)
+{
+    QByteArray b;
+    for (int v : values)
+        b.append(char(v));
+    return b;
+}
+
+// The same bytes as lower-case hex text, as frameText and the transcripts write a payload.
+inline QString hex(std::initializer_list<int> values)
+{
+    return QString::fromLatin1(bytes(values).toHex());
+}
+
+// count copies of one frame's text, for a run of identical requests.
+inline QStringList repeated(int count, const QString &frame)
+{
+    QStringList frames;
+    for (int i = 0; i < count; ++i)
+        frames << frame;
+    return frames;
 }
 
 inline quint16 opcodeOf(const QByteArray &frame)

@@ -22,7 +22,9 @@
 #include <QtTest>
 
 using namespace projectfixture;
+using panelbus::hex;
 using panelbus::LightController;
+using panelbus::repeated;
 
 namespace {
 
@@ -40,22 +42,6 @@ LightRow row(int type, int subnet, int device, int channel, const QVariant &brig
     r.brightness = brightness;
     r.rgb = rgb;
     return r;
-}
-
-QStringList repeated(int count, const QString &frame)
-{
-    QStringList frames;
-    for (int i = 0; i < count; ++i)
-        frames << frame;
-    return frames;
-}
-
-QString hex(std::initializer_list<int> bytes)
-{
-    QByteArray b;
-    for (int v : bytes)
-        b.append(char(v));
-    return QString::fromLatin1(b.toHex());
 }
 
 } // namespace

@@ -18,27 +18,13 @@
 #include <QtTest>
 
 using namespace projectfixture;
+using panelbus::bytes;
 using panelbus::LightController;
+using panelbus::repeated;
 
 namespace {
 
 constexpr int manualTick = 3600 * 1000;
-
-QStringList repeated(int count, const QString &frame)
-{
-    QStringList frames;
-    for (int i = 0; i < count; ++i)
-        frames << frame;
-    return frames;
-}
-
-QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray b;
-    for (int v : values)
-        b.append(char(v));
-    return b;
-}
 
 } // namespace
 

@@ -23,19 +23,12 @@
 #include <cstring>
 
 using namespace projectfixture;
+using panelbus::bytes;
 
 namespace {
 
 constexpr quint8 deviceSubnet = 1;
 constexpr quint8 deviceId = 30;
-
-QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray b;
-    for (int v : values)
-        b.append(char(v));
-    return b;
-}
 
 // What a reply can change in a panel: its record, whether its cycle ended, the texts it shows, the device log.
 struct Seen

@@ -29,6 +29,7 @@
 #include <QtTest>
 
 using namespace projectfixture;
+using panelbus::bytes;
 
 namespace {
 
@@ -53,14 +54,6 @@ QStringList opcodes(const SimulatedDevice &device)
     for (const QString &frame : panelbus::framesTo(device))
         list << frame.left(4);
     return list;
-}
-
-QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray b;
-    for (int v : values)
-        b.append(char(v));
-    return b;
 }
 
 } // namespace
