@@ -78,38 +78,6 @@ bool addClimate(int moodId, int roomId, QList<int> v)
                                                          {"room_id", roomId}});
 }
 
-bool addCommand(int moodId, int roomId, int commandId, int subnet, int device, int type, QList<int> prm)
-{
-    return insertRow("tbl_mood_command", {{"command_id", commandId},
-                                          {"mood_id", moodId},
-                                          {"subnet_id", subnet},
-                                          {"device_id", device},
-                                          {"command_type", type},
-                                          {"prm1", prm.value(0)},
-                                          {"prm2", prm.value(1)},
-                                          {"prm3", prm.value(2)},
-                                          {"prm4", prm.value(3)},
-                                          {"room_id", roomId}});
-}
-
-// Light flag, air conditioner 1 and 2, floor heating 1 and 2, curtain, audio, free commands.
-moodRecord moodWith(int moodId, int roomId, QList<int> flags)
-{
-    moodRecord mood;
-    std::memset(&mood, 0, sizeof mood);
-    mood.mood_id = moodId;
-    mood.room_id = roomId;
-    mood.light_bool = flags.value(0);
-    mood.ac1_bool = flags.value(1);
-    mood.ac2_bool = flags.value(2);
-    mood.floor_heat1_bool = flags.value(3);
-    mood.floor_heat2_bool = flags.value(4);
-    mood.curtain_bool = flags.value(5);
-    mood.audio_bool = flags.value(6);
-    mood.diy_bool = flags.value(7);
-    return mood;
-}
-
 } // namespace
 
 class TestMoodPlayback : public QObject
@@ -261,14 +229,14 @@ void TestMoodPlayback::recordedTraffic()
     QVERIFY(addClimate(3, roomId, {2, 0, 1, 62, 1, 1, 0, 0, 28, 24, 24, 24, 24}));
     QVERIFY(addClimate(3, roomId, {3, 0, 1, 62, 2, 0, 0, 0, 25, 24, 24, 24, 24}));
     // Free commands, stored out of order, one of a type without a frame.
-    QVERIFY(addCommand(3, roomId, 3, 1, 71, 115, {5, 6, 7, 8}));
-    QVERIFY(addCommand(3, roomId, 1, 1, 70, 112, {1, 2, 3, 4}));
-    QVERIFY(addCommand(3, roomId, 4, 1, 72, 85, {9, 10, 11, 12}));
-    QVERIFY(addCommand(3, roomId, 2, 1, 73, 94, {1, 1, 1, 1}));
-    QVERIFY(addCommand(3, roomId, 5, 1, 74, 88, {200, 255, 0, 0}));
+    QVERIFY(addMoodCommand(3, roomId, 3, 1, 71, 115, {5, 6, 7, 8}));
+    QVERIFY(addMoodCommand(3, roomId, 1, 1, 70, 112, {1, 2, 3, 4}));
+    QVERIFY(addMoodCommand(3, roomId, 4, 1, 72, 85, {9, 10, 11, 12}));
+    QVERIFY(addMoodCommand(3, roomId, 2, 1, 73, 94, {1, 1, 1, 1}));
+    QVERIFY(addMoodCommand(3, roomId, 5, 1, 74, 88, {200, 255, 0, 0}));
     // Rows of another mood and of another room stay silent.
     QVERIFY(addLight(4, roomId, 1, 0, 1, 50, 1, 100));
-    QVERIFY(addCommand(3, roomId + 1, 1, 1, 70, 85, {1, 1, 1, 1}));
+    QVERIFY(addMoodCommand(3, roomId + 1, 1, 1, 70, 85, {1, 1, 1, 1}));
 
     playMood(moodWith(3, roomId, flags));
     QVERIFY(busprobe::reaches(*recorder));

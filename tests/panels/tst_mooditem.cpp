@@ -107,37 +107,6 @@ bool addAcSnapshot(int moodId, int roomId, const AcSnapshot &s)
                                                          {"room_id", roomId}});
 }
 
-bool addCommand(int moodId, int roomId, int commandId, int subnet, int device, int type, QList<int> prm)
-{
-    return insertRow("tbl_mood_command", {{"command_id", commandId},
-                                          {"mood_id", moodId},
-                                          {"subnet_id", subnet},
-                                          {"device_id", device},
-                                          {"command_type", type},
-                                          {"prm1", prm.value(0)},
-                                          {"prm2", prm.value(1)},
-                                          {"prm3", prm.value(2)},
-                                          {"prm4", prm.value(3)},
-                                          {"room_id", roomId}});
-}
-
-moodRecord moodWith(int moodId, int roomId, QList<int> flags)
-{
-    moodRecord mood;
-    std::memset(&mood, 0, sizeof mood);
-    mood.mood_id = moodId;
-    mood.room_id = roomId;
-    mood.light_bool = flags.value(0);
-    mood.ac1_bool = flags.value(1);
-    mood.ac2_bool = flags.value(2);
-    mood.floor_heat1_bool = flags.value(3);
-    mood.floor_heat2_bool = flags.value(4);
-    mood.curtain_bool = flags.value(5);
-    mood.audio_bool = flags.value(6);
-    mood.diy_bool = flags.value(7);
-    return mood;
-}
-
 } // namespace
 
 class TestMoodItem : public QObject
@@ -248,13 +217,13 @@ void TestMoodItem::pressPlaysTheWholeMood()
     heating2.temperature = 25;
     QVERIFY(addAcSnapshot(3, roomId, heating2));
     // Free commands, stored out of order.
-    QVERIFY(addCommand(3, roomId, 3, 1, 71, 115, {5, 6, 7, 8}));
-    QVERIFY(addCommand(3, roomId, 1, 1, 70, 112, {1, 2, 3, 4}));
-    QVERIFY(addCommand(3, roomId, 4, 1, 72, 85, {9, 10, 11, 12}));
-    QVERIFY(addCommand(3, roomId, 2, 1, 73, 94, {1, 1, 1, 1}));
+    QVERIFY(addMoodCommand(3, roomId, 3, 1, 71, 115, {5, 6, 7, 8}));
+    QVERIFY(addMoodCommand(3, roomId, 1, 1, 70, 112, {1, 2, 3, 4}));
+    QVERIFY(addMoodCommand(3, roomId, 4, 1, 72, 85, {9, 10, 11, 12}));
+    QVERIFY(addMoodCommand(3, roomId, 2, 1, 73, 94, {1, 1, 1, 1}));
     // Rows of another mood and of another room are not played.
     QVERIFY(addLightSnapshot(4, roomId, 1, 0, 1, 50, 1, 100));
-    QVERIFY(addCommand(3, roomId + 1, 1, 1, 70, 85, {1, 1, 1, 1}));
+    QVERIFY(addMoodCommand(3, roomId + 1, 1, 1, 70, 85, {1, 1, 1, 1}));
     QVERIFY(addMood(roomId, 3, "Evening", "moods_5", {1, 0, 1, 1, 0, 1, 1, 1}));
 
     MoodItem card(moodWith(3, roomId, {1, 0, 1, 1, 0, 1, 1, 1}), nullptr);
@@ -318,7 +287,7 @@ void TestMoodItem::pressPlaysTheWholeMood()
 void TestMoodItem::nothingFlaggedOnlyReports()
 {
     QVERIFY(addLightSnapshot(1, roomId, 1, 0, 1, 50, 3, 100));
-    QVERIFY(addCommand(1, roomId, 1, 1, 70, 85, {1, 2, 3, 4}));
+    QVERIFY(addMoodCommand(1, roomId, 1, 1, 70, 85, {1, 2, 3, 4}));
     // Curtain and audio flags play nothing either.
     MoodItem card(moodWith(1, roomId, {0, 0, 0, 0, 0, 1, 1, 0}), nullptr);
     QSignalSpy toast(&gBroadcastSocket, &BroadcastSocket::signalsInformation);
@@ -408,7 +377,7 @@ void TestMoodItem::freeCommands()
     QFETCH(int, type);
     QFETCH(QString, frame);
     // The address and parameters are bytes: 258 is stored as 2 on the bus.
-    QVERIFY(addCommand(5, roomId, 1, 258, 9, type, {1, 2, 3, 4}));
+    QVERIFY(addMoodCommand(5, roomId, 1, 258, 9, type, {1, 2, 3, 4}));
     MoodItem card(moodWith(5, roomId, {0, 0, 0, 0, 0, 0, 0, 1}), nullptr);
     card.play();
     QVERIFY(panelbus::settle(*recorder));
@@ -421,7 +390,7 @@ void TestMoodItem::realPausesStillSendEverything()
 {
     setMoodPauseHook({});
     QVERIFY(addLightSnapshot(6, roomId, 1, 8, 1, 54, 2, 30 * 256 + 90));
-    QVERIFY(addCommand(6, roomId, 1, 1, 70, 89, {1, 100, 0, 0}));
+    QVERIFY(addMoodCommand(6, roomId, 1, 1, 70, 89, {1, 100, 0, 0}));
     MoodItem card(moodWith(6, roomId, {1, 0, 0, 0, 0, 0, 0, 1}), nullptr);
     QElapsedTimer clock;
     clock.start();

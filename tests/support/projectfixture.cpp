@@ -11,6 +11,8 @@
 #include <QSqlQuery>
 #include <QStringList>
 
+#include <cstring>
+
 namespace projectfixture {
 
 void openFreshDatabase(const QString &path)
@@ -122,6 +124,37 @@ bool addMood(int roomId, int moodId, const QString &name, const QString &iconNam
     for (int i = 0; i < 8; ++i)
         columns.insert(flagColumns[i], i < flags.size() ? flags.at(i) : 0);
     return insertRow("tbl_mood", columns);
+}
+
+bool addMoodCommand(int moodId, int roomId, int commandId, int subnet, int device, int type, const QList<int> &prm)
+{
+    return insertRow("tbl_mood_command", {{"command_id", commandId},
+                                          {"mood_id", moodId},
+                                          {"subnet_id", subnet},
+                                          {"device_id", device},
+                                          {"command_type", type},
+                                          {"prm1", prm.value(0)},
+                                          {"prm2", prm.value(1)},
+                                          {"prm3", prm.value(2)},
+                                          {"prm4", prm.value(3)},
+                                          {"room_id", roomId}});
+}
+
+moodRecord moodWith(int moodId, int roomId, const QList<int> &flags)
+{
+    moodRecord mood;
+    std::memset(&mood, 0, sizeof mood);
+    mood.mood_id = moodId;
+    mood.room_id = roomId;
+    mood.light_bool = flags.value(0);
+    mood.ac1_bool = flags.value(1);
+    mood.ac2_bool = flags.value(2);
+    mood.floor_heat1_bool = flags.value(3);
+    mood.floor_heat2_bool = flags.value(4);
+    mood.curtain_bool = flags.value(5);
+    mood.audio_bool = flags.value(6);
+    mood.diy_bool = flags.value(7);
+    return mood;
 }
 
 bool addOccupation(int roomId, int type, int subnet, int device, int channel, int status)

@@ -15,6 +15,8 @@
 // rooms are the station's own (core/recordid.h). The functions answer false
 // (or 0 for an id) when a statement fails.
 
+#include "devicelink/devicerecords.h"
+
 #include <QString>
 #include <QVariantMap>
 
@@ -91,6 +93,10 @@ bool addAirConditioner(int roomId, const AirConditionerRow &row);
 // One row of tbl_mood; flags in the order light, ac1, ac2, floor heat 1, floor heat 2, curtain, audio, diy.
 bool addMood(int roomId, int moodId, const QString &name, const QString &iconName = QStringLiteral("mood_01"),
              const QList<int> &flags = {1, 0, 0, 0, 0, 0, 0, 0});
+// One row of tbl_mood_command: a free command of the mood, prm1 to prm4 from prm (missing ones 0).
+bool addMoodCommand(int moodId, int roomId, int commandId, int subnet, int device, int type, const QList<int> &prm);
+// The stored mood as the station reads it: zero but for its numbers and its flags, in addMood's order.
+moodRecord moodWith(int moodId, int roomId, const QList<int> &flags);
 
 bool addOccupation(int roomId, int type, int subnet, int device, int channel, int status = 0);
 bool addMaster(int roomId, int subnet, int device, int channel, int status = 0);
