@@ -11,6 +11,14 @@ class BusFrame
 public:
     enum { Capacity = BroadcastSocket::PacketBufferSize };
 
+    // Replies that more than one kind of device sends: to read device info (0xEFFD), to read the status of a
+    // channel (0x0033) and to a single-channel control (0x0031).
+    enum Reply : quint16 {
+        ReadDeviceInfoReply = 0xEFFE,
+        ReadChannelStatusReply = 0x0034,
+        SingleChannelControlReply = 0x0032,
+    };
+
     // Copies at most Capacity bytes of data; the rest of the buffer stays 0.
     BusFrame(const quint8 *data, qint64 length);
 

@@ -88,7 +88,6 @@ void ClimateSession::logState(const char *prefix,
 namespace {
 
 enum : quint16 {
-    ReadDeviceInfoReply = 0xEFFE,
     TemperatureUnitReply = 0xE121,
     SupportedModesReply = 0xE125,
     SetPointLimitsReply = 0x1901,
@@ -182,7 +181,7 @@ bool AirConditionerSession::acceptsForm(const BusFrame &frame, qint64 channelLen
 void AirConditionerSession::frameReceived(const BusFrame &frame)
 {
     switch (frame.opcode()) {
-    case ReadDeviceInfoReply:
+    case BusFrame::ReadDeviceInfoReply:
         storeDeviceInfo(frame);
         infoFlags |= 1;
         retries = 0;
@@ -558,7 +557,7 @@ void FloorHeatingSession::frameReceived(const BusFrame &frame)
 {
     const int channel = record.channel;
     switch (frame.opcode()) {
-    case ReadDeviceInfoReply:
+    case BusFrame::ReadDeviceInfoReply:
         storeDeviceInfo(frame);
         infoFlags |= 1;
         retries = 0;

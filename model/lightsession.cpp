@@ -10,9 +10,6 @@
 namespace {
 
 enum : quint16 {
-    ReadDeviceInfoReply = 0xEFFE,
-    ReadChannelStatusReply = 0x0034,
-    SingleChannelControlReply = 0x0032,
     SceneControlReply = 0x0003,
     ColorControlReply = 0x2035,
     ReadColorStatusReply = 0x2037,
@@ -184,7 +181,7 @@ void LightSession::frameReceived(const BusFrame &frame)
     const int channel0 = record.channel[0];
 
     switch (frame.opcode()) {
-    case ReadDeviceInfoReply:
+    case BusFrame::ReadDeviceInfoReply:
         if (type == LightOnOff || type == LightDimmer || type == LightHsbRgb) {
             if (!fromRow0)
                 return;
@@ -223,7 +220,7 @@ void LightSession::frameReceived(const BusFrame &frame)
         }
         break;
 
-    case ReadChannelStatusReply: {
+    case BusFrame::ReadChannelStatusReply: {
         // A count of channels, then one level per channel: the level of channel n is byte 25 + n.
         const auto carriesLevel = [&frame](int channel) {
             return frame.carries(25 + channel) && channel <= frame.byte(25);
@@ -239,7 +236,7 @@ void LightSession::frameReceived(const BusFrame &frame)
         break;
     }
 
-    case SingleChannelControlReply:
+    case BusFrame::SingleChannelControlReply:
         // Channel, marker, level.
         if (!frame.carries(27) || frame.byte(26) != AckMarker)
             return;

@@ -16,8 +16,6 @@ namespace {
 
 enum : quint16 {
     ReadOccupationReply = 0x012D,
-    ReadChannelStatusReply = 0x0034,
-    SingleChannelControlReply = 0x0032,
 };
 
 constexpr quint8 AckMarker = 0xF8;
@@ -221,7 +219,7 @@ void OccupancySession::frameReceived(const BusFrame &frame)
         break;
     }
 
-    case ReadChannelStatusReply: {
+    case BusFrame::ReadChannelStatusReply: {
         // A count of channels, then one level per channel: the level of channel n is byte 25 + n.
         const int count = frame.carries(25) ? frame.byte(25) : 0;
         const auto carriesLevel = [&frame, count](int channel) {
@@ -249,7 +247,7 @@ void OccupancySession::frameReceived(const BusFrame &frame)
         break;
     }
 
-    case SingleChannelControlReply:
+    case BusFrame::SingleChannelControlReply:
         // Channel, marker, level.
         if (!frame.carries(27) || frame.byte(26) != AckMarker)
             return;
