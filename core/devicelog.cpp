@@ -21,22 +21,23 @@ namespace {
 // Marked entries are deleted this many ids per statement.
 constexpr int deleteChunk = 500;
 
-QString placeholders(int count)
-{
-    QString marks;
-    marks.reserve(count * 2);
-    for (int i = 0; i < count; ++i)
-        marks += i ? ",?" : "?";
-    return marks;
-}
+// The ids a statement picks, as one bound value: "id in (select value from json_each(?))" with a JSON array of
+// them. A placeholder per id costs the parser (and the driver's renaming of placeholders) time that grows with
+// the square of their count; one array costs a single pass.
+const char *const idInList = "id in (select value from json_each(?))";
 
-QVariantList idValues(const QVector<int> &ids, int from, int count)
+QVariantList idList(const QVector<int> &ids, int from, int count)
 {
-    QVariantList values;
-    values.reserve(count);
-    for (int i = from; i < from + count; ++i)
-        values << ids.at(i);
-    return values;
+    QByteArray list;
+    list.reserve(count * 8 + 2);
+    list += '[';
+    for (int i = from; i < from + count; ++i) {
+        if (i > from)
+            list += ',';
+        list += QByteArray::number(ids.at(i));
+    }
+    list += ']';
+    return {QString::fromLatin1(list)};
 }
 
 logRecord logRecordFromRow(const QSqlQuery &query)
@@ -94,8 +95,7 @@ QList<logRecord> entries(const QVector<int> &ids)
     QList<logRecord> records;
     if (ids.isEmpty())
         return records;
-    QSqlQuery query = gDatabase.readSql("select * from tbl_log where id in (" + placeholders(ids.size()) + ")",
-                                        idValues(ids, 0, ids.size()));
+    QSqlQuery query = gDatabase.readSql(QString("select * from tbl_log where ") + idInList, idList(ids, 0, ids.size()));
     while (query.next())
         records.append(logRecordFromRow(query));
     return records;
@@ -109,8 +109,7 @@ bool deleteEntries(const QVector<int> &ids, QString *error)
     bool ok = transaction.isOpen();
     for (int from = 0; ok && from < ids.size(); from += deleteChunk) {
         const int count = qMin(deleteChunk, ids.size() - from);
-        ok = gDatabase.execSql("delete from tbl_log where id in (" + placeholders(count) + ")",
-                               idValues(ids, from, count));
+        ok = gDatabase.execSql(QString("delete from tbl_log where ") + idInList, idList(ids, from, count));
     }
     if (ok && transaction.commit())
         return true;
@@ -159,10 +158,9 @@ bool readLines(const QVector<int> &ids, QList<DeviceLogLine> &lines)
     lines.clear();
     if (ids.isEmpty())
         return true;
-    QSqlQuery query = gDatabase.readSql("select id,log_time,log_address,log_device,log_event,log_type from tbl_log "
-                                        "where id in (" +
-                                            placeholders(ids.size()) + ")",
-                                        idValues(ids, 0, ids.size()));
+    QSqlQuery query = gDatabase.readSql(
+        QString("select id,log_time,log_address,log_device,log_event,log_type from tbl_log where ") + idInList,
+        idList(ids, 0, ids.size()));
     if (!query.isActive())
         return false;
     QHash<int, DeviceLogLine> byId;
