@@ -46,6 +46,24 @@ bool isXmlCharacter(uint c)
            (c >= 0x10000 && c <= 0x10FFFF);
 }
 
+// Text a cell holds as it is, the usual case: within a cell's length, of characters XML carries with no surrogates
+// among them, and with nothing that reads as an escape.
+bool isPlainCellText(const QString &text)
+{
+    if (text.size() > XlsxWriter::maxCellLength)
+        return false;
+    const QChar *c = text.constData();
+    const QChar *end = c + text.size();
+    for (; c != end; ++c) {
+        const ushort u = c->unicode();
+        if ((u < 0x20 && u != 0x9 && u != 0xA && u != 0xD) || u >= 0xD800)
+            return false;
+        if (u == '_' && c + 1 != end && c[1] == QLatin1Char('x'))
+            return false;
+    }
+    return true;
+}
+
 void appendNumber(QByteArray &out, int n)
 {
     char digits[12];
@@ -401,6 +419,8 @@ QString XlsxWriter::cellReference(int column, int row)
 
 QString XlsxWriter::cellText(const QString &text)
 {
+    if (isPlainCellText(text))
+        return text;
     // A literal "_xHHHH_" would read back as the character it names; its underscore is escaped itself.
     static const QRegularExpression escapeLike(QStringLiteral("_(x[0-9A-Fa-f]{4}_)"));
     QString source = text;

@@ -72,6 +72,15 @@ void TestXlsxWriter::cellTexts_data()
                                        << "_x005F_x0041_";
     QTest::newRow("lone surrogate") << QString("x") + QChar(0xD800) << QString("x") + QChar(0xFFFD);
     QTest::newRow("pair kept") << QString::fromUtf8("\xF0\x9F\x94\x94") << QString::fromUtf8("\xF0\x9F\x94\x94");
+    QTest::newRow("underscore x without an escape") << "max_x_1"
+                                                    << "max_x_1";
+    QTest::newRow("non-character") << QString("a") + QChar(0xFFFE) << "a_xFFFE_";
+    QTest::newRow("private use kept") << QString(QChar(0xE000)) << QString(QChar(0xE000));
+    const int most = XlsxWriter::maxCellLength;
+    QTest::newRow("a full cell") << QString(most, QChar('y')) << QString(most, QChar('y'));
+    QTest::newRow("cut to a cell's length") << QString(most + 5, QChar('y')) << QString(most, QChar('y'));
+    QTest::newRow("cut before a pair") << QString(most - 1, QChar('y')) + QString::fromUtf8("\xF0\x9F\x94\x94")
+                                       << QString(most - 1, QChar('y'));
 }
 
 void TestXlsxWriter::cellTexts()
