@@ -2,6 +2,7 @@
 
 #include "materialwidgets/qtmaterialcanvas.h"
 #include "materialwidgets/qtmaterialgroupbox.h"
+#include "shell/countinggridlayout.h"
 #include "shell/manageritem.h"
 
 #include <QGridLayout>
@@ -10,22 +11,6 @@
 
 const QColor TileGrid::itemColor(0x1F, 0x29, 0x33);
 const QColor TileGrid::addColor(0x3D, 0x53, 0x66);
-
-namespace {
-
-// The grid's layout, counting its passes.
-class CountingGridLayout : public QGridLayout
-{
-public:
-    void setGeometry(const QRect &rect) override
-    {
-        ++passes;
-        QGridLayout::setGeometry(rect);
-    }
-    int passes = 0;
-};
-
-} // namespace
 
 TileGrid::TileGrid(QtMaterialGroupBox *box, int tileWidth, int tileHeight, QObject *parent)
     : QObject(parent), m_box(box), m_tileWidth(tileWidth), m_tileHeight(tileHeight)
@@ -222,7 +207,7 @@ bool TileGrid::dropTile(int row, int column)
 
 int TileGrid::layoutPasses() const
 {
-    return m_layout ? static_cast<CountingGridLayout *>(m_layout)->passes : 0;
+    return m_layout ? static_cast<CountingGridLayout *>(m_layout)->passes() : 0;
 }
 
 void TileGrid::finish()

@@ -8,9 +8,11 @@
 #include "materialwidgets/qtmaterialgroupbox.h"
 #include "materialwidgets/qtmateriallabel.h"
 #include "materialwidgets/qtmaterialprogress.h"
+#include "shell/countinggridlayout.h"
 #include "shell/mydialog.h"
 #include "shell/savefilename.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -18,13 +20,17 @@
 
 namespace {
 
-QGridLayout *newGrid(int spacing)
+QGridLayout *shapeGrid(QGridLayout *grid, int spacing)
 {
-    auto *grid = new QGridLayout;
     grid->setSizeConstraint(QLayout::SetNoConstraint);
     if (spacing >= 0)
         grid->setSpacing(spacing);
     return grid;
+}
+
+QGridLayout *newGrid(int spacing)
+{
+    return shapeGrid(new QGridLayout, spacing);
 }
 
 QtMaterialLabel *iconLabel(const QString &name, const QString &picture, const QString &tip)
@@ -128,7 +134,8 @@ void LogPageFrame::showDeleteButtons(bool shown)
 void LogPageFrame::clearRows(const QList<QWidget *> &old)
 {
     if (!rowsGrid) {
-        rowsGrid = newGrid(20);
+        // Counting its passes: a list of many rows must not be laid out once per row.
+        rowsGrid = shapeGrid(new CountingGridLayout, 20);
         groupBoxRows->setLayout(rowsGrid);
     }
     for (QWidget *row : old) {
@@ -143,10 +150,19 @@ void LogPageFrame::clearRows(const QList<QWidget *> &old)
 
 void LogPageFrame::appendRow(QWidget *row)
 {
+    // A row shown in a box with a layout has the box's whole layout run at once, so a batch of rows would cost a
+    // pass over every row built so far for each row of it. The rows are shown with the layout off and left to one
+    // pass on the event loop, which runs before they are painted. It is asked for here: the layout asks for one
+    // only when it has run since it last changed, and requests waiting for the same box are merged.
+    rowsGrid->setEnabled(false);
     rowsGrid->setRowStretch(rows, 0);
     rowsGrid->addWidget(row, rows, 0);
     ++rows;
     rowsGrid->setRowStretch(rows, 1);
+    if (groupBoxRows->isVisible())
+        row->show();
+    rowsGrid->setEnabled(true);
+    QCoreApplication::postEvent(groupBoxRows, new QEvent(QEvent::LayoutRequest));
 }
 
 QString LogPageFrame::chooseExportFile(QWidget *parent, const QString &kind)

@@ -5,6 +5,7 @@
 
 #include "core/cppsqlite3db.h"
 #include "core/globals.h"
+#include "devicelink/broadcastsocket.h"
 #include "materialwidgets/qtmaterialcanvas.h"
 #include "materialwidgets/qtmaterialdatetimeedit.h"
 #include "materialwidgets/qtmaterialflatbutton.h"
@@ -12,6 +13,7 @@
 #include "pages/messages/logitem.h"
 #include "pages/messages/pagelog.h"
 #include "pages/messages/workbookexport.h"
+#include "shell/countinggridlayout.h"
 #include "tests/pages/messages/stationpages.h"
 #include "tests/support/workbookreader.h"
 
@@ -65,6 +67,7 @@ private slots:
     void emptyListDeletesNothing();
     void refusedDeleteKeepsEveryEntry();
     void marksCoverRowsNotBuiltYet();
+    void aBatchOfRowsIsLaidOutOnce();
     void rangeChangeLeavesDeleteMode();
     void exportWritesTheRange();
     void failedExportKeepsWhatWasThere();
@@ -320,6 +323,48 @@ void TestLogPage::marksCoverRowsNotBuiltYet()
     pressDelete();
     QCOMPARE(pages.boxTexts, QStringList{QString("%1 logs will be deleted.").arg(total - 1)});
     QCOMPARE(logIds(), QList<int>{kept});
+}
+
+void TestLogPage::aBatchOfRowsIsLaidOutOnce()
+{
+    const int total = PageLog::batchSize * 3;
+    QVERIFY(gDatabase.beginTransaction());
+    for (int i = 0; i < total; ++i)
+        addLog(now.addSecs(-10 * (i + 1)), QString("event %1").arg(i));
+    QVERIFY(gDatabase.commitTransaction());
+    // A page shown on its own before it is entered: the rows are laid out all the same.
+    PageLog page("Log", "Log", nullptr);
+    page.resize(1920, 1000);
+    page.show();
+    QCoreApplication::processEvents();
+    emit gBroadcastSocket.signalsPageEnter(QString(), QString());
+    QTRY_VERIFY(page.isListed());
+    QCOMPARE(page.rows().size(), PageLog::batchSize);
+    QScrollBar *bar = page.findChild<QtMaterialCanvas *>("canvasRows")->verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 0);
+    QCoreApplication::processEvents();
+    auto *grid = dynamic_cast<CountingGridLayout *>(page.findChild<QWidget *>("groupBoxRows")->layout());
+    QVERIFY(grid);
+    const int passes = grid->passes();
+    const int range = bar->maximum();
+    const QRect firstPlace = page.rows().first()->geometry();
+
+    // No row of the next batch runs the grid as it is shown; the event loop runs it once for them all, and the
+    // rows can be scrolled to.
+    QVERIFY(page.showMoreRows());
+    QCOMPARE(grid->passes(), passes);
+    const QList<LogItem *> rows = page.rows();
+    QCOMPARE(rows.size(), PageLog::batchSize * 2);
+    QTRY_VERIFY(bar->maximum() > range);
+    QCoreApplication::processEvents();
+    QVERIFY2(grid->passes() <= passes + 2, qPrintable(QString("%1 passes").arg(grid->passes() - passes)));
+    QCOMPARE(rows.first()->geometry(), firstPlace);
+    for (int i = 1; i < rows.size(); ++i) {
+        QVERIFY(rows.at(i)->isVisible());
+        QCOMPARE(rows.at(i)->x(), firstPlace.x());
+        QCOMPARE(rows.at(i)->width(), firstPlace.width());
+        QVERIFY(rows.at(i)->y() > rows.at(i - 1)->geometry().bottom());
+    }
 }
 
 void TestLogPage::rangeChangeLeavesDeleteMode()
