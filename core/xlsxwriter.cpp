@@ -46,8 +46,8 @@ bool isXmlCharacter(uint c)
            (c >= 0x10000 && c <= 0x10FFFF);
 }
 
-// Text a cell holds as it is, the usual case: within a cell's length, of characters XML carries with no surrogates
-// among them, and with nothing that reads as an escape.
+// Text a cell holds as it is, the usual case: within a cell's length, of characters below the surrogates that XML
+// carries, and with nothing that reads as an escape. Anything else takes the careful path.
 bool isPlainCellText(const QString &text)
 {
     if (text.size() > XlsxWriter::maxCellLength)
