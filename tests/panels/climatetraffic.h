@@ -44,6 +44,20 @@ public:
         lines << "-- " + step;
     }
 
+    // The recording against the golden one, naming each line that differs before the comparison fails.
+    void check(const QStringList &golden) const
+    {
+        if (lines != golden) {
+            for (int i = 0; i < qMax(golden.size(), lines.size()); ++i) {
+                const QString was = lines.value(i, "(none)");
+                const QString expected = golden.value(i, "(none)");
+                if (was != expected)
+                    qWarning("line %d: sent %s, recorded %s", i, qPrintable(was), qPrintable(expected));
+            }
+        }
+        QCOMPARE(lines, golden);
+    }
+
     QStringList lines;
 
 private:

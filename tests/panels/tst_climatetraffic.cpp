@@ -78,7 +78,6 @@ private slots:
 private:
     SimulatedDevice *device(quint8 subnet, quint8 deviceId);
     template <class Panel> Panel *panel(const AirConditionerRow &row);
-    void compare(const QStringList &golden);
 
     QTemporaryDir home;
     QScopedPointer<QWidget> host;
@@ -140,19 +139,6 @@ template <class Panel> Panel *TestClimateTraffic::panel(const AirConditionerRow 
         return item;
     }
     return nullptr;
-}
-
-void TestClimateTraffic::compare(const QStringList &golden)
-{
-    if (transcript->lines != golden) {
-        for (int i = 0; i < qMax(golden.size(), transcript->lines.size()); ++i) {
-            const QString was = transcript->lines.value(i, "(none)");
-            const QString expected = golden.value(i, "(none)");
-            if (was != expected)
-                qWarning("line %d: sent %s, recorded %s", i, qPrintable(was), qPrintable(expected));
-        }
-    }
-    QCOMPARE(transcript->lines, golden);
 }
 
 void TestClimateTraffic::twoWayAirConditioner_data()
@@ -233,7 +219,7 @@ void TestClimateTraffic::twoWayAirConditioner()
     QMetaObject::invokeMethod(p, "slotsACStatus", Q_ARG(int, 0));
     QTRY_VERIFY(p->isRefreshFinished());
     transcript->mark("all off");
-    compare(golden);
+    transcript->check(golden);
 }
 
 void TestClimateTraffic::silentTwoWayAirConditioner()
@@ -259,7 +245,7 @@ void TestClimateTraffic::silentTwoWayAirConditioner()
         p->slotsSetStatus();
         transcript->mark("tick");
     }
-    compare({
+    transcript->check({
         "7f000002564f56555a4156495a45aaaa0b01feccc2effd011fbd78",
         "-- refresh",
         "7f000002564f56555a4156495a45aaaa0b01feccc2effd011fbd78",
@@ -341,7 +327,7 @@ void TestClimateTraffic::infraredAirConditioner()
     transcript->mark("power off");
     p->slotsSetStatus();
     transcript->mark("tick");
-    compare({
+    transcript->check({
         "7f000002564f56555a4156495a45aaaa0b01feccc2effd01207ac4",
         "7f000002564f56555a4156495a45aaaa0b01feccc2e1200120ff5b",
         "7f000002564f56555a4156495a45aaaa0c01feccc2e3e7012000ff00",
@@ -463,7 +449,7 @@ void TestClimateTraffic::floorHeating()
 
     QMetaObject::invokeMethod(p, "slotsACStatus", Q_ARG(int, 1));
     transcript->mark("all on");
-    compare(golden);
+    transcript->check(golden);
 }
 
 void TestClimateTraffic::occupancyAndMaster()
@@ -488,7 +474,7 @@ void TestClimateTraffic::occupancyAndMaster()
     emit strip->findChild<QtMaterialLabel *>("masterIcon")->signalsPressed();
     QTRY_VERIFY(strip->isRefreshFinished());
     transcript->mark("master pressed");
-    compare({
+    transcript->check({
         "7f000002564f56555a4156495a45aaaa0b01feccc2012c01323ca3",
         "7f000002564f56555a4156495a45aaaa0b01feccc2003301333564",
         "-- refresh answered",
@@ -525,7 +511,7 @@ void TestClimateTraffic::relayOccupancyAndSilentMaster()
         strip->slotsSetStatus();
         transcript->mark("tick");
     }
-    compare({
+    transcript->check({
         "7f000002564f56555a4156495a45aaaa0b01feccc2003301344583",
         "7f000002564f56555a4156495a45aaaa0b01feccc20033013555a2",
         "-- refresh",

@@ -67,7 +67,10 @@ private:
     // ends; every step is marked.
     template <class View> void readBothInTurn(View *v, SimulatedDevice *first, SimulatedDevice *second);
     void placeClimate(int number, const QPoint &marker);
-    void compare(const QStringList &golden);
+    // Moves the first unit's set point to before, closes and reopens its panel, moves it to after, then ticks.
+    template <class View> void moveSetPointAcrossReopening(View *v, int before, int after);
+    // Opens the second unit's panel and presses its power icon.
+    template <class View> void pressPowerOfSecond(View *v);
 
     QTemporaryDir home;
     QScopedPointer<QWidget> widget;
@@ -161,17 +164,26 @@ void TestViewTraffic::placeClimate(int number, const QPoint &marker)
         {{"air_conditioner_no", number}, {"xp1", marker.x() - 20}, {"yp1", marker.y() - 20}, {"room_id", roomId}}));
 }
 
-void TestViewTraffic::compare(const QStringList &golden)
+template <class View> void TestViewTraffic::moveSetPointAcrossReopening(View *v, int before, int after)
 {
-    if (transcript->lines != golden) {
-        for (int i = 0; i < qMax(golden.size(), transcript->lines.size()); ++i) {
-            const QString was = transcript->lines.value(i, "(none)");
-            const QString expected = golden.value(i, "(none)");
-            if (was != expected)
-                qWarning("line %d: sent %s, recorded %s", i, qPrintable(was), qPrintable(expected));
-        }
-    }
-    QCOMPARE(transcript->lines, golden);
+    pressAt(v, firstMarker);
+    QVERIFY(v->markerPanel(0)->isVisible());
+    v->markerPanel(0)->template findChild<SliderCtrl *>("setPointSlider")->setValue(before);
+    pressAt(v, nowhere);
+    pressAt(v, firstMarker);
+    v->markerPanel(0)->template findChild<SliderCtrl *>("setPointSlider")->setValue(after);
+    transcript->mark("set point moved across a reopening");
+    v->entries().at(0).session->slotsSetStatus();
+    QTRY_VERIFY(v->entries().at(0).session->isRefreshFinished());
+    transcript->mark("tick");
+}
+
+template <class View> void TestViewTraffic::pressPowerOfSecond(View *v)
+{
+    pressAt(v, secondMarker);
+    QTest::mouseClick(v->markerPanel(1)->template findChild<QLabel *>("powerIcon"), Qt::LeftButton);
+    QTRY_VERIFY(v->entries().at(1).session->isRefreshFinished());
+    transcript->mark("power pressed");
 }
 
 void TestViewTraffic::airConditionerView()
@@ -189,20 +201,15 @@ void TestViewTraffic::airConditionerView()
     QCOMPARE(v->markerCount(), 2);
 
     readBothInTurn(v, first, second);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(v->entries().at(0).record.current_heat_temperature, 27);
     QCOMPARE(v->entries().at(1).record.current_heat_temperature, 27);
 
     // The set point moved, the panel closed and opened again, moved again: one frame a tick after the last move.
-    pressAt(v, firstMarker);
-    QVERIFY(v->markerPanel(0)->isVisible());
-    v->markerPanel(0)->findChild<SliderCtrl *>("setPointSlider")->setValue(20);
-    pressAt(v, nowhere);
-    pressAt(v, firstMarker);
-    v->markerPanel(0)->findChild<SliderCtrl *>("setPointSlider")->setValue(21);
-    transcript->mark("set point moved across a reopening");
-    v->entries().at(0).session->slotsSetStatus();
-    QTRY_VERIFY(v->entries().at(0).session->isRefreshFinished());
-    transcript->mark("tick");
+    moveSetPointAcrossReopening(v, 20, 21);
+    if (QTest::currentTestFailed())
+        return;
 
     // The hub's "all off" reaches the open panel only.
     emit gBroadcastSocket.signalsACStatus(0);
@@ -214,11 +221,10 @@ void TestViewTraffic::airConditionerView()
     transcript->mark("all off, no panel open");
 
     // The second unit's power icon.
-    pressAt(v, secondMarker);
-    QTest::mouseClick(v->markerPanel(1)->findChild<QLabel *>("powerIcon"), Qt::LeftButton);
-    QTRY_VERIFY(v->entries().at(1).session->isRefreshFinished());
-    transcript->mark("power pressed");
-    compare({
+    pressPowerOfSecond(v);
+    if (QTest::currentTestFailed())
+        return;
+    transcript->check({
         "7f000002564f56555a4156495a45aaaa0b01feccc2effd011ead59",
         "7f000002564f56555a4156495a45aaaa0b01feccc2effd011fbd78",
         "-- pass started",
@@ -263,19 +269,14 @@ void TestViewTraffic::floorHeatingView()
     QCOMPARE(v->markerCount(), 2);
 
     readBothInTurn(v, first, second);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(v->entries().at(0).record.current_temperature, 26);
     QCOMPARE(v->entries().at(1).record.current_temperature, 26);
 
-    pressAt(v, firstMarker);
-    QVERIFY(v->markerPanel(0)->isVisible());
-    v->markerPanel(0)->findChild<SliderCtrl *>("setPointSlider")->setValue(28);
-    pressAt(v, nowhere);
-    pressAt(v, firstMarker);
-    v->markerPanel(0)->findChild<SliderCtrl *>("setPointSlider")->setValue(30);
-    transcript->mark("set point moved across a reopening");
-    v->entries().at(0).session->slotsSetStatus();
-    QTRY_VERIFY(v->entries().at(0).session->isRefreshFinished());
-    transcript->mark("tick");
+    moveSetPointAcrossReopening(v, 28, 30);
+    if (QTest::currentTestFailed())
+        return;
 
     emit gBroadcastSocket.signalsACStatus(0);
     QTRY_VERIFY(v->entries().at(0).session->isRefreshFinished());
@@ -286,11 +287,10 @@ void TestViewTraffic::floorHeatingView()
     emit gBroadcastSocket.signalsACStatus(1);
     transcript->mark("all on, no panel open");
 
-    pressAt(v, secondMarker);
-    QTest::mouseClick(v->markerPanel(1)->findChild<QLabel *>("powerIcon"), Qt::LeftButton);
-    QTRY_VERIFY(v->entries().at(1).session->isRefreshFinished());
-    transcript->mark("power pressed");
-    compare({
+    pressPowerOfSecond(v);
+    if (QTest::currentTestFailed())
+        return;
+    transcript->check({
         "7f000002564f56555a4156495a45aaaa0b01feccc2effd0128fbcc",
         "7f000002564f56555a4156495a45aaaa0b01feccc2effd0129ebed",
         "-- pass started",
@@ -343,6 +343,8 @@ void TestViewTraffic::lightView()
     QCOMPARE(v->markerCount(), 2);
 
     readBothInTurn(v, first, second);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(v->entries().at(0).record.brightness[0], 0x30);
     QCOMPARE(v->entries().at(1).record.brightness[0], 0);
 
@@ -368,7 +370,7 @@ void TestViewTraffic::lightView()
     QCOMPARE(v->entries().at(1).record.brightness[0], 100);
     emit gBroadcastSocket.signalsLightStatus(0);
     transcript->mark("all off, no panel open");
-    compare({
+    transcript->check({
         "7f000002564f56555a4156495a45aaaa0b01feccc2effd01140c13",
         "7f000002564f56555a4156495a45aaaa0b01feccc2effd01151c32",
         "-- pass started",
