@@ -68,10 +68,13 @@ int main(int argc, char **argv)
 
     // The projects lie beside the program file, where the settings will look for them.
     QString lockProblem;
-    if (isAnotherInstanceRunning(QCoreApplication::applicationDirPath() + "/database", &lockProblem)) {
+    QString lockRemedy;
+    if (isAnotherInstanceRunning(QCoreApplication::applicationDirPath() + "/database", &lockProblem, &lockRemedy)) {
         // The second start reads and writes no setting and opens no database.
         if (!lockProblem.isEmpty()) {
-            ORVMessageBox box(lockProblem, 500, 220, false, 0, nullptr);
+            // What is wrong, then what to do about it.
+            ORVMessageBox box(lockRemedy.isEmpty() ? lockProblem : lockProblem + "\n\n" + lockRemedy, 600, 300, false,
+                              0, nullptr);
             box.exec();
             return 1;
         }

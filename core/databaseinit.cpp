@@ -7,6 +7,7 @@
 #include "core/projectlist.h"
 #include "core/queryhelpers.h"
 #include "core/seedvocabularies.h"
+#include "core/singleinstance.h"
 #include "core/sqltransaction.h"
 
 #include <QCoreApplication>
@@ -560,9 +561,10 @@ ProjectOpening openProjectDatabase(const QString &projectName, const ProjectOpen
 
 QString initDatabase()
 {
-    QDir folder(databaseFolderPath());
-    if (!folder.exists())
-        QDir().mkdir(folder.path());
+    // Normally made by the single-instance guard already; made here as it does when initDatabase comes first.
+    const QString folderProblem = prepareProjectsFolder(databaseFolderPath());
+    if (!folderProblem.isEmpty())
+        qWarning() << folderProblem;
 
     QStringList names;
     getProjectNames(names);

@@ -75,8 +75,9 @@ int createLockFile(const QByteArray &path)
     return fd;
 }
 
-// Opens the lock file at path, making it when it is missing; -1 with problem set when it cannot be opened.
-int openLockFile(const QByteArray &path, QString &problem)
+// Opens the lock file at path, making it when it is missing; -1 with problem and error (the errno) set when it
+// cannot be opened.
+int openLockFile(const QByteArray &path, QString &problem, int &error)
 {
     for (int attempt = 0; attempt < 3; ++attempt) {
         int fd = ::open(path.constData(), O_RDWR | OpenFlags);
@@ -85,38 +86,68 @@ int openLockFile(const QByteArray &path, QString &problem)
         if (fd >= 0)
             return fd;
         if (errno != ENOENT) {
-            problem = openFailure(errno);
+            error = errno;
+            problem = openFailure(error);
             return -1;
         }
         fd = createLockFile(path);
         if (fd >= 0)
             return fd;
         if (errno != EEXIST) {
-            problem = tr("cannot be made (%1)").arg(QString::fromLocal8Bit(std::strerror(errno)));
+            error = errno;
+            problem = tr("cannot be made (%1)").arg(QString::fromLocal8Bit(std::strerror(error)));
             return -1;
         }
     }
+    error = 0;
     problem = tr("keeps changing");
     return -1;
 }
 
-// What makes the open file other than a lock file of the station's making, or an empty text.
-QString foreignLockFile(int fd)
+// What the starting user may do about a lock file the guard refuses.
+QString removeIt(const QString &path)
+{
+    return tr("Remove it (rm \"%1\", or rmdir for a folder) and start the station again: the station then makes "
+              "its own lock file.")
+        .arg(QDir::toNativeSeparators(path));
+}
+
+QString removeOrOpenIt(const QString &path)
+{
+    return tr("It belongs to another user. Its owner or an administrator can remove it (rm \"%1\") or open it to "
+              "every user (chmod 0666 \"%1\"); then start the station again.")
+        .arg(QDir::toNativeSeparators(path));
+}
+
+// What makes the open file other than a lock file of the station's making, or an empty text; remedy is set to
+// what the user can do about it. A regular file of one name that the starting user owns (root's, for root) is
+// the station's own even when its permissions were lost on the way (a plain copy of the install makes it
+// 0644): it is opened to every user again, through the open file, so nothing else can take its place meanwhile.
+QString foreignLockFile(int fd, const QString &path, QString &remedy)
 {
     struct stat info;
     if (::fstat(fd, &info) != 0)
         return tr("cannot be examined (%1)").arg(QString::fromLocal8Bit(std::strerror(errno)));
+    remedy = removeIt(path);
     if (S_ISDIR(info.st_mode))
         return tr("is a folder");
     if (S_ISFIFO(info.st_mode))
         return tr("is a FIFO");
     if (!S_ISREG(info.st_mode))
         return tr("is not a regular file");
-    if ((info.st_mode & 07777) != 0666)
-        return tr("has the permissions %1 where the station makes it open to all (0666)")
-            .arg(QString::number(info.st_mode & 07777, 8).rightJustified(4, '0'));
     if (info.st_nlink != 1)
         return tr("has %1 names where the station gives it one").arg(quint64(info.st_nlink));
+    if ((info.st_mode & 07777) != 0666) {
+        const QString permissions = QString::number(info.st_mode & 07777, 8).rightJustified(4, '0');
+        if (info.st_uid == ::geteuid() && ::fchmod(fd, 0666) == 0) {
+            remedy.clear();
+            return QString();
+        }
+        if (info.st_uid != ::geteuid())
+            remedy = removeOrOpenIt(path);
+        return tr("has the permissions %1 where the station makes it open to all (0666)").arg(permissions);
+    }
+    remedy.clear();
     return QString();
 }
 
@@ -125,12 +156,13 @@ enum class Lock { Taken, Held, Refused };
 // Takes the lock at path for the life of the process: the descriptor stays open and is not inherited by programs
 // the station starts, so the lock ends exactly with this process. The file is shared and never removed: removing
 // it could let a second station lock a new file while the first still holds the old one.
-Lock takeLock(const QString &path, QString &problem)
+Lock takeLock(const QString &path, QString &problem, QString &remedy)
 {
     QString what;
-    const int fd = openLockFile(QFile::encodeName(path), what);
+    int error = 0;
+    const int fd = openLockFile(QFile::encodeName(path), what, error);
     if (fd >= 0) {
-        what = foreignLockFile(fd);
+        what = foreignLockFile(fd, path, remedy);
         if (what.isEmpty()) {
             if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
                 return Lock::Taken;
@@ -139,8 +171,13 @@ Lock takeLock(const QString &path, QString &problem)
                 return Lock::Held;
             }
             what = tr("cannot be locked (%1)").arg(QString::fromLocal8Bit(std::strerror(errno)));
+            remedy = tr("The folder that holds it must be on a file system that keeps file locks.");
         }
         ::close(fd);
+    } else if (error == ELOOP || error == EISDIR) {
+        remedy = removeIt(path);
+    } else if (error == EACCES || error == EPERM) {
+        remedy = removeOrOpenIt(path);
     }
     problem = tr("The station cannot start: its lock file %1 %2.").arg(QDir::toNativeSeparators(path), what);
     return Lock::Refused;
@@ -158,39 +195,85 @@ QString projectsLockPath(const QString &projectsFolder)
     return QDir::cleanPath(projectsFolder) + "/.Zoduv.lock";
 }
 
-bool isAnotherInstanceRunning(const QString &projectsFolder, QString *problem)
+QString prepareProjectsFolder(const QString &projectsFolder, QString *remedy)
+{
+    const QString folder = QDir::cleanPath(projectsFolder);
+    const QString shown = QDir::toNativeSeparators(folder);
+    const QByteArray name = QFile::encodeName(folder);
+    struct stat info;
+    if (::lstat(name.constData(), &info) != 0) {
+        // Every user of the install keeps the projects here, so the station makes it open to all, whatever the
+        // umask of whoever starts it first. The folders above it are the install's and made as usual.
+        if (!QDir().mkpath(QFileInfo(folder).path()) || (::mkdir(name.constData(), 0777) != 0 && errno != EEXIST)) {
+            const QString why = QString::fromLocal8Bit(std::strerror(errno));
+            if (remedy)
+                *remedy = tr("The folder that holds it must be writable by the user who starts the station first.");
+            return tr("The station cannot start: its folder %1 cannot be made (%2).").arg(shown, why);
+        }
+        const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd >= 0) {
+            if (::fstat(fd, &info) == 0 && info.st_uid == ::geteuid())
+                ::fchmod(fd, 0777);
+            ::close(fd);
+        }
+        if (::lstat(name.constData(), &info) != 0)
+            return tr("The station cannot start: its folder %1 cannot be made.").arg(shown);
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        if (remedy)
+            *remedy = tr("Remove it and start the station again: the station then makes the folder.");
+        return tr("The station cannot start: %1, where it keeps the projects, is not a folder.").arg(shown);
+    }
+    if (::access(name.constData(), W_OK | X_OK) != 0) {
+        const QString why = QString::fromLocal8Bit(std::strerror(errno));
+        if (remedy) {
+            *remedy = tr("Every user of the station keeps the projects there: its owner or an administrator can "
+                         "open it to every user (chmod a+rwx \"%1\"), or to a group of the station's users.")
+                          .arg(shown);
+        }
+        return tr("The station cannot start: this user cannot write to its folder %1 (%2).").arg(shown, why);
+    }
+    if (remedy)
+        remedy->clear();
+    return QString();
+}
+
+bool isAnotherInstanceRunning(const QString &projectsFolder, QString *problem, QString *remedy)
 {
     struct Outcome
     {
         bool refused;
         QString problem;
+        QString remedy;
     };
     static const Outcome outcome = [&projectsFolder]() -> Outcome {
         QString why;
+        QString what;
         // The machine's lock first: a start refused by it touches nothing, not even the projects folder.
-        switch (takeLock(singleInstanceLockPath(), why)) {
+        switch (takeLock(singleInstanceLockPath(), why, what)) {
         case Lock::Held:
-            return {true, QString()};
+            return {true, QString(), QString()};
         case Lock::Refused:
-            return {true, why};
+            return {true, why, what};
         case Lock::Taken:
             break;
         }
-        if (!QDir().mkpath(projectsFolder)) {
-            return {true, tr("The station cannot start: its folder %1 cannot be made.")
-                              .arg(QDir::toNativeSeparators(projectsFolder))};
-        }
-        switch (takeLock(projectsLockPath(projectsFolder), why)) {
+        why = prepareProjectsFolder(projectsFolder, &what);
+        if (!why.isEmpty())
+            return {true, why, what};
+        switch (takeLock(projectsLockPath(projectsFolder), why, what)) {
         case Lock::Held:
-            return {true, QString()};
+            return {true, QString(), QString()};
         case Lock::Refused:
-            return {true, why};
+            return {true, why, what};
         case Lock::Taken:
             break;
         }
-        return {false, QString()};
+        return {false, QString(), QString()};
     }();
     if (problem)
         *problem = outcome.problem;
+    if (remedy)
+        *remedy = outcome.remedy;
     return outcome.refused;
 }

@@ -12,9 +12,18 @@
 // the stations that work on the same projects, also where users have temporary folders of their own. Either
 // lock file must be a plain file that the station could have made itself (open to every user, one name only);
 // one that is not, or cannot be opened or locked at all, refuses the start (true) with problem set to a text
-// naming the file and what is wrong with it. The guard never lets a second station run unguarded. problem is
-// left empty when another station holds the locks.
-bool isAnotherInstanceRunning(const QString &projectsFolder, QString *problem = nullptr);
+// naming the file and what is wrong with it, and remedy to what the user can do about it. A lock file of one name
+// that the starting user owns (root's, started as root) is the station's own whatever its permissions (a copy of
+// the install loses them): it is opened to every user again and taken. projectsFolder is prepared as
+// prepareProjectsFolder does; a start it refuses names the folder likewise. The guard never lets a second station
+// run unguarded. problem and remedy are left empty when another station holds the locks.
+bool isAnotherInstanceRunning(const QString &projectsFolder, QString *problem = nullptr, QString *remedy = nullptr);
+
+// Makes projectsFolder when it is missing, open to every user (0777 whatever the umask), as every user of the
+// install keeps the projects there; a folder that exists keeps the permissions it has. An empty text when the
+// folder is there and this user may write to it; else a text that names the folder and what is wrong, with
+// remedy set to what can be done about it.
+QString prepareProjectsFolder(const QString &projectsFolder, QString *remedy = nullptr);
 
 // Where the machine's lock lives: "Zoduv.lock" in the system's temporary folder, which every user of the machine
 // may write to, so that stations of different users and home folders meet at the same file.
