@@ -10,6 +10,9 @@
 #include "pages/messages/messageitem.h"
 #include "pages/messages/workbookexport.h"
 
+#include <QStyle>
+#include <QStyleOptionComboBox>
+
 namespace {
 
 constexpr int allTypes = 255;
@@ -25,6 +28,27 @@ QtMaterialComboBox *filterBox(const QString &name)
     box->setObjectName(name);
     box->setEditable(false);
     return box;
+}
+
+// Widens a filter box so that its field shows each of its texts whole. The box's own size hint falls short: it
+// measures the texts' ink, which is narrower than what drawing them takes, and only once, at the first show, so a
+// room named or added since would be cut (a fractional scale, as at 100 dpi, cuts even "All Status"). A text wider
+// than mostWidth is cut rather than pushing the dates off the page.
+void fitToTexts(QComboBox *box)
+{
+    constexpr int mostWidth = 600;
+    const QFontMetrics metrics = box->fontMetrics();
+    int widest = 0;
+    for (int i = 0; i < box->count(); ++i)
+        widest = qMax(widest, metrics.horizontalAdvance(box->itemText(i)));
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    option.editable = box->isEditable();
+    const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+    // The style draws the text a pixel inside the field on either side; one character's room more absorbs what a
+    // fractional scale adds to the drawn width.
+    const int around = option.rect.width() - field.width();
+    box->setMinimumWidth(qMin(mostWidth, widest + around + 2 + metrics.averageCharWidth()));
 }
 
 } // namespace
@@ -54,6 +78,8 @@ PageMessage::PageMessage(const QString &id, const QString &name, QWidget *parent
 
     comboBoxRoom = filterBox("comboBoxRoom");
     fillRoomFilter();
+    fitToTexts(comboBoxType);
+    fitToTexts(comboBoxStatus);
 
     buildPage({{tr("Type:"), comboBoxType}, {tr("Status:"), comboBoxStatus}, {tr("Room:"), comboBoxRoom}});
 
@@ -73,6 +99,7 @@ void PageMessage::fillRoomFilter()
         if (parts.hasRoom)
             comboBoxRoom->addItem(parts.joined(), roomId);
     }
+    fitToTexts(comboBoxRoom);
 }
 
 QList<MessageItem *> PageMessage::rows() const

@@ -10,11 +10,13 @@
 #include "devicelink/broadcastsocket.h"
 #include "materialwidgets/picturefile.h"
 #include "materialwidgets/qprogressindicator.h"
+#include "materialwidgets/qtmaterialcanvas.h"
 #include "materialwidgets/qtmaterialcombobox.h"
 #include "materialwidgets/qtmaterialflatbutton.h"
 #include "materialwidgets/qtmateriallabel.h"
 #include "materialwidgets/qtmateriallineedit.h"
 #include "materialwidgets/qtmaterialradiobutton.h"
+#include "materialwidgets/qtmaterialscrollbar.h"
 #include "materialwidgets/qtmaterialtheme.h"
 #include "model/projectswitch.h"
 #include "shell/orvmessagebox.h"
@@ -29,6 +31,7 @@
 #include <QMouseEvent>
 #include <QNetworkInterface>
 #include <QRegularExpressionValidator>
+#include <QScroller>
 
 namespace {
 
@@ -160,24 +163,44 @@ PageSettingNetwork::PageSettingNetwork(const QString &id, const QString &name, Q
     hostCombo->setObjectName("comboBoxHost");
     hostCombo->setEditable(false);
 
+    // The fields scroll below the header, with their scroll bar always drawn: on a small screen (1366 x 768) the
+    // last of them lie below the window, and a bar that shows only under the mouse would not tell anyone so.
     auto *grid = new QGridLayout;
     grid->setSpacing(20);
-    grid->addLayout(header, 0, 0);
-    grid->addWidget(new QtMaterialLabel(tr("Project Name"), nullptr), 1, 0);
-    grid->addWidget(projectCombo, 2, 0);
-    grid->addLayout(address, 3, 0);
-    grid->addWidget(new QtMaterialLabel(tr("MAC Address"), nullptr), 4, 0);
-    grid->addWidget(macCombo, 5, 0);
-    grid->addWidget(new QtMaterialLabel(tr("Password"), nullptr), 6, 0);
-    grid->addWidget(passwordEdit, 7, 0);
-    grid->addLayout(radios, 8, 0);
-    grid->addLayout(server, 9, 0);
-    grid->addWidget(new QtMaterialLabel(tr("Domain Name(By Router)"), nullptr), 10, 0);
-    grid->addWidget(routerDomainEdit, 11, 0);
-    grid->addWidget(new QtMaterialLabel(tr("Host Address"), nullptr), 12, 0);
-    grid->addWidget(hostCombo, 13, 0);
-    grid->setRowStretch(14, 1);
-    setLayout(grid);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->addWidget(new QtMaterialLabel(tr("Project Name"), nullptr), 0, 0);
+    grid->addWidget(projectCombo, 1, 0);
+    grid->addLayout(address, 2, 0);
+    grid->addWidget(new QtMaterialLabel(tr("MAC Address"), nullptr), 3, 0);
+    grid->addWidget(macCombo, 4, 0);
+    grid->addWidget(new QtMaterialLabel(tr("Password"), nullptr), 5, 0);
+    grid->addWidget(passwordEdit, 6, 0);
+    grid->addLayout(radios, 7, 0);
+    grid->addLayout(server, 8, 0);
+    grid->addWidget(new QtMaterialLabel(tr("Domain Name(By Router)"), nullptr), 9, 0);
+    grid->addWidget(routerDomainEdit, 10, 0);
+    grid->addWidget(new QtMaterialLabel(tr("Host Address"), nullptr), 11, 0);
+    grid->addWidget(hostCombo, 12, 0);
+    grid->setRowStretch(13, 1);
+    auto *fields = new QWidget(nullptr);
+    fields->setObjectName("networkFields");
+    fields->setLayout(grid);
+    auto *canvas = new QtMaterialCanvas(nullptr);
+    canvas->setObjectName("canvasFields");
+    canvas->setWidget(fields);
+    canvas->setWidgetResizable(true);
+    if (auto *bar = qobject_cast<QtMaterialScrollBar *>(canvas->verticalScrollBar()))
+        bar->setHideOnMouseOut(false);
+    // A form is scrolled by its bar and the wheel, not dragged: a press goes to the field at once (a locked one
+    // asks for the password) and a drag in a field selects its text.
+    QScroller::ungrabGesture(canvas->viewport());
+
+    auto *page = new QGridLayout;
+    page->setSpacing(20);
+    page->addLayout(header, 0, 0);
+    page->addWidget(canvas, 1, 0);
+    page->setRowStretch(1, 1);
+    setLayout(page);
 
     progress = new QProgressIndicator(this);
     progress->setObjectName("progressIndicator");
