@@ -10,6 +10,7 @@
 #include "pages/messages/messageitem.h"
 #include "pages/messages/workbookexport.h"
 
+#include <QHash>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 
@@ -33,14 +34,20 @@ QtMaterialComboBox *filterBox(const QString &name)
 // Widens a filter box so that its field shows each of its texts whole. The box's own size hint falls short: it
 // measures the texts' ink, which is narrower than what drawing them takes, and only once, at the first show, so a
 // room named or added since would be cut (a fractional scale, as at 100 dpi, cuts even "All Status"). A text wider
-// than mostWidth is cut rather than pushing the dates off the page.
-void fitToTexts(QComboBox *box)
+// than mostWidth is cut rather than pushing the dates off the page. widths keeps what each text measured: a hotel's
+// thousands of room names are laid out once, not at every visit.
+void fitToTexts(QComboBox *box, QHash<QString, int> &widths)
 {
     constexpr int mostWidth = 600;
     const QFontMetrics metrics = box->fontMetrics();
     int widest = 0;
-    for (int i = 0; i < box->count(); ++i)
-        widest = qMax(widest, metrics.horizontalAdvance(box->itemText(i)));
+    for (int i = 0; i < box->count(); ++i) {
+        const QString text = box->itemText(i);
+        auto known = widths.constFind(text);
+        if (known == widths.constEnd())
+            known = widths.insert(text, metrics.horizontalAdvance(text));
+        widest = qMax(widest, *known);
+    }
     QStyleOptionComboBox option;
     option.initFrom(box);
     option.editable = box->isEditable();
@@ -78,8 +85,8 @@ PageMessage::PageMessage(const QString &id, const QString &name, QWidget *parent
 
     comboBoxRoom = filterBox("comboBoxRoom");
     fillRoomFilter();
-    fitToTexts(comboBoxType);
-    fitToTexts(comboBoxStatus);
+    fitToTexts(comboBoxType, textWidths);
+    fitToTexts(comboBoxStatus, textWidths);
 
     buildPage({{tr("Type:"), comboBoxType}, {tr("Status:"), comboBoxStatus}, {tr("Room:"), comboBoxRoom}});
 
@@ -99,7 +106,7 @@ void PageMessage::fillRoomFilter()
         if (parts.hasRoom)
             comboBoxRoom->addItem(parts.joined(), roomId);
     }
-    fitToTexts(comboBoxRoom);
+    fitToTexts(comboBoxRoom, textWidths);
 }
 
 QList<MessageItem *> PageMessage::rows() const

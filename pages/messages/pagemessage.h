@@ -5,6 +5,7 @@
 
 #include "pages/messages/loglistpage.h"
 
+#include <QHash>
 #include <QList>
 #include <QPointer>
 
@@ -39,5 +40,7 @@ private:
     QtMaterialComboBox *comboBoxType = nullptr;
     QtMaterialComboBox *comboBoxStatus = nullptr;
     QtMaterialComboBox *comboBoxRoom = nullptr;
+    // What each filter text takes to draw in the boxes' font, measured once.
+    QHash<QString, int> textWidths;
     QList<QPointer<MessageItem>> built;
 };
