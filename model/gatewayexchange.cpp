@@ -2,7 +2,6 @@
 
 #include "core/deviceconversions.h"
 #include "core/networkstore.h"
-#include "devicelink/broadcastsocket.h"
 #include "devicelink/buscommands.h"
 #include "model/busframe.h"
 
