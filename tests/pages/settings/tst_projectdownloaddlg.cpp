@@ -344,8 +344,9 @@ void TestProjectDownloadDlg::diskThatFillsDuringAReceiveSaysSo()
     REQUIRE_SMALL_DISK(databaseFolderPath(), 128 * 1024);
     QVERIFY(createProjectXml());
     QByteArray body(400 * 1024, Qt::Uninitialized);
+    // What the bytes are does not matter: the disk fills before the archive could be looked at.
     for (int i = 0; i < body.size(); ++i)
-        body[i] = char((i * 7919 + i / 251) & 0xFF);
+        body[i] = char((quint32(i) * 7919u + quint32(i) / 251u) & 0xFFu);
     SimulatedDevice listener(3, 9, udpPort);
     QVERIFY(listener.isBound());
     ProjectDownloadDlg download(nullptr);
