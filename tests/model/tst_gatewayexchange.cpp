@@ -23,19 +23,6 @@ QByteArray replyFrom(quint8 device, const QByteArray &payload)
                            payload);
 }
 
-// A 0x2025 reply of the gateway that ends after payload, its CRC's first byte reading as crcByte where a longer
-// reply would carry its status. The device type, which the exchange does not read, is chosen to make it so.
-QByteArray cutShortReply(const QByteArray &payload, quint8 crcByte)
-{
-    for (int type = 0; type <= 0xFFFF; ++type) {
-        const QByteArray frame = makeDeviceFrame(gatewaySubnet, gatewayDevice, 0x2025, stationfixture::stationSubnet,
-                                                 stationfixture::stationDevice, payload, quint16(type));
-        if (quint8(frame.at(25 + payload.size())) == crcByte)
-            return frame;
-    }
-    return QByteArray();
-}
-
 } // namespace
 
 class TestGatewayExchange : public QObject
@@ -428,7 +415,8 @@ void TestGatewayExchange::cutShortRepliesAreNoAnswer()
     QFETCH(QByteArray, payload);
     QFETCH(int, crcByte);
     QFETCH(GatewayExchange::Failure, timeOut);
-    const QByteArray frame = cutShortReply(payload, quint8(crcByte));
+    const QByteArray frame =
+        gatewayReplyCutShort(payload, quint8(crcByte), stationfixture::stationSubnet, stationfixture::stationDevice);
     QVERIFY(!frame.isEmpty());
     QCOMPARE(quint8(frame.at(16)), quint8(11 + payload.size()));
 
