@@ -95,13 +95,19 @@ VersionOrder versionOrder(const QString &text)
     return hundredths == ours ? VersionOrder::Current : VersionOrder::Older;
 }
 
-// The first table of the schema that the file holds under its name as something other than a table (a view, or
-// an index that took the name), with what it is; the repairs could not make that table. Empty when there is none.
+// The first table of the schema that the file holds under its name as something other than an ordinary table (a
+// view, an index or a trigger that took the name, or a virtual table such as a full-text index, which the
+// statements of the station could neither alter nor fill as they fill a table), with what it is; the repairs
+// could not make that table. Empty when there is none.
 QString tableNameTaken(CppSQLite3DB &database)
 {
     for (const SchemaTable &table : DatabaseSchema::tables()) {
-        QSqlQuery row = database.querySql(
-            "select type from sqlite_master where name = ? collate nocase and type <> 'table'", {table.name});
+        // SQLite keeps a virtual table as a table whose statement it stores as "CREATE VIRTUAL TABLE ...", with
+        // the spaces after the first two words made one.
+        QSqlQuery row =
+            database.querySql("select case when type = 'table' then 'virtual table' else type end from sqlite_master"
+                              " where name = ? collate nocase and (type <> 'table' or sql like 'create virtual %')",
+                              {table.name});
         if (row.next())
             return QString("%1 (%2)").arg(QLatin1String(table.name), row.value(0).toString());
     }

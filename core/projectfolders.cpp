@@ -14,6 +14,10 @@
 
 #include <limits>
 
+#ifdef Q_OS_UNIX
+#include <sys/statvfs.h>
+#endif
+
 #include <quazip/JlCompress.h>
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
@@ -110,6 +114,70 @@ bool isTransferLeftover(const QString &name)
 }
 const qint64 DefaultArchiveSizeCap = qint64(4) << 30;
 const qint64 FreeSpaceReserve = qint64(256) << 20;
+
+// The bytes this process may still write on the file system that holds path (which exists), as the file system
+// itself tells it. The mount table, which QStorageInfo reads to find the file system first, cannot be read
+// everywhere (a chroot, as build roots run test suites in): it then has no answer, or answers for the root
+// file system instead. -1 when there is no answer.
+qint64 availableBytes(const QString &path)
+{
+#ifdef Q_OS_UNIX
+    struct statvfs fileSystem;
+    if (::statvfs(QFile::encodeName(path).constData(), &fileSystem) == 0)
+        return qint64(fileSystem.f_bavail) * qint64(fileSystem.f_frsize);
+#endif
+    const QStorageInfo storage(path);
+    if (storage.isValid() && storage.bytesAvailable() >= 0)
+        return storage.bytesAvailable();
+    return -1;
+}
+
+// Plain-file and folder entries whose data is read whole, with its checksum, before anything is written.
+// Refused when an entry cannot be opened, fails to inflate, yields other than the bytes it declared, or fails
+// its checksum.
+bool readEveryEntry(QuaZip &zip)
+{
+    QByteArray buffer(64 * 1024, Qt::Uninitialized);
+    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+        QuaZipFileInfo64 info;
+        if (!zip.getCurrentFileInfo(&info))
+            return false;
+        if (info.name.endsWith('/'))
+            continue;
+        QuaZipFile entry(&zip);
+        if (!entry.open(QIODevice::ReadOnly))
+            return false;
+        quint64 read = 0;
+        for (;;) {
+            const qint64 got = entry.read(buffer.data(), buffer.size());
+            if (got < 0)
+                return false;
+            if (got == 0)
+                break;
+            read += quint64(got);
+            if (read > info.uncompressedSize)
+                return false;
+        }
+        // Closing compares the checksum of what was read with the stored one.
+        entry.close();
+        if (entry.getZipError() != UNZ_OK || read != info.uncompressedSize) {
+            qWarning() << "Archive refused:" << info.name << "is damaged";
+            return false;
+        }
+    }
+    return zip.getZipError() == UNZ_OK;
+}
+
+// Whether the entries' declared size fits what may be unpacked into folder: None, NoRoom when only the free
+// space stands in the way, Refused when it is beyond any archive. budget receives the limit.
+ArchiveFailure sizeVerdict(quint64 totalSize, const QString &folder, qint64 *budget)
+{
+    *budget = archiveSizeLimit(folder);
+    if (totalSize <= quint64(*budget))
+        return ArchiveFailure::None;
+    qWarning() << "Archive refused: it unpacks to" << totalSize << "bytes, more than the" << *budget << "allowed";
+    return totalSize <= quint64(archiveSizeCap()) ? ArchiveFailure::NoRoom : ArchiveFailure::Refused;
+}
 
 // What the archive says about itself, read from its central directory before anything is written.
 struct ArchivePlan
@@ -403,10 +471,10 @@ qint64 archiveSizeLimit(const QString &folder)
     QFileInfo existing(QDir::cleanPath(QDir(folder).absolutePath()));
     while (!existing.exists() && !existing.isRoot())
         existing = QFileInfo(existing.path());
-    const QStorageInfo storage(existing.filePath());
-    if (!storage.isValid() || storage.bytesAvailable() < 0)
+    const qint64 available = availableBytes(existing.filePath());
+    if (available < 0)
         return cap;
-    return qBound(qint64(0), storage.bytesAvailable() - FreeSpaceReserve, cap);
+    return qBound(qint64(0), available - FreeSpaceReserve, cap);
 }
 
 void setArchiveSizeCap(qint64 bytes)
@@ -432,8 +500,18 @@ WriteResult writeToFile(QFileDevice &file, const QByteArray &data)
         s_writesFailAfter -= fitting.size();
     if (written && !full)
         return WriteResult::Written;
-    // Qt reports ENOSPC, and only that, as a resource error of the file.
-    return full || file.error() == QFileDevice::ResourceError ? WriteResult::DiskFull : WriteResult::Failed;
+    // Qt reports ENOSPC as a resource error of the file, but only for a write that wrote nothing: one that the
+    // disk cuts short after some bytes is reported as a short write, or as a plain write error. The file
+    // system's room then tells a full disk apart.
+    if (full || file.error() == QFileDevice::ResourceError)
+        return WriteResult::DiskFull;
+    const QString fileName = file.fileName();
+    if (!fileName.isEmpty()) {
+        const qint64 available = availableBytes(QFileInfo(fileName).absolutePath());
+        if (available >= 0 && available < data.size())
+            return WriteResult::DiskFull;
+    }
+    return WriteResult::Failed;
 }
 
 void setRoomForTests(qint64 bytes)
@@ -496,6 +574,20 @@ bool isProjectArchive(const QString &zipPath)
     return false;
 }
 
+ArchiveFailure checkProjectArchive(const QString &zipPath, const QString &folder)
+{
+    if (!isProjectArchive(zipPath))
+        return ArchiveFailure::Refused;
+    QuaZip zip(zipPath);
+    if (!zip.open(QuaZip::mdUnzip))
+        return ArchiveFailure::Refused;
+    const ArchivePlan plan = planArchive(zip, QDir::cleanPath(QDir(folder).absolutePath()) + "/archive");
+    if (!plan.acceptable || !readEveryEntry(zip))
+        return ArchiveFailure::Refused;
+    qint64 budget = 0;
+    return sizeVerdict(plan.totalSize, folder, &budget);
+}
+
 bool extractProjectArchive(const QString &zipPath, const QString &dir, ArchiveFailure *failure)
 {
     ArchiveFailure dummy;
@@ -511,14 +603,10 @@ bool extractProjectArchive(const QString &zipPath, const QString &dir, ArchiveFa
     const ArchivePlan plan = planArchive(zip, target);
     if (!plan.acceptable)
         return false;
-    qint64 budget = archiveSizeLimit(targetInfo.path());
-    if (plan.totalSize > quint64(budget)) {
-        qWarning() << "Archive refused: it unpacks to" << plan.totalSize << "bytes, more than the" << budget
-                   << "allowed";
-        // Within the cap, only the free space stands in the way.
-        const qint64 cap = s_archiveSizeCap > 0 ? s_archiveSizeCap : DefaultArchiveSizeCap;
-        if (plan.totalSize <= quint64(cap))
-            why = ArchiveFailure::NoRoom;
+    qint64 budget = 0;
+    const ArchiveFailure size = sizeVerdict(plan.totalSize, targetInfo.path(), &budget);
+    if (size != ArchiveFailure::None) {
+        why = size;
         return false;
     }
 

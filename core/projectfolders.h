@@ -84,6 +84,12 @@ enum class ArchiveFailure {
 // "<name>/<name>.db3" with a valid project name.
 [[nodiscard]] bool isProjectArchive(const QString &zipPath);
 
+// What importing the archive zipPath into folder (the database folder) would meet, found without writing
+// anything: Refused when isProjectArchive refuses it or when an entry's data is damaged (read whole: it fails to
+// inflate, fails its checksum, or yields other than the bytes it declared); NoRoom when it unpacks to more than
+// archiveSizeLimit(folder) allows, within archiveSizeCap; None when extractProjectArchive can take it.
+[[nodiscard]] ArchiveFailure checkProjectArchive(const QString &zipPath, const QString &folder);
+
 // A valid project name that is neither listed nor taken by an entry of the database folder: name itself, else
 // "<name>_<n>" with the lowest such n.
 QString unusedProjectName(const QString &name);

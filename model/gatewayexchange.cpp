@@ -2,10 +2,8 @@
 
 #include "core/deviceconversions.h"
 #include "core/networkstore.h"
-#include "devicelink/broadcastsocket.h"
 #include "devicelink/buscommands.h"
-
-#include <cstring>
+#include "model/busframe.h"
 
 namespace {
 
@@ -13,18 +11,16 @@ constexpr int retryIntervalMs = 2000;
 constexpr int getRetries = 3;
 constexpr int setRetries = 10;
 
-// Frame offsets: the length byte, the source address, the opcode and the first payload byte.
-constexpr int lengthOffset = 16;
-constexpr int sourceSubnetOffset = 17;
-constexpr int sourceDeviceOffset = 18;
-constexpr int opcodeOffset = 21;
+// Frame offset of the first payload byte; payload byte n is frame byte payloadOffset + n.
 constexpr int payloadOffset = 25;
-// The length byte counts the 11 bytes around the payload.
-constexpr int frameOverhead = 11;
 
 constexpr quint16 searchOpcode = 0x000F;
 constexpr quint16 gatewayReplyOpcode = 0x2025;
 constexpr quint8 statusDone = 0xF8;
+// The search frame: the module's mark at frame byte 45, its MAC in bytes 50 to 57.
+constexpr int searchMarkOffset = 45;
+constexpr int macOffset = 50;
+constexpr int macLength = 8;
 // A server-information reply: sub-command, status, address (4), port (2), password (4), server type.
 constexpr int serverInfoReplyLength = 13;
 constexpr int domainLength = 48;
@@ -98,28 +94,29 @@ void GatewayExchange::frameReceived(quint8 *recvBuff, qlonglong recvLength)
 {
     if (!recvBuff || recvLength <= 0)
         return;
-    // The hub's buffer lives only during the emission; bytes beyond what was received read as 0.
-    quint8 frame[BroadcastSocket::PacketBufferSize] = {};
-    const qlonglong length = qMin<qlonglong>(recvLength, BroadcastSocket::PacketBufferSize);
-    std::memcpy(frame, recvBuff, size_t(length));
-    if (!gBroadcastSocket.checkPacket(frame, length))
+    // The hub's buffer lives only during the emission; the copy reads 0 past what was received.
+    const BusFrame frame(recvBuff, recvLength);
+    if (!frame.isAccepted() || !frame.carriesHeader())
         return;
-
-    const quint16 opcode = quint16((frame[opcodeOffset] << 8) | frame[opcodeOffset + 1]);
-    if (opcode == searchOpcode)
+    if (frame.opcode() == searchOpcode)
         handleSearchFrame(frame);
-    else if (opcode == gatewayReplyOpcode)
+    else if (frame.opcode() == gatewayReplyOpcode)
         handleGatewayReply(frame);
 }
 
-void GatewayExchange::handleSearchFrame(const quint8 *frame)
+void GatewayExchange::handleSearchFrame(const BusFrame &frame)
 {
-    if (!searchArmed || frame[lengthOffset] < 32 || (frame[45] != 0xFB && frame[45] != 0xFC))
+    // A frame that ends before the MAC would hand over its CRC, or zeros past the datagram, as the MAC: it is no
+    // gateway's answer.
+    if (!searchArmed || frame.lengthByte() < 32 || !frame.carries(macOffset + macLength - 1))
+        return;
+    const quint8 mark = frame.byte(searchMarkOffset);
+    if (mark != 0xFB && mark != 0xFC)
         return;
     searchArmed = false;
-    const quint8 *m = frame + 50;
+    const quint8 *m = frame.data() + macOffset;
     emit gatewayFound(
-        frame[sourceSubnetOffset], frame[sourceDeviceOffset],
+        frame.sourceSubnet(), frame.sourceDevice(),
         QString::asprintf("%02X-%02X-%02X-%02X-%02X-%02X-%02X-%02X", m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7]));
     stopWaiting();
     emit waitingChanged(true);
@@ -127,13 +124,18 @@ void GatewayExchange::handleSearchFrame(const quint8 *frame)
     getNetworkTimer.start();
 }
 
-void GatewayExchange::handleGatewayReply(const quint8 *frame)
+void GatewayExchange::handleGatewayReply(const BusFrame &frame)
 {
     const Form current = form();
-    if (frame[sourceSubnetOffset] != current.subnetId || frame[sourceDeviceOffset] != current.deviceId)
+    if (!frame.isFrom(current.subnetId, current.deviceId))
         return;
-    const quint8 *payload = frame + payloadOffset;
-    const int payloadLength = frame[lengthOffset] - frameOverhead;
+    // Each sub-command's fields are read only when the frame carries them (carries(payloadOffset + n) for payload
+    // byte n): a reply cut short would hand over its CRC, or zeros past the datagram, as its status. Such a reply
+    // is no answer; the exchange goes on waiting as for silence.
+    const quint8 *payload = frame.data() + payloadOffset;
+    const auto carriesPayload = [&frame](int count) { return frame.carries(payloadOffset + count - 1); };
+    if (!carriesPayload(2))
+        return;
 
     switch (payload[0]) {
     case 0x08: {
@@ -143,7 +145,7 @@ void GatewayExchange::handleGatewayReply(const quint8 *frame)
             return;
         }
         // A reply cut short would fill the form from bytes the gateway never sent.
-        if (payloadLength < serverInfoReplyLength)
+        if (!carriesPayload(serverInfoReplyLength))
             return;
         port = quint16(payload[6] * 256 + payload[7]);
         // The station pads a short password with zeros, so the password ends at the first zero.
@@ -172,10 +174,12 @@ void GatewayExchange::handleGatewayReply(const quint8 *frame)
         }
         break;
     case 0xBC: {
-        if (payload[1] != 0x01)
+        // Byte 2 tells where the name starts; a reply without it says nothing.
+        if (payload[1] != 0x01 || !carriesPayload(3))
             return;
         const int start = payload[2] == statusDone ? 3 : 2;
         // A reply cut short ends its name with the payload; the CRC after it is no part of the name.
+        const int payloadLength = frame.lengthByte() - 11;
         const int available = qBound(0, payloadLength - start, domainLength);
         char name[domainLength + 1] = {};
         copyDeviceText(name, payload + start, available, false);
@@ -185,7 +189,7 @@ void GatewayExchange::handleGatewayReply(const quint8 *frame)
         break;
     }
     case 0xBD:
-        if (payload[1] != 0x01)
+        if (payload[1] != 0x01 || !carriesPayload(3))
             return;
         if (payload[2] == statusDone) {
             completeSet();

@@ -11,6 +11,8 @@
 
 #include <functional>
 
+class BusFrame;
+
 class GatewayExchange : public QObject
 {
     Q_OBJECT
@@ -87,8 +89,8 @@ signals:
     void failed(GatewayExchange::Failure failure);
 
 private:
-    void handleSearchFrame(const quint8 *frame);
-    void handleGatewayReply(const quint8 *frame);
+    void handleSearchFrame(const BusFrame &frame);
+    void handleGatewayReply(const BusFrame &frame);
     void completeSet();
     Form form() const;
     QString serverAddress(const QString &server) const;

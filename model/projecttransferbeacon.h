@@ -4,10 +4,28 @@
 // port). The sending station answers it by posting its archive over HTTP.
 
 #include <QObject>
+#include <QString>
 
 #include <functional>
+#include <optional>
 
+class BusFrame;
 class QTimer;
+
+// What a received beacon asks for: the transfer code typed at the receiving station, and where its receiver
+// listens (an IPv4 address as "%d.%d.%d.%d", and a port).
+struct TransferBeaconRequest
+{
+    quint16 code = 0;
+    QString address;
+    quint16 port = 0;
+};
+
+// The request of a received frame that is a whole beacon: accepted by the device link, opcode 0x2025, sub-command
+// 0x38, and carrying every field (code, address and port, payload bytes 1 to 8) before its CRC. None for any
+// other frame, and for a beacon cut short, whose CRC and whatever follows it would otherwise be read as an
+// address.
+std::optional<TransferBeaconRequest> readTransferBeacon(const BusFrame &frame);
 
 class ProjectTransferBeacon : public QObject
 {

@@ -299,6 +299,18 @@ HttpServer::Verdict ProjectDownloadDlg::receivedArchiveVerdict() const
     }
     if (!isProjectArchive(archive->fileName()))
         return {400, QByteArrayLiteral("Invalid project archive")};
+    // What the import would meet is found now, while the sender still waits for its answer: damaged data, and
+    // more to unpack than the disk has room for.
+    switch (checkProjectArchive(archive->fileName(), databaseFolderPath())) {
+    case ArchiveFailure::None:
+        break;
+    case ArchiveFailure::NoRoom:
+        return {413, QByteArrayLiteral("The disk is full")};
+    case ArchiveFailure::Refused:
+        return {400, QByteArrayLiteral("Damaged project archive")};
+    case ArchiveFailure::WriteFailed:
+        return {500, QByteArrayLiteral("The archive could not be stored")};
+    }
     return {};
 }
 

@@ -8,6 +8,8 @@
 #include "devicelink/httpclient.h"
 #include "materialwidgets/qtmaterialflatbutton.h"
 #include "materialwidgets/qtmateriallabel.h"
+#include "model/busframe.h"
+#include "model/projecttransferbeacon.h"
 #include "pages/settings/projecttransfer.h"
 
 #include <QDateTime>
@@ -29,8 +31,6 @@ ProjectUploadDlg::ExecHook &execHook()
     return hook;
 }
 
-const quint16 beaconOpcode = 0x2025;
-const quint8 beaconMark = 0x38;
 // A station served this many whole seconds ago or less is not served again.
 const qint64 serveAgainAfterSeconds = 9;
 } // namespace
@@ -147,22 +147,15 @@ void ProjectUploadDlg::pushButtonSendToOtherDevice_clicked()
 
 void ProjectUploadDlg::dataIsComming(quint8 *recvBuff, qlonglong recvLength)
 {
-    // The hub's buffer lives only during this call, and a short frame reads as zeros past its end.
-    quint8 frame[BroadcastSocket::PacketBufferSize] = {};
-    const qlonglong length = qBound<qlonglong>(0, recvLength, BroadcastSocket::PacketBufferSize);
-    if (length > 0)
-        std::memcpy(frame, recvBuff, size_t(length));
-
     // Until a code is on show there is nothing a beacon could match.
-    if (!isVisible() || labelCode->text().isEmpty() || !gBroadcastSocket.checkPacket(frame, length))
+    if (!isVisible() || labelCode->text().isEmpty())
         return;
-    if (((frame[21] << 8) | frame[22]) != beaconOpcode || frame[25] != beaconMark)
+    // The hub's buffer lives only during this call; the frame is a copy of it.
+    const std::optional<TransferBeaconRequest> beacon = readTransferBeacon(BusFrame(recvBuff, recvLength));
+    if (!beacon || beacon->code != labelCode->text().toInt() || transferring)
         return;
-    const int code = frame[26] * 256 + frame[27];
-    const QString address = QString::asprintf("%d.%d.%d.%d", frame[28], frame[29], frame[30], frame[31]);
-    const quint16 port = quint16(frame[32] * 256 + frame[33]);
-    if (code != labelCode->text().toInt() || transferring)
-        return;
+    const QString &address = beacon->address;
+    const quint16 port = beacon->port;
 
     requesterRecord record;
     record.time = qint32(now());

@@ -1330,6 +1330,18 @@ void TestDatabaseInit::schemaNameTakenByNoTableIsUnusable_data()
     QTest::newRow("log as a view") << "tbl_log"
                                    << "create view TBL_LOG as select 1 as log_id"
                                    << "view";
+    // A virtual table reads as a table by its name, yet no statement of the station can alter or fill it so.
+    QTest::newRow("rooms as a full-text table") << "tbl_room"
+                                                << "create virtual table tbl_room using fts4(room_id, room_name)"
+                                                << "virtual table";
+    QTest::newRow("lights as a virtual table, spelt loosely")
+        << "tbl_light"
+        << "  CREATE   Virtual   TABLE Tbl_Light USING fts4(light_id)"
+        << "virtual table";
+    QTest::newRow("rooms' name taken by a trigger") << "tbl_room"
+                                                    << "create trigger tbl_room after insert on tbl_floor begin "
+                                                       "select 1; end"
+                                                    << "trigger";
 }
 
 void TestDatabaseInit::schemaNameTakenByNoTableIsUnusable()
@@ -1380,6 +1392,8 @@ void TestDatabaseInit::checkTellsWhatAFileIs_data()
                                         << int(ProjectDatabaseCheck::UnknownVersion) << "1e300";
     QTest::newRow("a view of its own beside the tables")
         << "create view tbl_room_view as select 1" << int(ProjectDatabaseCheck::Usable) << "";
+    QTest::newRow("a full-text table of its own beside the tables")
+        << "create virtual table tbl_room_search using fts4(name)" << int(ProjectDatabaseCheck::Usable) << "";
 }
 
 void TestDatabaseInit::checkTellsWhatAFileIs()

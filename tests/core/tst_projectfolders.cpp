@@ -2,6 +2,7 @@
 
 #include "core/globals.h"
 #include "core/projectfolders.h"
+#include "tests/support/smalldisk.h"
 #include "tests/support/testenv.h"
 
 #include <QDir>
@@ -11,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTime>
 #include <QtTest>
+
+#include <sys/statvfs.h>
 
 #include <quazip/JlCompress.h>
 #include <quazip/quazip.h>
@@ -137,6 +140,7 @@ bool writeZip(const QString &path, const QList<ZipEntry> &entries, bool utf8 = f
 } // namespace
 
 Q_DECLARE_METATYPE(ZipEntry)
+Q_DECLARE_METATYPE(ArchiveFailure)
 
 class TestProjectFolders : public QObject
 {
@@ -176,6 +180,11 @@ private slots:
     void storedNameIsCheckedWhateverItsFlag_data();
     void storedNameIsCheckedWhateverItsFlag();
     void fullDiskIsToldApart();
+    void diskThatFillsDuringAWriteIsFull_data();
+    void diskThatFillsDuringAWriteIsFull();
+    void sizeLimitWithoutAMountTable();
+    void checkFindsWhatAnImportWouldMeet_data();
+    void checkFindsWhatAnImportWouldMeet();
     void unpackingOnAFullDiskSaysSo_data();
     void unpackingOnAFullDiskSaysSo();
 
@@ -544,9 +553,10 @@ void TestProjectFolders::sizeLimit()
 
 void TestProjectFolders::sizeLimitFollowsFreeSpace()
 {
-    const QStorageInfo storage(m_root.path());
-    QVERIFY(storage.isValid());
-    const qint64 free = storage.bytesAvailable() - (qint64(256) << 20);
+    // Asked of the file system itself, which answers also where the mount table cannot be read (a chroot).
+    struct statvfs fileSystem;
+    QCOMPARE(::statvfs(QFile::encodeName(m_root.path()).constData(), &fileSystem), 0);
+    const qint64 free = qint64(fileSystem.f_bavail) * qint64(fileSystem.f_frsize) - (qint64(256) << 20);
     const qint64 expected = qBound(qint64(0), free, qint64(4) << 30);
     // Free space changes while other programs write: compare within a margin.
     QVERIFY(qAbs(archiveSizeLimit(m_root.path()) - expected) < (qint64(64) << 20));
@@ -723,6 +733,141 @@ void TestProjectFolders::fullDiskIsToldApart()
     QCOMPARE(archiveSizeLimit(m_root.path()), qint64(5000));
     QVERIFY(!noRoomForArchives(m_root.path()));
     setRoomForTests(-1);
+}
+
+void TestProjectFolders::diskThatFillsDuringAWriteIsFull_data()
+{
+    QTest::addColumn<int>("piece");
+    // One write larger than the room left, which the disk cuts short; and small writes, the last of which the
+    // disk cuts short when it is flushed.
+    QTest::newRow("one large write") << 200 * 1024;
+    QTest::newRow("pieces of 1000 bytes") << 1000;
+    QTest::newRow("pieces of 20000 bytes") << 20000;
+}
+
+void TestProjectFolders::diskThatFillsDuringAWriteIsFull()
+{
+    QFETCH(int, piece);
+    const QString disk = path("small");
+    QVERIFY(QDir().mkpath(disk));
+    REQUIRE_SMALL_DISK(disk, 64 * 1024);
+    WriteResult result = WriteResult::Written;
+    qint64 written = 0;
+    {
+        QFile file(disk + "/archive.zip");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        while (result == WriteResult::Written && written < 1024 * 1024) {
+            result = writeToFile(file, QByteArray(piece, 'x'));
+            if (result == WriteResult::Written)
+                written += piece;
+        }
+    }
+    QVERIFY(smalldisk::unmount(disk));
+    QCOMPARE(result, WriteResult::DiskFull);
+    QVERIFY2(written < 64 * 1024, qPrintable(QString::number(written)));
+}
+
+void TestProjectFolders::sizeLimitWithoutAMountTable()
+{
+    // An empty file system of 300 MiB: 44 MiB above the reserve of 256 MiB.
+    const QString disk = path("mounted");
+    QVERIFY(QDir().mkpath(disk));
+    REQUIRE_SMALL_DISK(disk, qint64(300) << 20);
+    const qint64 expected = qint64(44) << 20;
+    QCOMPARE(archiveSizeLimit(disk), expected);
+
+    // As in a chroot: the mount table has no answer for the disk (none at all, or the root file system's), the
+    // file system still has.
+    const QString hidden = smalldisk::hideMountTable();
+    QVERIFY2(hidden.isEmpty(), qPrintable(hidden));
+    const QStorageInfo blind(disk);
+    const bool tableBlind = !blind.isValid() || blind.rootPath() != disk;
+    const qint64 limit = archiveSizeLimit(disk);
+    const qint64 limitBelow = archiveSizeLimit(disk + "/not/yet/there");
+    setArchiveSizeCap(1000);
+    const qint64 capped = archiveSizeLimit(disk);
+    setArchiveSizeCap(0);
+    QVERIFY(smalldisk::showMountTable());
+    QVERIFY(smalldisk::unmount(disk));
+    QVERIFY(tableBlind);
+    QCOMPARE(limit, expected);
+    QCOMPARE(limitBelow, expected);
+    QCOMPARE(capped, qint64(1000));
+}
+
+void TestProjectFolders::checkFindsWhatAnImportWouldMeet_data()
+{
+    QTest::addColumn<QList<ZipEntry>>("entries");
+    QTest::addColumn<QString>("damage"); // as in brokenArchiveChangesNothing, and "shorter"
+    QTest::addColumn<qint64>("room");    // bytes of room seen, -1 for the disk's own
+    QTest::addColumn<qint64>("cap");     // 0 for the usual cap
+    QTest::addColumn<ArchiveFailure>("expected");
+    const ZipEntry good{"A/A.db3", "db", false};
+    const ZipEntry second{"A/photo_Room_1.png", QByteArray(20000, 'p'), false};
+    const QList<ZipEntry> project{good, second};
+    QTest::newRow("sound") << project << "" << qint64(-1) << qint64(0) << ArchiveFailure::None;
+    QTest::newRow("wrong checksum") << project << "crc" << qint64(-1) << qint64(0) << ArchiveFailure::Refused;
+    QTest::newRow("yields more than declared")
+        << project << "longer" << qint64(-1) << qint64(0) << ArchiveFailure::Refused;
+    QTest::newRow("yields fewer than declared")
+        << project << "shorter" << qint64(-1) << qint64(0) << ArchiveFailure::Refused;
+    QTest::newRow("data that does not inflate")
+        << project << "inflate" << qint64(-1) << qint64(0) << ArchiveFailure::Refused;
+    // 20002 bytes to unpack.
+    QTest::newRow("just within the room") << project << "" << qint64(20002) << qint64(0) << ArchiveFailure::None;
+    QTest::newRow("beyond the room") << project << "" << qint64(20001) << qint64(0) << ArchiveFailure::NoRoom;
+    QTest::newRow("beyond any archive") << project << "" << qint64(-1) << qint64(20001) << ArchiveFailure::Refused;
+    QTest::newRow("no project database") << QList<ZipEntry>{{"A/notes.txt", "notes", false}} << "" << qint64(-1)
+                                         << qint64(0) << ArchiveFailure::Refused;
+    QTest::newRow("a link") << QList<ZipEntry>{good, {"A/link", "A.db3", false, LinkAttr, {}}} << "" << qint64(-1)
+                            << qint64(0) << ArchiveFailure::Refused;
+}
+
+void TestProjectFolders::checkFindsWhatAnImportWouldMeet()
+{
+    QFETCH(QList<ZipEntry>, entries);
+    QFETCH(QString, damage);
+    QFETCH(qint64, room);
+    QFETCH(qint64, cap);
+    QFETCH(ArchiveFailure, expected);
+    QVERIFY(writeZip(path("sent.zip"), entries));
+    const QByteArray name = entries.last().name.toUtf8();
+    if (damage == "crc") {
+        QVERIFY(patchZip(path("sent.zip"), name, false, 14, littleEndian32(0x12345678)));
+        QVERIFY(patchZip(path("sent.zip"), name, true, 16, littleEndian32(0x12345678)));
+    } else if (damage == "longer" || damage == "shorter") {
+        const quint32 declared = damage == "longer" ? 100 : 30000;
+        QVERIFY(patchZip(path("sent.zip"), name, false, 22, littleEndian32(declared)));
+        QVERIFY(patchZip(path("sent.zip"), name, true, 24, littleEndian32(declared)));
+    } else if (damage == "inflate") {
+        // The entry's first data byte starts a deflate block of the reserved type 3.
+        QByteArray zip = readAll(path("sent.zip"));
+        const int header = zip.indexOf(name) - 30;
+        QVERIFY(header >= 0);
+        const auto le16 = [&zip](int at) { return quint8(zip.at(at)) | quint8(zip.at(at + 1)) << 8; };
+        zip[header + 30 + le16(header + 26) + le16(header + 28)] = char(0xFF);
+        writeFile(path("sent.zip"), zip);
+    }
+    writeFile(path("zone/Old/Old.db3"), "old");
+    const QStringList before = tree(m_root.path());
+
+    setRoomForTests(room);
+    setArchiveSizeCap(cap);
+    const ArchiveFailure found = checkProjectArchive(path("sent.zip"), path("zone"));
+    // The import meets the same.
+    ArchiveFailure met = ArchiveFailure::None;
+    const bool unpacked = extractProjectArchive(path("sent.zip"), path("zone/.import-check"), &met);
+    setRoomForTests(-1);
+    setArchiveSizeCap(0);
+    QCOMPARE(found, expected);
+    // An archive without a project database unpacks; it is the import that finds no project in it.
+    if (isProjectArchive(path("sent.zip"))) {
+        QCOMPARE(met, expected);
+        QCOMPARE(unpacked, expected == ArchiveFailure::None);
+    }
+    // The check writes nothing.
+    QDir(path("zone/.import-check")).removeRecursively();
+    QCOMPARE(tree(m_root.path()), before);
 }
 
 void TestProjectFolders::unpackingOnAFullDiskSaysSo_data()

@@ -47,6 +47,8 @@ private slots:
     void setTimesOutAfterTenSends();
     void refusals_data();
     void refusals();
+    void cutShortRepliesAreNoAnswer_data();
+    void cutShortRepliesAreNoAnswer();
 
 private:
     void search();
@@ -168,6 +170,9 @@ void TestGatewayExchange::searchFramesLeftAlone_data()
     QTest::newRow("not armed") << false << gatewaySearchFrame();
     QTest::newRow("length below 32") << true << gatewaySearchFrame(0xFB, 20);
     QTest::newRow("other mark") << true << gatewaySearchFrame(0xFA);
+    // Long enough for the mark, not for the MAC: its last bytes would be the CRC and zeros past the datagram.
+    QTest::newRow("MAC past the data") << true << gatewaySearchFrame(0xFB, 30);
+    QTest::newRow("MAC's last byte past the data") << true << gatewaySearchFrame(0xFC, 32);
 }
 
 void TestGatewayExchange::searchFramesLeftAlone()
@@ -374,6 +379,89 @@ void TestGatewayExchange::refusals()
     QVERIFY(!waiting());
     QCOMPARE(confirmations->size(), 0);
     QCOMPARE(settings.size(), 0);
+}
+
+void TestGatewayExchange::cutShortRepliesAreNoAnswer_data()
+{
+    QTest::addColumn<bool>("set");
+    QTest::addColumn<int>("serverType");
+    QTest::addColumn<int>("awaited");
+    QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<int>("crcByte");
+    QTest::addColumn<GatewayExchange::Failure>("timeOut");
+    // Each reply stops where its status byte (or the byte that places the domain name) would be; the CRC there
+    // reads as the value that would have ended the step.
+    QTest::newRow("write acknowledged by its CRC")
+        << true << int(GatewayExchange::ServerIp) << 0x09 << QByteArray("\x09", 1) << 0xF8
+        << GatewayExchange::Failure::SetTimedOut;
+    QTest::newRow("domain write acknowledged by its CRC")
+        << true << int(GatewayExchange::Domain) << 0xBD << QByteArray("\xBD\x01", 2) << 0xF8
+        << GatewayExchange::Failure::SetTimedOut;
+    QTest::newRow("read refused by its CRC") << false << int(GatewayExchange::Disable) << 0x08 << QByteArray("\x08", 1)
+                                             << 0x00 << GatewayExchange::Failure::GetTimedOut;
+    QTest::newRow("domain read without its name")
+        << false << int(GatewayExchange::Disable) << 0xBC << QByteArray("\xBC\x01", 2) << 0xF8
+        << GatewayExchange::Failure::GetTimedOut;
+    QTest::newRow("domain read without the byte that places the name")
+        << false << int(GatewayExchange::Disable) << 0xBC << QByteArray("\xBC\x01", 2) << 0x41
+        << GatewayExchange::Failure::GetTimedOut;
+}
+
+void TestGatewayExchange::cutShortRepliesAreNoAnswer()
+{
+    QFETCH(bool, set);
+    QFETCH(int, serverType);
+    QFETCH(int, awaited);
+    QFETCH(QByteArray, payload);
+    QFETCH(int, crcByte);
+    QFETCH(GatewayExchange::Failure, timeOut);
+    const QByteArray frame =
+        gatewayReplyCutShort(payload, quint8(crcByte), stationfixture::stationSubnet, stationfixture::stationDevice);
+    QVERIFY(!frame.isEmpty());
+    QCOMPARE(quint8(frame.at(16)), quint8(11 + payload.size()));
+
+    gateway->silentFor << quint8(awaited);
+    QSignalSpy settings(exchange.data(), &GatewayExchange::serverSettingsRead);
+    QSignalSpy domains(exchange.data(), &GatewayExchange::domainRead);
+    if (set) {
+        form.subnetId = gatewaySubnet;
+        form.deviceId = gatewayDevice;
+        form.server = "192.0.2.9";
+        form.serverType = GatewayExchange::ServerType(serverType);
+        form.domain = "new.zoduv.invalid";
+        exchange->startSet();
+    } else {
+        search();
+    }
+    const auto asked = [this, awaited] {
+        for (const QByteArray &p : gateway->payloads()) {
+            if (quint8(p.at(0)) == awaited)
+                return true;
+        }
+        return false;
+    };
+    QTRY_VERIFY(asked());
+    const int settingsBefore = settings.size();
+    const int requestsBefore = gateway->requests().size();
+
+    gateway->send(frame);
+    QTRY_VERIFY(handled.contains(frame));
+    // No answer: nothing confirmed, refused or read, and the step still waits with nothing sent for it.
+    QCOMPARE(confirmations->size(), 0);
+    QCOMPARE(failures->size(), 0);
+    QCOMPARE(settings.size(), settingsBefore);
+    QCOMPARE(domains.size(), 0);
+    QCOMPARE(gateway->requests().size(), requestsBefore);
+    QVERIFY(waiting());
+    QVERIFY(set ? exchange->setTimer().isActive() : exchange->getTimer().isActive());
+
+    // It ends as silence does.
+    exchange->setRetryInterval(10);
+    QTRY_COMPARE(failures->size(), 1);
+    QCOMPARE(failures->at(0).at(0).value<GatewayExchange::Failure>(), timeOut);
+    QCOMPARE(confirmations->size(), 0);
+    QCOMPARE(domains.size(), 0);
+    QVERIFY(!waiting());
 }
 
 QTEST_MAIN(TestGatewayExchange)

@@ -113,3 +113,14 @@ QByteArray gatewaySearchFrame(quint8 mark, int payloadLength, const char *macHex
         payload[25 + i] = mac[i];
     return makeDeviceFrame(SimulatedGateway::subnet, SimulatedGateway::device, 0x000F, 255, 255, payload);
 }
+
+QByteArray gatewayReplyCutShort(const QByteArray &payload, quint8 crcByte, quint8 stationSubnet, quint8 stationDevice)
+{
+    for (int type = 0; type <= 0xFFFF; ++type) {
+        const QByteArray frame = makeDeviceFrame(SimulatedGateway::subnet, SimulatedGateway::device, 0x2025,
+                                                 stationSubnet, stationDevice, payload, quint16(type));
+        if (quint8(frame.at(25 + payload.size())) == crcByte)
+            return frame;
+    }
+    return QByteArray();
+}

@@ -55,3 +55,8 @@ private:
 
 // The frame the module sends while its PRG button is held: payload byte 20 is the mark, bytes 25-32 the MAC.
 QByteArray gatewaySearchFrame(quint8 mark = 0xFB, int payloadLength = 33, const char *macHex = "a1b2c3d4e5f60718");
+
+// A 0x2025 reply of the gateway to the station that ends after payload, the first byte of its CRC reading as
+// crcByte where a longer reply would carry its next field (a status, say). The device type, which no reader of
+// these replies looks at, is chosen to make it so. Empty when no device type does.
+QByteArray gatewayReplyCutShort(const QByteArray &payload, quint8 crcByte, quint8 stationSubnet, quint8 stationDevice);

@@ -116,6 +116,7 @@ private slots:
     void setCompletes_data();
     void setCompletes();
     void setTimesOutAfterTenSends();
+    void cutShortAcknowledgementStoresNothing();
     void failedStatus_data();
     void failedStatus();
     void passwordReadBackAfterASet();
@@ -1111,6 +1112,36 @@ void TestNetworkPage::setTimesOutAfterTenSends()
     QTRY_COMPARE(gateway->requests().size(), 10);
     for (const QByteArray &p : gateway->payloads())
         QCOMPARE(quint8(p.at(0)), quint8(0x09));
+    QCOMPARE(networkValue("device_id"), QString("0"));
+    QCOMPARE(macHistoryRows(), 0);
+    QCOMPARE(pageRequests->size(), 0);
+}
+
+void TestNetworkPage::cutShortAcknowledgementStoresNothing()
+{
+    REQUIRE_PRIVATE_NETWORK();
+    // A write acknowledgement without its status byte, whose CRC reads where the status would as success.
+    const QByteArray frame =
+        gatewayReplyCutShort(QByteArray("\x09", 1), 0xF8, stationfixture::stationSubnet, stationfixture::stationDevice);
+    QVERIFY(!frame.isEmpty());
+    openStationNetwork();
+    gateway->silentFor << 0x09;
+    fillForSet(1);
+    save(true, true);
+    QTRY_COMPARE(gateway->requests().size(), 1);
+    gateway->send(frame);
+    // The page is connected before the test's own recorder, so a recorded frame has been handled.
+    QTRY_VERIFY(handled.contains(frame));
+    QCOMPARE(toasts->size(), 0);
+    QCOMPARE(pageRequests->size(), 0);
+    QCOMPARE(networkValue("device_id"), QString("0"));
+    QVERIFY(page->setTimer().isActive());
+    QVERIFY(page->progressIndicator()->isAnimated());
+
+    // No answer, as silence: the Set times out and nothing is stored.
+    page->setRetryInterval(10);
+    QTRY_COMPARE(toasts->size(), 1);
+    QCOMPARE(toasts->at(0).at(0).toString(), QString("Save Server Information (Time Out)!"));
     QCOMPARE(networkValue("device_id"), QString("0"));
     QCOMPARE(macHistoryRows(), 0);
     QCOMPARE(pageRequests->size(), 0);

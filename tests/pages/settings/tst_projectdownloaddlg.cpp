@@ -12,6 +12,7 @@
 #include "pages/settings/projecttransfer.h"
 #include "tests/support/privatenetwork.h"
 #include "tests/support/simulateddevice.h"
+#include "tests/support/smalldisk.h"
 #include "tests/support/testenv.h"
 #include "tests/support/tricklingpeer.h"
 
@@ -70,6 +71,32 @@ QByteArray zipOf(const QString &folder, const QList<QPair<QByteArray, QByteArray
     return bytes;
 }
 
+// The offset of the first entry's data in an archive: after its local header, name and extra field.
+int firstEntryData(const QByteArray &zip)
+{
+    const auto le16 = [&zip](int at) { return quint8(zip.at(at)) | quint8(zip.at(at + 1)) << 8; };
+    return 30 + le16(26) + le16(28);
+}
+
+quint32 crc32Of(const QByteArray &data)
+{
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char c : data) {
+        crc ^= quint8(c);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+QByteArray littleEndian32(quint32 value)
+{
+    QByteArray bytes;
+    for (int i = 0; i < 4; ++i)
+        bytes.append(char((value >> (8 * i)) & 0xFF));
+    return bytes;
+}
+
 } // namespace
 
 class TestProjectDownloadDlg : public QObject
@@ -86,6 +113,7 @@ private slots:
     void slowSenderLosesTheSlot();
     void archiveIsCheckedBeforeTheSenderIsAnswered_data();
     void archiveIsCheckedBeforeTheSenderIsAnswered();
+    void diskThatFillsDuringAReceiveSaysSo();
 
 private:
     // Starts the wait with beacons heard by listener; the beacon interval is shortened.
@@ -116,6 +144,9 @@ void TestProjectDownloadDlg::init()
 
 void TestProjectDownloadDlg::cleanup()
 {
+    setRoomForTests(-1);
+    // A test stopped early leaves its small disk mounted.
+    smalldisk::unmount(databaseFolderPath());
     gBroadcastSocket.shutDown();
     gHostIp.clear();
 }
@@ -227,17 +258,49 @@ void TestProjectDownloadDlg::archiveIsCheckedBeforeTheSenderIsAnswered_data()
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QByteArray>("answer"); // the first line of it
     QTest::addColumn<QString>("toast");
+    QTest::addColumn<qint64>("room"); // bytes of room the receiver sees, -1 for the disk's own
     const QByteArray refused = "HTTP/1.1 400 Invalid project archive";
     const QString invalid = "Invalid project archive!";
     const QString folder = home.path();
     QTest::newRow("a project archive") << zipOf(folder, {{"Harbour/Harbour.db3", "harbour database"}})
-                                       << QByteArray("HTTP/1.1 200 OK") << "success.";
-    QTest::newRow("no zip") << QByteArray("PK\x03\x04 and then nothing of a zip") << refused << invalid;
-    QTest::newRow("no project database") << zipOf(folder, {{"Harbour/notes.txt", "notes"}}) << refused << invalid;
+                                       << QByteArray("HTTP/1.1 200 OK") << "success." << qint64(-1);
+    QTest::newRow("no zip") << QByteArray("PK\x03\x04 and then nothing of a zip") << refused << invalid << qint64(-1);
+    QTest::newRow("no project database") << zipOf(folder, {{"Harbour/notes.txt", "notes"}}) << refused << invalid
+                                         << qint64(-1);
     QTest::newRow("a name cut at a NUL under the UTF-8 flag")
         << zipOf(folder,
                  {{"Harbour/Harbour.db3", "harbour database"}, {QByteArray("Harbour/photo.png\0evil.exe", 26), "evil"}})
-        << refused << invalid;
+        << refused << invalid << qint64(-1);
+
+    // Names and layout right, data damaged: the import would refuse it, so the sender hears so.
+    const QByteArray damaged = "HTTP/1.1 400 Damaged project archive";
+    const QByteArray database = "harbour database, harbour database, harbour database";
+    const QByteArray sound = zipOf(folder, {{"Harbour/Harbour.db3", database}});
+    QByteArray wrongChecksum = sound;
+    const QByteArray crc = littleEndian32(crc32Of(database));
+    // In the local header, the central directory and any data descriptor.
+    QVERIFY(wrongChecksum.count(crc) >= 2);
+    wrongChecksum.replace(crc, littleEndian32(crc32Of(database) ^ 0x00010000u));
+    QTest::newRow("data failing its checksum") << wrongChecksum << damaged << invalid << qint64(-1);
+    QByteArray notInflating = sound;
+    // A deflate block of the reserved type 3.
+    notInflating[firstEntryData(notInflating)] = char(0xFF);
+    QTest::newRow("data failing to inflate") << notInflating << damaged << invalid << qint64(-1);
+    QByteArray secondDamaged =
+        zipOf(folder, {{"Harbour/Harbour.db3", database}, {"Harbour/photo_Room_1.png", database}});
+    const int second = secondDamaged.indexOf("Harbour/photo_Room_1.png");
+    QVERIFY(second > 0);
+    secondDamaged[second - 30 + firstEntryData(secondDamaged.mid(second - 30))] = char(0xFF);
+    QTest::newRow("a later entry's data damaged") << secondDamaged << damaged << invalid << qint64(-1);
+
+    // A small archive that unpacks to more than the disk has room for.
+    QTest::newRow("unpacks beyond the free space")
+        << zipOf(folder, {{"Harbour/Harbour.db3", QByteArray(200000, 'h')}})
+        << QByteArray("HTTP/1.1 413 The disk is full") << "The disk is full: the projects cannot be imported!"
+        << qint64(100000);
+    QTest::newRow("unpacks to just the free space")
+        << zipOf(folder, {{"Harbour/Harbour.db3", QByteArray(200000, 'h')}}) << QByteArray("HTTP/1.1 200 OK")
+        << "success." << qint64(200000 + 1000);
 }
 
 void TestProjectDownloadDlg::archiveIsCheckedBeforeTheSenderIsAnswered()
@@ -246,12 +309,14 @@ void TestProjectDownloadDlg::archiveIsCheckedBeforeTheSenderIsAnswered()
     QFETCH(QByteArray, body);
     QFETCH(QByteArray, answer);
     QFETCH(QString, toast);
+    QFETCH(qint64, room);
     QVERIFY(!body.isEmpty());
     SimulatedDevice listener(3, 9, udpPort);
     QVERIFY(listener.isBound());
     ProjectDownloadDlg download(nullptr);
     QSignalSpy toasts(&download, &MyDialog::signalsInformation);
     startWaiting(download);
+    setRoomForTests(room);
 
     // A client of any kind (curl, say) learns from the answer whether the archive was taken.
     QTcpSocket sender;
@@ -266,9 +331,51 @@ void TestProjectDownloadDlg::archiveIsCheckedBeforeTheSenderIsAnswered()
     QCOMPARE(received.left(received.indexOf("\r\n")), answer);
     // The receiving station tells what it always told (and names a folder it did not import).
     QTRY_VERIFY2(lastToast(toasts).startsWith(toast), qPrintable(lastToast(toasts)));
+    setRoomForTests(-1);
     QCOMPARE(download.projectImported, toast == "success.");
     QCOMPARE(QFile::exists(projectFolderPath("Harbour") + "/Harbour.db3"), toast == "success.");
     QVERIFY(!QFileInfo::exists(projectFolderPath("Harbour") + "/photo.png"));
+}
+
+void TestProjectDownloadDlg::diskThatFillsDuringAReceiveSaysSo()
+{
+    REQUIRE_PRIVATE_NETWORK();
+    // The database folder on a disk of 128 KiB, which the archive of 400 KB fills while it arrives.
+    REQUIRE_SMALL_DISK(databaseFolderPath(), 128 * 1024);
+    QVERIFY(createProjectXml());
+    QByteArray body(400 * 1024, Qt::Uninitialized);
+    // What the bytes are does not matter: the disk fills before the archive could be looked at.
+    for (int i = 0; i < body.size(); ++i)
+        body[i] = char((quint32(i) * 7919u + quint32(i) / 251u) & 0xFFu);
+    SimulatedDevice listener(3, 9, udpPort);
+    QVERIFY(listener.isBound());
+    ProjectDownloadDlg download(nullptr);
+    QSignalSpy toasts(&download, &MyDialog::signalsInformation);
+    // Room as far as the checks before the receive can see: the disk fills only while it is written.
+    setRoomForTests(qint64(64) << 20);
+    startWaiting(download);
+
+    QTcpSocket sender;
+    sender.connectToHost(QHostAddress(hostIp), HttpServer::DefaultPort);
+    QVERIFY(sender.waitForConnected(5000));
+    sender.write("POST / HTTP/1.1\r\nHost: station\r\nContent-Type: application/zip\r\nContent-Length: " +
+                 QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    QByteArray received;
+    connect(&sender, &QTcpSocket::readyRead, &sender, [&] { received += sender.readAll(); });
+    QTRY_COMPARE(sender.state(), QAbstractSocket::UnconnectedState);
+    received += sender.readAll();
+    setRoomForTests(-1);
+
+    // Both stations learn that the disk is full, once.
+    QCOMPARE(received.left(received.indexOf("\r\n")), QByteArray("HTTP/1.1 413 The disk is full"));
+    QTRY_VERIFY(!download.isTransferring());
+    QCOMPARE(toasts.count(), 1);
+    QCOMPARE(lastToast(toasts), QString("The disk is full: the archive cannot be received!"));
+    QVERIFY(!download.projectImported);
+    // What arrived is gone again.
+    QCOMPARE(QDir(databaseFolderPath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList({"project.xml"}));
+    QVERIFY(smalldisk::unmount(databaseFolderPath()));
 }
 
 QTEST_MAIN(TestProjectDownloadDlg)

@@ -236,6 +236,8 @@ private slots:
     void deviceDownloadServerCannotStart();
     void stationUploadAnswersBeacons();
     void stationUploadLeavesTheBusFree();
+    void stationUploadIgnoresCutShortBeacons_data();
+    void stationUploadIgnoresCutShortBeacons();
 
     void pageButtonsOpenTheDialogs();
 
@@ -1093,6 +1095,52 @@ void TestProjectTransfer::stationUploadLeavesTheBusFree()
     QCOMPARE(toasts.count(), 2);
     QCOMPARE(toasts.at(0).at(0).toString(), QString("Uploading...,please wait a moment"));
     QVERIFY(!upload.isTransferring());
+}
+
+void TestProjectTransfer::stationUploadIgnoresCutShortBeacons_data()
+{
+    QTest::addColumn<int>("payloadLength");
+    // Each carries the shown code; what it lacks the CRC and the bytes past the datagram would stand in for.
+    QTest::newRow("code only") << 3;
+    QTest::newRow("half the address") << 5;
+    QTest::newRow("address, no port") << 7;
+    QTest::newRow("port's last byte missing") << 8;
+}
+
+void TestProjectTransfer::stationUploadIgnoresCutShortBeacons()
+{
+    REQUIRE_PRIVATE_NETWORK();
+    QFETCH(int, payloadLength);
+    startLink();
+    CannedReceiver receiver;
+    QVERIFY(receiver.start());
+    QUdpSocket station;
+    QVERIFY(station.bind(QHostAddress(QHostAddress::LocalHost), 0));
+    ProjectUploadDlg upload(nullptr);
+    upload.projectList = QStringList({"Home"});
+    upload.show();
+    upload.pushButtonSendToOtherDevice_clicked();
+    QSignalSpy toasts(&upload, &MyDialog::signalsInformation);
+    int frames = 0;
+    connect(&gBroadcastSocket, &BroadcastSocket::dataIsComming, &upload, [&frames] { ++frames; });
+    const QByteArray whole =
+        beaconPayload(quint16(upload.transferCode().toInt()), QByteArray("\x7F\x00\x00\x01", 4), receiver.serverPort());
+
+    const QByteArray cutShort = makeDeviceFrame(3, 9, 0x2025, 255, 255, whole.left(payloadLength));
+    QCOMPARE(quint8(cutShort.at(16)), quint8(11 + payloadLength));
+    station.writeDatagram(cutShort, broadcastAll, udpPort);
+    QTRY_COMPARE(frames, 1);
+    QCoreApplication::processEvents();
+    // No station is listed from it: nothing is sent anywhere, and nothing is said.
+    QVERIFY(!upload.isTransferring());
+    QCOMPARE(toasts.count(), 0);
+    QCOMPARE(receiver.requests.size(), 0);
+
+    // The whole beacon of the same station is served at once: the short one counted for nothing.
+    station.writeDatagram(makeDeviceFrame(3, 9, 0x2025, 255, 255, whole), broadcastAll, udpPort);
+    QTRY_COMPARE(lastToast(toasts), QString("success."));
+    QCOMPARE(receiver.requests.size(), 1);
+    QCOMPARE(toasts.count(), 1);
 }
 
 void TestProjectTransfer::pageButtonsOpenTheDialogs()
