@@ -186,9 +186,11 @@ bool repairNetworkTable()
         if (!gDatabase.addColumn("tbl_network", column.name, column.type, column.defaultValue))
             return false;
     }
-    if (queryHasRecord("select id from tbl_network"))
+    QString error;
+    if (queryHasRecord("select id from tbl_network", &error))
         return true;
-    return DatabaseSchema::insertDefaultNetworkRow();
+    // A row that could not be looked for may well be there: no second one goes in beside it.
+    return error.isEmpty() && DatabaseSchema::insertDefaultNetworkRow();
 }
 
 bool repairGatewayList()
@@ -260,10 +262,13 @@ bool upgradeVocabularies()
 void checkVersion()
 {
     const QString sql = "select version from tbl_version";
-    if (!queryHasRecord(sql))
-        return;
+    QString error;
     QString text;
-    queryStringValue(sql, "version", text);
+    if (!queryStringValue(sql, "version", text, &error)) {
+        if (!error.isEmpty())
+            qWarning() << "The version could not be read; the vocabularies are not upgraded:" << error;
+        return;
+    }
     // Only an older file is upgraded; a version that is no version at all is nothing to upgrade from.
     if (versionOrder(text) != VersionOrder::Older)
         return;
@@ -334,7 +339,10 @@ bool createLookupIndexes()
     const QStringList tables = gDatabase.tables();
     // An index made at an earlier opening is left as it is, without its columns being looked up again.
     QStringList made;
-    queryStringList("select name from sqlite_master where type='index'", "name", made);
+    QString error;
+    queryStringList("select name from sqlite_master where type='index'", "name", made, &error);
+    if (!error.isEmpty())
+        return false;
     for (const LookupIndex &index : indexes) {
         if (made.contains(QString::fromLatin1(index.name)))
             continue;
@@ -803,12 +811,10 @@ bool isProjectDatabase(const QString &path)
         return false;
     if (!gDatabase.isColumnExist("tbl_version", "name"))
         return false;
-    const QString sql = "select name from tbl_version";
-    if (!queryHasRecord(sql))
-        return false;
     QString name;
-    queryStringValue(sql, "name", name);
-    return name == QLatin1String(DatabaseSchema::productName);
+    QString error;
+    return queryStringValue("select name from tbl_version", "name", name, &error) &&
+           name == QLatin1String(DatabaseSchema::productName);
 }
 
 void loadNetworkSettings()
@@ -818,14 +824,26 @@ void loadNetworkSettings()
     gServerIp.clear();
     gDomainName.clear();
     gHostIp.clear();
-    const QString sql = "select * from tbl_network";
-    if (!queryHasRecord(sql))
+    // The row is read once, whole: values from a read that failed half-way would mix two rows' settings.
+    const StoreRead<std::optional<QStringList>> row =
+        readStoreFirstRow<QStringList>("select * from tbl_network", {}, [](const QSqlQuery &query) {
+            QStringList values;
+            for (const char *column : {"ip_port_mac", "password", "server_ip", "domain_name", "host_ip"})
+                values << queryColumnText(query, QLatin1String(column));
+            return values;
+        });
+    if (!row.ok()) {
+        qWarning() << "The network settings of the project could not be read:" << row.error();
         return;
-    queryStringValue(sql, "ip_port_mac", gIpPortMac);
-    queryStringValue(sql, "password", gPassword);
-    queryStringValue(sql, "server_ip", gServerIp);
-    queryStringValue(sql, "domain_name", gDomainName);
-    queryStringValue(sql, "host_ip", gHostIp);
+    }
+    if (!row->has_value())
+        return;
+    const QStringList &values = **row;
+    gIpPortMac = values.at(0);
+    gPassword = values.at(1);
+    gServerIp = values.at(2);
+    gDomainName = values.at(3);
+    gHostIp = values.at(4);
 }
 
 bool createEmptyProjectDatabase(const QString &newPath)

@@ -9,6 +9,7 @@
 #include "core/projectlist.h"
 #include "core/queryhelpers.h"
 #include "tests/support/otherprogram.h"
+#include "tests/support/queryreads.h"
 #include "tests/support/testenv.h"
 
 #include <QDate>

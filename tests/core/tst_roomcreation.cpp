@@ -8,6 +8,7 @@
 #include "core/sqltransaction.h"
 #include "tests/support/faultydisk.h"
 #include "tests/support/homeproject.h"
+#include "tests/support/queryreads.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,6 +6,7 @@
 #include "core/roomdeletion.h"
 #include "devicelink/broadcastsocket.h"
 #include "tests/support/homeproject.h"
+#include "tests/support/queryreads.h"
 
 #include <QDir>
 #include <QFile>

@@ -18,6 +18,7 @@
 #include "tests/support/guestfixture.h"
 #include "tests/support/otherprogram.h"
 #include "tests/support/privatenetwork.h"
+#include "tests/support/queryreads.h"
 #include "tests/support/simulateddevice.h"
 #include "tests/support/simulatedwallpanel.h"
 #include "tests/support/stationfixture.h"

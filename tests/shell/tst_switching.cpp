@@ -15,6 +15,7 @@
 #include "tests/shell/shelltestpages.h"
 #include "tests/support/otherprogram.h"
 #include "tests/support/privatenetwork.h"
+#include "tests/support/queryreads.h"
 #include "tests/support/stationfixture.h"
 #include "tests/support/testenv.h"
 
