@@ -541,8 +541,12 @@ ProjectOpening openProjectDatabase(const QString &projectName, const ProjectOpen
         opening.outcome = ProjectOpening::InUse;
         return opening;
     };
-    if (openingUnderWay)
-        return refuse(tr("The project \"%1\" is not opened: another project is being opened.").arg(projectName));
+    if (openingUnderWay) {
+        // Asked for while another opening waits for a lock (from a timer or the operator): to be tried again.
+        opening.outcome = ProjectOpening::InUse;
+        opening.notice = tr("The project \"%1\" is not opened yet: another project is being opened.").arg(projectName);
+        return opening;
+    }
     openingUnderWay = true;
     struct UnderWay
     {
@@ -731,6 +735,8 @@ bool openWaitingProject(QString &notice)
     notice.clear();
     if (waitingProject.isEmpty())
         return true;
+    if (openingUnderWay)
+        return false;
     ProjectOpeningSteps steps;
     steps.waitForLock = false;
     const QString project = waitingProject;

@@ -49,7 +49,8 @@ struct ProjectOpening
         Opened,   // the project's own database is in use
         Replaced, // a fresh database is in use; an unusable file was kept aside first (keptAs)
         Refused,  // gDatabase is where it was and the file as it was
-        InUse     // as Refused, because another program holds the file (or it cannot be read now): try again later
+        InUse     // as Refused, because another program holds the file, it cannot be read now, or another opening
+                  // waits for a lock: try again later
     };
     Outcome outcome = Refused;
     ProjectDatabaseCheck check;

@@ -400,7 +400,7 @@ void TestSwitching::projectHeldByAnotherProgramIsSwitchedToOnceFree()
     // A busy file is no damaged one: nobody is warned of formatting, and it is neither set aside nor changed. The
     // station stays on its project and says why.
     QVERIFY(warnings.isEmpty());
-    QVERIFY(hubLog.isEmpty());
+    QVERIFY2(!hubLog.join(' ').contains("project:"), qPrintable(hubLog.join(' ')));
     QCOMPARE(gDatabase.databaseName(), homePath);
     QVERIFY(gDatabase.execSql("insert into tbl_region(region_name,region_id) values('still home',1)"));
     QString current;
@@ -416,7 +416,9 @@ void TestSwitching::projectHeldByAnotherProgramIsSwitchedToOnceFree()
     // Once the other program lets go, the switch asked for is done on its own.
     toast.clear();
     other.reset();
-    QTRY_COMPARE(hubLog.mid(0, 3), QStringList({"project:Second", "network:0", "open"}));
+    // (A login of the window's network may report in between; the switch's own signals come in their order.)
+    QTRY_VERIFY(hubLog.contains("project:Second"));
+    QCOMPARE(hubLog.mid(hubLog.indexOf("project:Second"), 3), QStringList({"project:Second", "network:0", "open"}));
     QVERIFY(getCurrentProjectName(current));
     QCOMPARE(current, QString("Second"));
     QCOMPARE(gDatabase.databaseName(), secondPath);
