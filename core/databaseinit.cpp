@@ -524,7 +524,9 @@ ProjectOpening openProjectDatabase(const QString &projectName, const ProjectOpen
         }
         opening.outcome = ProjectOpening::Refused;
         opening.notice = notice;
-        qWarning() << "The database of the project" << projectName << "is not used:" << notice;
+        // A retry of a project still held says nothing new: the first attempt said it.
+        if (steps.waitForLock)
+            qWarning() << "The database of the project" << projectName << "is not used:" << notice;
         return opening;
     };
     // Held by another program, or unreadable for now: not opened, not touched, to be tried again.
