@@ -181,6 +181,9 @@ void tryOpeningAgain()
 void setBeforeLeaving(const std::function<void()> &hook)
 {
     beforeLeavingHook() = hook;
+    // The window is going, and with it the pages whose reload a switch still waiting would call.
+    if (!hook && !openLater().atStart)
+        stopOpeningLater();
 }
 
 QString databasePath(const QString &projectName)

@@ -17,7 +17,7 @@ QString backupPath(const QString &file);
 
 // Run just before gDatabase leaves the current project for another one, after the user has confirmed the
 // switch: the last writes that belong to the project being left (the main window's pending guest requests).
-// An empty function removes it.
+// An empty function removes it, and drops a switch still waiting for another program (its caller is gone).
 void setBeforeLeaving(const std::function<void()> &hook);
 
 // Points gDatabase at the project's database, ready for use, creating the project's folder when needed; the
