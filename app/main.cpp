@@ -5,6 +5,8 @@
 #include "core/globals.h"
 #include "core/idlememory.h"
 #include "core/singleinstance.h"
+#include "devicelink/broadcastsocket.h"
+#include "model/projectswitch.h"
 #include "resources/stationresources.h"
 #include "shell/mainwindow.h"
 #include "shell/mydialog.h"
@@ -104,7 +106,11 @@ int main(int argc, char **argv)
     // the current project's database, made or checked. A project whose database could not be used as it was is
     // named to the operator before the station starts working.
     const auto beforeHomePage = [&storeAfterHomePage] {
-        const QString databaseNotice = initDatabase();
+        // The window is on screen and answering while the opening waits for another program's lock; its toast says
+        // what it waits for. A project that stays held opens as soon as it is let go.
+        const QString databaseNotice =
+            initDatabase([](const QString &text) { emit gBroadcastSocket.signalsInformation(text); });
+        ProjectSwitch::openWhenFree();
         if (!databaseNotice.isEmpty()) {
             // The operator may take a while to answer: what was to wait for the home page is written first.
             storeAfterHomePage();

@@ -116,9 +116,10 @@ double bulkAdd(const QString &pristine, const QString &database, int templateId,
     timer.start();
     const bool ok = addSeries("East", "Floor 9", "A0001", templateId, seriesRooms);
     const double ms = double(timer.nsecsElapsed()) / 1e6;
-    const int rooms = queryIntValue("select count(*) as n from tbl_room", "n");
+    QString error;
+    const int rooms = queryIntValue("select count(*) as n from tbl_room", "n", &error);
     if (!ok || rooms != 20 * roomsPerFloor + seriesRooms) {
-        std::fprintf(stderr, "series failed: %d rooms\n", rooms);
+        std::fprintf(stderr, "series failed: %d rooms %s\n", rooms, qPrintable(error));
         ++failures;
     }
     return ms;

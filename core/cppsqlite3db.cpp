@@ -60,6 +60,12 @@ CppSQLite3DB::~CppSQLite3DB()
 void CppSQLite3DB::setDatabaseName(const QString &path)
 {
     m_path = path;
+    m_heldFor.clear();
+}
+
+void CppSQLite3DB::holdStatements(const QString &reason)
+{
+    m_heldFor = reason.isEmpty() ? QStringLiteral("database is locked") : reason;
 }
 
 void CppSQLite3DB::open()
@@ -77,7 +83,9 @@ void CppSQLite3DB::open()
         qAddPostRoutine(closeAllConnections);
         closeRoutineOwner = app;
     }
-    if (!m_handle->open()) {
+    if (m_handle->open()) {
+        m_sqlite = sqliteOf(*m_handle);
+    } else {
         m_lastOpenError = m_handle->lastError();
         m_lastErrorText = m_lastOpenError.text();
         qWarning().noquote() << "database open error:" << m_path << m_lastOpenError.text();
@@ -93,8 +101,10 @@ void CppSQLite3DB::close()
         m_handle->close();
     delete m_handle;
     m_handle = nullptr;
+    m_sqlite = nullptr;
     // Closing ends an open transaction without committing it.
     m_transactionDepth = 0;
+    m_aborted = false;
     m_afterCommit.clear();
     const QVector<Deferred> undone = std::exchange(m_afterRollback, {});
     // The registration goes last: the SQL module only forgets a connection that no handle refers to.
@@ -122,8 +132,8 @@ void CppSQLite3DB::applyLockWait()
     const bool off = m_lockSeen.isValid() && m_lockSeen.elapsed() < lockBackoffMs;
     if (off == m_lockWaitOff || !isOpen())
         return;
-    if (sqlite3 *connection = sqliteOf(*m_handle)) {
-        sqlite3_busy_timeout(connection, off ? 0 : lockWaitMs);
+    if (m_sqlite) {
+        sqlite3_busy_timeout(m_sqlite, off ? 0 : lockWaitMs);
         m_lockWaitOff = off;
     }
 }
@@ -133,6 +143,11 @@ QSqlQuery CppSQLite3DB::runStatement(const QString &sql, const QVariantList &val
 {
     openOnDemand();
     QSqlQuery query(*m_handle);
+    if (refusedByEndedTransaction()) {
+        if (ok)
+            *ok = false;
+        return query;
+    }
     query.setForwardOnly(forwardOnly);
     bool done = query.prepare(sql);
     if (done) {
@@ -158,6 +173,51 @@ void CppSQLite3DB::logFailure(const QString &sql, const QSqlError &error)
     if (m_lastFailureBusy)
         m_lockSeen.start();
     qWarning().noquote() << "Error: Fail to exec sql." << error.text() << "SQL:" << sql;
+    noteEndedTransaction(m_lastErrorText, m_lastFailureBusy);
+}
+
+bool CppSQLite3DB::refusedByEndedTransaction()
+{
+    if (!m_heldFor.isEmpty()) {
+        m_lastErrorText = m_heldFor;
+        m_lastFailureBusy = true;
+        return true;
+    }
+    if (m_transactionDepth == 0)
+        return false;
+    // A failure seen only while stepping through rows, where no statement runner looks, ends it as well.
+    if (!m_aborted && inAutocommit()) {
+        noteEndedTransaction(m_lastErrorText.isEmpty() ? QStringLiteral("the transaction was ended by the database")
+                                                       : m_lastErrorText,
+                             m_lastFailureBusy);
+    }
+    if (!m_aborted)
+        return false;
+    m_lastErrorText = m_abortReason;
+    m_lastFailureBusy = m_abortBusy;
+    return true;
+}
+
+void CppSQLite3DB::noteEndedTransaction(const QString &reason, bool busy)
+{
+    if (m_transactionDepth == 0 || m_aborted || !inAutocommit())
+        return;
+    m_aborted = true;
+    m_abortReason = reason;
+    m_abortBusy = busy;
+    qWarning().noquote() << "the database rolled the transaction back itself:" << reason
+                         << "- the rest of its statements are refused until it ends";
+}
+
+void CppSQLite3DB::endAbortedLevel()
+{
+    const int depth = m_transactionDepth;
+    --m_transactionDepth;
+    if (m_transactionDepth == 0)
+        m_aborted = false;
+    m_lastErrorText = m_abortReason;
+    m_lastFailureBusy = m_abortBusy;
+    undoneFrom(depth);
 }
 
 bool CppSQLite3DB::execSql(const QString &sql)
@@ -197,6 +257,8 @@ bool CppSQLite3DB::isTableExist(const QString &table)
 bool CppSQLite3DB::isColumnExist(const QString &table, const QString &column)
 {
     openOnDemand();
+    if (refusedByEndedTransaction())
+        return false;
     QSqlQuery query(*m_handle);
     const QString sql = "PRAGMA table_info(" + table + ")";
     if (!query.prepare(sql) || !query.exec()) {
@@ -216,19 +278,25 @@ bool CppSQLite3DB::addColumn(const QString &table, const QString &column, const 
     if (isColumnExist(table, column))
         return true;
     openOnDemand();
+    if (refusedByEndedTransaction())
+        return false;
     const QString sql = QString("ALTER TABLE \"%1\" ADD COLUMN \"%2\" %3 DEFAULT %4")
                             .arg(table, column, type.isEmpty() ? QString("TEXT") : type,
                                  defaultValue.isEmpty() ? QString("NULL") : defaultValue);
     QSqlQuery query(*m_handle);
     const bool ok = query.exec(sql);
-    if (!ok)
+    if (!ok) {
         qWarning().noquote() << "Error: Fail to add column." << query.lastError().text() << "SQL:" << sql;
+        noteEndedTransaction(query.lastError().databaseText(), false);
+    }
     return ok;
 }
 
 QStringList CppSQLite3DB::tables()
 {
     openOnDemand();
+    if (refusedByEndedTransaction())
+        return QStringList();
     return m_handle->tables(QSql::Tables);
 }
 
@@ -268,6 +336,10 @@ bool CppSQLite3DB::commitTransaction()
 {
     if (m_transactionDepth <= 0)
         return false;
+    if (refusedByEndedTransaction()) {
+        endAbortedLevel();
+        return false;
+    }
     if (!execSql(QString("RELEASE SAVEPOINT station_tx_%1").arg(m_transactionDepth))) {
         if (m_transactionDepth > 1) {
             rollbackTransaction();
@@ -277,6 +349,7 @@ bool CppSQLite3DB::commitTransaction()
         // transaction open, and every later statement would write into it and never reach the disk.
         if (endTransaction()) {
             m_transactionDepth = 0;
+            m_aborted = false;
             undoneFrom(1);
         }
         return false;
@@ -297,10 +370,7 @@ bool CppSQLite3DB::commitTransaction()
 
 bool CppSQLite3DB::inAutocommit() const
 {
-    if (!isOpen())
-        return true;
-    sqlite3 *connection = sqliteOf(*m_handle);
-    return connection && sqlite3_get_autocommit(connection) != 0;
+    return !isOpen() || !m_sqlite || sqlite3_get_autocommit(m_sqlite) != 0;
 }
 
 bool CppSQLite3DB::endTransaction()
@@ -361,12 +431,17 @@ bool CppSQLite3DB::rollbackTransaction()
 {
     if (m_transactionDepth <= 0)
         return false;
+    if (refusedByEndedTransaction()) {
+        endAbortedLevel();
+        return true;
+    }
     const int depth = m_transactionDepth;
     if (depth == 1) {
         // The outermost level ends the real transaction: it must not stay open whatever the connection says.
         if (!endTransaction())
             return false;
         m_transactionDepth = 0;
+        m_aborted = false;
         undoneFrom(1);
         return true;
     }
@@ -395,6 +470,11 @@ void CppSQLite3DB::bindValues(QSqlQuery &query, const QVariantList &values, bool
 QSqlQuery CppSQLite3DB::runPrepared(const QString &sql, const QVariantList &values, bool *ok)
 {
     openOnDemand();
+    if (refusedByEndedTransaction()) {
+        if (ok)
+            *ok = false;
+        return QSqlQuery();
+    }
     auto it = m_prepared.find(sql);
     if (it == m_prepared.end()) {
         QSqlQuery query(*m_handle);

@@ -15,6 +15,7 @@
 #include <functional>
 
 class QSqlDatabase;
+struct sqlite3;
 
 // How to run a statement:
 //  - Statements without outside text: gDatabase.execSql("delete from tbl_room where room_id=" + QString::number(id)).
@@ -29,6 +30,10 @@ class QSqlDatabase;
 //    unless committed. Transactions nest (savepoints), so a function that uses one can be
 //    called from inside another. A commit that fails ends the transaction for real: what it held is undone, the
 //    connection is back outside any transaction, and what was waiting for the rollback (afterRollback) runs.
+//    Some failures make SQLite roll the whole transaction back by itself (a full disk, an I/O error, no memory,
+//    some locks): the transaction then stays ended. Every later statement of it fails at once without running
+//    (never in autocommit, where each would be stored on its own), until its outermost level ends, which counts
+//    as a rollback.
 //  - Another program may hold the project file (a backup tool, a database browser): a statement waits at most
 //    lockWaitMs for its lock and then fails, so that the window never stalls for longer than that.
 //
@@ -51,7 +56,13 @@ public:
     static constexpr int lockWaitMs = 250;
     static constexpr int lockBackoffMs = 2000;
 
+    // Stores the path for the next open; lifts a hold (holdStatements).
     void setDatabaseName(const QString &path);
+    // While held, no statement runs: each fails at once, as under another program's lock, with reason as its
+    // failure. For a project that another program keeps from being opened yet; setDatabaseName lifts it.
+    void holdStatements(const QString &reason);
+    // Why statements are held; empty while they run.
+    QString heldFor() const { return m_heldFor; }
     QString databaseName() const { return m_path; }
 
     // Runs one statement and drops its rows; true when it succeeded.
@@ -98,6 +109,9 @@ public:
     [[nodiscard]] bool commitTransaction();
     bool rollbackTransaction();
     int transactionDepth() const { return m_transactionDepth; }
+    // True while the transaction under way was ended by SQLite itself after a failed statement: what is left of
+    // it fails without running, and ending it, by commit or rollback, runs its rollback side.
+    bool transactionAborted() const { return m_aborted; }
 
     // Runs action once the changes made so far are committed for good: at once outside a transaction, else when
     // the outermost transaction commits, in the order given. Rolling back the transaction it was given in drops it,
@@ -125,6 +139,13 @@ private:
     static void bindValues(QSqlQuery &query, const QVariantList &values, bool positional);
     // Whether SQLite's connection is outside any transaction; true when no connection is open.
     bool inAutocommit() const;
+    // True when the statement must not run: statements are held, or SQLite has ended the transaction it belongs
+    // to (seen now or at an earlier failure); the statement's failure is then the hold's or the transaction's.
+    bool refusedByEndedTransaction();
+    // After a failed statement inside a transaction: whether SQLite rolled it back by itself.
+    void noteEndedTransaction(const QString &reason, bool busy);
+    // Ends one level of a transaction SQLite has already rolled back: nothing runs on the connection.
+    void endAbortedLevel();
     // Ends the transaction on the connection whatever its state, after a failed outermost commit or for an
     // outermost rollback: true when the connection is outside any transaction afterwards without being reopened.
     bool endTransaction();
@@ -132,17 +153,25 @@ private:
     void undoneFrom(int depth);
 
     QSqlDatabase *m_handle = nullptr;
+    // SQLite's own connection under m_handle while it is open.
+    sqlite3 *m_sqlite = nullptr;
     // Statements prepared once on the open connection, by their text; dropped when it closes.
     QHash<QString, QSqlQuery> m_prepared;
     QSqlError m_lastOpenError;
     QString m_lastErrorText;
     bool m_lastFailureBusy = false;
+    // Why statements are held; empty while they run.
+    QString m_heldFor;
     // When a statement last failed for another program's lock; whether statements wait for locks now.
     QElapsedTimer m_lockSeen;
     bool m_lockWaitOff = false;
     QString m_path;
     QString m_connectionName;
     int m_transactionDepth = 0;
+    // The transaction under way was rolled back by SQLite itself; why, and whether for another program's lock.
+    bool m_aborted = false;
+    QString m_abortReason;
+    bool m_abortBusy = false;
     struct Deferred
     {
         int depth;

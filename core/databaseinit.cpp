@@ -15,9 +15,14 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
+#include <QTimer>
+
+#include <sqlite3.h>
 
 #include <cmath>
 
@@ -26,6 +31,30 @@ namespace {
 QString tr(const char *text)
 {
     return QCoreApplication::translate("ProjectDatabase", text);
+}
+
+int lockWaitLimitMs = 5000;
+int lockRetryMs = 1000;
+// The current project that start-up left unopened because another program held its file.
+QString waitingProject;
+// An opening waits for a lock with the event loop running; another one must not begin meanwhile.
+bool openingUnderWay = false;
+
+// SQLite's own result code of a failed query, without its extended part; 0 when SQLite gave none.
+int resultCode(const QSqlQuery &query)
+{
+    return query.lastError().nativeErrorCode().toInt() & 0xff;
+}
+
+bool meansLock(int code)
+{
+    return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+}
+
+// What SQLite answers for a file that is no database, or one whose pages do not hold together.
+bool meansDamage(int code)
+{
+    return code == SQLITE_NOTADB || code == SQLITE_CORRUPT || code == SQLITE_FORMAT;
 }
 
 // SQLite keeps the changes of an unfinished write beside the database under these suffixes.
@@ -164,9 +193,11 @@ bool repairNetworkTable()
         if (!gDatabase.addColumn("tbl_network", column.name, column.type, column.defaultValue))
             return false;
     }
-    if (queryHasRecord("select id from tbl_network"))
+    QString error;
+    if (queryHasRecord("select id from tbl_network", &error))
         return true;
-    return DatabaseSchema::insertDefaultNetworkRow();
+    // A row that could not be looked for may well be there: no second one goes in beside it.
+    return error.isEmpty() && DatabaseSchema::insertDefaultNetworkRow();
 }
 
 bool repairGatewayList()
@@ -238,10 +269,13 @@ bool upgradeVocabularies()
 void checkVersion()
 {
     const QString sql = "select version from tbl_version";
-    if (!queryHasRecord(sql))
-        return;
+    QString error;
     QString text;
-    queryStringValue(sql, "version", text);
+    if (!queryStringValue(sql, "version", text, &error)) {
+        if (!error.isEmpty())
+            qWarning() << "The version could not be read; the vocabularies are not upgraded:" << error;
+        return;
+    }
     // Only an older file is upgraded; a version that is no version at all is nothing to upgrade from.
     if (versionOrder(text) != VersionOrder::Older)
         return;
@@ -312,7 +346,10 @@ bool createLookupIndexes()
     const QStringList tables = gDatabase.tables();
     // An index made at an earlier opening is left as it is, without its columns being looked up again.
     QStringList made;
-    queryStringList("select name from sqlite_master where type='index'", "name", made);
+    QString error;
+    queryStringList("select name from sqlite_master where type='index'", "name", made, &error);
+    if (!error.isEmpty())
+        return false;
     for (const LookupIndex &index : indexes) {
         if (made.contains(QString::fromLatin1(index.name)))
             continue;
@@ -367,17 +404,36 @@ ProjectDatabaseCheck checkProjectDatabase(const QString &file)
         return check;
     }
     if (info.size() == 0) {
+        // Nothing in it to keep, unless another program is writing its first pages right now.
+        CppSQLite3DB probe;
+        probe.setDatabaseName(file);
+        QSqlQuery claim = probe.querySql("BEGIN IMMEDIATE");
+        if (!claim.isActive() && meansLock(resultCode(claim))) {
+            check.verdict = ProjectDatabaseCheck::InUse;
+            check.reason = failureText(claim);
+            return check;
+        }
         check.verdict = ProjectDatabaseCheck::Absent;
-        return check;
+        return check; // closing the probe ends its claim
     }
 
     CppSQLite3DB probe;
     probe.setDatabaseName(file);
+    // One read for the whole look: begun by the first statement below, ended when the probe closes.
+    static_cast<void>(probe.beginTransaction());
     {
         // The first read also rolls back what a crash left in a hot journal, before the file is looked at.
         QSqlQuery schema = probe.querySql("select count(*) from sqlite_master");
         if (!schema.isActive() || !schema.next()) {
-            check.reason = tr("it cannot be read (%1)").arg(failureText(schema));
+            const int code = resultCode(schema);
+            if (meansLock(code)) {
+                check.verdict = ProjectDatabaseCheck::InUse;
+                check.reason = failureText(schema);
+            } else {
+                // A file that cannot be opened or read for want of a permission or of the disk is not damaged.
+                check.verdict = meansDamage(code) ? ProjectDatabaseCheck::Unusable : ProjectDatabaseCheck::Unreadable;
+                check.reason = tr("it cannot be read (%1)").arg(failureText(schema));
+            }
             return check;
         }
     }
@@ -456,6 +512,7 @@ ProjectOpening openProjectDatabase(const QString &projectName, const ProjectOpen
     const QString folder = projectFolderPath(projectName);
     const QString file = folder + QString("/%1.db3").arg(projectName);
     const QString previous = gDatabase.databaseName();
+    const QString previousHold = gDatabase.heldFor();
     bool left = false;
     const auto leave = [&] {
         if (left)
@@ -469,12 +526,41 @@ ProjectOpening openProjectDatabase(const QString &projectName, const ProjectOpen
         if (left) {
             gDatabase.close();
             gDatabase.setDatabaseName(previous);
+            if (!previousHold.isEmpty())
+                gDatabase.holdStatements(previousHold);
         }
         opening.outcome = ProjectOpening::Refused;
         opening.notice = notice;
-        qWarning() << "The database of the project" << projectName << "is not used:" << notice;
+        // A retry of a project still held says nothing new: the first attempt said it.
+        if (steps.waitForLock)
+            qWarning() << "The database of the project" << projectName << "is not used:" << notice;
         return opening;
     };
+    // Held by another program, or unreadable for now: not opened, not touched, to be tried again.
+    const auto notNow = [&] {
+        const QString notice =
+            opening.check.verdict == ProjectDatabaseCheck::InUse
+                ? tr("The project \"%1\" is in use by another program (%2): it is not opened, and its file is left "
+                     "as it is. The station opens it as soon as the other program lets it go.")
+                      .arg(projectName, opening.check.reason)
+                : tr("The database of the project \"%1\" cannot be used now: %2. It is not opened, and its file is "
+                     "left as it is. The station tries again on its own.")
+                      .arg(projectName, opening.check.reason);
+        refuse(notice);
+        opening.outcome = ProjectOpening::InUse;
+        return opening;
+    };
+    if (openingUnderWay) {
+        // Asked for while another opening waits for a lock (from a timer or the operator): to be tried again.
+        opening.outcome = ProjectOpening::InUse;
+        opening.notice = tr("The project \"%1\" is not opened yet: another project is being opened.").arg(projectName);
+        return opening;
+    }
+    openingUnderWay = true;
+    struct UnderWay
+    {
+        ~UnderWay() { openingUnderWay = false; }
+    } underWay;
 
     if (!QDir().mkpath(folder)) {
         opening.check.verdict = ProjectDatabaseCheck::Unusable;
@@ -484,7 +570,27 @@ ProjectOpening openProjectDatabase(const QString &projectName, const ProjectOpen
     }
 
     opening.check = checkProjectDatabase(file);
+    if (opening.check.verdict == ProjectDatabaseCheck::InUse && steps.waitForLock && lockWaitLimitMs > 0) {
+        // The window goes on answering while the opening waits; what arrives meanwhile still belongs to the
+        // project the station is on.
+        qWarning() << "The database of the project" << projectName << "is held by another program; waiting for it.";
+        if (steps.waiting)
+            steps.waiting(
+                tr("The project \"%1\" is in use by another program: waiting for it to let go.").arg(projectName));
+        QElapsedTimer waited;
+        waited.start();
+        while (opening.check.verdict == ProjectDatabaseCheck::InUse && waited.elapsed() < lockWaitLimitMs) {
+            QEventLoop loop;
+            QTimer::singleShot(int(qMin<qint64>(lockRetryMs, lockWaitLimitMs - waited.elapsed())), &loop,
+                               &QEventLoop::quit);
+            loop.exec();
+            opening.check = checkProjectDatabase(file);
+        }
+    }
     switch (opening.check.verdict) {
+    case ProjectDatabaseCheck::InUse:
+    case ProjectDatabaseCheck::Unreadable:
+        return notNow();
     case ProjectDatabaseCheck::Usable: {
         leave();
         createDatabaseTables(file);
@@ -492,7 +598,14 @@ ProjectOpening openProjectDatabase(const QString &projectName, const ProjectOpen
         const QString missing = missingSchemaTable(gDatabase);
         if (missing.isEmpty()) {
             opening.outcome = ProjectOpening::Opened;
+            waitingProject.clear();
             return opening;
+        }
+        if (gDatabase.lastFailureWasBusy()) {
+            // Another program's lock kept the repairs from being stored: the file is not to blame.
+            opening.check.verdict = ProjectDatabaseCheck::InUse;
+            opening.check.reason = gDatabase.lastErrorText();
+            return notNow();
         }
         gDatabase.close();
         opening.check.verdict = ProjectDatabaseCheck::Unusable;
@@ -555,6 +668,7 @@ ProjectOpening openProjectDatabase(const QString &projectName, const ProjectOpen
     }
 
     opening.outcome = ProjectOpening::Replaced;
+    waitingProject.clear();
     if (unusable) {
         opening.notice = cannotBeUsed + ' ' +
                          tr("It is kept as \"%1\" in the project's folder, and the project goes on with an empty "
@@ -565,7 +679,84 @@ ProjectOpening openProjectDatabase(const QString &projectName, const ProjectOpen
     return opening;
 }
 
-QString initDatabase()
+void setProjectLockWait(int waitMs, int retryMs)
+{
+    lockWaitLimitMs = qMax(0, waitMs);
+    lockRetryMs = qMax(1, retryMs);
+}
+
+int projectLockWaitMs()
+{
+    return lockWaitLimitMs;
+}
+
+int projectRetryMs()
+{
+    return lockRetryMs;
+}
+
+namespace {
+
+// Opens the current project as start-up does: a project that another program holds is left unopened, to be tried
+// again; one that is refused gives way to a new empty project.
+QString openAtStart(const QString &project, const ProjectOpeningSteps &steps)
+{
+    const ProjectOpening opening = openProjectDatabase(project, steps);
+    if (opening.outcome == ProjectOpening::InUse) {
+        // Pointed at its file, so that what waits for the project (the guest calls kept meanwhile) is written there
+        // once it opens; nothing runs on it before that.
+        gDatabase.close();
+        gDatabase.setDatabaseName(projectFolderPath(project) + QString("/%1.db3").arg(project));
+        gDatabase.holdStatements(opening.check.reason);
+        waitingProject = project;
+        return opening.notice;
+    }
+    waitingProject.clear();
+    if (opening.outcome != ProjectOpening::Refused)
+        return opening.notice;
+
+    // The file is left as it is, and the station still needs a project to store what happens from now on.
+    const QString fresh = unusedProjectName(project);
+    if (addProject(fresh)) {
+        if (setCurrentProjectName(fresh) && openProjectDatabase(fresh).outcome != ProjectOpening::Refused)
+            return opening.notice + ' ' + tr("The station goes on with the new empty project \"%1\".").arg(fresh);
+        const bool restored = setCurrentProjectName(project);
+        const bool removed = removeProject(fresh);
+        if (!restored || !removed)
+            qWarning() << "The project list could not be put back after" << fresh << "failed to open.";
+    }
+    // Nothing on disk can take the project: the station runs on a database that lasts as long as it does.
+    createDatabaseTables(":memory:");
+    return opening.notice + ' ' +
+           tr("No new project could be made either: nothing will be stored until the station "
+              "is started again.");
+}
+
+} // namespace
+
+QString projectWaitingToOpen()
+{
+    return waitingProject;
+}
+
+bool openWaitingProject(QString &notice)
+{
+    notice.clear();
+    if (waitingProject.isEmpty())
+        return true;
+    if (openingUnderWay)
+        return false;
+    ProjectOpeningSteps steps;
+    steps.waitForLock = false;
+    const QString project = waitingProject;
+    const QString text = openAtStart(project, steps);
+    if (!waitingProject.isEmpty())
+        return false;
+    notice = text;
+    return true;
+}
+
+QString initDatabase(const std::function<void(const QString &text)> &waiting)
 {
     // Normally made by the single-instance guard already; made here as it does when initDatabase comes first.
     const QString folderProblem = prepareProjectsFolder(databaseFolderPath());
@@ -594,25 +785,9 @@ QString initDatabase()
     }
     finishInterruptedImports();
 
-    const ProjectOpening opening = openProjectDatabase(project);
-    if (opening.outcome != ProjectOpening::Refused)
-        return opening.notice;
-
-    // The file is left as it is, and the station still needs a project to store what happens from now on.
-    const QString fresh = unusedProjectName(project);
-    if (addProject(fresh)) {
-        if (setCurrentProjectName(fresh) && openProjectDatabase(fresh).outcome != ProjectOpening::Refused)
-            return opening.notice + ' ' + tr("The station goes on with the new empty project \"%1\".").arg(fresh);
-        const bool restored = setCurrentProjectName(project);
-        const bool removed = removeProject(fresh);
-        if (!restored || !removed)
-            qWarning() << "The project list could not be put back after" << fresh << "failed to open.";
-    }
-    // Nothing on disk can take the project: the station runs on a database that lasts as long as it does.
-    createDatabaseTables(":memory:");
-    return opening.notice + ' ' +
-           tr("No new project could be made either: nothing will be stored until the station "
-              "is started again.");
+    ProjectOpeningSteps steps;
+    steps.waiting = waiting;
+    return openAtStart(project, steps);
 }
 
 void createDatabaseTables(const QString &path)
@@ -652,12 +827,10 @@ bool isProjectDatabase(const QString &path)
         return false;
     if (!gDatabase.isColumnExist("tbl_version", "name"))
         return false;
-    const QString sql = "select name from tbl_version";
-    if (!queryHasRecord(sql))
-        return false;
     QString name;
-    queryStringValue(sql, "name", name);
-    return name == QLatin1String(DatabaseSchema::productName);
+    QString error;
+    return queryStringValue("select name from tbl_version", "name", name, &error) &&
+           name == QLatin1String(DatabaseSchema::productName);
 }
 
 void loadNetworkSettings()
@@ -667,14 +840,26 @@ void loadNetworkSettings()
     gServerIp.clear();
     gDomainName.clear();
     gHostIp.clear();
-    const QString sql = "select * from tbl_network";
-    if (!queryHasRecord(sql))
+    // The row is read once, whole: values from a read that failed half-way would mix two rows' settings.
+    const StoreRead<std::optional<QStringList>> row =
+        readStoreFirstRow<QStringList>("select * from tbl_network", {}, [](const QSqlQuery &query) {
+            QStringList values;
+            for (const char *column : {"ip_port_mac", "password", "server_ip", "domain_name", "host_ip"})
+                values << queryColumnText(query, QLatin1String(column));
+            return values;
+        });
+    if (!row.ok()) {
+        qWarning() << "The network settings of the project could not be read:" << row.error();
         return;
-    queryStringValue(sql, "ip_port_mac", gIpPortMac);
-    queryStringValue(sql, "password", gPassword);
-    queryStringValue(sql, "server_ip", gServerIp);
-    queryStringValue(sql, "domain_name", gDomainName);
-    queryStringValue(sql, "host_ip", gHostIp);
+    }
+    if (!row->has_value())
+        return;
+    const QStringList &values = **row;
+    gIpPortMac = values.at(0);
+    gPassword = values.at(1);
+    gServerIp = values.at(2);
+    gDomainName = values.at(3);
+    gHostIp = values.at(4);
 }
 
 bool createEmptyProjectDatabase(const QString &newPath)

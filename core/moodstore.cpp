@@ -217,64 +217,74 @@ bool deleteCommandsOfUnsaved(int moodId, int roomId, QString &error)
     return execStatement("delete from tbl_mood_command where room_id=? and mood_id=?", {roomId, moodId}, &error);
 }
 
-QStringList offeredCommandTypes()
+namespace {
+
+// The column of the statement's first row as an integer; 0 without a row.
+StoreRead<int> firstInt(const QString &sql, const QVariantList &values, const QString &column)
 {
-    QStringList items;
-    queryStringList("select item from tbl_fnt_type where policy=1 and value !=117 and value !=118 order by [index] asc",
-                    "item", items);
-    return items;
+    const StoreRead<std::optional<int>> row = readStoreFirstRow<int>(
+        sql, values, [&column](const QSqlQuery &query) { return queryColumnInt(query, column); });
+    if (!row.ok())
+        return StoreFailure{row.error()};
+    return row->value_or(0);
 }
 
-int commandTypeIndex(const QString &item)
+StoreRead<QStringList> items(const QString &sql, const QVariantList &values)
 {
-    return queryIntValue("select [index] from tbl_fnt_type where policy=1 and item=?", {item}, "index");
+    return readStoreRows<QStringList>(sql, values,
+                                      [](const QSqlQuery &query) { return queryColumnText(query, "item"); });
 }
 
-bool commandTypeOfItem(const QString &item, int &index, int &value)
+} // namespace
+
+StoreRead<QStringList> offeredCommandTypes()
 {
-    QSqlQuery query = gDatabase.querySql("select [index],value from tbl_fnt_type where policy=1 and item=?", {item});
-    if (!query.next())
-        return false;
-    index = queryColumnInt(query, "index");
-    value = queryColumnInt(query, "value");
-    return true;
+    return items("select item from tbl_fnt_type where policy=1 and value !=117 and value !=118 order by [index] asc",
+                 {});
 }
 
-QList<CommandTypeEntry> commandTypesOfValue(int value)
+StoreRead<int> commandTypeIndex(const QString &item)
 {
-    QList<CommandTypeEntry> entries;
-    QSqlQuery query = gDatabase.querySql(
-        "select item,flag from tbl_fnt_type where policy=1 and value=? order by [index] asc", {value});
-    while (query.next())
-        entries.append({queryColumnText(query, "item"), queryColumnInt(query, "flag")});
-    return entries;
+    return firstInt("select [index] from tbl_fnt_type where policy=1 and item=?", {item}, "index");
 }
 
-QStringList vocabularyItems(CommandVocabulary vocabulary, int policy)
+StoreRead<std::optional<CommandTypeCode>> commandTypeOfItem(const QString &item)
 {
-    QStringList items;
-    queryStringList("select item from " + tableOf(vocabulary) + " where policy=? order by [index] asc", {policy},
-                    "item", items);
-    return items;
+    return readStoreFirstRow<CommandTypeCode>(
+        "select [index],value from tbl_fnt_type where policy=1 and item=?", {item}, [](const QSqlQuery &query) {
+            return CommandTypeCode{queryColumnInt(query, "index"), queryColumnInt(query, "value")};
+        });
 }
 
-int vocabularyIndexOfItem(CommandVocabulary vocabulary, int policy, const QString &item)
+StoreRead<QList<CommandTypeEntry>> commandTypesOfValue(int value)
 {
-    return queryIntValue("select [index] from " + tableOf(vocabulary) + " where policy=? and item=?", {policy, item},
-                         "index");
+    return readStoreRows<QList<CommandTypeEntry>>(
+        "select item,flag from tbl_fnt_type where policy=1 and value=? order by [index] asc", {value},
+        [](const QSqlQuery &query) {
+            return CommandTypeEntry{queryColumnText(query, "item"), queryColumnInt(query, "flag")};
+        });
 }
 
-int vocabularyValueOfItem(CommandVocabulary vocabulary, int policy, const QString &item)
+StoreRead<QStringList> vocabularyItems(CommandVocabulary vocabulary, int policy)
 {
-    return queryIntValue("select value from " + tableOf(vocabulary) + " where policy=? and item=?", {policy, item},
-                         "value");
+    return items("select item from " + tableOf(vocabulary) + " where policy=? order by [index] asc", {policy});
 }
 
-int vocabularyIndexOfValue(CommandVocabulary vocabulary, int policy, int value)
+StoreRead<int> vocabularyIndexOfItem(CommandVocabulary vocabulary, int policy, const QString &item)
 {
-    return queryIntValue("select [index] from " + tableOf(vocabulary) +
-                             " where policy=? and value=? order by [index] asc",
-                         {policy, value}, "index");
+    return firstInt("select [index] from " + tableOf(vocabulary) + " where policy=? and item=?", {policy, item},
+                    "index");
+}
+
+StoreRead<int> vocabularyValueOfItem(CommandVocabulary vocabulary, int policy, const QString &item)
+{
+    return firstInt("select value from " + tableOf(vocabulary) + " where policy=? and item=?", {policy, item}, "value");
+}
+
+StoreRead<int> vocabularyIndexOfValue(CommandVocabulary vocabulary, int policy, int value)
+{
+    return firstInt("select [index] from " + tableOf(vocabulary) + " where policy=? and value=? order by [index] asc",
+                    {policy, value}, "index");
 }
 
 } // namespace MoodStore

@@ -95,16 +95,25 @@ struct CommandTypeEntry
     int flag = 0;
 };
 
+// The [index] and value of a command type.
+struct CommandTypeCode
+{
+    int index = 0;
+    int value = 0;
+};
+
 namespace MoodStore {
 
+// The vocabulary reads answer what they read or that the read failed, never a failure as "no such entry".
+
 // The texts of the types the editor offers (all but 117 and 118), by [index].
-QStringList offeredCommandTypes();
+StoreRead<QStringList> offeredCommandTypes();
 // The [index] of the type of that text; 0 when there is none.
-int commandTypeIndex(const QString &item);
-// The [index] and value of the type of that text; false, both left as passed, when there is none.
-bool commandTypeOfItem(const QString &item, int &index, int &value);
+StoreRead<int> commandTypeIndex(const QString &item);
+// The [index] and value of the type of that text; none when there is none.
+StoreRead<std::optional<CommandTypeCode>> commandTypeOfItem(const QString &item);
 // The types carrying that value, by [index] (two values have a plain and a broadcast form).
-QList<CommandTypeEntry> commandTypesOfValue(int value);
+StoreRead<QList<CommandTypeEntry>> commandTypesOfValue(int value);
 
 } // namespace MoodStore
 
@@ -118,11 +127,11 @@ enum class CommandVocabulary {
 namespace MoodStore {
 
 // The list's texts by [index].
-QStringList vocabularyItems(CommandVocabulary vocabulary, int policy);
+StoreRead<QStringList> vocabularyItems(CommandVocabulary vocabulary, int policy);
 // The [index] and the value of the entry of that text; 0 when there is none.
-int vocabularyIndexOfItem(CommandVocabulary vocabulary, int policy, const QString &item);
-int vocabularyValueOfItem(CommandVocabulary vocabulary, int policy, const QString &item);
+StoreRead<int> vocabularyIndexOfItem(CommandVocabulary vocabulary, int policy, const QString &item);
+StoreRead<int> vocabularyValueOfItem(CommandVocabulary vocabulary, int policy, const QString &item);
 // The [index] of the first entry carrying that value; 0 when there is none.
-int vocabularyIndexOfValue(CommandVocabulary vocabulary, int policy, int value);
+StoreRead<int> vocabularyIndexOfValue(CommandVocabulary vocabulary, int policy, int value);
 
 } // namespace MoodStore

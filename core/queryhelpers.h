@@ -7,8 +7,9 @@
 //     queryHasRecord("select id from tbl_region where region_name=?", {regionName});
 //     queryIntValue("select * from tbl_room where room_name=? and floor_id=?", {roomName, floorId}, "room_id");
 //
-// A statement that fails is logged by the connection and behaves like one without rows; a caller that must tell a
-// failure from an empty answer passes `error`, which is then set to the reason (and left untouched on success).
+// A statement that fails is logged by the connection and behaves like one without rows, and `error` is then set to
+// the reason (and left untouched on success): every read takes it, so that no caller mistakes a failure for an
+// empty answer without saying so. The stores read with readStoreRows and its kin, whose answer cannot be dropped.
 // A column name that the result lacks reads as an empty value. Every helper finishes its query before returning.
 
 #include "core/storeread.h"
@@ -24,40 +25,39 @@
 #include <functional>
 #include <optional>
 
-bool queryHasRecord(const QString &sql, QString *error = nullptr);
-bool queryHasRecord(const QString &sql, const QVariantList &values, QString *error = nullptr);
+bool queryHasRecord(const QString &sql, QString *error);
+bool queryHasRecord(const QString &sql, const QVariantList &values, QString *error);
 
 // True when a first row exists; value is then that row's column as text, else left exactly as passed in.
-bool queryStringValue(const QString &sql, const QString &column, QString &value, QString *error = nullptr);
+bool queryStringValue(const QString &sql, const QString &column, QString &value, QString *error);
 bool queryStringValue(const QString &sql, const QVariantList &values, const QString &column, QString &value,
-                      QString *error = nullptr);
+                      QString *error);
 
 // The first row's column as an integer; 0 without a row, for NULL and for text that is not a decimal integer.
-int queryIntValue(const QString &sql, const QString &column, QString *error = nullptr);
-int queryIntValue(const QString &sql, const QVariantList &values, const QString &column, QString *error = nullptr);
+int queryIntValue(const QString &sql, const QString &column, QString *error);
+int queryIntValue(const QString &sql, const QVariantList &values, const QString &column, QString *error);
 
-double queryDoubleValue(const QString &sql, const QString &column, QString *error = nullptr);
-double queryDoubleValue(const QString &sql, const QVariantList &values, const QString &column,
-                        QString *error = nullptr);
+double queryDoubleValue(const QString &sql, const QString &column, QString *error);
+double queryDoubleValue(const QString &sql, const QVariantList &values, const QString &column, QString *error);
 
 // values is replaced by the column of every row, in the statement's order; returns the row count.
-int queryStringList(const QString &sql, const QString &column, QStringList &values, QString *error = nullptr);
+int queryStringList(const QString &sql, const QString &column, QStringList &values, QString *error);
 int queryStringList(const QString &sql, const QVariantList &bindValues, const QString &column, QStringList &values,
-                    QString *error = nullptr);
+                    QString *error);
 
 // As queryStringList, each value first read as an integer and stored as its decimal text ('007' becomes '7',
 // NULL or a non-number '0').
-int queryIntStringList(const QString &sql, const QString &column, QStringList &values, QString *error = nullptr);
+int queryIntStringList(const QString &sql, const QString &column, QStringList &values, QString *error);
 int queryIntStringList(const QString &sql, const QVariantList &bindValues, const QString &column, QStringList &values,
-                       QString *error = nullptr);
+                       QString *error);
 
 // For the storage modules: a statement with its values bound, run once. queryRows hands back the rows (an
 // inactive query without rows when the statement failed); execStatement answers whether it succeeded. Both set
 // error to the reason of a failure.
-QSqlQuery queryRows(const QString &sql, const QVariantList &values, QString *error = nullptr);
+QSqlQuery queryRows(const QString &sql, const QVariantList &values, QString *error);
 [[nodiscard]] bool execStatement(const QString &sql, const QVariantList &values, QString *error = nullptr);
 // Whether the statement of a query the connection just ran succeeded; when it failed, error is set to the reason.
-bool queryRan(const QSqlQuery &query, QString *error = nullptr);
+bool queryRan(const QSqlQuery &query, QString *error);
 // A stored value as an integer: NULL and text that is not a decimal integer give 0.
 int queryValueInt(const QVariant &value);
 
@@ -65,7 +65,7 @@ int queryValueInt(const QVariant &value);
 // with error set as queryRows sets it.
 template <typename Row>
 QList<Row> queryRowList(const QString &sql, const QVariantList &values, Row (*readRow)(const QSqlQuery &),
-                        QString *error = nullptr)
+                        QString *error)
 {
     QList<Row> rows;
     QSqlQuery query = queryRows(sql, values, error);
@@ -79,7 +79,7 @@ QList<Row> queryRowList(const QString &sql, const QVariantList &values, Row (*re
 // statement failed (error set as queryRows sets it).
 template <typename Row>
 bool queryFirstRow(const QString &sql, const QVariantList &values, Row (*readRow)(const QSqlQuery &), Row &row,
-                   QString *error = nullptr)
+                   QString *error)
 {
     QSqlQuery query = queryRows(sql, values, error);
     const bool found = query.next();

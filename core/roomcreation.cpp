@@ -157,8 +157,14 @@ bool RoomStore::addSeries(const RoomSeries &series, QString &error)
     } else if (region->has_value()) {
         regionId = **region;
     } else {
-        regionId = nextRegionId();
-        ok = RoomStore::addRegion(series.regionName, regionId, error);
+        const StoreRead<int> next = nextRegionId();
+        ok = next.ok();
+        if (ok) {
+            regionId = *next;
+            ok = RoomStore::addRegion(series.regionName, regionId, error);
+        } else {
+            error = next.error();
+        }
     }
     int floorId = 0;
     if (ok) {
@@ -169,8 +175,14 @@ bool RoomStore::addSeries(const RoomSeries &series, QString &error)
         } else if (floor->has_value()) {
             floorId = **floor;
         } else {
-            floorId = nextFloorId();
-            ok = RoomStore::addFloor(series.floorName, floorId, regionId, error);
+            const StoreRead<int> next = nextFloorId();
+            ok = next.ok();
+            if (ok) {
+                floorId = *next;
+                ok = RoomStore::addFloor(series.floorName, floorId, regionId, error);
+            } else {
+                error = next.error();
+            }
         }
     }
 

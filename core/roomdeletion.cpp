@@ -10,7 +10,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPair>
 #include <QStringList>
+#include <QVector>
 
 namespace {
 
@@ -27,10 +29,14 @@ bool deleteRoomRows(int roomId, QStringList &pictures)
         !run("delete from tbl_message_log where room_id=%d"))
         return false;
 
-    QStringList moodIds;
-    queryIntStringList(QString::asprintf("select mood_id from tbl_mood where room_id=%d", roomId), "mood_id", moodIds);
-    for (const QString &moodId : moodIds)
-        pictures.append("photo_Mood_" + moodId);
+    // Every read decides what is deleted: one that fails stops the deletion rather than pass for "no rows".
+    const StoreRead<QVector<int>> moodIds =
+        readStoreRows<QVector<int>>("select mood_id from tbl_mood where room_id=?", {roomId},
+                                    [](const QSqlQuery &query) { return queryColumnInt(query, "mood_id"); });
+    if (!moodIds.ok())
+        return false;
+    for (int moodId : *moodIds)
+        pictures.append(QString::asprintf("photo_Mood_%d", moodId));
 
     if (!run("delete from tbl_mood where room_id=%d") ||
         !run("delete from tbl_mood_air_conditioner_status where room_id=%d") ||
@@ -40,18 +46,27 @@ bool deleteRoomRows(int roomId, QStringList &pictures)
         !run("delete from tbl_panel where room_id=%d"))
         return false;
 
-    const QString roomSql = QString::asprintf("select * from tbl_room where room_id=%d", roomId);
-    const int floorId = queryIntValue(roomSql, "floor_id");
-    const int regionId = queryIntValue(roomSql, "region_id");
+    // A room without its row still has floor and region 0 examined, as the station always did.
+    const StoreRead<std::optional<QPair<int, int>>> place = readStoreFirstRow<QPair<int, int>>(
+        "select * from tbl_room where room_id=?", {roomId}, [](const QSqlQuery &query) {
+            return qMakePair(queryColumnInt(query, "floor_id"), queryColumnInt(query, "region_id"));
+        });
+    if (!place.ok())
+        return false;
+    const int floorId = place->has_value() ? (*place)->first : 0;
+    const int regionId = place->has_value() ? (*place)->second : 0;
     pictures.append(QString::asprintf("photo_Room_%d", roomId));
     if (!run("delete from tbl_room where room_id=%d"))
         return false;
 
-    if (!queryHasRecord(QString::asprintf("select id from tbl_room where floor_id=%d", floorId)) &&
-        !gDatabase.execSql(QString::asprintf("delete from tbl_floor where floor_id=%d", floorId)))
+    // A floor or region goes only when a read that worked found no other room on it.
+    const StoreRead<bool> floorUsed = readStoreHasRow("select id from tbl_room where floor_id=?", {floorId});
+    if (!floorUsed.ok() ||
+        (!*floorUsed && !gDatabase.execSql(QString::asprintf("delete from tbl_floor where floor_id=%d", floorId))))
         return false;
-    if (!queryHasRecord(QString::asprintf("select id from tbl_room where region_id=%d", regionId)) &&
-        !gDatabase.execSql(QString::asprintf("delete from tbl_region where region_id=%d", regionId)))
+    const StoreRead<bool> regionUsed = readStoreHasRow("select id from tbl_room where region_id=?", {regionId});
+    if (!regionUsed.ok() ||
+        (!*regionUsed && !gDatabase.execSql(QString::asprintf("delete from tbl_region where region_id=%d", regionId))))
         return false;
     return true;
 }

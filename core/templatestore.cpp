@@ -58,7 +58,12 @@ StoreRead<std::optional<RoomTemplateRow>> read(int templateId)
 
 bool add(const QString &name, int &templateId, QString &error)
 {
-    const int id = nextRoomTemplateId();
+    const StoreRead<int> next = nextRoomTemplateId();
+    if (!next.ok()) {
+        error = next.error();
+        return false;
+    }
+    const int id = *next;
     if (!execStatement("insert into tbl_room_template(room_template_name,room_template_icon_name,room_template_id) "
                        "values(?,?,?)",
                        {name, QString("room_1"), id}, &error))

@@ -17,7 +17,7 @@ QString backupPath(const QString &file);
 
 // Run just before gDatabase leaves the current project for another one, after the user has confirmed the
 // switch: the last writes that belong to the project being left (the main window's pending guest requests).
-// An empty function removes it.
+// An empty function removes it, and drops a switch still waiting for another program (its caller is gone).
 void setBeforeLeaving(const std::function<void()> &hook);
 
 // Points gDatabase at the project's database, ready for use, creating the project's folder when needed; the
@@ -37,8 +37,18 @@ bool openDatabase(const QString &projectName, const std::function<void()> &warn,
 // from the project's network_type, then switched() (a caller that shows project data reloads it there), and
 // last the hub's signalsProjectStateChanged(name), signalsNetworkStateChanged(false), signalsNetworkOpen().
 // False when openDatabase refused the file: the station stays on the project it had, nothing is announced but
-// the reason, as a toast on the hub.
+// the reason, as a toast on the hub. While the opening waits for another program that holds the file, the hub's
+// toast says so. When that program keeps it, the switch is tried again every projectRetryMs until the file is
+// free and then done as above (unless another switch came first).
 bool switchProject(const QString &projectName, const std::function<void()> &warn,
                    const std::function<void()> &switched = {});
+
+// When start-up left the current project unopened because another program held its file
+// (projectWaitingToOpen), tries it again every projectRetryMs until it opens, then announces it as a switch
+// does (signalsProjectStateChanged, signalsNetworkStateChanged(false), signalsNetworkOpen), with a toast.
+void openWhenFree();
+
+// The project whose opening the station tries again on its own; empty when none.
+QString projectOpenedWhenFree();
 
 } // namespace ProjectSwitch

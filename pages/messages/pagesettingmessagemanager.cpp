@@ -48,12 +48,18 @@ void PageSettingMessageManager::loadMessages()
 void PageSettingMessageManager::slotsEdit(int type, int id)
 {
     QString messageId;
-    if (type == AddTile)
-        messageId = QString::number(nextMessageId());
-    else if (type == MessageTile)
+    if (type == AddTile) {
+        const StoreRead<int> next = nextMessageId();
+        if (!next.ok()) {
+            StationHub::toast(tr("Read failed!"));
+            return;
+        }
+        messageId = QString::number(*next);
+    } else if (type == MessageTile) {
         messageId = QString::number(id);
-    else
+    } else {
         return;
+    }
     StationHub::navigate(trPageId(PageId::MessageInformation), trPageId(PageId::MessageInformation), messageId,
                          QString());
 }

@@ -157,24 +157,39 @@ PageSettingRoomManagerMoodsDiyCommand::PageSettingRoomManagerMoodsDiyCommand(con
     resetTypeList();
 }
 
+void PageSettingRoomManagerMoodsDiyCommand::noteReadFailure() const
+{
+    if (!formUnread)
+        StationHub::toast(tr("Read failed!"));
+    formUnread = true;
+}
+
+int PageSettingRoomManagerMoodsDiyCommand::valueRead(const StoreRead<int> &read) const
+{
+    if (read.ok())
+        return *read;
+    noteReadFailure();
+    return 0;
+}
+
 int PageSettingRoomManagerMoodsDiyCommand::typeIndexOfItem(const QString &item) const
 {
-    return MoodStore::commandTypeIndex(item);
+    return valueRead(MoodStore::commandTypeIndex(item));
 }
 
 int PageSettingRoomManagerMoodsDiyCommand::prm1IndexOfItem(int policy, const QString &item) const
 {
-    return MoodStore::vocabularyIndexOfItem(CommandVocabulary::FunctionParameters, policy, item);
+    return valueRead(MoodStore::vocabularyIndexOfItem(CommandVocabulary::FunctionParameters, policy, item));
 }
 
 int PageSettingRoomManagerMoodsDiyCommand::comp2IndexOfItem(int policy, const QString &item) const
 {
-    return MoodStore::vocabularyIndexOfItem(CommandVocabulary::Comp2Items, policy, item);
+    return valueRead(MoodStore::vocabularyIndexOfItem(CommandVocabulary::Comp2Items, policy, item));
 }
 
 int PageSettingRoomManagerMoodsDiyCommand::comp3IndexOfItem(int policy, const QString &item) const
 {
-    return MoodStore::vocabularyIndexOfItem(CommandVocabulary::Comp3Items, policy, item);
+    return valueRead(MoodStore::vocabularyIndexOfItem(CommandVocabulary::Comp3Items, policy, item));
 }
 
 int PageSettingRoomManagerMoodsDiyCommand::listIndexOfItem(const ParameterList &list, const QString &item) const
@@ -192,7 +207,7 @@ int PageSettingRoomManagerMoodsDiyCommand::listIndexOfItem(const ParameterList &
 
 int PageSettingRoomManagerMoodsDiyCommand::listValueOfItem(const ParameterList &list, const QString &item) const
 {
-    return MoodStore::vocabularyValueOfItem(list.vocabulary, list.policy, item);
+    return valueRead(MoodStore::vocabularyValueOfItem(list.vocabulary, list.policy, item));
 }
 
 int PageSettingRoomManagerMoodsDiyCommand::currentType() const
@@ -275,9 +290,12 @@ void PageSettingRoomManagerMoodsDiyCommand::fillPrm(int prm)
             p.list->addItems(c.list.pair);
             at = stored != 0 ? 1 : 0;
         } else {
-            const QStringList items = MoodStore::vocabularyItems(c.list.vocabulary, c.list.policy);
+            const StoreRead<QStringList> read = MoodStore::vocabularyItems(c.list.vocabulary, c.list.policy);
+            if (!read.ok())
+                noteReadFailure();
+            const QStringList items = read.ok() ? *read : QStringList();
             p.list->addItems(items);
-            at = MoodStore::vocabularyIndexOfValue(c.list.vocabulary, c.list.policy, stored);
+            at = valueRead(MoodStore::vocabularyIndexOfValue(c.list.vocabulary, c.list.policy, stored));
             if (at < 0 || at >= items.size())
                 at = 0;
         }
@@ -337,9 +355,13 @@ void PageSettingRoomManagerMoodsDiyCommand::encodeCommand()
     moodCommandRecord command{};
     command.command_id = labelCommandId->text().toInt();
     int type = 0;
-    int typeValue = 0;
-    if (MoodStore::commandTypeOfItem(comboBoxType->currentText(), type, typeValue))
-        command.command_type = lowByte(typeValue);
+    const StoreRead<std::optional<CommandTypeCode>> code = MoodStore::commandTypeOfItem(comboBoxType->currentText());
+    if (!code.ok()) {
+        noteReadFailure();
+    } else if (code->has_value()) {
+        type = (*code)->index;
+        command.command_type = lowByte((*code)->value);
+    }
     command.subnet_id = lowByte(fieldNumber(lineEditSubnet));
     command.device_id = lowByte(fieldNumber(lineEditDevice));
 
@@ -388,6 +410,7 @@ void PageSettingRoomManagerMoodsDiyCommand::encodeCommand()
 
 void PageSettingRoomManagerMoodsDiyCommand::showCommand()
 {
+    formUnread = false;
     labelCommandId->setText(QString::number(m_command.command_id));
     lineEditSubnet->setText(QString::number(m_command.subnet_id));
     lineEditDevice->setText(QString::number(m_command.device_id));
@@ -396,7 +419,10 @@ void PageSettingRoomManagerMoodsDiyCommand::showCommand()
     // which the plain forms cannot hold; so each command comes back under the form it was made with.
     QString item;
     const int wantedFlag = m_command.prm1 == 255 ? 1 : 0;
-    for (const CommandTypeEntry &entry : MoodStore::commandTypesOfValue(m_command.command_type)) {
+    const StoreRead<QList<CommandTypeEntry>> types = MoodStore::commandTypesOfValue(m_command.command_type);
+    if (!types.ok())
+        noteReadFailure();
+    for (const CommandTypeEntry &entry : types.ok() ? *types : QList<CommandTypeEntry>()) {
         if (item.isEmpty() || entry.flag == wantedFlag) {
             item = entry.item;
             if (entry.flag == wantedFlag)
@@ -477,7 +503,10 @@ void PageSettingRoomManagerMoodsDiyCommand::resetTypeList()
 {
     const bool wasLoading = loading;
     loading = true;
-    const QStringList items = MoodStore::offeredCommandTypes();
+    const StoreRead<QStringList> read = MoodStore::offeredCommandTypes();
+    if (!read.ok())
+        noteReadFailure();
+    const QStringList items = read.ok() ? *read : QStringList();
     comboBoxType->clear();
     comboBoxType->addItems(items);
     offeredTypes = items.size();
@@ -487,6 +516,7 @@ void PageSettingRoomManagerMoodsDiyCommand::resetTypeList()
 
 void PageSettingRoomManagerMoodsDiyCommand::newCommandForm(int commandId)
 {
+    formUnread = false;
     m_command = moodCommandRecord{};
     labelCommandId->setText(QString::number(commandId));
     lineEditSubnet->clear();
@@ -528,23 +558,34 @@ bool PageSettingRoomManagerMoodsDiyCommand::addressComplete()
     return false;
 }
 
-void PageSettingRoomManagerMoodsDiyCommand::keepCommand()
+bool PageSettingRoomManagerMoodsDiyCommand::keepCommand()
 {
+    // A form built from lists that could not be read, or encoded without them, would store other bytes than those
+    // it shows.
+    if (formUnread) {
+        StationHub::toast(tr("Read failed!"));
+        return false;
+    }
     encodeCommand();
+    if (formUnread) {
+        // Told by the read; the form itself stays as it was read.
+        formUnread = false;
+        return false;
+    }
     for (moodCommandRecord &entry : commandList) {
         if (entry.command_id == m_command.command_id) {
             entry = m_command;
-            return;
+            return true;
         }
     }
     commandList.append(m_command);
+    return true;
 }
 
 void PageSettingRoomManagerMoodsDiyCommand::pushButtonNext_clicked()
 {
-    if (!addressComplete())
+    if (!addressComplete() || !keepCommand())
         return;
-    keepCommand();
     ++m_position;
     if (m_position < commandList.size()) {
         m_command = commandList.at(m_position);
@@ -562,7 +603,8 @@ void PageSettingRoomManagerMoodsDiyCommand::pushButtonPrev_clicked()
         StationHub::toast(tr("End!"));
         return;
     }
-    keepCommand();
+    if (!keepCommand())
+        return;
     --m_position;
     m_command = commandList.at(qMin(m_position, commandList.size() - 1));
     showCommand();
@@ -570,9 +612,8 @@ void PageSettingRoomManagerMoodsDiyCommand::pushButtonPrev_clicked()
 
 void PageSettingRoomManagerMoodsDiyCommand::pushButtonSave_clicked()
 {
-    if (!addressComplete())
+    if (!addressComplete() || !keepCommand())
         return;
-    keepCommand();
     // The list replaces the stored commands: one that could not be read would lose them.
     QString error;
     if (readFailed || !replaceMoodCommands(moodId, roomId, commandList, error)) {

@@ -76,7 +76,11 @@ private:
     void newCommandForm(int commandId);
     bool addressComplete();
     // Encodes the form and puts the command into the list: over the entry with its command_id, else at the end.
-    void keepCommand();
+    // False, and nothing kept, when a read the form needs failed.
+    bool keepCommand();
+    // What a vocabulary read answered; on a failure 0, with the form marked unread and the operator told once.
+    int valueRead(const StoreRead<int> &read) const;
+    void noteReadFailure() const;
 
     int roomId = 0;
     int moodId = 0;
@@ -85,6 +89,8 @@ private:
     QList<moodCommandRecord> commandList;
     // The stored commands could not be read on entry: Save would replace them with what the page shows.
     bool readFailed = false;
+    // A vocabulary read for the form on show failed: the form is not the command, and is neither kept nor saved.
+    mutable bool formUnread = false;
     int offeredTypes = 0;
 
     QtMaterialLabel *labelCommandId = nullptr;

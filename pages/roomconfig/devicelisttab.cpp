@@ -57,7 +57,12 @@ void DeviceListTab::slotsEdit(int type, int id)
                 return;
             }
         }
-        deviceId = m_kind.nextId(m_ownerId);
+        const StoreRead<int> next = m_kind.nextId(m_ownerId);
+        if (!next.ok()) {
+            StationHub::toast(tr("Read failed!"));
+            return;
+        }
+        deviceId = *next;
     } else if (type != m_kind.tileKind) {
         return;
     }

@@ -25,8 +25,8 @@ struct DeviceListKind
     // The editor page: its id (a PageId constant) and its shown name (translated in the context "DeviceListTab").
     const char *pageId;
     const char *pageName;
-    // The id of a new device of the owner.
-    std::function<int(int ownerId)> nextId;
+    // The id of a new device of the owner, or why it could not be read.
+    std::function<StoreRead<int>(int ownerId)> nextId;
     // How many devices an owner may have (counted by countDevices); 0 means no limit.
     int limit = 0;
     // Called with the device id after a delete committed and the grid was rebuilt; may be empty.

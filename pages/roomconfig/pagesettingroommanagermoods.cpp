@@ -42,10 +42,16 @@ void PageSettingRoomManagerMoods::refreshList(int roomId)
 void PageSettingRoomManagerMoods::slotsEdit(int type, int id)
 {
     int moodId = id;
-    if (type == AddTile)
-        moodId = nextMoodId();
-    else if (type != MoodTile)
+    if (type == AddTile) {
+        const StoreRead<int> next = nextMoodId();
+        if (!next.ok()) {
+            StationHub::toast(tr("Read failed!"));
+            return;
+        }
+        moodId = *next;
+    } else if (type != MoodTile) {
         return;
+    }
     StationHub::navigate(trPageId(PageId::MoodsInformation), trPageId(PageId::MoodsInformation),
                          QString::asprintf("%d-%d", moodId, m_roomId), tr("1"));
 }

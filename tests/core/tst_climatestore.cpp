@@ -5,6 +5,7 @@
 #include "core/databaseinit.h"
 #include "core/globals.h"
 #include "core/queryhelpers.h"
+#include "tests/support/queryreads.h"
 
 #include <QDir>
 #include <QSqlQuery>

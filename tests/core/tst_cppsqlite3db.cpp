@@ -45,6 +45,8 @@ private slots:
     void commitRefusedByAnotherProgramEndsTheTransaction_data();
     void commitRefusedByAnotherProgramEndsTheTransaction();
     void statementsGiveUpOnALockHeldElsewhere();
+    void transactionEndedByTheDatabaseStaysEnded_data();
+    void transactionEndedByTheDatabaseStaysEnded();
     void closeWithoutHandleDoesNothing();
     void releasingIdleMemoryKeepsTheRowsAndOpensNothing();
     void processEndsCleanlyWithTheDatabaseOpen();
@@ -466,6 +468,84 @@ void TestCppSQLite3DB::statementsGiveUpOnALockHeldElsewhere()
     QVERIFY(other.exec("COMMIT"));
     QVERIFY(gDatabase.execSql("insert into t(a) values(1)"));
     QVERIFY(!gDatabase.lastFailureWasBusy() || gDatabase.lastErrorText() == "database is locked");
+}
+
+void TestCppSQLite3DB::transactionEndedByTheDatabaseStaysEnded_data()
+{
+    QTest::addColumn<int>("levels");
+    QTest::newRow("failure in the outermost level") << 1;
+    QTest::newRow("failure in a nested level") << 2;
+}
+
+void TestCppSQLite3DB::transactionEndedByTheDatabaseStaysEnded()
+{
+    QFETCH(int, levels);
+    QVERIFY(gDatabase.execSql("create table t(id integer primary key,a integer,b blob)"));
+    QVERIFY(gDatabase.execSql("insert into t(a) values(0)"));
+    // A disk as good as full: the file may not grow by a single page. SQLite meets that as a full disk, which
+    // rolls the whole transaction back by itself.
+    QSqlQuery pages = gDatabase.querySql("PRAGMA page_count");
+    QVERIFY(pages.next());
+    const int pageCount = pages.value(0).toInt();
+    pages.finish();
+    QVERIFY(gDatabase.execSql(QString("PRAGMA max_page_count=%1").arg(pageCount)));
+
+    QStringList heard;
+    QVERIFY(gDatabase.beginTransaction());
+    gDatabase.afterCommit([&heard] { heard << "committed"; });
+    gDatabase.afterRollback([&heard] { heard << "outer rolled back"; });
+    QVERIFY(gDatabase.execSql("insert into t(a) values(1)"));
+    if (levels == 2) {
+        QVERIFY(gDatabase.beginTransaction());
+        gDatabase.afterRollback([&heard] { heard << "inner rolled back"; });
+    }
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Error: Fail to exec sql\\..*full.*"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^the database rolled the transaction back itself.*"));
+    QVERIFY(!gDatabase.execSql("insert into t(a,b) values(2,zeroblob(200000))"));
+    QVERIFY(gDatabase.transactionAborted());
+    const QString reason = gDatabase.lastErrorText();
+    QVERIFY2(reason.contains("full"), qPrintable(reason));
+    QCOMPARE(gDatabase.transactionDepth(), levels);
+
+    // The rest of the unit runs nowhere, least of all in autocommit, where each statement would be stored alone.
+    QVERIFY(!gDatabase.execSql("insert into t(a) values(3)"));
+    QCOMPARE(gDatabase.lastErrorText(), reason);
+    QVERIFY(!gDatabase.execPrepared("insert into t(a) values(?)", {4}));
+    QVERIFY(!gDatabase.execSql("insert into t(a) values(?)", {5}));
+    QVERIFY(!gDatabase.querySql("select count(*) from t").isActive());
+    QVERIFY(!gDatabase.addColumn("t", "c", "integer", "0"));
+    {
+        SqlTransaction nested;
+        QVERIFY(!nested.isOpen());
+    }
+    QCOMPARE(gDatabase.transactionDepth(), levels);
+    QVERIFY(heard.isEmpty());
+
+    // Ending it, level by level, is its rollback; the outermost level ends it for good.
+    if (levels == 2) {
+        QVERIFY(!gDatabase.commitTransaction());
+        QCOMPARE(heard, QStringList("inner rolled back"));
+        QVERIFY(gDatabase.transactionAborted());
+        QVERIFY(!gDatabase.execSql("insert into t(a) values(6)"));
+    }
+    QVERIFY(!gDatabase.commitTransaction());
+    QCOMPARE(gDatabase.lastErrorText(), reason);
+    QCOMPARE(gDatabase.transactionDepth(), 0);
+    QVERIFY(!gDatabase.transactionAborted());
+    QStringList expected;
+    if (levels == 2)
+        expected << "inner rolled back";
+    expected << "outer rolled back";
+    QCOMPARE(heard, expected);
+
+    // Nothing of the unit is on disk, and the connection works again outside it.
+    OtherProgram other(dbPath());
+    QCOMPARE(other.text("select group_concat(a) from t"), QString("0"));
+    QVERIFY(gDatabase.execSql("insert into t(a) values(7)"));
+    QVERIFY(gDatabase.beginTransaction());
+    QVERIFY(gDatabase.execSql("insert into t(a) values(8)"));
+    QVERIFY(gDatabase.rollbackTransaction());
+    QCOMPARE(other.text("select group_concat(a) from t"), QString("0,7"));
 }
 
 void TestCppSQLite3DB::closeWithoutHandleDoesNothing()

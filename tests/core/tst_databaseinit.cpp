@@ -8,6 +8,8 @@
 #include "core/projectfolders.h"
 #include "core/projectlist.h"
 #include "core/queryhelpers.h"
+#include "tests/support/otherprogram.h"
+#include "tests/support/queryreads.h"
 #include "tests/support/testenv.h"
 
 #include <QDate>
@@ -144,6 +146,9 @@ private slots:
     void checkTellsWhatAFileIs_data();
     void checkTellsWhatAFileIs();
     void interruptedImportsAreFinishedAtStart();
+    void projectHeldAtStartIsNeverSetAside_data();
+    void projectHeldAtStartIsNeverSetAside();
+    void emptyFileBeingWrittenIsNotReplaced();
 
 private:
     QString projectFile(const QString &name) const;
@@ -1450,6 +1455,95 @@ void TestDatabaseInit::interruptedImportsAreFinishedAtStart()
     QString current;
     QVERIFY(getCurrentProjectName(current));
     QCOMPARE(current, QString("Home"));
+}
+
+void TestDatabaseInit::projectHeldAtStartIsNeverSetAside_data()
+{
+    QTest::addColumn<QString>("lock");
+    QTest::addColumn<bool>("lacksATable");
+    QTest::addColumn<bool>("opened");
+    // Reading or writing, another program lets the station read the file but not write it: a whole project opens,
+    // one that needs a table made waits. Holding it exclusively, it cannot even be read.
+    QTest::newRow("read") << "read" << false << true;
+    QTest::newRow("reserved") << "reserved" << false << true;
+    QTest::newRow("exclusive") << "exclusive" << false << false;
+    QTest::newRow("read, file lacking a table") << "read" << true << false;
+    QTest::newRow("reserved, file lacking a table") << "reserved" << true << false;
+    QTest::newRow("exclusive, file lacking a table") << "exclusive" << true << false;
+}
+
+void TestDatabaseInit::projectHeldAtStartIsNeverSetAside()
+{
+    QFETCH(QString, lock);
+    QFETCH(bool, lacksATable);
+    QFETCH(bool, opened);
+    setProjectLockWait(300, 20);
+    const QString file = projectFile("Home");
+    QVERIFY(initDatabase().isEmpty());
+    QVERIFY(gDatabase.execSql("insert into tbl_region(region_name,region_id) values('A',1)"));
+    if (lacksATable)
+        QVERIFY(gDatabase.execSql("drop table tbl_master"));
+    gDatabase.close();
+    const QByteArray before = readAll(file);
+
+    QScopedPointer<OtherProgram> other(new OtherProgram(file));
+    if (lock == "exclusive")
+        QVERIFY(other->holdExclusive());
+    else if (lock == "read")
+        QVERIFY(other->holdRead("tbl_region"));
+    else
+        QVERIFY(other->holdReserved());
+    QStringList told;
+    const QString notice = initDatabase([&told](const QString &text) { told << text; });
+
+    // Whatever the lock, the file stays where it is, as it is, and the project stays the current one.
+    QCOMPARE(readAll(file), before);
+    QVERIFY(!QFileInfo::exists(file + ".invalid"));
+    QCOMPARE(listedProjects(), QStringList({"Home"}));
+    QString current;
+    QVERIFY(getCurrentProjectName(current));
+    QCOMPARE(current, QString("Home"));
+    QCOMPARE(gDatabase.databaseName(), file);
+    if (opened) {
+        QVERIFY2(notice.isEmpty(), qPrintable(notice));
+        QVERIFY(projectWaitingToOpen().isEmpty());
+        QCOMPARE(rowCount("tbl_region"), 1);
+        QVERIFY(told.isEmpty());
+        return;
+    }
+    // Not opened: the operator is told which project and why, nothing runs on it, and it waits for the lock to go.
+    QVERIFY2(notice.startsWith("The project \"Home\" is in use by another program"), qPrintable(notice));
+    QCOMPARE(projectWaitingToOpen(), QString("Home"));
+    QVERIFY(!gDatabase.execSql("insert into tbl_region(region_name,region_id) values('B',2)"));
+    QVERIFY(gDatabase.lastFailureWasBusy());
+    // Only an exclusive lock is seen before the opening: it is waited for, and the window told so, once.
+    QCOMPARE(told.size(), lock == "exclusive" ? 1 : 0);
+    QString again;
+    QVERIFY(!openWaitingProject(again));
+    QCOMPARE(readAll(file), before);
+
+    other.reset();
+    QVERIFY(openWaitingProject(again));
+    QVERIFY2(again.isEmpty(), qPrintable(again));
+    QVERIFY(projectWaitingToOpen().isEmpty());
+    QCOMPARE(gDatabase.databaseName(), file);
+    QCOMPARE(rowCount("tbl_region"), 1);
+    QVERIFY(gDatabase.isTableExist("tbl_master"));
+    QVERIFY(!QFileInfo::exists(file + ".invalid"));
+}
+
+void TestDatabaseInit::emptyFileBeingWrittenIsNotReplaced()
+{
+    setProjectLockWait(0, 20);
+    const QString file = QDir(gAppDirPath).filePath("new.db3");
+    QVERIFY(writeAll(file, QByteArray()));
+    {
+        // Another program has begun making a database in the empty file.
+        OtherProgram other(file);
+        QVERIFY(other.holdReserved());
+        QCOMPARE(checkProjectDatabase(file).verdict, ProjectDatabaseCheck::InUse);
+    }
+    QCOMPARE(checkProjectDatabase(file).verdict, ProjectDatabaseCheck::Absent);
 }
 
 QTEST_GUILESS_MAIN(TestDatabaseInit)

@@ -5,6 +5,7 @@
 #include "core/devicelog.h"
 #include "core/globals.h"
 #include "core/queryhelpers.h"
+#include "tests/support/queryreads.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -6,6 +6,7 @@
 #include "core/messagestore.h"
 #include "core/queryhelpers.h"
 #include "tests/support/guestfixture.h"
+#include "tests/support/queryreads.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

@@ -5,6 +5,7 @@
 #include "core/globals.h"
 #include "core/moodstore.h"
 #include "core/queryhelpers.h"
+#include "tests/support/otherprogram.h"
 #include "tests/support/projectfixture.h"
 #include "tests/support/testenv.h"
 
@@ -118,6 +119,7 @@ private slots:
     void commandTypes();
     void vocabularyLists_data();
     void vocabularyLists();
+    void vocabularyReadsReportFailure();
 
 private:
     QTemporaryDir m_home;
@@ -508,34 +510,39 @@ void TestMoodStore::commandsOfUnsavedMoodGo()
     QCOMPARE(projectfixture::rowCount("tbl_mood_command", "room_id=?", {otherRoomId}), 1);
 }
 
+// The value read, or failed when the read failed.
+template <typename T> T readOr(const StoreRead<T> &read, const T &failed)
+{
+    return read.ok() ? *read : failed;
+}
+
 void TestMoodStore::commandTypes()
 {
-    const QStringList offered = MoodStore::offeredCommandTypes();
+    const QStringList offered = readOr(MoodStore::offeredCommandTypes(), QStringList());
     QCOMPARE(offered.size(), 17);
     QCOMPARE(offered.first(), QString("Invalid Switch"));
     QCOMPARE(offered.last(), QString("Zigbee Channel"));
     QVERIFY(!offered.contains("Dim Up") && !offered.contains("Dim Down"));
 
-    QCOMPARE(MoodStore::commandTypeIndex("Zigbee Channel"), 18);
-    QCOMPARE(MoodStore::commandTypeIndex("Broadcast Scene"), 8);
-    QCOMPARE(MoodStore::commandTypeIndex("no such type"), 0);
+    QCOMPARE(readOr(MoodStore::commandTypeIndex("Zigbee Channel"), -1), 18);
+    QCOMPARE(readOr(MoodStore::commandTypeIndex("Broadcast Scene"), -1), 8);
+    QCOMPARE(readOr(MoodStore::commandTypeIndex("no such type"), -1), 0);
 
-    int index = -1;
-    int value = -1;
-    QVERIFY(MoodStore::commandTypeOfItem("Broadcast Channel", index, value));
-    QCOMPARE(index, 9);
-    QCOMPARE(value, 89);
-    QVERIFY(!MoodStore::commandTypeOfItem("no such type", index, value));
-    QCOMPARE(index, 9);
-    QCOMPARE(value, 89);
+    const StoreRead<std::optional<CommandTypeCode>> channel = MoodStore::commandTypeOfItem("Broadcast Channel");
+    QVERIFY(channel.ok() && channel->has_value());
+    QCOMPARE((*channel)->index, 9);
+    QCOMPARE((*channel)->value, 89);
+    const StoreRead<std::optional<CommandTypeCode>> none = MoodStore::commandTypeOfItem("no such type");
+    QVERIFY(none.ok() && !none->has_value());
 
-    const QList<CommandTypeEntry> scenes = MoodStore::commandTypesOfValue(85);
+    const QList<CommandTypeEntry> scenes = readOr(MoodStore::commandTypesOfValue(85), QList<CommandTypeEntry>());
     QCOMPARE(scenes.size(), 2);
     QCOMPARE(scenes.at(0).item, QString("Scene Switch"));
     QCOMPARE(scenes.at(0).flag, 0);
     QCOMPARE(scenes.at(1).item, QString("Broadcast Scene"));
     QCOMPARE(scenes.at(1).flag, 1);
-    QVERIFY(MoodStore::commandTypesOfValue(250).isEmpty());
+    const StoreRead<QList<CommandTypeEntry>> noScenes = MoodStore::commandTypesOfValue(250);
+    QVERIFY(noScenes.ok() && noScenes->isEmpty());
 }
 
 void TestMoodStore::vocabularyLists_data()
@@ -567,14 +574,33 @@ void TestMoodStore::vocabularyLists()
     QFETCH(int, index);
     QFETCH(int, value);
 
-    const QStringList items = MoodStore::vocabularyItems(vocabulary, policy);
+    const QStringList items = readOr(MoodStore::vocabularyItems(vocabulary, policy), QStringList());
     QCOMPARE(items.size(), count);
     QCOMPARE(items.at(index), item);
-    QCOMPARE(MoodStore::vocabularyIndexOfItem(vocabulary, policy, item), index);
-    QCOMPARE(MoodStore::vocabularyValueOfItem(vocabulary, policy, item), value);
-    QCOMPARE(MoodStore::vocabularyIndexOfValue(vocabulary, policy, value), index);
-    QCOMPARE(MoodStore::vocabularyIndexOfItem(vocabulary, policy, "no such entry"), 0);
-    QCOMPARE(MoodStore::vocabularyValueOfItem(vocabulary, policy + 100, item), 0);
+    QCOMPARE(readOr(MoodStore::vocabularyIndexOfItem(vocabulary, policy, item), -1), index);
+    QCOMPARE(readOr(MoodStore::vocabularyValueOfItem(vocabulary, policy, item), -1), value);
+    QCOMPARE(readOr(MoodStore::vocabularyIndexOfValue(vocabulary, policy, value), -1), index);
+    QCOMPARE(readOr(MoodStore::vocabularyIndexOfItem(vocabulary, policy, "no such entry"), -1), 0);
+    QCOMPARE(readOr(MoodStore::vocabularyValueOfItem(vocabulary, policy + 100, item), -1), 0);
+}
+
+void TestMoodStore::vocabularyReadsReportFailure()
+{
+    // Another program holds the project: no read may pass for an empty list or an entry that is not there.
+    OtherProgram other(gDatabase.databaseName());
+    QVERIFY(other.holdExclusive());
+    QVERIFY(!MoodStore::offeredCommandTypes().ok());
+    QVERIFY(!MoodStore::commandTypeIndex("Zigbee Channel").ok());
+    QVERIFY(!MoodStore::commandTypeOfItem("Broadcast Channel").ok());
+    QVERIFY(!MoodStore::commandTypesOfValue(85).ok());
+    const CommandVocabulary list = CommandVocabulary::Comp2Items;
+    QVERIFY(!MoodStore::vocabularyItems(list, 1).ok());
+    QVERIFY(!MoodStore::vocabularyIndexOfItem(list, 1, "On").ok());
+    QVERIFY(!MoodStore::vocabularyValueOfItem(list, 1, "On").ok());
+    QVERIFY(!MoodStore::vocabularyIndexOfValue(list, 1, 255).ok());
+    QVERIFY(!MoodStore::vocabularyIndexOfValue(list, 1, 255).error().isEmpty());
+    QVERIFY(other.release());
+    QCOMPARE(readOr(MoodStore::vocabularyValueOfItem(list, 1, "On"), -1), 255);
 }
 
 QTEST_MAIN(TestMoodStore)

@@ -3,6 +3,7 @@
 #include "core/cppsqlite3db.h"
 #include "core/globals.h"
 #include "core/queryhelpers.h"
+#include "tests/support/queryreads.h"
 
 #include <QDir>
 #include <QTemporaryDir>

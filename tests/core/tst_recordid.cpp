@@ -4,10 +4,21 @@
 #include "core/databaseinit.h"
 #include "core/globals.h"
 #include "core/recordid.h"
+#include "tests/support/otherprogram.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
+
+namespace {
+
+// The id handed out; -1 when the read failed and no id was handed out.
+int idOf(const StoreRead<int> &id)
+{
+    return id.ok() ? *id : -1;
+}
+
+} // namespace
 
 class TestRecordId : public QObject
 {
@@ -26,7 +37,8 @@ private slots:
     void airConditionerNumbers();
     void everyAllocatorReadsItsOwnColumn_data();
     void everyAllocatorReadsItsOwnColumn();
-    void missingTableGivesTheStartValue();
+    void failedReadHandsOutNoId_data();
+    void failedReadHandsOutNoId();
 
 private:
     QScopedPointer<QTemporaryDir> m_dir;
@@ -63,24 +75,24 @@ void TestRecordId::lowestFree()
     QFETCH(int, expected);
     for (int id : ids)
         QVERIFY(gDatabase.execSql("insert into tbl_room(room_name,room_id) values('r',?)", {id}));
-    QCOMPARE(nextRoomId(), expected);
-    QCOMPARE(nextRoomId(), expected); // nothing is reserved
+    QCOMPARE(idOf(nextRoomId()), expected);
+    QCOMPARE(idOf(nextRoomId()), expected); // nothing is reserved
 }
 
 void TestRecordId::emptyTablesGiveTheStartValue()
 {
-    QCOMPARE(nextRoomTemplateId(), 1);
-    QCOMPARE(nextRegionId(), 1);
-    QCOMPARE(nextFloorId(), 1);
-    QCOMPARE(nextRoomId(), 1);
-    QCOMPARE(nextLightId(), 1);
-    QCOMPARE(nextTemplateLightId(), 1);
-    QCOMPARE(nextAirConditionerNo(1), 0);
-    QCOMPARE(nextExtraAirConditionerNo(1), 2);
-    QCOMPARE(nextPanelId(), 1);
-    QCOMPARE(nextTemplatePanelId(), 1);
-    QCOMPARE(nextMessageId(), 1);
-    QCOMPARE(nextMoodId(), 1);
+    QCOMPARE(idOf(nextRoomTemplateId()), 1);
+    QCOMPARE(idOf(nextRegionId()), 1);
+    QCOMPARE(idOf(nextFloorId()), 1);
+    QCOMPARE(idOf(nextRoomId()), 1);
+    QCOMPARE(idOf(nextLightId()), 1);
+    QCOMPARE(idOf(nextTemplateLightId()), 1);
+    QCOMPARE(idOf(nextAirConditionerNo(1)), 0);
+    QCOMPARE(idOf(nextExtraAirConditionerNo(1)), 2);
+    QCOMPARE(idOf(nextPanelId()), 1);
+    QCOMPARE(idOf(nextTemplatePanelId()), 1);
+    QCOMPARE(idOf(nextMessageId()), 1);
+    QCOMPARE(idOf(nextMoodId()), 1);
 }
 
 void TestRecordId::deletedIdIsReused()
@@ -88,7 +100,7 @@ void TestRecordId::deletedIdIsReused()
     for (int id : {1, 2, 3})
         QVERIFY(gDatabase.execSql("insert into tbl_room(room_name,room_id) values('r',?)", {id}));
     QVERIFY(gDatabase.execSql("delete from tbl_room where room_id=2"));
-    QCOMPARE(nextRoomId(), 2);
+    QCOMPARE(idOf(nextRoomId()), 2);
 }
 
 void TestRecordId::multiChannelLightCountsOnce()
@@ -98,9 +110,9 @@ void TestRecordId::multiChannelLightCountsOnce()
         QVERIFY(gDatabase.execSql("insert into tbl_light(light_id,rgb,room_id) values(5,?,1)", {rgb}));
     // A channel row of another light with a stray id is not a light of its own.
     QVERIFY(gDatabase.execSql("insert into tbl_light(light_id,rgb,room_id) values(2,3,1)"));
-    QCOMPARE(nextLightId(), 2);
+    QCOMPARE(idOf(nextLightId()), 2);
     QVERIFY(gDatabase.execSql("insert into tbl_light(light_id,rgb,room_id) values(2,0,1)"));
-    QCOMPARE(nextLightId(), 3);
+    QCOMPARE(idOf(nextLightId()), 3);
 }
 
 void TestRecordId::airConditionerNumbers_data()
@@ -125,8 +137,8 @@ void TestRecordId::airConditionerNumbers()
     // Another room's units do not count.
     QVERIFY(gDatabase.execSql("insert into tbl_air_conditioner(air_conditioner_no,room_id) values(0,8)"));
     QVERIFY(gDatabase.execSql("insert into tbl_air_conditioner(air_conditioner_no,room_id) values(2,8)"));
-    QCOMPARE(nextAirConditionerNo(7), conditioner);
-    QCOMPARE(nextExtraAirConditionerNo(7), heating);
+    QCOMPARE(idOf(nextAirConditionerNo(7)), conditioner);
+    QCOMPARE(idOf(nextExtraAirConditionerNo(7)), heating);
 }
 
 void TestRecordId::everyAllocatorReadsItsOwnColumn_data()
@@ -157,19 +169,41 @@ void TestRecordId::everyAllocatorReadsItsOwnColumn()
     QFETCH(QString, table);
     QFETCH(QString, column);
     QFETCH(int, which);
-    int (*const allocators[])() = {nextRoomTemplateId,  nextRegionId,        nextFloorId,
-                                   nextRoomId,          nextTemplateLightId, nextPanelId,
-                                   nextTemplatePanelId, nextMessageId,       nextMoodId};
+    StoreRead<int> (*const allocators[])() = {nextRoomTemplateId,  nextRegionId,        nextFloorId,
+                                              nextRoomId,          nextTemplateLightId, nextPanelId,
+                                              nextTemplatePanelId, nextMessageId,       nextMoodId};
     for (int id : {1, 2, 4})
         QVERIFY(gDatabase.execSql(QString("insert into %1(%2) values(?)").arg(table, column), {id}));
-    QCOMPARE(allocators[which](), 3);
+    QCOMPARE(idOf(allocators[which]()), 3);
 }
 
-void TestRecordId::missingTableGivesTheStartValue()
+void TestRecordId::failedReadHandsOutNoId_data()
 {
-    QVERIFY(gDatabase.execSql("drop table tbl_mood"));
+    QTest::addColumn<bool>("locked");
+    QTest::newRow("table missing") << false;
+    QTest::newRow("another program holds the project") << true;
+}
+
+void TestRecordId::failedReadHandsOutNoId()
+{
+    QFETCH(bool, locked);
+    // Mood 1 exists: an id handed out from a read that failed would be 1, the id of a mood already stored.
+    QVERIFY(gDatabase.execSql("insert into tbl_mood(mood_id,room_id) values(1,1)"));
+    QScopedPointer<OtherProgram> other;
+    if (locked) {
+        other.reset(new OtherProgram(gDatabase.databaseName()));
+        QVERIFY(other->holdExclusive());
+    } else {
+        QVERIFY(gDatabase.execSql("drop table tbl_mood"));
+    }
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Error: Fail to exec sql\\..*"));
-    QCOMPARE(nextMoodId(), 1);
+    const StoreRead<int> id = nextMoodId();
+    QVERIFY(!id.ok());
+    QVERIFY(!id.error().isEmpty());
+    if (locked) {
+        QVERIFY(other->release());
+        QCOMPARE(idOf(nextMoodId()), 2);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestRecordId)

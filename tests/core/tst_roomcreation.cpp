@@ -5,8 +5,10 @@
 #include "core/globals.h"
 #include "core/queryhelpers.h"
 #include "core/roomcreation.h"
+#include "core/sqltransaction.h"
 #include "tests/support/faultydisk.h"
 #include "tests/support/homeproject.h"
+#include "tests/support/queryreads.h"
 
 #include <QDir>
 #include <QFile>
@@ -76,6 +78,8 @@ private slots:
     void failedStepRollsTheSeriesBack_data();
     void failedStepRollsTheSeriesBack();
     void missingTemplateWritesNothing();
+    void fullDiskMidwayLeavesNothing_data();
+    void fullDiskMidwayLeavesNothing();
 
 private:
     HomeProject m_project;
@@ -211,6 +215,56 @@ void TestRoomCreation::missingTemplateWritesNothing()
     QVERIFY(!RoomStore::addSeries(series("301", 1), error));
     QVERIFY(!error.isEmpty());
     QCOMPARE(rows("tbl_region") + rows("tbl_floor") + rows("tbl_room"), 0);
+}
+
+void TestRoomCreation::fullDiskMidwayLeavesNothing_data()
+{
+    QTest::addColumn<bool>("insideUnit");
+    QTest::newRow("series alone") << false;
+    QTest::newRow("series inside a larger unit of work") << true;
+}
+
+void TestRoomCreation::fullDiskMidwayLeavesNothing()
+{
+    QFETCH(bool, insideUnit);
+    addTemplate(1);
+    QVERIFY(gDatabase.execSql("insert into tbl_region(region_name,region_id) values('North',1)"));
+    // The file may not grow by a single page: the series fills the pages its tables have, and the first row that
+    // needs another meets a full disk, which SQLite answers by rolling the whole transaction back by itself.
+    QSqlQuery pages = gDatabase.querySql("PRAGMA page_count");
+    QVERIFY(pages.next());
+    const int pageCount = pages.value(0).toInt();
+    pages.finish();
+    QVERIFY(gDatabase.execSql(QString("PRAGMA max_page_count=%1").arg(pageCount)));
+
+    QScopedPointer<SqlTransaction> outer(insideUnit ? new SqlTransaction : nullptr);
+    QString error;
+    QVERIFY(!RoomStore::addSeries(series("301", 300), error));
+    QVERIFY2(error.contains("full"), qPrintable(error));
+    if (insideUnit) {
+        // What the larger unit does after the series runs nowhere, least of all stored by itself.
+        QVERIFY(gDatabase.transactionAborted());
+        QVERIFY(!gDatabase.execSql("insert into tbl_region(region_name,region_id) values('South',2)"));
+        QVERIFY(!outer->commit());
+        outer.reset();
+    }
+    QCOMPARE(gDatabase.transactionDepth(), 0);
+    QVERIFY(!gDatabase.transactionAborted());
+
+    QVERIFY(gDatabase.execSql("PRAGMA max_page_count=1073741823"));
+    // Nothing of the series, nor of the unit around it, is in the file or the project folder.
+    QCOMPARE(rows("tbl_region"), 1);
+    QCOMPARE(rows("tbl_floor"), 0);
+    QCOMPARE(rows("tbl_room"), 0);
+    QCOMPARE(rows("tbl_light"), 0);
+    QCOMPARE(rows("tbl_panel"), 0);
+    QCOMPARE(roomPictures(), QStringList());
+
+    // With room on the disk the same series is stored whole.
+    QVERIFY2(RoomStore::addSeries(series("301", 300), error), qPrintable(error));
+    QCOMPARE(rows("tbl_room"), 300);
+    QCOMPARE(rows("tbl_light"), 1200);
+    QCOMPARE(rows("tbl_panel"), 300);
 }
 
 QTEST_GUILESS_MAIN(TestRoomCreation)

@@ -6,6 +6,7 @@
 #include "core/roomdeletion.h"
 #include "devicelink/broadcastsocket.h"
 #include "tests/support/homeproject.h"
+#include "tests/support/queryreads.h"
 
 #include <QDir>
 #include <QFile>
@@ -71,6 +72,7 @@ private slots:
     void floorAndRegionGoWhenUnused();
     void roomWithoutRowStillSignals();
     void failedStepUndoesEverything();
+    void failedCheckKeepsTheFloorAndTheRegion();
     void insideALargerDeletionPicturesWaitForItsCommit_data();
     void insideALargerDeletionPicturesWaitForItsCommit();
     void pictureNames_data();
@@ -214,6 +216,28 @@ void TestRoomDeletion::failedStepUndoesEverything()
     QCOMPARE(rows("tbl_floor"), 1);
     QVERIFY(QFile::exists(homeFolder() + "/photo_Room_3.png"));
     QVERIFY(QFile::exists(homeFolder() + "/photo_Mood_4.png"));
+}
+
+void TestRoomDeletion::failedCheckKeepsTheFloorAndTheRegion()
+{
+    QVERIFY(gDatabase.execSql("insert into tbl_region(region_name,region_id) values('A',1)"));
+    QVERIFY(gDatabase.execSql("insert into tbl_floor(floor_name,floor_id,region_id) values('1',1,1)"));
+    addRoom(3, 1, 1);
+    addRoom(4, 1, 1);
+    // A damaged project: its room table lost the id column, so the look for other rooms on the floor fails while
+    // every delete still runs. A failed look is no "no other room".
+    QVERIFY(gDatabase.execSql("alter table tbl_room rename to tbl_room_old"));
+    QVERIFY(gDatabase.execSql(
+        "create table tbl_room as select room_name,room_id,floor_id,region_id,icon_name from tbl_room_old"));
+
+    QSignalSpy removed(&gBroadcastSocket, &BroadcastSocket::signalsRemoveMessage);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Error: Fail to exec sql\\..*"));
+    QVERIFY(!RoomStore::remove(3));
+    QCOMPARE(removed.count(), 0);
+    QCOMPARE(gDatabase.transactionDepth(), 0);
+    QCOMPARE(rows("tbl_floor"), 1);
+    QCOMPARE(rows("tbl_region"), 1);
+    QCOMPARE(rows("tbl_room"), 2);
 }
 
 void TestRoomDeletion::insideALargerDeletionPicturesWaitForItsCommit_data()

@@ -1,9 +1,13 @@
 // The station's start-up as a separate process: a first start in an empty home, a second start while a station
 // runs, and a start after a station was killed.
 
+#include "core/cppsqlite3db.h"
+#include "core/databaseinit.h"
+#include "core/globals.h"
 #include "core/singleinstance.h"
 #include "resources/stationresources.h"
 #include "tests/core/guardholderclient.h"
+#include "tests/support/otherprogram.h"
 #include "tests/support/testenv.h"
 
 #include <QDir>
@@ -65,6 +69,7 @@ private slots:
     void secondStartIsRefusedAndTouchesNothing();
     void startAfterKilledStationSucceeds();
     void damagedProjectIsKeptAsideAtStart();
+    void projectHeldByAnotherProgramIsOpenedOnceFree();
 
 private:
     QString iniPath() const { return m_home.path() + "/.config/ORV/Zoduv.ini"; }
@@ -252,6 +257,57 @@ void TestStartup::damagedProjectIsKeptAsideAtStart()
     QFile fresh(databaseFolder() + "/Home/Home.db3");
     QVERIFY(fresh.open(QIODevice::ReadOnly));
     QVERIFY(fresh.read(16).startsWith("SQLite format 3"));
+}
+
+void TestStartup::projectHeldByAnotherProgramIsOpenedOnceFree()
+{
+    QVERIFY(QDir().mkpath(databaseFolder() + "/Home"));
+    QFile list(databaseFolder() + "/project.xml");
+    QVERIFY(list.open(QIODevice::WriteOnly));
+    list.write(testenv::defaultProjectList);
+    list.close();
+    // A project with a room and a device log row long past any retention, which the station's opening purges.
+    const QString file = databaseFolder() + "/Home/Home.db3";
+    createDatabaseTables(file);
+    QVERIFY(gDatabase.execSql("insert into tbl_region(region_name,region_id) values('A',1)"));
+    QVERIFY(gDatabase.execSql("insert into tbl_log(log_type,log_address,log_device,log_event,log_time) "
+                              "values(0,'A-1-101','master','on','2000-01-01 00:00:00')"));
+    gDatabase.close();
+    QFile original(file);
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    const QByteArray before = original.readAll();
+    original.close();
+
+    // Another program holds the project from before the start until after the station has given up waiting.
+    OtherProgram other(file);
+    QVERIFY(other.holdExclusive());
+    QProcess station;
+    station.start(m_station, QStringList());
+    QVERIFY(station.waitForStarted(10000));
+    // The station tells the operator in a box, which nobody answers here, after writing its settings.
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            return station.state() == QProcess::NotRunning ||
+                   QSettings(iniPath(), QSettings::IniFormat).contains("address/retain_days");
+        },
+        30000));
+    QCOMPARE(station.state(), QProcess::Running);
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    QCOMPARE(original.readAll(), before);
+    original.close();
+    QCOMPARE(QDir(databaseFolder() + "/Home").entryList(QDir::Files), QStringList({"Home.db3"}));
+
+    // Once the other program lets go, the station opens the project on its own.
+    QVERIFY(other.release());
+    QVERIFY(QTest::qWaitFor(
+        [&] { return station.state() == QProcess::NotRunning || other.text("select count(*) from tbl_log") == "0"; },
+        30000));
+    QCOMPARE(station.state(), QProcess::Running);
+    QCOMPARE(other.text("select count(*) from tbl_log"), QString("0"));
+    QCOMPARE(other.text("select region_name from tbl_region"), QString("A"));
+    station.kill();
+    station.waitForFinished(5000);
+    QVERIFY(!QFileInfo::exists(file + ".invalid"));
 }
 
 QTEST_GUILESS_MAIN(TestStartup)

@@ -6,6 +6,7 @@
 #include "devicelink/broadcastsocket.h"
 #include "model/guestrequests.h"
 #include "tests/support/guestfixture.h"
+#include "tests/support/queryreads.h"
 #include "tests/support/simulateddevice.h"
 #include "tests/support/testenv.h"
 

@@ -18,6 +18,7 @@
 #include "tests/support/guestfixture.h"
 #include "tests/support/otherprogram.h"
 #include "tests/support/privatenetwork.h"
+#include "tests/support/queryreads.h"
 #include "tests/support/simulateddevice.h"
 #include "tests/support/simulatedwallpanel.h"
 #include "tests/support/stationfixture.h"
@@ -65,6 +66,7 @@ private slots:
     void callsOfARefusedCommitAreShownNotSavedAndStoredLater();
     void callsDuringAnExclusiveLockAreKeptInArrivalOrder();
     void serviceRequestsKeptKeepTheirDayRow();
+    void fullDiskInTheMiddleOfAPassStoresEachCallOnce();
     void guestCallDuringTheSwitchWarningStaysInItsProject();
     void pendingRequestsStayWithTheProjectTheyWereMadeIn();
     void loginReplyFloodKeepsTheToastShort();
@@ -485,6 +487,81 @@ void TestGuestDispatch::callsDuringAnExclusiveLockAreKeptInArrivalOrder()
         QCOMPARE(appended().at(4 + i).message_id, 12);
         QCOMPARE(appended().at(4 + i).room_id, 3);
     }
+}
+
+// The rows of one reception second, in the order of their ids, as "id|panel" read by another connection.
+static QStringList rowsOfSecond(const QString &recvTime)
+{
+    OtherProgram reader(gDatabase.databaseName());
+    const QString all = reader.text(qPrintable(
+        QString("select group_concat(id||'|'||panel_id,';') from (select * from tbl_message_log where recv_time='%1' "
+                "order by id)")
+            .arg(recvTime)));
+    return all == "<failed>" || all.isEmpty() ? QStringList() : all.split(';');
+}
+
+void TestGuestDispatch::fullDiskInTheMiddleOfAPassStoresEachCallOnce()
+{
+    QVERIFY(guestfixture::addPanel(8, panelSubnet, panelDevice + 1, 3));
+    SimulatedWallPanel second(panelSubnet, panelDevice + 1, BroadcastSocket::UdpPort);
+    QVERIFY(second.isBound());
+    int pageCount = 0;
+    {
+        // The project's file may not grow by a single page, and its message log fills its pages but for a few rows:
+        // the first calls of the burst fit, the next one meets a full disk, which SQLite answers by rolling the
+        // pass's whole transaction back by itself.
+        OtherProgram filler(gDatabase.databaseName());
+        pageCount = filler.text("PRAGMA page_count").toInt();
+        QVERIFY(pageCount > 0);
+        QVERIFY(filler.exec(qPrintable(QString("PRAGMA max_page_count=%1").arg(pageCount))));
+        QVERIFY(filler.exec("PRAGMA synchronous=OFF"));
+        const QByteArray insert =
+            QString("insert into tbl_message_log(message_id,message_type,message_status,panel_id,room_id,"
+                    "message_log_remark,recv_time,deal_time) values(12,1,3,7,3,'','%1','')")
+                .arg(GuestRequests::timeText(clock - 86400))
+                .toUtf8();
+        int filled = 0;
+        while (filled < 100000 && filler.exec(insert.constData()))
+            ++filled;
+        QVERIFY(filled > 10);
+        QCOMPARE(filler.text("select count(*) from tbl_message_log"), QString::number(filled));
+        QVERIFY(filler.exec("delete from tbl_message_log where id > (select max(id) - 5 from tbl_message_log)"));
+    }
+    QVERIFY(gDatabase.execSql(QString("PRAGMA max_page_count=%1").arg(pageCount)));
+
+    // The whole burst is waiting before the station reads any of it, so that it is read in as few passes as the
+    // reading budget allows, each one transaction.
+    constexpr int calls = 40;
+    for (int i = 0; i < calls; ++i)
+        (i % 2 == 0 ? *panel : second).sendSwitch(alarmSwitch, 1);
+    QTRY_COMPARE(appendSpy->size(), calls);
+    const QString second0 = GuestRequests::timeText(clock);
+
+    // What is shown is what is stored: every id shown is a row on disk, and every row on disk was shown with its
+    // id; the rest is shown as not saved and kept.
+    QStringList shownStored;
+    for (const universalSwitchMessage &m : appended()) {
+        if (m.id > 0)
+            shownStored << QString("%1|%2").arg(m.id).arg(m.panel_id);
+    }
+    QVERIFY2(GuestRequests::unsavedCount() > 0, "the burst did not meet the full disk");
+    QCOMPARE(shownStored.size() + GuestRequests::unsavedCount(), calls);
+    QCOMPARE(rowsOfSecond(second0), shownStored);
+
+    // With room on the disk the kept calls are written: each call exactly once, in the order the panels sent
+    // them, each shown once with its row's id.
+    QVERIFY(gDatabase.execSql("PRAGMA max_page_count=1073741823"));
+    QTRY_COMPARE(GuestRequests::unsavedCount(), 0);
+    const QStringList rows = rowsOfSecond(second0);
+    QCOMPARE(rows.size(), calls);
+    QStringList allShown;
+    for (const universalSwitchMessage &m : appended()) {
+        if (m.id > 0)
+            allShown << QString("%1|%2").arg(m.id).arg(m.panel_id);
+    }
+    QCOMPARE(allShown, rows);
+    for (int i = 0; i < calls; ++i)
+        QVERIFY2(rows.at(i).endsWith(i % 2 == 0 ? "|7" : "|8"), qPrintable(rows.join(' ')));
 }
 
 void TestGuestDispatch::serviceRequestsKeptKeepTheirDayRow()

@@ -10,6 +10,7 @@
 #include "shell/manageritem.h"
 #include "tests/support/guestannounce.h"
 #include "tests/support/guestfixture.h"
+#include "tests/support/queryreads.h"
 #include "tests/support/testenv.h"
 
 #include <QPainter>

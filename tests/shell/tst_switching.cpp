@@ -13,7 +13,9 @@
 #include "shell/projectselectdlg.h"
 #include "shell/projectselectitem.h"
 #include "tests/shell/shelltestpages.h"
+#include "tests/support/otherprogram.h"
 #include "tests/support/privatenetwork.h"
+#include "tests/support/queryreads.h"
 #include "tests/support/stationfixture.h"
 #include "tests/support/testenv.h"
 
@@ -42,6 +44,8 @@ private slots:
     void failedReplacementStaysOnTheCurrentProject();
     void damagedDatabaseIsKeptAside();
     void newerDatabaseIsNotSwitchedTo();
+    void projectHeldByAnotherProgramIsSwitchedToOnceFree_data();
+    void projectHeldByAnotherProgramIsSwitchedToOnceFree();
 
 private:
     void pickProject(const QString &name);
@@ -353,6 +357,77 @@ void TestSwitching::newerDatabaseIsNotSwitchedTo()
     QCOMPARE(current, QString("Home"));
     QCOMPARE(readFile(secondPath), before);
     QVERIFY(!QFileInfo::exists(secondPath + ".invalid"));
+}
+
+void TestSwitching::projectHeldByAnotherProgramIsSwitchedToOnceFree_data()
+{
+    QTest::addColumn<QString>("lock");
+    QTest::addColumn<bool>("lacksATable");
+    // Reading or writing, another program lets the station read the file but not write it; holding it exclusively,
+    // not even read it. A file that lacks a table needs a write before it can be used.
+    QTest::newRow("exclusive") << "exclusive" << false;
+    QTest::newRow("read, file lacking a table") << "read" << true;
+    QTest::newRow("reserved, file lacking a table") << "reserved" << true;
+}
+
+void TestSwitching::projectHeldByAnotherProgramIsSwitchedToOnceFree()
+{
+    QFETCH(QString, lock);
+    QFETCH(bool, lacksATable);
+    setProjectLockWait(300, 20);
+    const QString homePath = ProjectSwitch::databasePath("Home");
+    const QString secondPath = ProjectSwitch::databasePath("Second");
+    QVERIFY(QDir().mkpath(projectFolderPath("Second")));
+    createDatabaseTables(secondPath);
+    QVERIFY(gDatabase.execSql("insert into tbl_panel(panel_id,subnet_id,device_id,room_id)values(1,2,3,4)"));
+    if (lacksATable)
+        QVERIFY(gDatabase.execSql("drop table tbl_master"));
+    gDatabase.close();
+    const QByteArray before = readFile(secondPath);
+    createDatabaseTables(homePath);
+
+    QScopedPointer<OtherProgram> other(new OtherProgram(secondPath));
+    if (lock == "exclusive")
+        QVERIFY(other->holdExclusive());
+    else if (lock == "read")
+        QVERIFY(other->holdRead("tbl_panel"));
+    else
+        QVERIFY(other->holdReserved());
+    QSignalSpy toast(&gBroadcastSocket, &BroadcastSocket::signalsInformation);
+    pickProject("Second");
+    emit window->menu()->signalsProjectSetting("Home");
+
+    // A busy file is no damaged one: nobody is warned of formatting, and it is neither set aside nor changed. The
+    // station stays on its project and says why.
+    QVERIFY(warnings.isEmpty());
+    QVERIFY2(!hubLog.join(' ').contains("project:"), qPrintable(hubLog.join(' ')));
+    QCOMPARE(gDatabase.databaseName(), homePath);
+    QVERIFY(gDatabase.execSql("insert into tbl_region(region_name,region_id) values('still home',1)"));
+    QString current;
+    QVERIFY(getCurrentProjectName(current));
+    QCOMPARE(current, QString("Home"));
+    QCOMPARE(readFile(secondPath), before);
+    QVERIFY(!QFileInfo::exists(secondPath + ".invalid"));
+    QVERIFY(!toast.isEmpty());
+    const QString refusal = toast.last().at(0).toString();
+    QVERIFY2(refusal.startsWith("The project \"Second\" is in use by another program"), qPrintable(refusal));
+    QCOMPARE(ProjectSwitch::projectOpenedWhenFree(), QString("Second"));
+
+    // Once the other program lets go, the switch asked for is done on its own.
+    toast.clear();
+    other.reset();
+    // (A login of the window's network may report in between; the switch's own signals come in their order.)
+    QTRY_VERIFY(hubLog.contains("project:Second"));
+    QCOMPARE(hubLog.mid(hubLog.indexOf("project:Second"), 3), QStringList({"project:Second", "network:0", "open"}));
+    QVERIFY(getCurrentProjectName(current));
+    QCOMPARE(current, QString("Second"));
+    QCOMPARE(gDatabase.databaseName(), secondPath);
+    QVERIFY(queryHasRecord("select * from tbl_panel where panel_id=1"));
+    QVERIFY(gDatabase.isTableExist("tbl_master"));
+    QVERIFY(ProjectSwitch::projectOpenedWhenFree().isEmpty());
+    QVERIFY(!toast.isEmpty());
+    QCOMPARE(toast.first().at(0).toString(), QString("The project \"Second\" is open now."));
+    QVERIFY(warnings.isEmpty());
 }
 
 QTEST_MAIN(TestSwitching)

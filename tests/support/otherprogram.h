@@ -23,6 +23,8 @@ public:
     {
         return exec(QByteArray("BEGIN; SELECT count(*) FROM ").append(table).constData());
     }
+    // Has begun a write of its own and keeps it until release(): the station can read the file but not write it.
+    bool holdReserved() { return exec("BEGIN IMMEDIATE"); }
     // Keeps the station from reading the file at all until release().
     bool holdExclusive() { return exec("BEGIN EXCLUSIVE"); }
     bool release() { return exec("COMMIT"); }

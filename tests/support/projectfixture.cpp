@@ -38,19 +38,28 @@ bool insertRow(const QString &table, const QVariantMap &columns)
 
 int addRegion(const QString &name)
 {
-    const int id = nextRegionId();
+    const StoreRead<int> next = nextRegionId();
+    if (!next.ok())
+        return 0;
+    const int id = *next;
     return insertRow("tbl_region", {{"region_id", id}, {"region_name", name}}) ? id : 0;
 }
 
 int addFloor(int regionId, const QString &name)
 {
-    const int id = nextFloorId();
+    const StoreRead<int> next = nextFloorId();
+    if (!next.ok())
+        return 0;
+    const int id = *next;
     return insertRow("tbl_floor", {{"floor_id", id}, {"region_id", regionId}, {"floor_name", name}}) ? id : 0;
 }
 
 int addRoom(int regionId, int floorId, const QString &name, const QString &iconName)
 {
-    const int id = nextRoomId();
+    const StoreRead<int> next = nextRoomId();
+    if (!next.ok())
+        return 0;
+    const int id = *next;
     return insertRow("tbl_room", {{"room_id", id},
                                   {"room_name", name},
                                   {"icon_name", iconName},

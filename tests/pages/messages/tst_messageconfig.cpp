@@ -17,6 +17,7 @@
 #include "shell/tilegrid.h"
 #include "tests/pages/messages/stationpages.h"
 #include "tests/support/otherprogram.h"
+#include "tests/support/queryreads.h"
 #include "tests/support/simulatedwallpanel.h"
 
 #include <QGridLayout>

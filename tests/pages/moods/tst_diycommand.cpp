@@ -90,6 +90,7 @@ private slots:
     void incompleteAddressIsRefused_data();
     void incompleteAddressIsRefused();
     void failedSaveKeepsTheStoredCommands();
+    void unreadableVocabularySavesNothing();
 
 private:
     void enter(int moodId = 7, int roomId = 12)
@@ -730,6 +731,29 @@ void TestDiyCommand::failedSaveKeepsTheStoredCommands()
     QCOMPARE(navigations, QStringList());
     QCOMPARE(storedRows(7, 12), (QList<QList<int>>{{1, 1, 2, 85, 1, 1, 0, 0}}));
     QCOMPARE(commandId(), QString("2"));
+}
+
+void TestDiyCommand::unreadableVocabularySavesNothing()
+{
+    QVERIFY(storeCommand(7, 12, {1, 1, 2, 85, 1, 1, 0, 0}));
+    enter();
+    QCOMPARE(toasts, QStringList());
+    // The command types cannot be read any more: the shown command cannot be encoded into its bytes.
+    QVERIFY(gDatabase.execSql("alter table tbl_fnt_type rename to tbl_fnt_type_away"));
+    click("pushButtonSave");
+    QCOMPARE(toasts, QStringList{"Read failed!"});
+    QCOMPARE(navigations, QStringList());
+    QCOMPARE(storedRows(7, 12), (QList<QList<int>>{{1, 1, 2, 85, 1, 1, 0, 0}}));
+    click("pushButtonNext");
+    QCOMPARE(commandId(), QString("1"));
+
+    // Readable again, the same form is saved as it shows.
+    QVERIFY(gDatabase.execSql("alter table tbl_fnt_type_away rename to tbl_fnt_type"));
+    toasts.clear();
+    click("pushButtonSave");
+    QCOMPARE(toasts, QStringList());
+    QCOMPARE(navigations.size(), 1);
+    QCOMPARE(storedRows(7, 12), (QList<QList<int>>{{1, 1, 2, 85, 1, 1, 0, 0}}));
 }
 
 QTEST_MAIN(TestDiyCommand)

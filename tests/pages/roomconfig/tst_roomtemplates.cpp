@@ -29,6 +29,7 @@
 #include "shell/orvmessagebox.h"
 #include "shell/tilegrid.h"
 #include "tests/support/privatenetwork.h"
+#include "tests/support/queryreads.h"
 #include "tests/support/stationfixture.h"
 #include "tests/support/testenv.h"
 

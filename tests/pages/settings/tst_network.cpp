@@ -14,6 +14,7 @@
 #include "shell/orvmessagebox.h"
 #include "shell/unlockdlg.h"
 #include "tests/support/privatenetwork.h"
+#include "tests/support/queryreads.h"
 #include "tests/support/simulateddevice.h"
 #include "tests/support/simulatedgateway.h"
 #include "tests/support/stationfixture.h"

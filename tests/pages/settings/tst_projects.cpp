@@ -20,6 +20,7 @@
 #include "pages/settings/projectsettingitem.h"
 #include "pages/settings/projectuploaddlg.h"
 #include "resources/stationresources.h"
+#include "tests/support/queryreads.h"
 #include "tests/support/testenv.h"
 
 #include <QDirIterator>

@@ -9,6 +9,7 @@
 #include "resources/stationresources.h"
 #include "shell/unlockdlg.h"
 #include "tests/support/privatenetwork.h"
+#include "tests/support/queryreads.h"
 #include "tests/support/simulateddevice.h"
 #include "tests/support/stationfixture.h"
 #include "tests/support/testenv.h"
