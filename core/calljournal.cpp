@@ -77,11 +77,19 @@ bool decode(const uchar *in, Call &call, uchar &kind)
     return true;
 }
 
+void appendRecord(QByteArray &bytes, const Call &call, uchar kind)
+{
+    uchar record[recordSize];
+    encode(call, record, kind);
+    bytes.append(reinterpret_cast<const char *>(record), recordSize);
+}
+
 QByteArray encodeAll(const QVector<Call> &calls)
 {
-    QByteArray bytes(calls.size() * recordSize, Qt::Uninitialized);
-    for (int i = 0; i < calls.size(); ++i)
-        encode(calls.at(i), reinterpret_cast<uchar *>(bytes.data()) + i * recordSize);
+    QByteArray bytes;
+    bytes.reserve(calls.size() * recordSize);
+    for (const Call &call : calls)
+        appendRecord(bytes, call, kindCall);
     return bytes;
 }
 
@@ -153,11 +161,12 @@ bool markWritten(const QString &databasePath, const QVector<quint64> &arrivals, 
 {
     if (arrivals.isEmpty())
         return true;
-    QByteArray bytes(arrivals.size() * recordSize, Qt::Uninitialized);
-    for (int i = 0; i < arrivals.size(); ++i) {
+    QByteArray bytes;
+    bytes.reserve(arrivals.size() * recordSize);
+    for (quint64 arrival : arrivals) {
         Call mark;
-        mark.arrival = arrivals.at(i);
-        encode(mark, reinterpret_cast<uchar *>(bytes.data()) + i * recordSize, kindWritten);
+        mark.arrival = arrival;
+        appendRecord(bytes, mark, kindWritten);
     }
     return appendBytes(databasePath, bytes, false, why);
 }
