@@ -503,8 +503,8 @@ private:
 // The alarm burst once more, with another program holding the project for lockSeconds from a second into it:
 // the longest pause of the window meanwhile, and how many of the burst's alarms are on disk 30 s after the lock
 // ended. The calls answered during the lock go into the project's journal: alarms_lossless_per_s_under_lock is the
-// rate when every alarm was answered and is on disk exactly once afterwards (else 0), journal_calls_peak the most
-// calls the journal held, and kept_calls_peak the most kept in memory.
+// rate when every alarm was answered and is on disk exactly once afterwards (else 0), journal_records_peak the most
+// records the journal held (calls and marks of calls written), and kept_calls_peak the most kept in memory.
 void lockFigures(PanelPeer &peer, const QList<QByteArray> &frames, double rate, int seconds, int lockSeconds)
 {
     const int rowsBefore = messageLogRows();
@@ -549,7 +549,7 @@ void lockFigures(PanelPeer &peer, const QList<QByteArray> &frames, double rate, 
     std::printf("alarms_stored_after_lock %ld of %ld\n", stored, count);
     print("alarms_lossless_per_s_under_lock", answered == count && stored == count ? rate : 0.0);
     std::printf("alarms_answered_under_lock %ld of %ld\n", answered, count);
-    std::printf("journal_calls_peak %lld\n", static_cast<long long>(journalPeak));
+    std::printf("journal_records_peak %lld\n", static_cast<long long>(journalPeak));
     std::printf("kept_calls_peak %d\n", keptPeak);
     std::printf("journal_left_after_lock %d\n", QFileInfo::exists(journal) ? 1 : 0);
     std::fflush(stdout);
