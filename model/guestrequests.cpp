@@ -65,6 +65,9 @@ struct Keeper
     int keptInEpisode = 0;
     // Why the last write failed: the reason given for the calls kept behind it without trying.
     QString reason;
+    // The last failure was another program's lock: the calls kept behind it are not even looked up, so that the
+    // window does not wait for the lock once per call.
+    bool lockedOut = false;
     // The project whose journal the kept calls are of: the calls in memory and in its journal are one list.
     QString journalProject;
     // A flush of the journal is planned for the end of the present reading pass.
@@ -361,6 +364,7 @@ void endEpisode()
     k.toldAtRisk = false;
     k.keptInEpisode = 0;
     k.reason.clear();
+    k.lockedOut = false;
 }
 
 KeptCall newCall(const universalSwitchMessage &msg, bool identified)
@@ -375,7 +379,9 @@ KeptCall newCall(const universalSwitchMessage &msg, bool identified)
 
 void noteFailure(const QString &why)
 {
-    keeper().reason = why;
+    Keeper &k = keeper();
+    k.reason = why;
+    k.lockedOut = gDatabase.lastFailureWasBusy();
 }
 
 // While any call is kept, a new one is kept behind it without trying, whatever kept the first: the calls are
@@ -564,7 +570,7 @@ void receive(quint8 subnet, quint8 device, int switchNo, int state, QList<univer
 {
     const universalSwitchMessage frame = frameMessage(subnet, device, switchNo, state, now());
     // While another program holds the project, asking it again for every frame would stall the window.
-    if (keepingWithoutTrying()) {
+    if (keepingWithoutTrying() && keeper().lockedOut) {
         keep(newCall(frame, false), keeper().reason, true);
         return;
     }
@@ -583,6 +589,10 @@ void receive(quint8 subnet, quint8 device, int switchNo, int state, QList<univer
     }
     if (isAlarm(msg))
         logAlarm(msg);
+    else if (keepingWithoutTrying())
+        // Behind the kept calls it goes through its debounce when they are written; until then nothing shows it,
+        // as nothing shows a request waiting for its debounce.
+        keep(newCall(msg, true), keeper().reason, false);
     else
         queue(pending, msg);
 }
@@ -1027,6 +1037,7 @@ void forgetUnsaved(const QString &why)
     k.toldAtRisk = false;
     k.keptInEpisode = 0;
     k.reason.clear();
+    k.lockedOut = false;
     k.flushPlanned = false;
     k.journalProject = gDatabase.databaseName();
     if (k.retryTimer)

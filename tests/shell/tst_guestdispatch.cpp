@@ -689,6 +689,11 @@ void TestGuestDispatch::answeredCallsAreOnDiskOnceInArrivalOrder_data()
         QTest::addRow("%s: request withdrawn while kept", fault) << fault << "F s1 +5 s0 R +30" << QStringList();
         QTest::addRow("%s: request withdrawn, its on kept, its off live", fault)
             << fault << "s1 F +20 R s0 +30" << QStringList({"11|1|20"});
+        QTest::addRow("%s: request withdrawn behind its kept on", fault)
+            << fault << "s1 F +20 s0 R +30" << QStringList({"11|1|20"});
+        // The off's debounce runs out while its on is still kept: it must not find the day without a row.
+        QTest::addRow("%s: request withdrawn long before its kept on is written", fault)
+            << fault << "s1 F +20 s0 +25 R +5" << QStringList({"11|1|20"});
         QTest::addRow("%s: request kept through its debounce", fault)
             << fault << "F s1 +25 a1 R +1" << QStringList({"11|0|0", "12|0|25"});
         QTest::addRow("%s: alarm before a kept request's debounce ends", fault)
