@@ -872,13 +872,16 @@ void TestGuestDispatch::callsKeptForAProjectLeftAreWrittenThereLater()
 void TestGuestDispatch::quitWritesWhatItCanAndJournalsTheRest_data()
 {
     QTest::addColumn<bool>("lockAtQuit");
-    QTest::newRow("lock ended just before the quit") << false;
-    QTest::newRow("lock still held at the quit") << true;
+    QTest::addColumn<bool>("appQuits"); // the application's event loop ends, as when staff close the station
+    QTest::newRow("lock ended just before the last try") << false << false;
+    QTest::newRow("lock still held at the last try") << true << false;
+    QTest::newRow("lock ended just before the quit") << false << true;
 }
 
 void TestGuestDispatch::quitWritesWhatItCanAndJournalsTheRest()
 {
     QFETCH(bool, lockAtQuit);
+    QFETCH(bool, appQuits);
     // The retry would come long after the quit.
     GuestRequests::setRetryInterval(600000);
     const QString file = gDatabase.databaseName();
@@ -902,7 +905,12 @@ void TestGuestDispatch::quitWritesWhatItCanAndJournalsTheRest()
         QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression("4 guest calls of project Home could not be written before the "
                                                 "station ends.*stay in its journal"));
-    GuestRequests::finishProject("the station ends");
+    if (appQuits) {
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        QCOMPARE(QCoreApplication::exec(), 0);
+    } else {
+        GuestRequests::finishProject("the station ends");
+    }
     GuestRequests::setRetryInterval(tick);
     QCOMPARE(GuestRequests::unsavedCount(), 0);
     const QStringList all = {expectedRow(12, 0, start, 0), expectedRow(12, 0, start, 1), expectedRow(12, 0, start, 2),
