@@ -72,6 +72,9 @@ struct Keeper
     QString journalProject;
     // A flush of the journal is planned for the end of the present reading pass.
     bool flushPlanned = false;
+    // Calls announced to be stored when their transaction commits, counted: the last one's rollback handler runs
+    // last, and flushes what the rolled-back transaction left to keep.
+    quint64 announced = 0;
     // The main window's service requests in their debounce; kept requests go through it as live ones do.
     QList<universalSwitchMessage> *pending = nullptr;
     QList<universalSwitchMessage> ownPending;
@@ -227,6 +230,9 @@ void flushJournal()
 {
     Keeper &k = keeper();
     k.flushPlanned = false;
+    // What is new is mostly at the end.
+    if (std::none_of(k.calls.crbegin(), k.calls.crend(), [](const KeptCall &call) { return !call.journaled; }))
+        return;
     QHash<QString, QVector<int>> byProject;
     for (int i = 0; i < k.calls.size(); ++i)
         if (!k.calls.at(i).journaled)
@@ -419,7 +425,8 @@ void announceWhenCommitted(const universalSwitchMessage &msg, bool opened, quint
 {
     const messageRecord record = writtenRecord(msg, opened);
     gDatabase.afterCommit([msg, record] { showStored(msg, record); });
-    gDatabase.afterRollback([msg, opened, arrival, event] {
+    const quint64 sequence = ++keeper().announced;
+    gDatabase.afterRollback([msg, opened, arrival, event, sequence] {
         KeptCall call;
         call.arrival = arrival;
         call.event = event;
@@ -431,6 +438,9 @@ void announceWhenCommitted(const universalSwitchMessage &msg, bool opened, quint
         noteFailure(gDatabase.lastErrorText());
         // A re-open or cancel of a row that stays as it was has no row of its own to show.
         keep(call, gDatabase.lastErrorText(), opened);
+        // The calls of the whole transaction are kept now: into the journal before the reading pass goes on.
+        if (sequence == keeper().announced)
+            flushJournal();
     });
 }
 

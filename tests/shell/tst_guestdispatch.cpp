@@ -545,7 +545,8 @@ void TestGuestDispatch::refusedReopenOrCancelIsNotAnnounced()
     const qint64 start = clock;
     panel->sendSwitch(serviceSwitch, quint8(state));
     QTRY_COMPARE(window->pendingGuestRequests().size(), 1);
-    QCOMPARE(panel->answers.size(), 1);
+    // The panel reads the answer in a turn of its own, after the station has taken the call.
+    QTRY_COMPARE(panel->answers.size(), 1);
     QCOMPARE(panel->answers.at(0), expectedAnswer(serviceSwitch, quint8(state)));
     clock = start + 20;
     QTRY_VERIFY(window->pendingGuestRequests().isEmpty());
