@@ -14,14 +14,16 @@
 // (a virtual machine's pauses show there), below which the busy figure cannot go. With BENCH_VERBOSE set, each
 // burst's counts and each pause over 40 ms go to stderr. cpu_us_per_alarm is the station thread's CPU time per
 // alarm logged in the burst. A second alarm burst follows with another program holding the project file for L
-// seconds (20) from a second into it: longest_stall_under_lock_ms and alarms_stored_after_lock (on disk 30 s after
-// the lock ended); --no-lock leaves it out. --one-busy-cpu runs the station on one CPU beside two spinning
+// seconds (20) from a second into it: longest_stall_under_lock_ms, alarms_stored_after_lock (on disk 30 s after
+// the lock ended), alarms_lossless_per_s_under_lock and how many calls the guest call journal held at most;
+// --no-lock leaves it out. --one-busy-cpu runs the station on one CPU beside two spinning
 // processes. --smoke runs it small: 30 rooms, bursts of one second at
 // 100 alarms and 500 frames a second, one step of each ladder and a short device log.
 
 #include "app/pagetable.h"
 #include "bench/benchmode.h"
 #include "core/appsettings.h"
+#include "core/calljournal.h"
 #include "core/cppsqlite3db.h"
 #include "core/databaseinit.h"
 #include "core/devicelog.h"
@@ -29,6 +31,7 @@
 #include "core/projectlist.h"
 #include "core/sqltransaction.h"
 #include "devicelink/broadcastsocket.h"
+#include "model/guestrequests.h"
 #include "model/projectswitch.h"
 #include "shell/mainwindow.h"
 #include "tests/support/privatenetwork.h"
@@ -42,6 +45,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -498,27 +502,56 @@ private:
 
 // The alarm burst once more, with another program holding the project for lockSeconds from a second into it:
 // the longest pause of the window meanwhile, and how many of the burst's alarms are on disk 30 s after the lock
-// ended.
+// ended. The calls answered during the lock go into the project's journal: alarms_lossless_per_s_under_lock is the
+// rate when every alarm was answered and is on disk exactly once afterwards (else 0), journal_records_peak the most
+// records the journal held (calls and marks of calls written), and kept_calls_peak the most kept in memory.
 void lockFigures(PanelPeer &peer, const QList<QByteArray> &frames, double rate, int seconds, int lockSeconds)
 {
     const int rowsBefore = messageLogRows();
+    const long answersBefore = peer.answers;
     const long count = long(rate * seconds);
+    const QString journal = CallJournal::pathFor(gDatabase.databaseName());
+    qint64 journalPeak = 0;
+    int keptPeak = 0;
+    auto sample = [&] {
+        journalPeak = qMax(journalPeak, QFileInfo(journal).size() / CallJournal::recordSize);
+        keptPeak = qMax(keptPeak, GuestRequests::unsavedCount());
+    };
     StallWatch watch;
     peer.start(frames, count, rate);
     watch.runUntil([] { return false; }, 1000);
     double longest = 0;
     {
         OutsideLock lock(gDatabase.databaseName(), lockSeconds * 1000);
-        watch.runUntil([&] { return lock.released.load() && peer.finished.load(); }, (seconds + lockSeconds) * 1000);
+        watch.runUntil(
+            [&] {
+                sample();
+                return lock.released.load() && peer.finished.load();
+            },
+            (seconds + lockSeconds) * 1000);
         longest = watch.longestMs();
         if (!lock.taken)
             std::fprintf(stderr, "the outside lock could not be taken\n");
     }
     peer.join();
     StallWatch after;
-    after.runUntil([&] { return messageLogRows() - rowsBefore >= count; }, 30000);
+    after.runUntil(
+        [&] {
+            sample();
+            return messageLogRows() - rowsBefore >= count && GuestRequests::unsavedCount() == 0;
+        },
+        30000);
+    // A little longer: a call written twice would show now.
+    after.runUntil([] { return false; }, 500);
+    const long answered = peer.answers - answersBefore;
+    const long stored = messageLogRows() - rowsBefore;
     std::printf("longest_stall_under_lock_ms %.1f\n", longest);
-    std::printf("alarms_stored_after_lock %d of %ld\n", messageLogRows() - rowsBefore, count);
+    std::printf("alarms_stored_after_lock %ld of %ld\n", stored, count);
+    print("alarms_lossless_per_s_under_lock", answered == count && stored == count ? rate : 0.0);
+    std::printf("alarms_answered_under_lock %ld of %ld\n", answered, count);
+    std::printf("journal_records_peak %lld\n", static_cast<long long>(journalPeak));
+    std::printf("kept_calls_peak %d\n", keptPeak);
+    std::printf("journal_left_after_lock %d\n", QFileInfo::exists(journal) ? 1 : 0);
     std::fflush(stdout);
 }
 

@@ -1,5 +1,6 @@
 #include "core/projectfolders.h"
 
+#include "core/calljournal.h"
 #include "core/globals.h"
 #include "core/projectlist.h"
 
@@ -257,6 +258,9 @@ ArchiveFailure unpackEntry(QuaZip &zip, const QString &folder, qint64 &budget)
     const QString path = folder + '/' + QDir::cleanPath(info.name);
     if (info.name.endsWith('/'))
         return QDir().mkpath(path) ? ArchiveFailure::None : ArchiveFailure::WriteFailed;
+    // Guest calls another station had not written yet are that station's to write, never this one's.
+    if (CallJournal::isJournalName(QFileInfo(path).fileName()))
+        return ArchiveFailure::None;
     if (!QDir().mkpath(QFileInfo(path).path()))
         return ArchiveFailure::WriteFailed;
 
@@ -354,6 +358,9 @@ bool packFolder(QuaZip &zip, const QString &folder, const QString &prefix)
             qWarning() << "Not packed, a link:" << entry.filePath();
             continue;
         }
+        // Guest calls waiting to be written belong to this station's copy of the project alone.
+        if (!entry.isDir() && CallJournal::isJournalName(entry.fileName()))
+            continue;
         if (entry.isDir()) {
             if (!packFolder(zip, entry.filePath(), name))
                 return false;

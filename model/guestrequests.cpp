@@ -1,5 +1,6 @@
 #include "model/guestrequests.h"
 
+#include "core/calljournal.h"
 #include "core/cppsqlite3db.h"
 #include "core/devicestore.h"
 #include "core/globals.h"
@@ -11,9 +12,11 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -34,15 +37,19 @@ constexpr int statusCancelled = 1;
 constexpr int retryBatch = 500;
 // Kept calls of one episode named in the log one by one; the rest are counted when the episode ends.
 constexpr int namedPerEpisode = 20;
+// How long the last attempt at quit or at a project switch may write kept calls.
+constexpr int finalAttemptMs = 3000;
 
 // A call the project could not store yet.
 struct KeptCall
 {
     quint64 arrival = 0;          // arrival order
+    qint64 event = 0;             // when it takes its place: its reception, or when its debounce ran out
     universalSwitchMessage msg{}; // ids filled once identified; id 0
     bool identified = false;      // false: only what the frame says is known
     quint64 shownKey = 0;         // the not-saved row shown for it; 0 when none is shown
     QString project;              // the database file it belongs in
+    bool journaled = false;       // it is in the project's journal on disk
 };
 
 struct Keeper
@@ -51,13 +58,26 @@ struct Keeper
     quint64 nextArrival = 1;
     int retryIntervalMs = 3000;
     QTimer *retryTimer = nullptr;
-    // Staff have been told of the present episode of failures.
+    // Staff have been told of the present episode of failures; and that the kept calls are not on disk either.
     bool told = false;
+    bool toldAtRisk = false;
     // Calls kept in the present episode: a long lock keeps thousands, and the log names the first ones only.
     int keptInEpisode = 0;
-    // The last failure was another program's lock: new calls are kept without waiting for it again.
+    // Why the last write failed: the reason given for the calls kept behind it without trying.
+    QString reason;
+    // The last failure was another program's lock: the calls kept behind it are not even looked up, so that the
+    // window does not wait for the lock once per call.
     bool lockedOut = false;
-    QString lockReason;
+    // The project whose journal the kept calls are of: the calls in memory and in its journal are one list.
+    QString journalProject;
+    // A flush of the journal is planned for the end of the present reading pass.
+    bool flushPlanned = false;
+    // Calls announced to be stored when their transaction commits, counted: the last one's rollback handler runs
+    // last, and flushes what the rolled-back transaction left to keep.
+    quint64 announced = 0;
+    // The main window's service requests in their debounce; kept requests go through it as live ones do.
+    QList<universalSwitchMessage> *pending = nullptr;
+    QList<universalSwitchMessage> ownPending;
 };
 
 Keeper &keeper()
@@ -133,19 +153,193 @@ void scheduleRetry(int delayMs)
         k.retryTimer = new QTimer(QCoreApplication::instance());
         k.retryTimer->setSingleShot(true);
         QObject::connect(k.retryTimer, &QTimer::timeout, retryUnsaved);
-        // What could not be stored before the end is named in the log.
-        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
-                         [] { forgetUnsaved(QStringLiteral("the station ended")); });
     }
     if (!k.retryTimer->isActive() || k.retryTimer->remainingTime() > delayMs)
         k.retryTimer->start(delayMs);
 }
 
+QList<universalSwitchMessage> &pendingList()
+{
+    Keeper &k = keeper();
+    return k.pending ? *k.pending : k.ownPending;
+}
+
+CallJournal::Call journalCall(const KeptCall &call)
+{
+    CallJournal::Call record;
+    record.arrival = call.arrival;
+    record.recvSeconds = call.msg.recv_seconds;
+    record.eventSeconds = call.event;
+    record.subnet = quint8(call.msg.subnet_id);
+    record.device = quint8(call.msg.device_id);
+    record.switchNo = quint8(call.msg.universal_switch_no);
+    record.state = quint8(call.msg.switch_state);
+    record.identified = call.identified;
+    record.panelId = call.msg.panel_id;
+    record.roomId = call.msg.room_id;
+    record.messageId = call.msg.message_id;
+    record.messageType = call.msg.message_type;
+    record.messageStatus = call.msg.message_status;
+    return record;
+}
+
+KeptCall keptFromJournal(const CallJournal::Call &record, const QString &project)
+{
+    KeptCall call;
+    call.arrival = record.arrival;
+    call.event = record.eventSeconds;
+    call.msg = frameMessage(record.subnet, record.device, record.switchNo, record.state, record.recvSeconds);
+    call.identified = record.identified;
+    if (record.identified) {
+        call.msg.panel_id = record.panelId;
+        call.msg.room_id = record.roomId;
+        call.msg.message_id = record.messageId;
+        call.msg.message_type = record.messageType;
+        call.msg.message_status = record.messageStatus;
+    }
+    call.project = project;
+    call.journaled = true;
+    return call;
+}
+
+QString baseName(const QString &databasePath)
+{
+    return QFileInfo(databasePath).completeBaseName();
+}
+
+// Staff are told, once per episode, that the calls kept are in memory only.
+void reportAtRisk(const QString &project, const QString &why)
+{
+    Keeper &k = keeper();
+    qWarning().noquote() << "guest calls kept for project" << baseName(project)
+                         << "could not be saved in its journal either:" << why;
+    if (k.toldAtRisk)
+        return;
+    k.toldAtRisk = true;
+    emit gBroadcastSocket.signalsInformation(
+        QCoreApplication::translate("GuestRequests",
+                                    "Project %1 cannot be written, nor can the guest calls kept for it be saved "
+                                    "beside it (%2): they are lost if the station ends before the project can be "
+                                    "written.")
+            .arg(baseName(project), why));
+}
+
+// Writes the kept calls not yet in their project's journal to it, with one sync to disk. A call that cannot be
+// written there stays kept in memory, and the next flush tries it again.
+void flushJournal()
+{
+    Keeper &k = keeper();
+    k.flushPlanned = false;
+    // What is new is mostly at the end.
+    if (std::none_of(k.calls.crbegin(), k.calls.crend(), [](const KeptCall &call) { return !call.journaled; }))
+        return;
+    QHash<QString, QVector<int>> byProject;
+    for (int i = 0; i < k.calls.size(); ++i)
+        if (!k.calls.at(i).journaled)
+            byProject[k.calls.at(i).project].append(i);
+    for (auto it = byProject.cbegin(); it != byProject.cend(); ++it) {
+        QVector<CallJournal::Call> records;
+        records.reserve(it.value().size());
+        for (int i : it.value())
+            records.append(journalCall(k.calls.at(i)));
+        QString why;
+        if (!CallJournal::append(it.key(), records, &why)) {
+            reportAtRisk(it.key(), why);
+            continue;
+        }
+        for (int i : it.value())
+            k.calls[i].journaled = true;
+    }
+}
+
+// The journal is written once per reading pass: when the pass's transaction ends, or, outside a transaction,
+// as soon as the event loop has its turn.
+void planFlush()
+{
+    Keeper &k = keeper();
+    if (k.flushPlanned)
+        return;
+    k.flushPlanned = true;
+    if (gDatabase.transactionDepth() > 0) {
+        gDatabase.afterCommit(flushJournal);
+        gDatabase.afterRollback(flushJournal);
+    } else {
+        QTimer::singleShot(0, QCoreApplication::instance(), [] {
+            if (keeper().flushPlanned)
+                flushJournal();
+        });
+    }
+}
+
+// Names in the log a kept call that is lost: it is neither stored nor in a journal.
+void nameLost(const KeptCall &call, const QString &why)
+{
+    qWarning().noquote() << "guest call not saved (" + why + "): project" << baseName(call.project) << "panel"
+                         << QString("%1.%2").arg(call.msg.subnet_id).arg(call.msg.device_id) << "switch"
+                         << call.msg.universal_switch_no << (call.msg.switch_state ? "on" : "off") << "message"
+                         << call.msg.message_id << "received" << timeText(call.msg.recv_seconds);
+}
+
+// The order the kept calls are written in: by the moment each takes its place, then by arrival.
+bool comesBefore(const KeptCall &a, const KeptCall &b)
+{
+    return a.event != b.event ? a.event < b.event : a.arrival < b.arrival;
+}
+
+// The kept calls in memory are those of the project gDatabase is on: calls of a project left stay in its
+// journal (a call that could not be put there is named as lost), and the journal of the project now open is
+// taken up, its calls shown as not saved until they are written.
+void followProject()
+{
+    Keeper &k = keeper();
+    const QString current = gDatabase.databaseName();
+    if (k.journalProject == current)
+        return;
+    flushJournal();
+    QList<KeptCall> staying;
+    for (const KeptCall &call : qAsConst(k.calls)) {
+        if (call.journaled) {
+            if (call.shownKey)
+                dropShown(call.shownKey);
+        } else if (call.project == current) {
+            staying.append(call);
+        } else {
+            nameLost(call, QStringLiteral("its project was left"));
+            if (call.shownKey)
+                dropShown(call.shownKey);
+        }
+    }
+    k.calls = staying;
+    k.journalProject = current;
+    if (current.isEmpty())
+        return;
+    quint64 lastArrival = 0;
+    const QVector<CallJournal::Call> records = CallJournal::read(current, &lastArrival);
+    k.nextArrival = std::max(k.nextArrival, lastArrival + 1);
+    if (records.isEmpty()) {
+        // Every call in it was stored before the station could empty it.
+        if (lastArrival > 0 && !CallJournal::rewrite(current, {}))
+            qWarning().noquote() << "the guest call journal of" << baseName(current) << "could not be removed";
+        return;
+    }
+    for (const CallJournal::Call &record : records) {
+        KeptCall call = keptFromJournal(record, current);
+        call.shownKey = showUnsaved(call.msg);
+        k.calls.append(call);
+    }
+    std::stable_sort(k.calls.begin(), k.calls.end(), comesBefore);
+    qWarning().noquote() << records.size() << "guest calls answered but not yet stored in project" << baseName(current)
+                         << "are taken up from its journal";
+    scheduleRetry(0);
+}
+
 // Keeps a call that could not be stored, in its place of arrival, and shows it as not saved unless it already
-// has a row (a re-open or cancel of a stored row).
+// has a row (a re-open or cancel of a stored row). It goes into the project's journal before the reading pass
+// ends.
 void keep(KeptCall call, const QString &why, bool show)
 {
     Keeper &k = keeper();
+    followProject();
     // The log names the row a refused re-open or cancel was for.
     if (k.keptInEpisode++ < namedPerEpisode)
         reportNotStored(call.msg, why);
@@ -154,10 +348,14 @@ void keep(KeptCall call, const QString &why, bool show)
         call.shownKey = showUnsaved(call.msg);
     if (call.project.isEmpty())
         call.project = gDatabase.databaseName();
+    call.journaled = false;
+    if (call.event == 0)
+        call.event = call.msg.recv_seconds;
     int at = k.calls.size();
-    while (at > 0 && k.calls.at(at - 1).arrival > call.arrival)
+    while (at > 0 && comesBefore(call, k.calls.at(at - 1)))
         --at;
     k.calls.insert(at, call);
+    planFlush();
     scheduleRetry(k.retryIntervalMs);
 }
 
@@ -169,31 +367,37 @@ void endEpisode()
         qWarning().noquote() << k.keptInEpisode << "guest calls were kept while project" << projectName()
                              << "could not be written; all are stored now";
     k.told = false;
-    k.lockedOut = false;
+    k.toldAtRisk = false;
     k.keptInEpisode = 0;
+    k.reason.clear();
+    k.lockedOut = false;
 }
 
 KeptCall newCall(const universalSwitchMessage &msg, bool identified)
 {
     KeptCall call;
     call.arrival = keeper().nextArrival++;
+    call.event = msg.recv_seconds;
     call.msg = msg;
     call.identified = identified;
     return call;
 }
 
-// A failure that was another program's lock keeps the next calls from waiting for it again.
 void noteFailure(const QString &why)
 {
     Keeper &k = keeper();
+    k.reason = why;
     k.lockedOut = gDatabase.lastFailureWasBusy();
-    k.lockReason = why;
 }
 
+// While any call is kept, a new one is kept behind it without trying, whatever kept the first: the calls are
+// written in the order they came, and a project another program holds is not asked again for every frame.
 bool keepingWithoutTrying()
 {
-    const Keeper &k = keeper();
-    return k.lockedOut && !k.calls.isEmpty();
+    Keeper &k = keeper();
+    if (k.journalProject != gDatabase.databaseName())
+        followProject();
+    return !k.calls.isEmpty();
 }
 
 // The record of a row just opened for msg, made from what was written instead of read back.
@@ -217,13 +421,15 @@ messageRecord writtenRecord(const universalSwitchMessage &msg, bool opened)
 }
 
 // Announces the written call once its transaction commits; keeps it, shown as not saved, if that rolls back.
-void announceWhenCommitted(const universalSwitchMessage &msg, bool opened, quint64 arrival)
+void announceWhenCommitted(const universalSwitchMessage &msg, bool opened, quint64 arrival, qint64 event)
 {
     const messageRecord record = writtenRecord(msg, opened);
     gDatabase.afterCommit([msg, record] { showStored(msg, record); });
-    gDatabase.afterRollback([msg, opened, arrival] {
+    const quint64 sequence = ++keeper().announced;
+    gDatabase.afterRollback([msg, opened, arrival, event, sequence] {
         KeptCall call;
         call.arrival = arrival;
+        call.event = event;
         call.msg = msg;
         // A row opened and rolled back does not exist; a re-opened or cancelled one keeps its old state.
         if (opened)
@@ -232,6 +438,9 @@ void announceWhenCommitted(const universalSwitchMessage &msg, bool opened, quint
         noteFailure(gDatabase.lastErrorText());
         // A re-open or cancel of a row that stays as it was has no row of its own to show.
         keep(call, gDatabase.lastErrorText(), opened);
+        // The calls of the whole transaction are kept now: into the journal before the reading pass goes on.
+        if (sequence == keeper().announced)
+            flushJournal();
     });
 }
 
@@ -249,19 +458,20 @@ ServiceRequest serviceRequest(const universalSwitchMessage &msg)
     return request;
 }
 
-// Stores one request by itself and announces or keeps it.
-void storeAndAnnounce(universalSwitchMessage msg)
+// Stores one request by itself and announces or keeps it; behind says calls were kept before it came due.
+void storeAndAnnounce(universalSwitchMessage msg, bool behind, qint64 event)
 {
-    const KeptCall call = newCall(msg, true);
-    if (keepingWithoutTrying()) {
-        keep(call, keeper().lockReason, true);
+    KeptCall call = newCall(msg, true);
+    call.event = event;
+    if (behind) {
+        keep(call, keeper().reason, true);
         return;
     }
     QString why;
     bool opened = false;
     switch (store(msg, &why, &opened)) {
     case Stored::Written:
-        announceWhenCommitted(msg, opened, call.arrival);
+        announceWhenCommitted(msg, opened, call.arrival, call.event);
         break;
     case Stored::Nothing:
         break;
@@ -370,8 +580,8 @@ void receive(quint8 subnet, quint8 device, int switchNo, int state, QList<univer
 {
     const universalSwitchMessage frame = frameMessage(subnet, device, switchNo, state, now());
     // While another program holds the project, asking it again for every frame would stall the window.
-    if (keepingWithoutTrying()) {
-        keep(newCall(frame, false), keeper().lockReason, true);
+    if (keepingWithoutTrying() && keeper().lockedOut) {
+        keep(newCall(frame, false), keeper().reason, true);
         return;
     }
     universalSwitchMessage msg;
@@ -389,6 +599,10 @@ void receive(quint8 subnet, quint8 device, int switchNo, int state, QList<univer
     }
     if (isAlarm(msg))
         logAlarm(msg);
+    else if (keepingWithoutTrying())
+        // Behind the kept calls it goes through its debounce when they are written; until then nothing shows it,
+        // as nothing shows a request waiting for its debounce.
+        keep(newCall(msg, true), keeper().reason, false);
     else
         queue(pending, msg);
 }
@@ -465,7 +679,7 @@ void logAlarm(universalSwitchMessage msg)
 {
     const KeptCall call = newCall(msg, true);
     if (keepingWithoutTrying()) {
-        keep(call, keeper().lockReason, true);
+        keep(call, keeper().reason, true);
         return;
     }
     QString why;
@@ -474,16 +688,19 @@ void logAlarm(universalSwitchMessage msg)
         keep(call, why, true);
         return;
     }
-    announceWhenCommitted(msg, true, call.arrival);
+    announceWhenCommitted(msg, true, call.arrival, call.event);
 }
 
 void storeDue(const QList<universalSwitchMessage> &due)
 {
     if (due.isEmpty())
         return;
+    // Requests that fall due together are each tried by themselves when the group fails, whatever became of the
+    // others; behind calls kept before them, they are kept too.
+    const bool behind = keepingWithoutTrying();
     // One disk sync for all requests that fall due together, however many panels were switched at once. They are
     // announced once the group is stored for good.
-    if (due.size() > 1 && !keepingWithoutTrying()) {
+    if (due.size() > 1 && !behind) {
         QVector<ServiceRequest> requests;
         requests.reserve(due.size());
         for (const universalSwitchMessage &msg : due)
@@ -505,7 +722,7 @@ void storeDue(const QList<universalSwitchMessage> &due)
         qWarning() << "guest requests could not be stored together; storing each by itself:" << due.size();
     }
     for (const universalSwitchMessage &msg : due)
-        storeAndAnnounce(msg);
+        storeAndAnnounce(msg, behind, std::min(now(), qint64(msg.recv_seconds) + debounceSeconds));
 }
 
 void reportNotStored(const universalSwitchMessage &msg, const QString &why)
@@ -539,79 +756,146 @@ void setRetryInterval(int ms)
     keeper().retryIntervalMs = ms;
 }
 
-void retryUnsaved()
+namespace {
+
+// Takes from the debounce list what has fallen due by the time given (all of it when all is set), in the order
+// the requests came.
+QList<universalSwitchMessage> takeDueInOrder(QList<universalSwitchMessage> &pending, qint64 time, bool all)
+{
+    QList<universalSwitchMessage> due;
+    if (all)
+        due.swap(pending);
+    else
+        due = takeDue(pending, time);
+    std::stable_sort(due.begin(), due.end(), [](const universalSwitchMessage &a, const universalSwitchMessage &b) {
+        return a.recv_seconds < b.recv_seconds;
+    });
+    return due;
+}
+
+// What one try at the kept calls did.
+struct Replay
+{
+    int done = 0;    // kept calls written, dropped or passed on to the debounce, from the oldest on
+    int reached = 0; // kept calls gone through before a failure
+    bool failed = false;
+    QString why;
+};
+
+// Writes the oldest kept calls, at most limit of them, in one transaction, as a station that could write would
+// have written them when they came: before each call, the service requests whose debounce had run out by its
+// reception time; then the call itself (an alarm gets its row, a service request joins the debounce list, a
+// call of a panel or switch not configured is dropped). Once no kept call is left, what has fallen due by now
+// (everything when takeAll is set) is stored too. On any failure nothing of the try is kept: the debounce list
+// is as it was, the kept calls stay, and the journal is not touched. Otherwise the calls are announced with
+// their rows, and the journal is told they are written.
+Replay replayKept(int limit, bool takeAll)
 {
     Keeper &k = keeper();
-    // Calls of a project left since can no longer reach it.
-    const QString project = gDatabase.databaseName();
-    for (int i = k.calls.size() - 1; i >= 0; --i) {
-        if (k.calls.at(i).project != project) {
-            const KeptCall lost = k.calls.takeAt(i);
-            qWarning().noquote() << "guest call lost with project" << QFileInfo(lost.project).completeBaseName()
-                                 << ": panel" << QString("%1.%2").arg(lost.msg.subnet_id).arg(lost.msg.device_id)
-                                 << "switch" << lost.msg.universal_switch_no << "received"
-                                 << timeText(lost.msg.recv_seconds);
-        }
-    }
-    if (k.calls.isEmpty()) {
-        endEpisode();
-        return;
-    }
+    Replay result;
+    QList<universalSwitchMessage> &pending = pendingList();
+    const QList<universalSwitchMessage> pendingBefore = pending;
 
-    // What was written, announced once the transaction commits.
     struct Written
     {
         KeptCall call;
-        bool needed;
+        bool needed; // a row was written for it
         messageRecord record;
     };
     QList<Written> written;
-    QString why;
+    QList<std::pair<universalSwitchMessage, messageRecord>> released;
+    auto storeDueBy = [&](qint64 time, bool all) {
+        for (universalSwitchMessage msg : takeDueInOrder(pending, time, all)) {
+            bool opened = false;
+            switch (store(msg, &result.why, &opened)) {
+            case Stored::Written:
+                released.append({msg, writtenRecord(msg, opened)});
+                break;
+            case Stored::Nothing:
+                break;
+            case Stored::NewRowLost:
+            case Stored::ChangeLost:
+                return false;
+            }
+        }
+        return true;
+    };
+
     {
         SqlTransaction transaction;
-        if (transaction.isOpen()) {
-            for (int i = 0; i < k.calls.size() && written.size() < retryBatch; ++i) {
+        if (!transaction.isOpen()) {
+            result.failed = true;
+        } else {
+            int i = 0;
+            for (; i < k.calls.size() && i < limit; ++i) {
                 KeptCall call = k.calls.at(i);
                 universalSwitchMessage msg = call.msg;
+                if (!storeDueBy(msg.recv_seconds, false)) {
+                    result.failed = true;
+                    break;
+                }
                 if (!call.identified) {
                     const Lookup found = lookUp(quint8(msg.subnet_id), quint8(msg.device_id), msg.universal_switch_no,
-                                                msg.switch_state, msg.recv_seconds, msg, why);
-                    if (found == Lookup::Failed)
+                                                msg.switch_state, msg.recv_seconds, msg, result.why);
+                    if (found == Lookup::Failed) {
+                        result.failed = true;
                         break;
+                    }
                     if (found == Lookup::NotConfigured) {
                         written.append({call, false, messageRecord()});
                         continue;
                     }
+                    call.identified = true;
                 }
-                bool opened = true;
-                const Stored outcome = isAlarm(msg) ? (insertOpenRow(msg, &why) ? Stored::Written : Stored::NewRowLost)
-                                                    : store(msg, &why, &opened);
-                if (outcome == Stored::NewRowLost || outcome == Stored::ChangeLost)
-                    break;
-                call.msg = msg;
-                written.append({call, outcome == Stored::Written,
-                                outcome == Stored::Written ? writtenRecord(msg, opened) : messageRecord()});
+                msg.id = 0;
+                if (isAlarm(msg)) {
+                    if (!insertOpenRow(msg, &result.why)) {
+                        result.failed = true;
+                        break;
+                    }
+                    call.msg = msg;
+                    written.append({call, true, openedRecord(msg)});
+                } else {
+                    // Its debounce, counted from its reception, decides as for a live request.
+                    queue(pending, msg);
+                    written.append({call, false, messageRecord()});
+                }
             }
-            if (written.isEmpty() || !transaction.commit()) {
-                if (written.isEmpty())
-                    transaction.rollback();
-                written.clear();
-                if (why.isEmpty())
-                    why = gDatabase.lastErrorText();
-            }
-        } else {
-            why = gDatabase.lastErrorText();
+            result.reached = i;
+            if (!result.failed && i == k.calls.size() && !storeDueBy(now(), takeAll))
+                result.failed = true;
+            if (result.failed)
+                transaction.rollback();
+            else if (!transaction.commit())
+                result.failed = true;
         }
     }
-    if (written.isEmpty()) {
-        noteFailure(why);
-        scheduleRetry(k.retryIntervalMs);
-        return;
+    if (result.failed) {
+        if (result.why.isEmpty())
+            result.why = gDatabase.lastErrorText();
+        pending = pendingBefore;
+        noteFailure(result.why);
+        return result;
     }
-    k.lockedOut = false;
-    // The written calls are the oldest kept ones, in order.
-    k.calls.erase(k.calls.begin(), k.calls.begin() + written.size());
-    for (const Written &w : written) {
+
+    result.done = written.size();
+    if (result.done > 0) {
+        QVector<quint64> arrivals;
+        arrivals.reserve(result.done);
+        for (int i = 0; i < result.done; ++i)
+            if (k.calls.at(i).journaled)
+                arrivals.append(k.calls.at(i).arrival);
+        const QString project = k.calls.at(0).project;
+        k.calls.erase(k.calls.begin(), k.calls.begin() + result.done);
+        // The rows are committed: the journal may let the calls go.
+        QString why;
+        const bool noted = k.calls.isEmpty() ? CallJournal::rewrite(project, {}, &why)
+                                             : CallJournal::markWritten(project, arrivals, &why);
+        if (!noted)
+            qWarning().noquote() << "the journal of project" << baseName(project)
+                                 << "could not be told that its guest calls are stored:" << why;
+    }
+    for (const Written &w : qAsConst(written)) {
         if (!w.needed) {
             if (w.call.shownKey)
                 dropShown(w.call.shownKey);
@@ -621,27 +905,151 @@ void retryUnsaved()
             showStored(w.call.msg, w.record);
         }
     }
+    for (const auto &r : qAsConst(released))
+        showStored(r.first, r.second);
+    return result;
+}
+
+} // namespace
+
+void retryUnsaved()
+{
+    Keeper &k = keeper();
+    followProject();
     if (k.calls.isEmpty()) {
         endEpisode();
         return;
     }
-    // More to write, or one refused: the next batch gets the event loop's next turn, a refusal the interval.
-    scheduleRetry(written.size() >= retryBatch ? 0 : k.retryIntervalMs);
+    if (replayKept(retryBatch, false).failed) {
+        scheduleRetry(k.retryIntervalMs);
+        return;
+    }
+    if (k.calls.isEmpty()) {
+        endEpisode();
+        return;
+    }
+    // More to write: the next batch gets the event loop's next turn.
+    scheduleRetry(0);
+}
+
+void attachPending(QList<universalSwitchMessage> *pending)
+{
+    Keeper &k = keeper();
+    k.pending = pending;
+    static bool connected = false;
+    if (connected || !QCoreApplication::instance())
+        return;
+    connected = true;
+    // At quit the last writes are tried; what stays is in the journal for the next start.
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
+                     [] { finishProject(QStringLiteral("the station ends")); });
+    // A project opened (at start or by a switch) has its journal taken up.
+    QObject::connect(&gBroadcastSocket, &BroadcastSocket::signalsProjectStateChanged, [](const QString &) {
+        followProject();
+        if (!keeper().calls.isEmpty())
+            scheduleRetry(0);
+    });
+}
+
+void detachPending(const QList<universalSwitchMessage> *pending)
+{
+    Keeper &k = keeper();
+    if (k.pending == pending)
+        k.pending = nullptr;
+}
+
+void takeUpJournal()
+{
+    followProject();
+    if (!keeper().calls.isEmpty())
+        scheduleRetry(0);
+}
+
+void finishProject(const QString &occasion)
+{
+    Keeper &k = keeper();
+    followProject();
+    QList<universalSwitchMessage> &pending = pendingList();
+    // The service requests still in their debounce are stored now: behind every kept call.
+    if (!pending.isEmpty()) {
+        if (k.calls.isEmpty()) {
+            const QList<universalSwitchMessage> due = takeDueInOrder(pending, 0, true);
+            storeDue(due);
+        } else {
+            for (const universalSwitchMessage &msg : takeDueInOrder(pending, 0, true)) {
+                KeptCall call = newCall(msg, true);
+                call.event = std::max(now(), qint64(msg.recv_seconds));
+                call.project = gDatabase.databaseName();
+                k.calls.append(call);
+            }
+        }
+    }
+    QElapsedTimer clock;
+    clock.start();
+    while (!k.calls.isEmpty() && clock.elapsed() < finalAttemptMs) {
+        if (replayKept(retryBatch, true).failed)
+            break;
+    }
+    // Requests passed on to the debounce by a try that went through, when a later one failed, are kept again.
+    if (!k.calls.isEmpty() && !pending.isEmpty()) {
+        for (const universalSwitchMessage &msg : takeDueInOrder(pending, 0, true)) {
+            KeptCall call = newCall(msg, true);
+            call.event = std::max(now(), qint64(msg.recv_seconds));
+            call.project = gDatabase.databaseName();
+            k.calls.append(call);
+        }
+    }
+    flushJournal();
+    if (k.calls.isEmpty()) {
+        endEpisode();
+    } else {
+        int journaled = 0;
+        for (const KeptCall &call : qAsConst(k.calls)) {
+            if (call.journaled)
+                ++journaled;
+            else
+                nameLost(call, occasion);
+        }
+        if (journaled > 0)
+            qWarning().noquote() << journaled << "guest calls of project" << baseName(k.calls.at(0).project)
+                                 << "could not be written before" << occasion
+                                 << "(" + k.reason + "): they stay in its journal and are written when the project is"
+                                 << "next opened";
+        for (const KeptCall &call : qAsConst(k.calls))
+            if (call.shownKey)
+                dropShown(call.shownKey);
+        k.calls.clear();
+        k.told = false;
+        k.toldAtRisk = false;
+        k.keptInEpisode = 0;
+    }
+    // The next statement or call takes up the journal of whichever project is open then.
+    k.journalProject.clear();
+    if (k.retryTimer)
+        k.retryTimer->stop();
 }
 
 void forgetUnsaved(const QString &why)
 {
     Keeper &k = keeper();
     for (const KeptCall &call : qAsConst(k.calls))
-        qWarning().noquote() << "guest call not saved (" + why + "): project"
-                             << QFileInfo(call.project).completeBaseName() << "panel"
-                             << QString("%1.%2").arg(call.msg.subnet_id).arg(call.msg.device_id) << "switch"
-                             << call.msg.universal_switch_no << (call.msg.switch_state ? "on" : "off") << "message"
-                             << call.msg.message_id << "received" << timeText(call.msg.recv_seconds);
+        nameLost(call, why);
+    QSet<QString> journals;
+    for (const KeptCall &call : qAsConst(k.calls))
+        journals.insert(call.project);
+    if (!gDatabase.databaseName().isEmpty())
+        journals.insert(gDatabase.databaseName());
+    for (const QString &project : qAsConst(journals))
+        if (!CallJournal::rewrite(project, {}))
+            qWarning().noquote() << "the guest call journal of" << baseName(project) << "could not be removed";
     k.calls.clear();
     k.told = false;
-    k.lockedOut = false;
+    k.toldAtRisk = false;
     k.keptInEpisode = 0;
+    k.reason.clear();
+    k.lockedOut = false;
+    k.flushPlanned = false;
+    k.journalProject = gDatabase.databaseName();
     if (k.retryTimer)
         k.retryTimer->stop();
 }

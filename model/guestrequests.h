@@ -7,12 +7,17 @@
 // own: the clock seam, and the calls the project could not store yet.
 //
 // What staff see is what is stored. A call is announced as stored only once its row is committed; a call whose
-// row could not be written, whose transaction was rolled back (another program's lock, a full disk at commit), or
-// whose panel and message could not be looked up is announced as not saved (id 0) and kept, in arrival order with
-// its reception time. The kept calls are written when the project can be written again (retried every few
-// seconds), each announced then with its real id; a call still kept when the station ends is named in the log.
-// Staff are told once per such episode. While another program holds the project locked, new calls are kept
-// without touching the database, so that the window does not wait for the lock once per call.
+// row could not be written, whose transaction was rolled back (another program's lock, a full disk), or whose
+// panel and message could not be looked up is announced as not saved (id 0) and kept, in arrival order with its
+// reception time. While any call is kept, every new one is kept behind it without trying, whatever the failure
+// was. A kept call is put into the project's journal (core/calljournal.h) before its reading pass ends, so that
+// it outlives a crash; when the journal cannot be written either, it stays in memory and staff are told it is at
+// risk. The kept calls are written when the project can be written again (retried every few seconds), by the
+// same rules as live ones at their reception time: an alarm gets its row, a service request goes through its
+// debounce. Each is announced then with its real id, and the journal lets it go once its row is committed.
+// At quit and when the project is left, one last bounded try writes them and the requests still in their
+// debounce; what remains stays in the project's journal and is written when the project is next opened.
+// Staff are told once per such episode.
 
 #include "devicelink/messagerecords.h"
 
@@ -121,8 +126,20 @@ int unsavedCount();
 void retryUnsaved();
 // How long the kept calls wait between two tries; tests shorten it.
 void setRetryInterval(int ms);
-// Names every kept call in the log as lost and forgets them (the station ends, or a test starts afresh).
+// Names every kept call in the log as lost and forgets them, their journal too (a test starts afresh).
 void forgetUnsaved(const QString &why);
+
+// The main window's list of service requests in their debounce, which kept requests join when they are written. The first call also ties the last try to the application's quit and the
+// taking up of a project's journal to the hub's signalsProjectStateChanged.
+void attachPending(QList<universalSwitchMessage> *pending);
+// Lets go of the list when it is still the one attached (a window that is gone).
+void detachPending(const QList<universalSwitchMessage> *pending);
+// Takes up the journal of the project gDatabase is on, if that has not been done, and writes its calls soon.
+void takeUpJournal();
+// The last try before quitting or leaving the project (occasion says which, for the log): the kept calls and the
+// requests still in their debounce are written, for at most a few seconds; what remains stays in the project's
+// journal, which is said in the log, and is no longer kept in memory.
+void finishProject(const QString &occasion);
 
 // The record of a call that could not be stored, as the strip and the alarm dialog show it: id 0, status and
 // type as announced, the reception time, no remark and no time of dealing. A call whose panel and message could

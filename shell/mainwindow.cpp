@@ -114,6 +114,7 @@ MainWindow::MainWindow(QWidget *parent, const std::function<void()> &beforeHomeP
     setWindowTitle(tr("Zoduv"));
 
     ProjectSwitch::setBeforeLeaving([this] { storePendingBeforeLeaving(); });
+    GuestRequests::attachPending(&pendingSwitches);
 
     // The frame is painted now, before the project is opened and the home page is built: the window is on screen
     // at once, and the page fills it with the next paint.
@@ -127,6 +128,7 @@ MainWindow::MainWindow(QWidget *parent, const std::function<void()> &beforeHomeP
 MainWindow::~MainWindow()
 {
     ProjectSwitch::setBeforeLeaving({});
+    GuestRequests::detachPending(&pendingSwitches);
     delete ui;
 }
 
@@ -296,10 +298,9 @@ void MainWindow::saveSwitchMessages(const QList<universalSwitchMessage> &due)
 
 void MainWindow::storePendingBeforeLeaving()
 {
-    // Stored now, before their debounce has run out, rather than into the project that comes next.
-    const QList<universalSwitchMessage> pending = pendingSwitches;
-    pendingSwitches.clear();
-    saveSwitchMessages(pending);
+    // Stored now, before their debounce has run out, rather than into the project that comes next; so are the
+    // calls kept for the project, as far as it can be written.
+    GuestRequests::finishProject(QStringLiteral("the project is left"));
 }
 
 void MainWindow::saveSwitchMessage(universalSwitchMessage msg)

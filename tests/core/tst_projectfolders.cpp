@@ -1,5 +1,6 @@
 // Project folders and archives: copying, clearing, packing and unpacking, and archives that try to escape.
 
+#include "core/calljournal.h"
 #include "core/globals.h"
 #include "core/projectfolders.h"
 #include "tests/support/smalldisk.h"
@@ -161,6 +162,7 @@ private slots:
     void compressNeverTouchesProjectFolders();
     void compressSkipsInvalidNames();
     void compressThenExtractRoundTrip();
+    void guestCallJournalStaysWithItsStation();
     void compressToUnwritablePlaceFails();
     void extractMissingArchiveTouchesNothing();
     void extractReplacesContent();
@@ -371,6 +373,27 @@ void TestProjectFolders::compressThenExtractRoundTrip()
     QCOMPARE(tree(path("in")), (QStringList{"A/", "A/A.db3", "A/photo_Mood_2.png", "B/", "B/B.db3"}));
     QCOMPARE(readAll(path("in/A/photo_Mood_2.png")), QByteArray("mood"));
     QCOMPARE(readAll(path("in/B/B.db3")), QByteArray("b-db"));
+}
+
+void TestProjectFolders::guestCallJournalStaysWithItsStation()
+{
+    writeFile(projectFolderPath("A") + "/A.db3", "a-db");
+    const QString journal = CallJournal::pathFor(projectFolderPath("A") + "/A.db3");
+    writeFile(journal, "calls");
+
+    // Packed without it, and it stays where it was.
+    QVERIFY(compressProjects({"A"}, path("out.zip")));
+    QStringList entries = JlCompress::getFileList(path("out.zip"));
+    entries.sort();
+    QCOMPARE(entries, (QStringList{"A/", "A/A.db3"}));
+    QCOMPARE(readAll(journal), QByteArray("calls"));
+
+    // An archive that carries one anyway is unpacked without it.
+    QVERIFY(JlCompress::compressDir(path("with-journal.zip"), databaseFolderPath(), true,
+                                    QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    QVERIFY(JlCompress::getFileList(path("with-journal.zip")).contains("A/.A.db3.calls"));
+    QVERIFY(extractProjectArchive(path("with-journal.zip"), path("in")));
+    QCOMPARE(tree(path("in")), (QStringList{"A/", "A/A.db3"}));
 }
 
 void TestProjectFolders::compressToUnwritablePlaceFails()

@@ -3,6 +3,7 @@
 // calls the project cannot store, the frames that must be left alone, a burst of alarms, guest calls around a
 // project switch and a flood of login replies.
 
+#include "core/calljournal.h"
 #include "core/projectlist.h"
 #include "core/queryhelpers.h"
 #include "materialwidgets/qtmaterialsnackbar.h"
@@ -36,6 +37,7 @@ constexpr quint8 panelSubnet = 1;
 constexpr quint8 panelDevice = 20;
 constexpr int serviceSwitch = 5;
 constexpr int alarmSwitch = 6;
+constexpr int secondAlarmSwitch = 7;
 } // namespace
 
 class TestGuestDispatch : public QObject
@@ -69,6 +71,14 @@ private slots:
     void fullDiskInTheMiddleOfAPassStoresEachCallOnce();
     void guestCallDuringTheSwitchWarningStaysInItsProject();
     void pendingRequestsStayWithTheProjectTheyWereMadeIn();
+    void answeredCallsAreOnDiskOnceInArrivalOrder_data();
+    void answeredCallsAreOnDiskOnceInArrivalOrder();
+    void fullDiskInTheMiddleOfAPassLosesAndDoublesNothing();
+    void keptCallsGoIntoTheJournalBeforeThePassEnds();
+    void callsKeptForAProjectLeftAreWrittenThereLater();
+    void quitWritesWhatItCanAndJournalsTheRest_data();
+    void quitWritesWhatItCanAndJournalsTheRest();
+    void journalThatCannotBeWrittenIsToldAsARisk();
     void loginReplyFloodKeepsTheToastShort();
 
 private:
@@ -612,7 +622,8 @@ void TestGuestDispatch::refusedReopenOrCancelIsNotAnnounced()
     const qint64 start = clock;
     panel->sendSwitch(serviceSwitch, quint8(state));
     QTRY_COMPARE(window->pendingGuestRequests().size(), 1);
-    QCOMPARE(panel->answers.size(), 1);
+    // The panel reads the answer in a turn of its own, after the station has taken the call.
+    QTRY_COMPARE(panel->answers.size(), 1);
     QCOMPARE(panel->answers.at(0), expectedAnswer(serviceSwitch, quint8(state)));
     clock = start + 20;
     QTRY_VERIFY(window->pendingGuestRequests().isEmpty());
@@ -719,6 +730,305 @@ void TestGuestDispatch::pendingRequestsStayWithTheProjectTheyWereMadeIn()
     QCOMPARE(appendSpy->size(), 1);
     QCOMPARE(guestfixture::logRowCount(), 0);
     clock = start;
+}
+
+// A guest call as the table below writes it: its message, the status its row ends with, and its reception time
+// in seconds after the start of the case.
+static QString expectedRow(int messageId, int status, qint64 start, int offset)
+{
+    return QString("%1|%2|%3").arg(messageId).arg(status).arg(GuestRequests::timeText(start + offset));
+}
+
+// The rows on disk without their ids, in id order: "message|status|recv_time". Ids must rise with arrival.
+static QStringList rowsByMessage()
+{
+    OtherProgram reader(gDatabase.databaseName());
+    const QString all = reader.text("select group_concat(message_id||'|'||message_status||'|'||recv_time,';') "
+                                    "from (select * from tbl_message_log order by id)");
+    return all == "<failed>" || all.isEmpty() ? QStringList() : all.split(';');
+}
+
+void TestGuestDispatch::answeredCallsAreOnDiskOnceInArrivalOrder_data()
+{
+    // The script: "a1"/"a0" the alarm switch on/off, "b1" the second alarm, "s1"/"s0" the service switch on/off,
+    // "+N" N seconds pass (and the window checks its debounce), "F" the fault begins, "R" it ends.
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QStringList>("expected"); // "message|status|offset", in id order
+
+    const QStringList alarmsInOrder = {"12|0|0", "13|0|1", "12|0|2", "12|0|3"};
+    for (const char *fault : {"exclusive", "reserved", "read", "full"}) {
+        QTest::addRow("%s: alarms before, during and after", fault)
+            << fault << "a1 +1 F b1 +1 a1 R +1 a0" << alarmsInOrder;
+        QTest::addRow("%s: alarms behind a kept one whatever the fault", fault)
+            << fault << "F a1 +1 b1 R +1 a1 +1 a0" << alarmsInOrder;
+        // Switched on and off again within the debounce while kept: the guest withdrew it, nothing is logged. Off
+        // after its debounce, its row is cancelled (and stamped with the time of the cancel).
+        QTest::addRow("%s: request withdrawn while kept", fault) << fault << "F s1 +5 s0 R +30" << QStringList();
+        QTest::addRow("%s: request withdrawn, its on kept, its off live", fault)
+            << fault << "s1 F +20 R s0 +30" << QStringList({"11|1|20"});
+        QTest::addRow("%s: request withdrawn behind its kept on", fault)
+            << fault << "s1 F +20 s0 R +30" << QStringList({"11|1|20"});
+        // The off's debounce runs out while its on is still kept: it must not find the day without a row.
+        QTest::addRow("%s: request withdrawn long before its kept on is written", fault)
+            << fault << "s1 F +20 s0 +25 R +5" << QStringList({"11|1|20"});
+        QTest::addRow("%s: request kept through its debounce", fault)
+            << fault << "F s1 +25 a1 R +1" << QStringList({"11|0|0", "12|0|25"});
+        QTest::addRow("%s: alarm before a kept request's debounce ends", fault)
+            << fault << "F s1 +5 a1 R +30" << QStringList({"12|0|5", "11|0|0"});
+    }
+}
+
+void TestGuestDispatch::answeredCallsAreOnDiskOnceInArrivalOrder()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, script);
+    QFETCH(QStringList, expected);
+    QVERIFY(guestfixture::addMessage(13, 1, "Fall", "message_03", secondAlarmSwitch));
+    const qint64 start = clock;
+    OtherProgram other(gDatabase.databaseName());
+    auto begin = [&] {
+        if (fault == "exclusive")
+            return other.holdExclusive();
+        if (fault == "reserved")
+            return other.exec("BEGIN IMMEDIATE");
+        if (fault == "read")
+            return other.holdRead("tbl_message_log");
+        faultydisk::setFull(true);
+        return true;
+    };
+    auto end = [&] {
+        if (fault == "full") {
+            faultydisk::setFull(false);
+            return true;
+        }
+        return other.release();
+    };
+
+    int sent = 0;
+    for (const QString &step : script.split(' ')) {
+        if (step == "F") {
+            QVERIFY(begin());
+        } else if (step == "R") {
+            QVERIFY(end());
+        } else if (step.startsWith('+')) {
+            clock += step.mid(1).toInt();
+            QVERIFY(nextSwitchCheck());
+        } else {
+            const int switchNo = step[0] == 'a' ? alarmSwitch : step[0] == 'b' ? secondAlarmSwitch : serviceSwitch;
+            panel->sendSwitch(switchNo, quint8(step[1] == '1'));
+            // Answered, and so handled: the answer goes out in the same turn as the call is taken.
+            ++sent;
+            QTRY_COMPARE(panel->answers.size(), sent);
+        }
+    }
+    // Everything kept is written once the project can be written, and every debounce runs out.
+    QTRY_COMPARE(GuestRequests::unsavedCount(), 0);
+    clock += GuestRequests::debounceSeconds;
+    QVERIFY(nextSwitchCheck());
+    QTRY_VERIFY(window->pendingGuestRequests().isEmpty());
+    QVERIFY(nextSwitchCheck());
+
+    QStringList want;
+    for (const QString &row : expected)
+        want.append(expectedRow(row.section('|', 0, 0).toInt(), row.section('|', 1, 1).toInt(), start,
+                                row.section('|', 2, 2).toInt()));
+    QCOMPARE(rowsByMessage(), want);
+    QVERIFY(!QFile::exists(CallJournal::pathFor(gDatabase.databaseName())));
+    // What is shown: every stored row once, with its id; nothing shown as stored that is not on disk.
+    const QStringList rows = rowsOnDisk();
+    QSet<int> onDisk;
+    for (const QString &row : rows)
+        onDisk.insert(row.section('|', 0, 0).toInt());
+    QSet<int> shown;
+    for (const universalSwitchMessage &m : appended())
+        if (m.id > 0) {
+            QVERIFY2(onDisk.contains(m.id), qPrintable(QString("shown as stored, not on disk: %1").arg(m.id)));
+            shown.insert(m.id);
+        }
+    QCOMPARE(shown, onDisk);
+    QCOMPARE(window->pendingGuestRequests().size(), 0);
+    clock = start;
+}
+
+void TestGuestDispatch::fullDiskInTheMiddleOfAPassLosesAndDoublesNothing()
+{
+    QVERIFY(guestfixture::addMessage(13, 1, "Fall", "message_03", secondAlarmSwitch));
+    // The file may grow by one page: the burst's inserts fill it and then fail as on a full disk.
+    const int pages = queryIntValue("pragma page_count", "page_count");
+    QVERIFY(pages > 0);
+    QVERIFY(gDatabase.execSql(QString("pragma max_page_count=%1").arg(pages + 1)));
+    const int count = 300;
+    for (int i = 0; i < count; ++i)
+        panel->sendSwitch(i % 3 == 0 ? secondAlarmSwitch : alarmSwitch, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(panel->answers.size(), count, 30000);
+    QTRY_VERIFY(GuestRequests::unsavedCount() > 0);
+    QTRY_VERIFY(QFile::exists(CallJournal::pathFor(gDatabase.databaseName())));
+
+    // Space again: every call once, in the order the panel sent them.
+    QVERIFY(gDatabase.execSql("pragma max_page_count=1073741823"));
+    QTRY_COMPARE_WITH_TIMEOUT(GuestRequests::unsavedCount(), 0, 30000);
+    const QStringList rows = rowsByMessage();
+    QCOMPARE(rows.size(), count);
+    for (int i = 0; i < count; ++i)
+        QCOMPARE(rows.at(i).section('|', 0, 0).toInt(), i % 3 == 0 ? 13 : 12);
+    QVERIFY(!QFile::exists(CallJournal::pathFor(gDatabase.databaseName())));
+    QCOMPARE(gDatabase.transactionDepth(), 0);
+}
+
+void TestGuestDispatch::keptCallsGoIntoTheJournalBeforeThePassEnds()
+{
+    const qint64 start = clock;
+    OtherProgram other(gDatabase.databaseName());
+    QVERIFY(other.holdExclusive());
+    panel->sendSwitch(alarmSwitch, 1);
+    QTRY_COMPARE(panel->answers.size(), 1);
+    // The answer went out in the pass that took the call: the journal holds it by now.
+    QTRY_COMPARE(CallJournal::read(gDatabase.databaseName()).size(), 1);
+    const CallJournal::Call call = CallJournal::read(gDatabase.databaseName()).at(0);
+    QCOMPARE(int(call.subnet), int(panelSubnet));
+    QCOMPARE(int(call.device), int(panelDevice));
+    QCOMPARE(int(call.switchNo), alarmSwitch);
+    QCOMPARE(int(call.state), 1);
+    QCOMPARE(call.recvSeconds, start);
+
+    // A record torn by a crash after it is left alone.
+    {
+        QFile journal(CallJournal::pathFor(gDatabase.databaseName()));
+        QVERIFY(journal.open(QIODevice::Append));
+        QVERIFY(journal.write(QByteArray(CallJournal::recordSize / 2, 'x')) > 0);
+    }
+    QCOMPARE(CallJournal::read(gDatabase.databaseName()).size(), 1);
+    QVERIFY(other.release());
+    QTRY_COMPARE(GuestRequests::unsavedCount(), 0);
+    QCOMPARE(rowsByMessage(), QStringList(expectedRow(12, 0, start, 0)));
+    // Emptied only now that the row is committed.
+    QVERIFY(!QFile::exists(CallJournal::pathFor(gDatabase.databaseName())));
+}
+
+void TestGuestDispatch::callsKeptForAProjectLeftAreWrittenThereLater()
+{
+    QVERIFY(addProject("Second"));
+    QVERIFY(QDir().mkpath(gAppDirPath + "/database/Second"));
+    QFile::remove(ProjectSwitch::databasePath("Second"));
+    QVERIFY(QFile::copy(ProjectSwitch::databasePath("Home"), ProjectSwitch::databasePath("Second")));
+    const QString homeFile = ProjectSwitch::databasePath("Home");
+
+    const qint64 start = clock;
+    OtherProgram other(homeFile);
+    QVERIFY(other.holdExclusive());
+    panel->sendSwitch(alarmSwitch, 1);
+    QTRY_COMPARE(panel->answers.size(), 1);
+    clock += 1;
+    panel->sendSwitch(serviceSwitch, 1);
+    QTRY_COMPARE(panel->answers.size(), 2);
+    QTRY_COMPARE(CallJournal::read(homeFile).size(), 2);
+
+    // Leaving the project cannot write them: they stay in its journal, and the log says so.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("2 guest calls of project Home could not be written before "
+                                                          "the project is left.*stay in its journal"));
+    chooseProject("Second");
+    emit window->menu()->signalsProjectSetting("Home");
+    QCOMPARE(gDatabase.databaseName(), ProjectSwitch::databasePath("Second"));
+    QCOMPARE(GuestRequests::unsavedCount(), 0);
+    QCOMPARE(CallJournal::read(homeFile).size(), 2);
+    QCOMPARE(guestfixture::logRowCount(), 0);
+
+    // Back on the project once the other program is done: the calls are written there, by their own times.
+    QVERIFY(other.release());
+    chooseProject("Home");
+    emit window->menu()->signalsProjectSetting("Second");
+    QCOMPARE(gDatabase.databaseName(), homeFile);
+    QTRY_COMPARE(GuestRequests::unsavedCount(), 0);
+    clock += GuestRequests::debounceSeconds;
+    QVERIFY(nextSwitchCheck());
+    QTRY_COMPARE(rowsByMessage(), QStringList({expectedRow(12, 0, start, 0), expectedRow(11, 0, start, 1)}));
+    QVERIFY(!QFile::exists(CallJournal::pathFor(homeFile)));
+    clock = start;
+}
+
+void TestGuestDispatch::quitWritesWhatItCanAndJournalsTheRest_data()
+{
+    QTest::addColumn<bool>("lockAtQuit");
+    QTest::addColumn<bool>("appQuits"); // the application's event loop ends, as when staff close the station
+    QTest::newRow("lock ended just before the last try") << false << false;
+    QTest::newRow("lock still held at the last try") << true << false;
+    QTest::newRow("lock ended just before the quit") << false << true;
+}
+
+void TestGuestDispatch::quitWritesWhatItCanAndJournalsTheRest()
+{
+    QFETCH(bool, lockAtQuit);
+    QFETCH(bool, appQuits);
+    // The retry would come long after the quit.
+    GuestRequests::setRetryInterval(600000);
+    const QString file = gDatabase.databaseName();
+    const qint64 start = clock;
+    OtherProgram other(file);
+    QVERIFY(other.holdExclusive());
+    for (int i = 0; i < 3; ++i) {
+        panel->sendSwitch(alarmSwitch, 1);
+        QTRY_COMPARE(panel->answers.size(), i + 1);
+        clock += 1;
+    }
+    if (!lockAtQuit)
+        QVERIFY(other.release());
+    // A service request still in its debounce at the quit is stored too.
+    // (It waits behind the kept alarms, as every call does while any is kept.)
+    panel->sendSwitch(serviceSwitch, 1);
+    QTRY_COMPARE(panel->answers.size(), 4);
+    QCOMPARE(GuestRequests::unsavedCount(), 4);
+
+    if (lockAtQuit)
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("4 guest calls of project Home could not be written before the "
+                                                "station ends.*stay in its journal"));
+    if (appQuits) {
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        QCOMPARE(QCoreApplication::exec(), 0);
+    } else {
+        GuestRequests::finishProject("the station ends");
+    }
+    GuestRequests::setRetryInterval(tick);
+    QCOMPARE(GuestRequests::unsavedCount(), 0);
+    const QStringList all = {expectedRow(12, 0, start, 0), expectedRow(12, 0, start, 1), expectedRow(12, 0, start, 2),
+                             expectedRow(11, 0, start, 3)};
+    if (!lockAtQuit) {
+        QCOMPARE(rowsByMessage(), all);
+        QVERIFY(!QFile::exists(CallJournal::pathFor(file)));
+        return;
+    }
+    QCOMPARE(CallJournal::read(file).size(), 4);
+    // The next start takes them up and writes them, exactly once.
+    QVERIFY(other.release());
+    GuestRequests::takeUpJournal();
+    QTRY_COMPARE(GuestRequests::unsavedCount(), 0);
+    clock += GuestRequests::debounceSeconds;
+    QVERIFY(nextSwitchCheck());
+    QTRY_COMPARE(rowsByMessage(), all);
+    QVERIFY(!QFile::exists(CallJournal::pathFor(file)));
+    clock = start;
+}
+
+void TestGuestDispatch::journalThatCannotBeWrittenIsToldAsARisk()
+{
+    // The journal's place is taken by a folder: the calls can be kept in memory only.
+    const QString journal = CallJournal::pathFor(gDatabase.databaseName());
+    QVERIFY(QDir().mkpath(journal));
+    OtherProgram other(gDatabase.databaseName());
+    QVERIFY(other.holdExclusive());
+    panel->sendSwitch(alarmSwitch, 1);
+    QTRY_COMPARE(panel->answers.size(), 1);
+    QTRY_COMPARE(window->toast()->messages().size(), 2);
+    QVERIFY2(window->toast()->messages().at(1).contains("they are lost if the station ends"),
+             qPrintable(window->toast()->messages().at(1)));
+    QCOMPARE(GuestRequests::unsavedCount(), 1);
+
+    // Still written once the project can be written.
+    QVERIFY(QDir(journal).removeRecursively());
+    QVERIFY(other.release());
+    QTRY_COMPARE(GuestRequests::unsavedCount(), 0);
+    QCOMPARE(rowsByMessage().size(), 1);
 }
 
 void TestGuestDispatch::loginReplyFloodKeepsTheToastShort()

@@ -1,0 +1,51 @@
+#pragma once
+// The journal of guest calls the station has answered but could not store yet: a small hidden file beside the
+// project database, so that an answered call outlives a crash, a quit or a project switch while the project
+// cannot be written. One fixed-size record per call, each with a checksum of its own: a record cut short by a
+// crash, or damaged, is skipped on reading, and the records before and after it stand. The file is left out of
+// project archives and transfers; a program that does not know it finds nothing in the project folder to mind.
+
+#include <QString>
+#include <QVector>
+
+namespace CallJournal {
+
+// One call: what its frame said, when it came, and what was looked up for it when that could be done.
+struct Call
+{
+    quint64 arrival = 0; // the station's arrival order
+    qint64 recvSeconds = 0;
+    // When it takes its place among the others: its reception, or for a service request kept when its debounce
+    // ran out, that moment (at most 32767 seconds after its reception). Calls are written in this order.
+    qint64 eventSeconds = 0;
+    quint8 subnet = 0;
+    quint8 device = 0;
+    quint8 switchNo = 0;
+    quint8 state = 0;
+    bool identified = false; // the five values below are filled
+    qint32 panelId = 0;
+    qint32 roomId = 0;
+    qint32 messageId = 0;
+    qint32 messageType = 0;
+    qint32 messageStatus = 0;
+};
+
+constexpr int recordSize = 52;
+
+// The journal of the project database at databasePath: "." + its file name + ".calls", in its folder.
+QString pathFor(const QString &databasePath);
+// True for the name of a journal file (archives leave such files out).
+bool isJournalName(const QString &fileName);
+
+// Appends the calls and syncs the file to disk; false (why says why) when not all of them are on disk.
+[[nodiscard]] bool append(const QString &databasePath, const QVector<Call> &calls, QString *why = nullptr);
+// Notes that the calls of these arrivals are stored; they are not read again. Nothing is written when there is no
+// journal.
+[[nodiscard]] bool markWritten(const QString &databasePath, const QVector<quint64> &arrivals, QString *why = nullptr);
+// Makes the journal hold exactly these calls, replacing the file whole; no calls removes it.
+[[nodiscard]] bool rewrite(const QString &databasePath, const QVector<Call> &calls, QString *why = nullptr);
+// The calls of the journal not yet stored, in the order they are to be written; a damaged or torn record is
+// skipped. Empty without a journal. lastArrival, when given, is set to the highest arrival the journal names.
+QVector<Call> read(const QString &databasePath, quint64 *lastArrival = nullptr);
+
+} // namespace CallJournal

@@ -1,0 +1,134 @@
+// Guest calls answered while another program holds the project survive a station killed outright: the station
+// runs as a process of its own, a simulated wall panel calls it over loopback, and after the kill and a new start
+// every answered call is on disk exactly once, in the order it came.
+
+#include "core/calljournal.h"
+#include "core/globals.h"
+#include "model/projectswitch.h"
+#include "resources/stationresources.h"
+#include "tests/support/guestfixture.h"
+#include "tests/support/otherprogram.h"
+#include "tests/support/privatenetwork.h"
+#include "tests/support/simulatedwallpanel.h"
+#include "tests/support/stationfixture.h"
+#include "tests/support/testenv.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+constexpr quint8 panelSubnet = 1;
+constexpr quint8 panelDevice = 20;
+constexpr int alarmSwitch = 6;
+constexpr int unknownSwitch = 200;
+} // namespace
+
+class TestGuestCallSurvival : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void callsAnsweredDuringALockSurviveAKill();
+
+private:
+    // Starts the station and waits until it answers the panel.
+    bool startStation();
+    void killStation();
+
+    QTemporaryDir m_home;
+    QTemporaryDir m_appDir;
+    QString m_station;
+    QProcess m_process;
+    QScopedPointer<SimulatedWallPanel> m_panel;
+};
+
+void TestGuestCallSurvival::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    QVERIFY(m_appDir.isValid());
+    testenv::useFreshHome(m_home);
+    initStationResources();
+    // The station keeps its folders beside its program file.
+    m_station = m_appDir.path() + "/zoduv";
+    QVERIFY(QFile::copy(STATION_BINARY, m_station));
+}
+
+void TestGuestCallSurvival::cleanup()
+{
+    killStation();
+    m_panel.reset();
+}
+
+bool TestGuestCallSurvival::startStation()
+{
+    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_process.start(m_station, QStringList());
+    if (!m_process.waitForStarted(10000))
+        return false;
+    // A switch without a message is answered and then dropped: it writes nothing.
+    const int before = m_panel->answers.size();
+    return QTest::qWaitFor(
+        [&] {
+            if (m_process.state() != QProcess::Running)
+                return false;
+            m_panel->sendSwitch(unknownSwitch, 1);
+            return QTest::qWaitFor([&] { return m_panel->answers.size() > before; }, 200);
+        },
+        30000);
+}
+
+void TestGuestCallSurvival::killStation()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.kill();
+    m_process.waitForFinished(10000);
+}
+
+void TestGuestCallSurvival::callsAnsweredDuringALockSurviveAKill()
+{
+    REQUIRE_PRIVATE_NETWORK();
+    stationfixture::prepareProject(m_appDir.path(), LocalNetwork);
+    QVERIFY(guestfixture::addPanel(7, panelSubnet, panelDevice, 3));
+    QVERIFY(guestfixture::addMessage(12, 1, "Emergency", "message_02", alarmSwitch));
+    const QString file = ProjectSwitch::databasePath("Home");
+    gDatabase.close();
+    m_panel.reset(new SimulatedWallPanel(panelSubnet, panelDevice, BroadcastSocket::UdpPort));
+    QVERIFY(m_panel->isBound());
+
+    QVERIFY(startStation());
+    OtherProgram other(file);
+    QVERIFY(other.holdExclusive());
+    const int count = 20;
+    for (int i = 0; i < count; ++i) {
+        const int before = m_panel->answers.size();
+        m_panel->sendSwitch(alarmSwitch, 1);
+        QTRY_VERIFY(m_panel->answers.size() > before);
+    }
+    // Answered, so the panel will not call again: from here on the calls are the station's to keep.
+    QTRY_COMPARE_WITH_TIMEOUT(CallJournal::read(file).size(), count, 20000);
+    killStation();
+    QCOMPARE(m_process.exitStatus(), QProcess::CrashExit);
+    QVERIFY(other.release());
+    QCOMPARE(other.text("select count(*) from tbl_message_log"), QString("0"));
+
+    // The next start writes them, each once, in the order they came, and lets the journal go.
+    QVERIFY(startStation());
+    QTRY_COMPARE_WITH_TIMEOUT(other.text("select count(*) from tbl_message_log"), QString::number(count), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(CallJournal::pathFor(file)), 10000);
+    QCOMPARE(other.text("select count(*) from tbl_message_log where message_id=12 and panel_id=7 and room_id=3"),
+             QString::number(count));
+    // Reception times rise with the ids.
+    QCOMPARE(other.text("select count(*) from tbl_message_log a join tbl_message_log b on b.id>a.id "
+                        "where b.recv_time<a.recv_time"),
+             QString("0"));
+    killStation();
+    QCOMPARE(other.text("select count(*) from tbl_message_log"), QString::number(count));
+}
+
+QTEST_MAIN(TestGuestCallSurvival)
+#include "tst_guestcallsurvival.moc"
