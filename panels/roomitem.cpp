@@ -27,6 +27,9 @@
 RoomItem::RoomItem(int roomId, int mode, QWidget *parent) : QWidget(parent), m_roomId(roomId), m_mode(mode)
 {
     delayTimer.setSingleShot(true);
+    // Each card of a page waits its turn, 100 ms after the one before it: a coarse timer may fire up to a twentieth
+    // of its wait early or late, which from the twentieth card or so on starts cards out of their turn.
+    delayTimer.setTimerType(Qt::PreciseTimer);
 
     // A card only shows the room: one that cannot be read shows the default picture, and the log says why.
     const StoreRead<std::optional<RoomRow>> room = RoomStore::read(roomId);

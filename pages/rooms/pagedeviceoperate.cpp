@@ -7,6 +7,8 @@
 #include "materialwidgets/qtmaterialcanvas.h"
 #include "materialwidgets/qtmaterialgroupbox.h"
 #include "materialwidgets/qtmateriallabel.h"
+#include "panels/devicepanel.h"
+#include "panels/occupationmasteritem.h"
 #include "panels/refreshingctrl.h"
 #include "panels/roomitem.h"
 
@@ -26,6 +28,7 @@ PageDeviceOperate::PageDeviceOperate(const QString &id, const QString &name, con
     groupBoxRooms->setObjectName("groupBoxRooms");
     groupBoxRooms->setStyleSheet("QGroupBox{border:none;}");
     auto *canvas = new QtMaterialCanvas(this);
+    roomCanvas = canvas;
     canvas->setWidget(groupBoxRooms);
     canvas->setWidgetResizable(true);
 
@@ -120,6 +123,24 @@ void PageDeviceOperate::loadRooms()
     grid->setRowStretch(stretchRow, 1);
     if (groupBoxRooms->layout() != grid)
         groupBoxRooms->setLayout(grid);
+}
+
+int PageDeviceOperate::roomCount() const
+{
+    return m_cards.size();
+}
+
+QList<DeviceSession *> PageDeviceOperate::roomSessions(int index) const
+{
+    QList<DeviceSession *> sessions;
+    for (DevicePanel *panel : m_cards.at(index)->panels())
+        sessions << &panel->session();
+    return sessions;
+}
+
+OccupancySession *PageDeviceOperate::roomOccupancy(int index) const
+{
+    return &m_cards.at(index)->strip()->session();
 }
 
 void PageDeviceOperate::slotsPageEnter()

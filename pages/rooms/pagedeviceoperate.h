@@ -11,7 +11,10 @@
 #include <QList>
 #include <QTimer>
 
+class DeviceSession;
+class OccupancySession;
 class QGridLayout;
+class QtMaterialCanvas;
 class QtMaterialGroupBox;
 class QtMaterialLabel;
 class RefreshingCtrl;
@@ -31,6 +34,13 @@ public:
     RefreshingCtrl *banner() const { return refreshingCtrl; }
     QtMaterialLabel *allPicture() const { return labelAll; }
     QtMaterialLabel *refreshPicture() const { return labelRefresh; }
+    QtMaterialCanvas *canvas() const { return roomCanvas; }
+
+    // The rooms of the page in grid order, whether their cards are on show or not, and what runs for each: the
+    // sessions of its devices of the page's kind in the card's order, and its occupancy and master strip's.
+    int roomCount() const;
+    QList<DeviceSession *> roomSessions(int index) const;
+    OccupancySession *roomOccupancy(int index) const;
 
     // Restarts the banner and the cards (the first at once, each further one 100 ms later).
     void refresh() override;
@@ -69,6 +79,7 @@ private:
     QtMaterialLabel *labelAll = nullptr;
     QtMaterialLabel *labelRefresh = nullptr;
     QtMaterialGroupBox *groupBoxRooms;
+    QtMaterialCanvas *roomCanvas;
     QGridLayout *grid = nullptr;
     int stretchRow = -1;
     QList<RoomItem *> m_cards;
