@@ -2,23 +2,40 @@
 
 #include "core/globals.h"
 #include "core/roomstore.h"
+#include "devicelink/broadcastsocket.h"
 #include "devicelink/stationhub.h"
 #include "materialwidgets/picturefile.h"
 #include "materialwidgets/qtmaterialcanvas.h"
 #include "materialwidgets/qtmaterialgroupbox.h"
 #include "materialwidgets/qtmateriallabel.h"
-#include "panels/devicepanel.h"
-#include "panels/occupationmasteritem.h"
+#include "model/occupancysession.h"
+#include "model/roomsessions.h"
 #include "panels/refreshingctrl.h"
 #include "panels/roomitem.h"
 
 #include <QEvent>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QPixmap>
+#include <QScreen>
+#include <QSet>
+#include <QSpacerItem>
 
 namespace {
+
 const char *const checkboxOff = ":/myImages/png/icon_checkbox_off.png";
 const char *const checkboxOn = ":/myImages/png/icon_checkbox_on.png";
+
+constexpr int rowSpacing = 20;
+
+// Keeps a room's row at a card's height while its card is not made; the card, when made, stands in the same cell.
+class RowKeeper : public QSpacerItem
+{
+public:
+    RowKeeper() : QSpacerItem(0, RoomItem::cardHeight, QSizePolicy::Minimum, QSizePolicy::Fixed) {}
+    bool isEmpty() const override { return false; }
+};
+
 } // namespace
 
 PageDeviceOperate::PageDeviceOperate(const QString &id, const QString &name, const Kind &deviceKind, QWidget *parent)
@@ -73,13 +90,38 @@ PageDeviceOperate::PageDeviceOperate(const QString &id, const QString &name, con
 
         connect(labelRefresh, &QtMaterialLabel::signalsPressed, this, &PageDeviceOperate::labelRefresh_pressed);
         connect(&finishTimer, &QTimer::timeout, this, &PageDeviceOperate::finishRefresh);
+        // The panels of the cards leave the All broadcast to the page, which has every room's sessions.
+        if (kind.mode == RoomItemLights)
+            connect(&gBroadcastSocket, &BroadcastSocket::signalsLightStatus, this, &PageDeviceOperate::switchAll);
+        else
+            connect(&gBroadcastSocket, &BroadcastSocket::signalsACStatus, this, &PageDeviceOperate::switchAll);
     } else {
         layout->addWidget(canvas, 0, 0);
         layout->setRowStretch(0, 1);
     }
     setLayout(layout);
 
+    readTimer.setSingleShot(true);
+    connect(&readTimer, &QTimer::timeout, this, [this] { readRooms(false); });
+    freeTimer.setSingleShot(true);
+    connect(&freeTimer, &QTimer::timeout, this, &PageDeviceOperate::freeDropped);
+    // Rooms read after a page change or a stop do not start: the pass ended with it.
+    connect(&gBroadcastSocket, &BroadcastSocket::signalsStopRefresh, this, [this] { passRunning = false; });
+
+    // Scrolling moves the box inside the canvas's viewport; a larger viewport shows more of it.
+    groupBoxRooms->installEventFilter(this);
+    canvas->viewport()->installEventFilter(this);
+
     StationHub::onPageEnter(this, [this](const QString &, const QString &) { slotsPageEnter(); });
+}
+
+PageDeviceOperate::~PageDeviceOperate()
+{
+    // The cards draw the sessions: they go first.
+    for (const QPointer<RoomItem> &card : qAsConst(madeCards))
+        delete card.data();
+    for (const QPointer<RoomItem> &card : qAsConst(droppedCards))
+        delete card.data();
 }
 
 void PageDeviceOperate::showAllState()
@@ -87,60 +129,228 @@ void PageDeviceOperate::showAllState()
     labelAll->setPixmap(picturePixmap(m_allState != 0 ? checkboxOn : checkboxOff));
 }
 
+void PageDeviceOperate::dropAll()
+{
+    for (auto it = madeCards.begin(); it != madeCards.end(); ++it) {
+        if (!it.value())
+            continue;
+        grid->removeWidget(it.value());
+        it.value()->hide();
+        it.value()->deleteLater();
+        droppedCards.append(it.value());
+    }
+    madeCards.clear();
+    readTimer.stop();
+    passRunning = false;
+    // Until they are freed the last entry's sessions neither hear nor send anything.
+    for (auto &room : rooms) {
+        room->stop();
+        room->setListeningRule([] { return false; });
+        dropped.push_back(std::move(room));
+    }
+    rooms.clear();
+    if (!dropped.empty())
+        freeTimer.start(0);
+}
+
+void PageDeviceOperate::freeDropped()
+{
+    // The cards over the sessions go first (they were scheduled for deletion before).
+    for (auto it = droppedCards.begin(); it != droppedCards.end();)
+        it = it->isNull() ? droppedCards.erase(it) : std::next(it);
+    if (!droppedCards.isEmpty()) {
+        freeTimer.start(0);
+        return;
+    }
+    QElapsedTimer slice;
+    slice.start();
+    while (!dropped.empty() && slice.elapsed() < sliceMilliseconds)
+        dropped.pop_back();
+    if (!dropped.empty())
+        freeTimer.start(0);
+}
+
 void PageDeviceOperate::loadRooms()
 {
     if (!grid) {
         grid = new QGridLayout;
         grid->setSizeConstraint(QLayout::SetNoConstraint);
-        grid->setSpacing(20);
+        grid->setSpacing(rowSpacing);
     } else {
-        for (RoomItem *card : qAsConst(m_cards)) {
-            grid->removeWidget(card);
-            card->hide();
-            card->deleteLater();
-        }
+        dropAll();
         if (stretchRow >= 0)
             grid->setRowStretch(stretchRow, 0);
     }
-    m_cards.clear();
 
     // The rooms of the project by region, floor and room id; a room gets a card when it has a device of the kind.
-    const StoreRead<QVector<int>> roomIds = RoomStore::idsInOrder();
-    bool readFailed = !roomIds.ok();
-    for (int roomId : roomIds.ok() ? *roomIds : QVector<int>()) {
-        const StoreRead<bool> has = kind.roomHasDevice(roomId);
-        readFailed = readFailed || !has.ok();
-        if (!has.ok() || !*has)
-            continue;
-        auto *card = new RoomItem(roomId, kind.mode, nullptr);
-        grid->addWidget(card, m_cards.size(), 0);
-        m_cards.append(card);
+    const StoreRead<QVector<int>> ordered = RoomStore::idsInOrder();
+    const StoreRead<QVector<int>> withDevice = kind.roomsWithDevice();
+    roomIds.clear();
+    if (ordered.ok() && withDevice.ok()) {
+        const QSet<int> having(withDevice->cbegin(), withDevice->cend());
+        for (const int roomId : *ordered) {
+            if (having.contains(roomId))
+                roomIds.append(roomId);
+        }
     }
     // Missing cards would say that those rooms have no device of the kind.
-    if (readFailed)
+    if (!ordered.ok() || !withDevice.ok())
         StationHub::toast(tr("Read failed!"));
-    stretchRow = m_cards.size();
+
+    // Every room keeps its row; rows kept by the last entry beyond this one's go (from the end, which is cheap).
+    while (keptRows > roomIds.size()) {
+        QLayoutItem *item = grid->takeAt(grid->count() - 1);
+        delete item;
+        --keptRows;
+    }
+    for (; keptRows < roomIds.size(); ++keptRows)
+        grid->addItem(new RowKeeper, keptRows, 0);
+    stretchRow = roomIds.size();
     grid->setRowStretch(stretchRow, 1);
     if (groupBoxRooms->layout() != grid)
         groupBoxRooms->setLayout(grid);
+    else
+        grid->invalidate();
+
+    readRooms(false);
+}
+
+void PageDeviceOperate::readRooms(bool whole)
+{
+    readTimer.stop();
+    QElapsedTimer slice;
+    slice.start();
+    const int first = int(rooms.size());
+    while (int(rooms.size()) < roomIds.size() && (whole || slice.elapsed() < sliceMilliseconds)) {
+        const int index = int(rooms.size());
+        auto room = std::make_unique<RoomSessions>(roomIds.at(index), kind.mode);
+        room->setListeningRule([this] { return isVisible(); });
+        rooms.push_back(std::move(room));
+        if (passRunning)
+            startRoom(index);
+    }
+    if (int(rooms.size()) < roomIds.size())
+        readTimer.start(0);
+    if (int(rooms.size()) > first)
+        makeCardsInView();
+}
+
+void PageDeviceOperate::readUpTo(int index) const
+{
+    auto *self = const_cast<PageDeviceOperate *>(this);
+    while (int(rooms.size()) <= index && int(rooms.size()) < roomIds.size())
+        self->readRooms(true);
+}
+
+void PageDeviceOperate::startRoom(int index)
+{
+    // Room k starts k x 100 ms after the pass began, whenever it was read.
+    rooms.at(size_t(index))->startRefreshDelayed(int(qMax<qint64>(0, 100LL * index - passClock.elapsed())));
 }
 
 int PageDeviceOperate::roomCount() const
 {
-    return m_cards.size();
+    return roomIds.size();
 }
 
 QList<DeviceSession *> PageDeviceOperate::roomSessions(int index) const
 {
-    QList<DeviceSession *> sessions;
-    for (DevicePanel *panel : m_cards.at(index)->panels())
-        sessions << &panel->session();
-    return sessions;
+    readUpTo(index);
+    return rooms.at(size_t(index))->sessions();
 }
 
 OccupancySession *PageDeviceOperate::roomOccupancy(int index) const
 {
-    return &m_cards.at(index)->strip()->session();
+    readUpTo(index);
+    return &rooms.at(size_t(index))->occupancy();
+}
+
+QList<RoomItem *> PageDeviceOperate::cards() const
+{
+    QList<RoomItem *> list;
+    for (const QPointer<RoomItem> &card : madeCards) {
+        if (card)
+            list.append(card);
+    }
+    return list;
+}
+
+bool PageDeviceOperate::eventFilter(QObject *watched, QEvent *event)
+{
+    if (labelAll && watched == labelAll && event->type() == QEvent::MouseButtonPress) {
+        m_allState = m_allState <= 0 ? kind.onState : 0;
+        showAllState();
+        kind.broadcast(m_allState);
+    }
+    if (watched == groupBoxRooms || watched == roomCanvas->viewport()) {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+            makeCardsInView();
+            break;
+        default:
+            break;
+        }
+    }
+    return MyDialog::eventFilter(watched, event);
+}
+
+void PageDeviceOperate::makeCardsInView()
+{
+    if (making || rooms.empty())
+        return;
+    making = true;
+    // The part of the box its canvas shows: the viewport's size at the box's scroll position. A canvas not on
+    // show yet may still have any size: the screen is what it can show at most.
+    QWidget *viewport = roomCanvas->viewport();
+    int height = viewport->height();
+    if (!viewport->isVisible()) {
+        const QScreen *screen = QGuiApplication::primaryScreen();
+        height = screen ? screen->size().height() : RoomItem::cardHeight;
+    }
+    const int scrolled = -groupBoxRooms->pos().y();
+    // One row beyond each edge is made as well, so a card never comes into view unmade.
+    const int pitch = RoomItem::cardHeight + rowSpacing;
+    const int lastRow = roomIds.size() - 1;
+    const int firstMade = qBound(0, (scrolled - pitch) / pitch, lastRow);
+    const int lastMade = qBound(0, (scrolled + height + pitch) / pitch, lastRow);
+    for (int row = firstMade; row <= lastMade && row < int(rooms.size()); ++row) {
+        if (!madeCards.contains(row))
+            makeCard(row);
+    }
+    // Cards far from the view go, and are made again when their rows come back. A band as tall as the made rows
+    // on either side stays, so scrolling to and fro near the view makes nothing anew.
+    const int band = lastMade - firstMade + 1;
+    for (auto it = madeCards.begin(); it != madeCards.end();) {
+        if (it.key() >= firstMade - band && it.key() <= lastMade + band) {
+            ++it;
+            continue;
+        }
+        const int row = it.key();
+        ++it;
+        dropCard(row);
+    }
+    making = false;
+}
+
+void PageDeviceOperate::makeCard(int index)
+{
+    auto *card = new RoomItem(*rooms.at(size_t(index)), nullptr);
+    ++m_cardsMade;
+    madeCards.insert(index, card);
+    grid->addWidget(card, index, 0);
+}
+
+void PageDeviceOperate::dropCard(int index)
+{
+    const QPointer<RoomItem> card = madeCards.take(index);
+    if (!card)
+        return;
+    grid->removeWidget(card);
+    card->hide();
+    card->deleteLater();
+    droppedCards.append(card);
 }
 
 void PageDeviceOperate::slotsPageEnter()
@@ -162,8 +372,10 @@ void PageDeviceOperate::refresh()
         return;
     finishTimer.stop();
     refreshingCtrl->startRefresh(kind.lastUpdateKey);
-    for (int k = 0; k < m_cards.size(); ++k)
-        m_cards.at(k)->startRefreshDelayed(100 * k);
+    passClock.start();
+    passRunning = true;
+    for (int k = 0; k < int(rooms.size()); ++k)
+        startRoom(k);
     finishTimer.start(100);
 }
 
@@ -173,8 +385,10 @@ void PageDeviceOperate::finishRefresh()
         finishTimer.stop();
         return;
     }
-    for (const RoomItem *card : qAsConst(m_cards)) {
-        if (!card->isRefreshFinished())
+    if (int(rooms.size()) < roomIds.size())
+        return;
+    for (const auto &room : rooms) {
+        if (!room->isRefreshFinished())
             return;
     }
     finishTimer.stop();
@@ -186,12 +400,12 @@ void PageDeviceOperate::labelRefresh_pressed()
     refresh();
 }
 
-bool PageDeviceOperate::eventFilter(QObject *watched, QEvent *event)
+void PageDeviceOperate::switchAll(int state)
 {
-    if (labelAll && watched == labelAll && event->type() == QEvent::MouseButtonPress) {
-        m_allState = m_allState <= 0 ? kind.onState : 0;
-        showAllState();
-        kind.broadcast(m_allState);
-    }
-    return MyDialog::eventFilter(watched, event);
+    // Panels on hidden pages ignore the broadcast: exactly the devices of the page on show act, every room's.
+    if (!isVisible())
+        return;
+    readUpTo(roomIds.size() - 1);
+    for (const auto &room : rooms)
+        room->switchAll(state);
 }

@@ -1,15 +1,30 @@
 #pragma once
 // What the pages showing one kind of device across every room share: one room card per room that has a device of
 // the kind, one card per row, rebuilt on every entry. The lighting, air-conditioner and floor-heating pages add the
-// refresh banner and the control row: "All Off", the All picture and "All On" switch every panel of the page
-// through one hub broadcast, and the refresh picture re-reads every card, the cards started 100 ms apart and
+// refresh banner and the control row: "All Off", the All picture and "All On" switch every device of the page
+// through one hub broadcast, and the refresh picture re-reads every room, the rooms started 100 ms apart and
 // watched every 100 ms until all have finished.
+//
+// A hotel has thousands of rooms, and a card with its panels is a large widget. The page therefore keeps the
+// sessions of every room (model/roomsessions.h: what reads, controls and listens, a few KB a device) and makes a
+// card only when its row comes into view or near it; a card far behind the view is dropped and made again on
+// return, showing its sessions as they stand. The grid is laid out whole (every room keeps its row), so the scroll
+// range is that of all cards. The sessions are read a slice at a time, each slice a short pass of the event loop,
+// so that the bus and the window go on while a hotel's page opens; the refresh pass, the All switch and the
+// finish check take every room whatever is on show.
 
 #include "core/storeread.h"
 #include "shell/mydialog.h"
 
+#include <QElapsedTimer>
 #include <QList>
+#include <QMap>
+#include <QPointer>
 #include <QTimer>
+#include <QVector>
+
+#include <memory>
+#include <vector>
 
 class DeviceSession;
 class OccupancySession;
@@ -19,16 +34,21 @@ class QtMaterialGroupBox;
 class QtMaterialLabel;
 class RefreshingCtrl;
 class RoomItem;
+class RoomSessions;
 
 class PageDeviceOperate : public MyDialog
 {
     Q_OBJECT
 
 public:
-    // Rebuilds the room cards from the database.
+    ~PageDeviceOperate() override;
+
+    // Lists the rooms of the kind from the database anew and starts reading their sessions, the first slice at
+    // once; the cards in view are made as their sessions come.
     void loadRooms();
 
-    QList<RoomItem *> cards() const { return m_cards; }
+    // The cards there are now (made and not dropped since), in grid order.
+    QList<RoomItem *> cards() const;
     int allState() const { return m_allState; }
     bool isRefreshing() const { return finishTimer.isActive(); }
     RefreshingCtrl *banner() const { return refreshingCtrl; }
@@ -41,13 +61,19 @@ public:
     int roomCount() const;
     QList<DeviceSession *> roomSessions(int index) const;
     OccupancySession *roomOccupancy(int index) const;
+    // How many rooms have their sessions read so far, and how many cards were made since the page was built.
+    int roomsRead() const { return int(rooms.size()); }
+    int cardsMade() const { return m_cardsMade; }
 
-    // Restarts the banner and the cards (the first at once, each further one 100 ms later).
+    // Restarts the banner and the rooms (the first at once, each further one 100 ms later).
     void refresh() override;
+
+    // The longest a slice of reading rooms runs before it leaves the rest to the next pass of the event loop.
+    static constexpr int sliceMilliseconds = 20;
 
 public slots:
     void slotsPageEnter();
-    // One check of a running refresh: ends the banner with success once every card has finished.
+    // One check of a running refresh: ends the banner with success once every room has finished.
     void finishRefresh();
     void labelRefresh_pressed();
 
@@ -61,8 +87,8 @@ protected:
         const char *refreshTip;
         int onState;                  // the All state meaning on
         void (*broadcast)(int state); // the hub signal of the All switch
-        // Whether a room has a device of the kind, and so a card.
-        StoreRead<bool> (*roomHasDevice)(int roomId);
+        // The rooms that have a device of the kind, and so a card (in any order).
+        StoreRead<QVector<int>> (*roomsWithDevice)();
     };
 
     PageDeviceOperate(const QString &id, const QString &name, const Kind &kind, QWidget *parent);
@@ -72,6 +98,24 @@ protected:
 private:
     bool refreshable() const { return refreshingCtrl != nullptr; }
     void showAllState();
+    // The hub's All broadcast of the kind: every room of the page obeys while the page is visible.
+    void switchAll(int state);
+
+    // Reads the sessions of further rooms for a slice of time (all that are left when whole); a room whose turn
+    // of a running refresh has come starts as it is read.
+    void readRooms(bool whole);
+    // Reads rooms until index is read.
+    void readUpTo(int index) const;
+    void startRoom(int index);
+    // Drops the cards and sessions of the last entry: the cards go later, the sessions a slice at a time after
+    // their cards.
+    void dropAll();
+    void freeDropped();
+
+    // Makes the cards of the rows in or near the part of the grid its canvas shows, drops those far from it.
+    void makeCardsInView();
+    void makeCard(int index);
+    void dropCard(int index);
 
     const Kind kind;
     int m_allState = 0;
@@ -81,7 +125,24 @@ private:
     QtMaterialGroupBox *groupBoxRooms;
     QtMaterialCanvas *roomCanvas;
     QGridLayout *grid = nullptr;
+    int keptRows = 0;
     int stretchRow = -1;
-    QList<RoomItem *> m_cards;
     QTimer finishTimer;
+
+    // The rooms of the kind in grid order, and the sessions read so far (the first rooms.size() of them).
+    QVector<int> roomIds;
+    std::vector<std::unique_ptr<RoomSessions>> rooms;
+    QTimer readTimer;
+    // The refresh pass runs (from its start to the next signalsStopRefresh): rooms read later start in their turn.
+    bool passRunning = false;
+    QElapsedTimer passClock;
+
+    QMap<int, QPointer<RoomItem>> madeCards;
+    bool making = false;
+    int m_cardsMade = 0;
+
+    // The last entry's sessions, freed a slice at a time once the cards over them are gone.
+    std::vector<std::unique_ptr<RoomSessions>> dropped;
+    QList<QPointer<RoomItem>> droppedCards;
+    QTimer freeTimer;
 };
