@@ -140,6 +140,7 @@ void PageDeviceOperate::dropAll()
         droppedCards.append(it.value());
     }
     madeCards.clear();
+    layOutRows();
     readTimer.stop();
     passRunning = false;
     // Until they are freed the last entry's sessions neither hear nor send anything.
@@ -197,20 +198,13 @@ void PageDeviceOperate::loadRooms()
     if (!ordered.ok() || !withDevice.ok())
         StationHub::toast(tr("Read failed!"));
 
-    // Every room keeps its row; rows kept by the last entry beyond this one's go (from the end, which is cheap).
-    while (keptRows > roomIds.size()) {
-        QLayoutItem *item = grid->takeAt(grid->count() - 1);
-        delete item;
-        --keptRows;
-    }
-    for (; keptRows < roomIds.size(); ++keptRows)
-        grid->addItem(new RowKeeper, keptRows, 0);
     stretchRow = roomIds.size();
     grid->setRowStretch(stretchRow, 1);
-    if (groupBoxRooms->layout() != grid)
+    if (groupBoxRooms->layout() != grid) {
         groupBoxRooms->setLayout(grid);
-    else
-        grid->invalidate();
+        baseMargins = grid->contentsMargins();
+    }
+    layOutRows();
 
     readRooms(false);
 }
@@ -331,6 +325,7 @@ void PageDeviceOperate::makeCardsInView()
         ++it;
         dropCard(row);
     }
+    layOutRows();
     making = false;
 }
 
@@ -351,6 +346,35 @@ void PageDeviceOperate::dropCard(int index)
     card->hide();
     card->deleteLater();
     droppedCards.append(card);
+}
+
+void PageDeviceOperate::layOutRows()
+{
+    const int first = madeCards.isEmpty() ? -1 : madeCards.firstKey();
+    const int last = madeCards.isEmpty() ? -1 : madeCards.lastKey();
+    for (auto it = rowKeepers.begin(); it != rowKeepers.end();) {
+        if (first >= 0 && it.key() >= first && it.key() <= last && !madeCards.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        grid->removeItem(it.value());
+        delete it.value();
+        it = rowKeepers.erase(it);
+    }
+    for (int row = first; first >= 0 && row <= last; ++row) {
+        if (madeCards.contains(row) || rowKeepers.contains(row))
+            continue;
+        auto *keeper = new RowKeeper;
+        grid->addItem(keeper, row, 0);
+        rowKeepers.insert(row, keeper);
+    }
+    // The rows above the first card and below the last, each a card's height and the spacing.
+    const int pitch = RoomItem::cardHeight + rowSpacing;
+    const int rows = roomIds.size();
+    const int above = first < 0 ? 0 : first * pitch;
+    const int below = rows == 0 ? 0 : first < 0 ? rows * pitch - rowSpacing : (rows - 1 - last) * pitch;
+    grid->setContentsMargins(baseMargins.left(), baseMargins.top() + above, baseMargins.right(),
+                             baseMargins.bottom() + below);
 }
 
 void PageDeviceOperate::slotsPageEnter()

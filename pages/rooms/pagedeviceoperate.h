@@ -8,10 +8,12 @@
 // A hotel has thousands of rooms, and a card with its panels is a large widget. The page therefore keeps the
 // sessions of every room (model/roomsessions.h: what reads, controls and listens, a few KB a device) and makes a
 // card only when its row comes into view or near it; a card far behind the view is dropped and made again on
-// return, showing its sessions as they stand. The grid is laid out whole (every room keeps its row), so the scroll
-// range is that of all cards. The sessions are read a slice at a time, each slice a short pass of the event loop,
-// so that the bus and the window go on while a hotel's page opens; the refresh pass, the All switch and the
-// finish check take every room whatever is on show.
+// return, showing its sessions as they stand. The grid spans every room's row, so the scroll range is that of all
+// cards: it holds the rows from the first made card to the last (rows between them without a card are kept at a
+// card's height), and its top and bottom margins stand for the rows above and below. A layout cannot hold a
+// hotel's rows itself: it caps its height at half a million pixels, some 1250 cards. The sessions are read a slice at a
+// time, each slice a short pass of the event loop, so that the bus and the window go on while a hotel's page opens; the
+// refresh pass, the All switch and the finish check take every room whatever is on show.
 
 #include "core/storeread.h"
 #include "shell/mydialog.h"
@@ -19,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QList>
 #include <QMap>
+#include <QMargins>
 #include <QPointer>
 #include <QTimer>
 #include <QVector>
@@ -29,6 +32,7 @@
 class DeviceSession;
 class OccupancySession;
 class QGridLayout;
+class QLayoutItem;
 class QtMaterialCanvas;
 class QtMaterialGroupBox;
 class QtMaterialLabel;
@@ -116,6 +120,8 @@ private:
     void makeCardsInView();
     void makeCard(int index);
     void dropCard(int index);
+    // Keeps the rows between the made cards and sets the margins that stand for the rows outside them.
+    void layOutRows();
 
     const Kind kind;
     int m_allState = 0;
@@ -125,7 +131,8 @@ private:
     QtMaterialGroupBox *groupBoxRooms;
     QtMaterialCanvas *roomCanvas;
     QGridLayout *grid = nullptr;
-    int keptRows = 0;
+    QMargins baseMargins;
+    QMap<int, QLayoutItem *> rowKeepers;
     int stretchRow = -1;
     QTimer finishTimer;
 
