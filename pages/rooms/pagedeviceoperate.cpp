@@ -345,6 +345,9 @@ void PageDeviceOperate::dropCard(int index)
     grid->removeWidget(card);
     card->hide();
     card->deleteLater();
+    // Followed until it is gone, in case the sessions under it are dropped first; those gone already are forgotten.
+    for (auto it = droppedCards.begin(); it != droppedCards.end();)
+        it = it->isNull() ? droppedCards.erase(it) : std::next(it);
     droppedCards.append(card);
 }
 
