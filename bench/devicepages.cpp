@@ -11,8 +11,10 @@
 //   scroll_view_cost_ratio_<n>    last over first
 //   rss_start_mb_<n>, rss_growth_mb_<n>   at Home before the pages, and what the four entries and the scroll added
 //   alarms_sent_<n>, alarms_answered_<n>, alarms_stored_<n>, alarm_answer_longest_gap_ms_<n>
-// The alarms come from a wall-panel peer in a process of its own (this program with --panel-peer), which counts
-// the station's answers and times the gaps between them; the stored ones are the rows of the message log.
+// The entries and the scroll are measured first with nothing else going on, then the four entries again (alarms_*)
+// while the alarms come. The alarms come from a wall-panel peer in a process of its own (this program with
+// --panel-peer), which counts the station's answers and times the gaps between them; the stored ones are the rows of
+// the message log.
 //
 // The main window opens the station's network: run it inside scripts/netns-run on a Release build,
 //     scripts/netns-run build-rel/bench/bench_devicepages [--smoke] [--rooms N]
@@ -308,13 +310,7 @@ void hotelFigures(QApplication &app, const QString &program, int rooms, double a
     print(QString("rss_start_mb_%1").arg(rooms), rssStart / 1024.0);
     const int rowsBefore = messageLogRows();
 
-    QProcess peer;
-    peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    peer.start(program, {"--panel-peer", QString::number(rooms), "200", QString::number(alarmSeconds)});
-    if (!peer.waitForStarted())
-        qFatal("the wall-panel peer did not start");
-    runFor(300);
-
+    // First with nothing else going on.
     PassWatch watch;
     enterPage(window, watch, "Lighting", "lighting", rooms);
     enterPage(window, watch, "AC", "ac", rooms);
@@ -325,6 +321,20 @@ void hotelFigures(QApplication &app, const QString &program, int rooms, double a
     scrollFigures(window, rooms);
     runFor(500);
     print(QString("rss_growth_mb_%1").arg(rooms), double(residentKb() - rssStart) / 1024.0);
+
+    // Then the same entries again while the wall panels of many rooms raise alarms.
+    emit gBroadcastSocket.signalsPageIdChanged("Home", "Home", QString(), QString());
+    runFor(500);
+    QProcess peer;
+    peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    peer.start(program, {"--panel-peer", QString::number(rooms), "200", QString::number(alarmSeconds)});
+    if (!peer.waitForStarted())
+        qFatal("the wall-panel peer did not start");
+    runFor(300);
+    enterPage(window, watch, "Lighting", "alarms_lighting", rooms);
+    enterPage(window, watch, "AC", "alarms_ac", rooms);
+    enterPage(window, watch, "Floor Heat", "alarms_floor_heat", rooms);
+    enterPage(window, watch, "Lighting", "alarms_lighting_again", rooms);
 
     runUntil([&] { return peer.state() == QProcess::NotRunning; }, int(alarmSeconds * 1000) + 60000);
     const QStringList report = QString::fromLatin1(peer.readAllStandardOutput()).split(' ', Qt::SkipEmptyParts);

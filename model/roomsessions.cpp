@@ -16,7 +16,10 @@ RoomSessions::RoomSessions(int roomId, int mode, QObject *parent)
     delayTimer.setTimerType(Qt::PreciseTimer);
     connect(&delayTimer, &QTimer::timeout, this, &RoomSessions::startRefresh);
     // A room still waiting for its turn when the page is left must not start on the hidden page.
-    connect(&gBroadcastSocket, &BroadcastSocket::signalsStopRefresh, &delayTimer, &QTimer::stop);
+    connect(&gBroadcastSocket, &BroadcastSocket::signalsStopRefresh, this, [this] {
+        delayTimer.stop();
+        waiting = false;
+    });
 
     m_occupancy->setDevices(loadOccupationMasterRecord(roomId));
     switch (mode) {
@@ -67,6 +70,7 @@ void RoomSessions::startRefreshDelayed(int msec)
 void RoomSessions::startRefresh()
 {
     delayTimer.stop();
+    waiting = false;
     m_occupancy->restartRefresh();
     for (size_t i = 0; i < m_sessions.size(); ++i)
         m_sessions[i]->startRefreshDelayed(int(100 * i));
@@ -75,6 +79,7 @@ void RoomSessions::startRefresh()
 void RoomSessions::stop()
 {
     delayTimer.stop();
+    waiting = false;
     m_occupancy->stopRefresh();
     for (const auto &session : m_sessions)
         session->stopRefresh();

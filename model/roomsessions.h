@@ -41,7 +41,10 @@ public:
 
     // Runs startRefresh once after msec (at once for 0 or less); a second call before then starts the wait over.
     void startRefreshDelayed(int msec);
-    bool isRefreshPending() const { return delayTimer.isActive(); }
+    // The room waits for its turn: of startRefreshDelayed, or of a page that starts its rooms in turn itself (and
+    // says so with setWaiting; a start or signalsStopRefresh ends the wait).
+    bool isRefreshPending() const { return waiting || delayTimer.isActive(); }
+    void setWaiting(bool on) { waiting = on; }
     // The devices in order, then the occupancy and master, have all ended their read (answered, or given up after
     // ten frames).
     bool isRefreshFinished() const;
@@ -60,6 +63,7 @@ private:
     int m_roomId;
     int m_mode;
     QTimer delayTimer;
+    bool waiting = false;
     std::unique_ptr<OccupancySession> m_occupancy;
     std::vector<std::unique_ptr<DeviceSession>> m_sessions;
 };

@@ -102,11 +102,17 @@ PageDeviceOperate::PageDeviceOperate(const QString &id, const QString &name, con
     setLayout(layout);
 
     readTimer.setSingleShot(true);
-    connect(&readTimer, &QTimer::timeout, this, [this] { readRooms(false); });
+    connect(&readTimer, &QTimer::timeout, this, [this] { readRooms(sliceMilliseconds); });
     freeTimer.setSingleShot(true);
     connect(&freeTimer, &QTimer::timeout, this, &PageDeviceOperate::freeDropped);
-    // Rooms read after a page change or a stop do not start: the pass ended with it.
-    connect(&gBroadcastSocket, &BroadcastSocket::signalsStopRefresh, this, [this] { passRunning = false; });
+    staggerTimer.setSingleShot(true);
+    staggerTimer.setTimerType(Qt::PreciseTimer);
+    connect(&staggerTimer, &QTimer::timeout, this, &PageDeviceOperate::startDueRooms);
+    // Rooms still waiting for their turn at a page change or a stop do not start: the pass ended with it.
+    connect(&gBroadcastSocket, &BroadcastSocket::signalsStopRefresh, this, [this] {
+        passRunning = false;
+        staggerTimer.stop();
+    });
 
     // Scrolling moves the box inside the canvas's viewport; a larger viewport shows more of it.
     groupBoxRooms->installEventFilter(this);
@@ -143,6 +149,7 @@ void PageDeviceOperate::dropAll()
     layOutRows();
     readTimer.stop();
     passRunning = false;
+    staggerTimer.stop();
     // Until they are freed the last entry's sessions neither hear nor send anything.
     for (auto &room : rooms) {
         room->stop();
@@ -206,23 +213,24 @@ void PageDeviceOperate::loadRooms()
     }
     layOutRows();
 
-    readRooms(false);
+    readRooms(entrySliceMilliseconds);
 }
 
-void PageDeviceOperate::readRooms(bool whole)
+void PageDeviceOperate::readRooms(int milliseconds)
 {
     readTimer.stop();
     QElapsedTimer slice;
     slice.start();
     const int first = int(rooms.size());
-    while (int(rooms.size()) < roomIds.size() && (whole || slice.elapsed() < sliceMilliseconds)) {
+    while (int(rooms.size()) < roomIds.size() && (milliseconds < 0 || slice.elapsed() < milliseconds)) {
         const int index = int(rooms.size());
         auto room = std::make_unique<RoomSessions>(roomIds.at(index), kind.mode);
         room->setListeningRule([this] { return isVisible(); });
+        room->setWaiting(passRunning);
         rooms.push_back(std::move(room));
-        if (passRunning)
-            startRoom(index);
     }
+    if (passRunning)
+        startDueRooms();
     if (int(rooms.size()) < roomIds.size())
         readTimer.start(0);
     if (int(rooms.size()) > first)
@@ -233,13 +241,19 @@ void PageDeviceOperate::readUpTo(int index) const
 {
     auto *self = const_cast<PageDeviceOperate *>(this);
     while (int(rooms.size()) <= index && int(rooms.size()) < roomIds.size())
-        self->readRooms(true);
+        self->readRooms(-1);
 }
 
-void PageDeviceOperate::startRoom(int index)
+void PageDeviceOperate::startDueRooms()
 {
-    // Room k starts k x 100 ms after the pass began, whenever it was read.
-    rooms.at(size_t(index))->startRefreshDelayed(int(qMax<qint64>(0, 100LL * index - passClock.elapsed())));
+    if (!passRunning)
+        return;
+    // In grid order: a room whose turn came while the loop was busy starts before the later ones.
+    while (nextToStart < int(rooms.size()) && 100LL * nextToStart <= passClock.elapsed())
+        rooms.at(size_t(nextToStart++))->startRefresh();
+    if (nextToStart < int(rooms.size()))
+        staggerTimer.start(int(qMax<qint64>(0, 100LL * nextToStart - passClock.elapsed())));
+    // A room not read yet starts as it is read.
 }
 
 int PageDeviceOperate::roomCount() const
@@ -401,8 +415,11 @@ void PageDeviceOperate::refresh()
     refreshingCtrl->startRefresh(kind.lastUpdateKey);
     passClock.start();
     passRunning = true;
-    for (int k = 0; k < int(rooms.size()); ++k)
-        startRoom(k);
+    nextToStart = 0;
+    // What a room runs goes on until its turn, which starts it over.
+    for (const auto &room : rooms)
+        room->setWaiting(true);
+    startDueRooms();
     finishTimer.start(100);
 }
 

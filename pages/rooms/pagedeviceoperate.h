@@ -72,8 +72,10 @@ public:
     // Restarts the banner and the rooms (the first at once, each further one 100 ms later).
     void refresh() override;
 
-    // The longest a slice of reading rooms runs before it leaves the rest to the next pass of the event loop.
-    static constexpr int sliceMilliseconds = 20;
+    // The longest a slice of reading rooms runs before it leaves the rest to the next pass of the event loop; the
+    // slice of the entry itself is shorter, so that the cards in view are shown soon (they need a few rooms only).
+    static constexpr int sliceMilliseconds = 10;
+    static constexpr int entrySliceMilliseconds = 4;
 
 public slots:
     void slotsPageEnter();
@@ -105,12 +107,13 @@ private:
     // The hub's All broadcast of the kind: every room of the page obeys while the page is visible.
     void switchAll(int state);
 
-    // Reads the sessions of further rooms for a slice of time (all that are left when whole); a room whose turn
-    // of a running refresh has come starts as it is read.
-    void readRooms(bool whole);
+    // Reads the sessions of further rooms for milliseconds (all that are left for -1); a room whose turn of a
+    // running refresh has come starts as it is read.
+    void readRooms(int milliseconds);
     // Reads rooms until index is read.
     void readUpTo(int index) const;
-    void startRoom(int index);
+    // Starts the rooms read so far whose turn of the running pass has come, and waits for the next one's.
+    void startDueRooms();
     // Drops the cards and sessions of the last entry: the cards go later, the sessions a slice at a time after
     // their cards.
     void dropAll();
@@ -140,9 +143,13 @@ private:
     QVector<int> roomIds;
     std::vector<std::unique_ptr<RoomSessions>> rooms;
     QTimer readTimer;
-    // The refresh pass runs (from its start to the next signalsStopRefresh): rooms read later start in their turn.
+    // The refresh pass runs (from its start to the next signalsStopRefresh): room k starts k x 100 ms after the
+    // start, rooms read later too. One timer waits for the next room's turn: thousands of pending timers, one a
+    // room, would make every timer of the program slow to start (the event loop keeps its timers in one sorted list).
     bool passRunning = false;
     QElapsedTimer passClock;
+    int nextToStart = 0;
+    QTimer staggerTimer;
 
     QMap<int, QPointer<RoomItem>> madeCards;
     bool making = false;
