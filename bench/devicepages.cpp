@@ -262,6 +262,7 @@ void enterPage(MainWindow &window, PassWatch &watch, const QString &id, const QS
     runUntil([&] { return page->roomsRead() == page->roomCount(); }, 600000);
     print(QString("%1_read_all_ms_%2").arg(key).arg(rooms), timer.nsecsElapsed() / 1e6);
     print(QString("%1_longest_pass_ms_%2").arg(key).arg(rooms), watch.longest);
+    print(QString("%1_rss_mb_%2").arg(key).arg(rooms), residentKb() / 1024.0);
     if (page->roomCount() != rooms)
         std::fprintf(stderr, "%s lists %d rooms of %d\n", qPrintable(id), page->roomCount(), rooms);
 }

@@ -21,6 +21,10 @@
 #include <QSet>
 #include <QSpacerItem>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 
 const char *const checkboxOff = ":/myImages/png/icon_checkbox_off.png";
@@ -103,8 +107,6 @@ PageDeviceOperate::PageDeviceOperate(const QString &id, const QString &name, con
 
     readTimer.setSingleShot(true);
     connect(&readTimer, &QTimer::timeout, this, [this] { readRooms(sliceMilliseconds); });
-    freeTimer.setSingleShot(true);
-    connect(&freeTimer, &QTimer::timeout, this, &PageDeviceOperate::freeDropped);
     staggerTimer.setSingleShot(true);
     staggerTimer.setTimerType(Qt::PreciseTimer);
     connect(&staggerTimer, &QTimer::timeout, this, &PageDeviceOperate::startDueRooms);
@@ -157,25 +159,33 @@ void PageDeviceOperate::dropAll()
         dropped.push_back(std::move(room));
     }
     rooms.clear();
-    if (!dropped.empty())
-        freeTimer.start(0);
 }
 
-void PageDeviceOperate::freeDropped()
+bool PageDeviceOperate::freeDropped(const QElapsedTimer &slice, int milliseconds)
 {
     // The cards over the sessions go first (they were scheduled for deletion before).
     for (auto it = droppedCards.begin(); it != droppedCards.end();)
         it = it->isNull() ? droppedCards.erase(it) : std::next(it);
-    if (!droppedCards.isEmpty()) {
-        freeTimer.start(0);
-        return;
-    }
-    QElapsedTimer slice;
-    slice.start();
-    while (!dropped.empty() && slice.elapsed() < sliceMilliseconds)
+    if (dropped.empty() || !droppedCards.isEmpty())
+        return false;
+    while (!dropped.empty() && slice.elapsed() < milliseconds)
         dropped.pop_back();
     if (!dropped.empty())
-        freeTimer.start(0);
+        return false;
+#ifdef __GLIBC__
+    // Thousands of small blocks were freed: give the pages they leave empty back to the system.
+    malloc_trim(0);
+#endif
+    return true;
+}
+
+int PageDeviceOperate::rowsInView() const
+{
+    QWidget *viewport = roomCanvas->viewport();
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const int height = viewport->isVisible() ? viewport->height() : screen ? screen->size().height() : 0;
+    const int scrolled = -groupBoxRooms->pos().y();
+    return (scrolled + height) / (RoomItem::cardHeight + rowSpacing) + 2;
 }
 
 void PageDeviceOperate::loadRooms()
@@ -222,7 +232,11 @@ void PageDeviceOperate::readRooms(int milliseconds)
     QElapsedTimer slice;
     slice.start();
     const int first = int(rooms.size());
-    while (int(rooms.size()) < roomIds.size() && (milliseconds < 0 || slice.elapsed() < milliseconds)) {
+    // The last entry's sessions go before this one's are read, but for the rooms the view needs: the two entries'
+    // sessions are not held at once.
+    freeDropped(slice, milliseconds < 0 ? sliceMilliseconds : milliseconds);
+    const int wanted = milliseconds < 0 || dropped.empty() ? roomIds.size() : qMin(roomIds.size(), rowsInView());
+    while (int(rooms.size()) < wanted && (milliseconds < 0 || slice.elapsed() < milliseconds)) {
         const int index = int(rooms.size());
         auto room = std::make_unique<RoomSessions>(roomIds.at(index), kind.mode);
         room->setListeningRule([this] { return isVisible(); });
@@ -231,7 +245,7 @@ void PageDeviceOperate::readRooms(int milliseconds)
     }
     if (passRunning)
         startDueRooms();
-    if (int(rooms.size()) < roomIds.size())
+    if (int(rooms.size()) < roomIds.size() || !dropped.empty())
         readTimer.start(0);
     if (int(rooms.size()) > first)
         makeCardsInView();

@@ -115,9 +115,12 @@ private:
     // Starts the rooms read so far whose turn of the running pass has come, and waits for the next one's.
     void startDueRooms();
     // Drops the cards and sessions of the last entry: the cards go later, the sessions a slice at a time after
-    // their cards.
+    // their cards, before the new entry reads more than its view needs.
     void dropAll();
-    void freeDropped();
+    // Frees dropped sessions while the slice lasts, once their cards are gone; true when the last went now.
+    bool freeDropped(const QElapsedTimer &slice, int milliseconds);
+    // The rows from the top of the grid to the bottom of the view, and one more.
+    int rowsInView() const;
 
     // Makes the cards of the rows in or near the part of the grid its canvas shows, drops those far from it.
     void makeCardsInView();
@@ -158,5 +161,4 @@ private:
     // The last entry's sessions, freed a slice at a time once the cards over them are gone.
     std::vector<std::unique_ptr<RoomSessions>> dropped;
     QList<QPointer<RoomItem>> droppedCards;
-    QTimer freeTimer;
 };
