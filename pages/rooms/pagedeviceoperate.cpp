@@ -137,6 +137,26 @@ void PageDeviceOperate::showAllState()
     labelAll->setPixmap(picturePixmap(m_allState != 0 ? checkboxOn : checkboxOff));
 }
 
+void PageDeviceOperate::hideEvent(QHideEvent *event)
+{
+    MyDialog::hideEvent(event);
+    // Cards dropped while scrolling go now, and with them the last hold on their sessions.
+    for (const QPointer<RoomItem> &card : qAsConst(droppedCards))
+        delete card.data();
+    droppedCards.clear();
+    passRunning = false;
+    staggerTimer.stop();
+    for (size_t k = 0; k < rooms.size(); ++k) {
+        if (!rooms[k] || madeCards.contains(int(k)))
+            continue;
+        rooms[k]->stop();
+        rooms[k]->setListeningRule([] { return false; });
+        dropped.push_back(std::move(rooms[k]));
+    }
+    if (!dropped.empty())
+        readTimer.start(0);
+}
+
 void PageDeviceOperate::dropAll()
 {
     for (auto it = madeCards.begin(); it != madeCards.end(); ++it) {
@@ -154,6 +174,8 @@ void PageDeviceOperate::dropAll()
     staggerTimer.stop();
     // Until they are freed the last entry's sessions neither hear nor send anything.
     for (auto &room : rooms) {
+        if (!room)
+            continue;
         room->stop();
         room->setListeningRule([] { return false; });
         dropped.push_back(std::move(room));
@@ -235,7 +257,10 @@ void PageDeviceOperate::readRooms(int milliseconds)
     // The last entry's sessions go before this one's are read, but for the rooms the view needs: the two entries'
     // sessions are not held at once.
     freeDropped(slice, milliseconds < 0 ? sliceMilliseconds : milliseconds);
-    const int wanted = milliseconds < 0 || dropped.empty() ? roomIds.size() : qMin(roomIds.size(), rowsInView());
+    int wanted = milliseconds < 0 || dropped.empty() ? roomIds.size() : qMin(roomIds.size(), rowsInView());
+    // A hidden page reads nothing until it is entered again.
+    if (!isVisible())
+        wanted = 0;
     while (int(rooms.size()) < wanted && (milliseconds < 0 || slice.elapsed() < milliseconds)) {
         const int index = int(rooms.size());
         auto room = std::make_unique<RoomSessions>(roomIds.at(index), kind.mode);
@@ -245,7 +270,7 @@ void PageDeviceOperate::readRooms(int milliseconds)
     }
     if (passRunning)
         startDueRooms();
-    if (int(rooms.size()) < roomIds.size() || !dropped.empty())
+    if ((isVisible() && int(rooms.size()) < roomIds.size()) || !dropped.empty())
         readTimer.start(0);
     if (int(rooms.size()) > first)
         makeCardsInView();
@@ -254,8 +279,13 @@ void PageDeviceOperate::readRooms(int milliseconds)
 void PageDeviceOperate::readUpTo(int index) const
 {
     auto *self = const_cast<PageDeviceOperate *>(this);
-    while (int(rooms.size()) <= index && int(rooms.size()) < roomIds.size())
+    while (int(rooms.size()) <= index && int(rooms.size()) < roomIds.size()) {
+        const size_t before = rooms.size();
         self->readRooms(-1);
+        // A hidden page reads nothing.
+        if (rooms.size() == before)
+            break;
+    }
 }
 
 void PageDeviceOperate::startDueRooms()
@@ -263,8 +293,10 @@ void PageDeviceOperate::startDueRooms()
     if (!passRunning)
         return;
     // In grid order: a room whose turn came while the loop was busy starts before the later ones.
-    while (nextToStart < int(rooms.size()) && 100LL * nextToStart <= passClock.elapsed())
-        rooms.at(size_t(nextToStart++))->startRefresh();
+    while (nextToStart < int(rooms.size()) && 100LL * nextToStart <= passClock.elapsed()) {
+        if (RoomSessions *room = rooms.at(size_t(nextToStart++)).get())
+            room->startRefresh();
+    }
     if (nextToStart < int(rooms.size()))
         staggerTimer.start(int(qMax<qint64>(0, 100LL * nextToStart - passClock.elapsed())));
     // A room not read yet starts as it is read.
@@ -278,13 +310,15 @@ int PageDeviceOperate::roomCount() const
 QList<DeviceSession *> PageDeviceOperate::roomSessions(int index) const
 {
     readUpTo(index);
-    return rooms.at(size_t(index))->sessions();
+    const RoomSessions *room = size_t(index) < rooms.size() ? rooms.at(size_t(index)).get() : nullptr;
+    return room ? room->sessions() : QList<DeviceSession *>();
 }
 
 OccupancySession *PageDeviceOperate::roomOccupancy(int index) const
 {
     readUpTo(index);
-    return &rooms.at(size_t(index))->occupancy();
+    const RoomSessions *room = size_t(index) < rooms.size() ? rooms.at(size_t(index)).get() : nullptr;
+    return room ? &room->occupancy() : nullptr;
 }
 
 QList<RoomItem *> PageDeviceOperate::cards() const
@@ -338,7 +372,7 @@ void PageDeviceOperate::makeCardsInView()
     const int firstMade = qBound(0, (scrolled - pitch) / pitch, lastRow);
     const int lastMade = qBound(0, (scrolled + height + pitch) / pitch, lastRow);
     for (int row = firstMade; row <= lastMade && row < int(rooms.size()); ++row) {
-        if (!madeCards.contains(row))
+        if (!madeCards.contains(row) && rooms.at(size_t(row)))
             makeCard(row);
     }
     // Cards far from the view go, and are made again when their rows come back. A band as tall as the made rows
@@ -431,8 +465,10 @@ void PageDeviceOperate::refresh()
     passRunning = true;
     nextToStart = 0;
     // What a room runs goes on until its turn, which starts it over.
-    for (const auto &room : rooms)
-        room->setWaiting(true);
+    for (const auto &room : rooms) {
+        if (room)
+            room->setWaiting(true);
+    }
     startDueRooms();
     finishTimer.start(100);
 }
@@ -446,7 +482,7 @@ void PageDeviceOperate::finishRefresh()
     if (int(rooms.size()) < roomIds.size())
         return;
     for (const auto &room : rooms) {
-        if (!room->isRefreshFinished())
+        if (room && !room->isRefreshFinished())
             return;
     }
     finishTimer.stop();
@@ -464,6 +500,8 @@ void PageDeviceOperate::switchAll(int state)
     if (!isVisible())
         return;
     readUpTo(roomIds.size() - 1);
-    for (const auto &room : rooms)
-        room->switchAll(state);
+    for (const auto &room : rooms) {
+        if (room)
+            room->switchAll(state);
+    }
 }

@@ -100,6 +100,9 @@ protected:
     PageDeviceOperate(const QString &id, const QString &name, const Kind &kind, QWidget *parent);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // A hidden page neither hears nor switches its rooms, and its refresh ended with the page change: it keeps the
+    // sessions of its cards only, until it is entered again.
+    void hideEvent(QHideEvent *event) override;
 
 private:
     bool refreshable() const { return refreshingCtrl != nullptr; }
@@ -142,7 +145,8 @@ private:
     int stretchRow = -1;
     QTimer finishTimer;
 
-    // The rooms of the kind in grid order, and the sessions read so far (the first rooms.size() of them).
+    // The rooms of the kind in grid order, and the sessions read so far (the first rooms.size() of them; on a
+    // hidden page only those of its cards).
     QVector<int> roomIds;
     std::vector<std::unique_ptr<RoomSessions>> rooms;
     QTimer readTimer;
