@@ -159,15 +159,18 @@ void PageDeviceOperate::hideEvent(QHideEvent *event)
 
 void PageDeviceOperate::dropAll()
 {
+    // The cards go at once, those dropped while scrolling too: an entry comes from a page change, never from a
+    // card's own handler, and the last entry's sessions under them can then go before the new ones are read.
     for (auto it = madeCards.begin(); it != madeCards.end(); ++it) {
         if (!it.value())
             continue;
         grid->removeWidget(it.value());
-        it.value()->hide();
-        it.value()->deleteLater();
-        droppedCards.append(it.value());
+        delete it.value().data();
     }
     madeCards.clear();
+    for (const QPointer<RoomItem> &card : qAsConst(droppedCards))
+        delete card.data();
+    droppedCards.clear();
     layOutRows();
     readTimer.stop();
     passRunning = false;

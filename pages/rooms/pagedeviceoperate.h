@@ -117,8 +117,8 @@ private:
     void readUpTo(int index) const;
     // Starts the rooms read so far whose turn of the running pass has come, and waits for the next one's.
     void startDueRooms();
-    // Drops the cards and sessions of the last entry: the cards go later, the sessions a slice at a time after
-    // their cards, before the new entry reads more than its view needs.
+    // Drops the cards and sessions of the last entry: the cards at once, the sessions a slice at a time, before
+    // the new entry reads more than its view needs.
     void dropAll();
     // Frees dropped sessions while the slice lasts, once their cards are gone; true when the last went now.
     bool freeDropped(const QElapsedTimer &slice, int milliseconds);
