@@ -6,6 +6,7 @@
 //                                 Floor Heat and Lighting entered again (lighting_again)
 //   <page>_read_all_ms_<n>        until the sessions of every room of the page are read
 //   <page>_longest_pass_ms_<n>    the longest the event loop went without turning from the entry until then
+//   <page>_rss_mb_<n>             the resident memory then
 //   scroll_ms_per_view_first_<n>  scrolling Lighting a view at a time: the first 20 views down, the last 20 views
 //   scroll_ms_per_view_last_<n>   down to the bottom (reached in one jump between them), then the same way back up;
 //   scroll_view_cost_ratio_<n>    last over first
