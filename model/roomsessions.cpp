@@ -38,6 +38,10 @@ RoomSessions::RoomSessions(int roomId, int mode, QObject *parent)
     default:
         break;
     }
+    // Nothing shows a session when it is made here (a card made later draws it at once): its first showing is not
+    // due, and a hotel's thousands of pending first showings would only burden the event loop's timers.
+    for (const auto &session : m_sessions)
+        session->cancelFirstShowing();
 }
 
 RoomSessions::~RoomSessions() = default;
