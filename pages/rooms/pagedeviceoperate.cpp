@@ -21,10 +21,6 @@
 #include <QSet>
 #include <QSpacerItem>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 namespace {
 
 const char *const checkboxOff = ":/myImages/png/icon_checkbox_off.png";
@@ -195,13 +191,7 @@ bool PageDeviceOperate::freeDropped(const QElapsedTimer &slice, int milliseconds
         return false;
     while (!dropped.empty() && slice.elapsed() < milliseconds)
         dropped.pop_back();
-    if (!dropped.empty())
-        return false;
-#ifdef __GLIBC__
-    // Thousands of small blocks were freed: give the pages they leave empty back to the system.
-    malloc_trim(0);
-#endif
-    return true;
+    return dropped.empty();
 }
 
 int PageDeviceOperate::rowsInView() const
