@@ -90,6 +90,16 @@ StoreRead<bool> hasRows(int roomId, ClimateKind kind)
     return readStoreHasRow(slotRowsSql(roomId, kind), {});
 }
 
+StoreRead<QVector<int>> roomsWithRows(ClimateKind kind)
+{
+    const int first = kind == ClimateKind::AirConditioners ? 0 : 2;
+    return readStoreRows<QVector<int>>(
+        QString::asprintf("select distinct room_id from tbl_air_conditioner where air_conditioner_no=%d or "
+                          "air_conditioner_no=%d",
+                          first, first + 1),
+        {}, [](const QSqlQuery &query) { return queryColumnInt(query, QStringLiteral("room_id")); });
+}
+
 StoreRead<QList<ClimateRow>> listDevices(int roomId, ClimateKind kind)
 {
     return readStoreRows<QList<ClimateRow>>(QString::asprintf("select * from tbl_air_conditioner where room_id=%d and "

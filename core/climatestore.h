@@ -56,6 +56,8 @@ ClimateRow rowFromQuery(const QSqlQuery &query);
 StoreRead<QList<ClimateRow>> loadRows(int roomId, ClimateKind kind);
 // Whether loadRows would find a row.
 StoreRead<bool> hasRows(int roomId, ClimateKind kind);
+// The rooms that have a row of the kind's two numbers, in one statement for a whole hotel (no order).
+StoreRead<QVector<int>> roomsWithRows(ClimateKind kind);
 
 // The room's devices of the kind as the room editor counts them, by number: numbers up to 1, or above 1.
 StoreRead<QList<ClimateRow>> listDevices(int roomId, ClimateKind kind);

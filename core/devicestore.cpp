@@ -145,6 +145,12 @@ StoreRead<bool> roomHasAddressedLights(int roomId)
                            {roomId});
 }
 
+StoreRead<QVector<int>> roomsWithAddressedLights()
+{
+    return intColumn("select distinct room_id from tbl_light where (rgb=0 or rgb=1) and subnet_id >0 and device_id >0",
+                     "room_id");
+}
+
 StoreRead<bool> roomHasLights(int roomId)
 {
     return readStoreHasRow("select id from tbl_light where room_id=? and (rgb=0 or rgb=1)", {roomId});

@@ -23,6 +23,8 @@ namespace DeviceStore {
 // True when the room has a light with a bus address / any light (its own row, rgb 0 or 1).
 StoreRead<bool> roomHasAddressedLights(int roomId);
 StoreRead<bool> roomHasLights(int roomId);
+// The rooms that have a light with a bus address, in one statement for a whole hotel (no order).
+StoreRead<QVector<int>> roomsWithAddressedLights();
 // The light_id of every light's own row (rgb 0 or 1) over the whole project, in table order.
 StoreRead<QVector<int>> usedLightIds();
 

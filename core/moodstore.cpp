@@ -131,6 +131,13 @@ StoreRead<QList<StoredMood>> loadOfRoom(int roomId)
         QString::asprintf("select * from tbl_mood where room_id=%d order by mood_id asc", roomId), {}, moodOfRow);
 }
 
+StoreRead<QVector<int>> roomsWithAny()
+{
+    return readStoreRows<QVector<int>>("select distinct room_id from tbl_mood", {}, [](const QSqlQuery &query) {
+        return queryColumnInt(query, QStringLiteral("room_id"));
+    });
+}
+
 StoreRead<bool> roomHasAny(int roomId)
 {
     return readStoreHasRow(QString::asprintf("select id from tbl_mood where room_id=%d order by mood_id asc", roomId),

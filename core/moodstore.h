@@ -56,6 +56,8 @@ namespace MoodStore {
 StoreRead<QList<StoredMood>> loadOfRoom(int roomId);
 // Whether the room has a mood.
 StoreRead<bool> roomHasAny(int roomId);
+// The rooms that have a mood, in one statement for a whole hotel (no order).
+StoreRead<QVector<int>> roomsWithAny();
 // The mood of the room; none when there is none.
 StoreRead<std::optional<StoredMood>> load(int moodId, int roomId);
 

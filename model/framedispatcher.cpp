@@ -24,17 +24,28 @@ FrameDispatcher::FrameDispatcher()
 
 void FrameDispatcher::add(FrameReceiver *receiver, int subnet, int device)
 {
-    QList<FrameReceiver *> &list = receivers[key(subnet, device)];
-    if (!list.contains(receiver))
-        list.append(receiver);
+    const quint16 address = key(subnet, device);
+    QList<FrameReceiver *> &list = receivers[address];
+    if (list.contains(receiver))
+        return;
+    list.append(receiver);
+    addressesOf[receiver].append(address);
 }
 
 void FrameDispatcher::remove(FrameReceiver *receiver)
 {
-    for (auto it = receivers.begin(); it != receivers.end();) {
+    const auto found = addressesOf.find(receiver);
+    if (found == addressesOf.end())
+        return;
+    for (const quint16 address : qAsConst(*found)) {
+        const auto it = receivers.find(address);
+        if (it == receivers.end())
+            continue;
         it->removeAll(receiver);
-        it = it->isEmpty() ? receivers.erase(it) : std::next(it);
+        if (it->isEmpty())
+            receivers.erase(it);
     }
+    addressesOf.erase(found);
 }
 
 int FrameDispatcher::receiverCount(int subnet, int device) const

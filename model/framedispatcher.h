@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QVector>
 
 class BusFrame;
 
@@ -46,4 +47,7 @@ private:
 
     // Receivers per source address, in the order they registered.
     QHash<quint16, QList<FrameReceiver *>> receivers;
+    // The addresses of each receiver: a hotel's page holds thousands of sessions, and one going must not walk every
+    // address of the bus.
+    QHash<FrameReceiver *, QVector<quint16>> addressesOf;
 };

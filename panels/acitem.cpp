@@ -22,16 +22,17 @@ void readLimits(const char *text, int limits[3])
 } // namespace
 
 ACItem::ACItem(airConditionerRecord acInfo, bool listenAlways, QWidget *parent)
-    : ACItem(*new AirConditionerSession(acInfo, listenAlways), Ownership::Owned, parent)
+    : ACItem(*new AirConditionerSession(acInfo, listenAlways), Ownership::Owned, true, parent)
 {
 }
 
-ACItem::ACItem(AirConditionerSession &session, QWidget *parent) : ACItem(session, Ownership::Borrowed, parent)
+ACItem::ACItem(AirConditionerSession &session, QWidget *parent, bool obeysAllSwitch)
+    : ACItem(session, Ownership::Borrowed, obeysAllSwitch, parent)
 {
     showSession();
 }
 
-ACItem::ACItem(AirConditionerSession &session, Ownership ownership, QWidget *parent)
+ACItem::ACItem(AirConditionerSession &session, Ownership ownership, bool obeysAllSwitch, QWidget *parent)
     : ClimatePanel(session, ownership, parent), modeTile(new ModeSpeedItem(0, session.state().mode, QString(), this)),
       speedTile(new ModeSpeedItem(1, session.state().speed, QString(), this))
 {
@@ -47,7 +48,8 @@ ACItem::ACItem(AirConditionerSession &session, Ownership ownership, QWidget *par
     connect(setPointSlider, &SliderCtrl::valueChanged, this, &ACItem::valueChanged);
     connect(modeTile, &ModeSpeedItem::signalsEdit, this, &ACItem::slotsEdit);
     connect(speedTile, &ModeSpeedItem::signalsEdit, this, &ACItem::slotsEdit);
-    connect(&gBroadcastSocket, &BroadcastSocket::signalsACStatus, this, &ACItem::slotsACStatus);
+    if (obeysAllSwitch)
+        connect(&gBroadcastSocket, &BroadcastSocket::signalsACStatus, this, &ACItem::slotsACStatus);
 }
 
 // ---- Input -----------------------------------------------------------------------------------------------------

@@ -17,9 +17,10 @@ class ACItem : public ClimatePanel
 public:
     // alwaysListen: the panel hears its device also while hidden.
     ACItem(airConditionerRecord acInfo, bool alwaysListen, QWidget *parent);
-    // A panel over a session that its maker keeps and that outlives the panel (the 3D room view's), drawn as it
-    // stands at once.
-    ACItem(AirConditionerSession &session, QWidget *parent);
+    // A panel over a session that its maker keeps and that outlives the panel (the 3D room view's, a device page's),
+    // drawn as it stands at once. obeysAllSwitch false: the maker switches its sessions on the hub's "all on" and
+    // "all off" itself, and the panel leaves them alone.
+    ACItem(AirConditionerSession &session, QWidget *parent, bool obeysAllSwitch = true);
 
     // Pause between two key frames of an infra-red sequence; the GUI thread sleeps through it.
     enum { InfraredKeyGap = AirConditionerSession::InfraredKeyGap };
@@ -43,7 +44,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    ACItem(AirConditionerSession &session, Ownership ownership, QWidget *parent);
+    ACItem(AirConditionerSession &session, Ownership ownership, bool obeysAllSwitch, QWidget *parent);
 
     AirConditionerSession &unit() const { return static_cast<AirConditionerSession &>(session()); }
 

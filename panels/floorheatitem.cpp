@@ -21,21 +21,22 @@ int readLimit(const char *text)
 } // namespace
 
 FloorHeatItem::FloorHeatItem(airConditionerRecord floorHeatInfo, bool listenAlways, QWidget *parent)
-    : FloorHeatItem(*new FloorHeatingSession(floorHeatInfo, listenAlways), Ownership::Owned, parent)
+    : FloorHeatItem(*new FloorHeatingSession(floorHeatInfo, listenAlways), Ownership::Owned, true, parent)
 {
 }
 
-FloorHeatItem::FloorHeatItem(FloorHeatingSession &session, QWidget *parent)
-    : FloorHeatItem(session, Ownership::Borrowed, parent)
+FloorHeatItem::FloorHeatItem(FloorHeatingSession &session, QWidget *parent, bool obeysAllSwitch)
+    : FloorHeatItem(session, Ownership::Borrowed, obeysAllSwitch, parent)
 {
     showSession();
 }
 
-FloorHeatItem::FloorHeatItem(FloorHeatingSession &session, Ownership ownership, QWidget *parent)
+FloorHeatItem::FloorHeatItem(FloorHeatingSession &session, Ownership ownership, bool obeysAllSwitch, QWidget *parent)
     : ClimatePanel(session, ownership, parent)
 {
     connect(setPointSlider, &SliderCtrl::valueChanged, this, &FloorHeatItem::valueChanged);
-    connect(&gBroadcastSocket, &BroadcastSocket::signalsACStatus, this, &FloorHeatItem::slotsACStatus);
+    if (obeysAllSwitch)
+        connect(&gBroadcastSocket, &BroadcastSocket::signalsACStatus, this, &FloorHeatItem::slotsACStatus);
 }
 
 bool FloorHeatItem::eventFilter(QObject *watched, QEvent *event)

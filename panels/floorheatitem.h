@@ -12,9 +12,10 @@ class FloorHeatItem : public ClimatePanel
 public:
     // alwaysListen: the panel hears its device also while hidden.
     FloorHeatItem(airConditionerRecord floorHeatInfo, bool alwaysListen, QWidget *parent);
-    // A panel over a session that its maker keeps and that outlives the panel (the 3D room view's), drawn as it
-    // stands at once.
-    FloorHeatItem(FloorHeatingSession &session, QWidget *parent);
+    // A panel over a session that its maker keeps and that outlives the panel (the 3D room view's, a device page's),
+    // drawn as it stands at once. obeysAllSwitch false: the maker switches its sessions on the hub's "all on" and
+    // "all off" itself, and the panel leaves them alone.
+    FloorHeatItem(FloorHeatingSession &session, QWidget *parent, bool obeysAllSwitch = true);
 
 public slots:
     // The set point slider moved: the set point is sent one tick after the last move.
@@ -27,7 +28,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    FloorHeatItem(FloorHeatingSession &session, Ownership ownership, QWidget *parent);
+    FloorHeatItem(FloorHeatingSession &session, Ownership ownership, bool obeysAllSwitch, QWidget *parent);
 
     FloorHeatingSession &zone() const { return static_cast<FloorHeatingSession &>(session()); }
 };

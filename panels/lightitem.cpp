@@ -23,16 +23,17 @@ const char temperatureMoves = 0;
 } // namespace
 
 LightItem::LightItem(lightRecord lightInfo, bool listenAlways, QWidget *parent)
-    : LightItem(*new LightSession(lightInfo, listenAlways), Ownership::Owned, parent)
+    : LightItem(*new LightSession(lightInfo, listenAlways), Ownership::Owned, true, parent)
 {
 }
 
-LightItem::LightItem(LightSession &session, QWidget *parent) : LightItem(session, Ownership::Borrowed, parent)
+LightItem::LightItem(LightSession &session, QWidget *parent, bool obeysAllSwitch)
+    : LightItem(session, Ownership::Borrowed, obeysAllSwitch, parent)
 {
     showSession();
 }
 
-LightItem::LightItem(LightSession &session, Ownership ownership, QWidget *parent)
+LightItem::LightItem(LightSession &session, Ownership ownership, bool obeysAllSwitch, QWidget *parent)
     : DevicePanel(session, ownership, true, parent), light(session), offlineIcon(new QtMaterialLabel(this)),
       offlineText(new QtMaterialLabel(tr("Not online"), this)), remarkLabel(new QtMaterialLabel(this)),
       iconLabel(new QtMaterialLabel(this))
@@ -132,7 +133,8 @@ LightItem::LightItem(LightSession &session, Ownership ownership, QWidget *parent
     installEventFilter(this);
     setFixedSize(500, 320);
 
-    connect(&gBroadcastSocket, &BroadcastSocket::signalsLightStatus, this, &LightItem::slotsLightStatus);
+    if (obeysAllSwitch)
+        connect(&gBroadcastSocket, &BroadcastSocket::signalsLightStatus, this, &LightItem::slotsLightStatus);
     for (LightSliderCtrl *slider : {brightnessSlider, temperatureSlider}) {
         if (slider)
             connect(slider, &LightSliderCtrl::valueChanged, this, &LightItem::valueChanged);

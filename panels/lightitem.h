@@ -20,9 +20,10 @@ class LightItem : public DevicePanel
 public:
     // alwaysListen: the panel hears its device also while hidden.
     LightItem(lightRecord record, bool alwaysListen, QWidget *parent);
-    // A panel over a session that its maker keeps and that outlives the panel (the 3D room view's), drawn as it
-    // stands at once.
-    LightItem(LightSession &session, QWidget *parent);
+    // A panel over a session that its maker keeps and that outlives the panel (the 3D room view's, a device page's),
+    // drawn as it stands at once. obeysAllSwitch false: the maker switches its sessions on the hub's "all on" and
+    // "all off" itself, and the panel leaves them alone.
+    LightItem(LightSession &session, QWidget *parent, bool obeysAllSwitch = true);
 
     LightSession &lightSession() const { return light; }
     // The values last read from the device or set by the user.
@@ -46,7 +47,7 @@ protected:
     void showOffline(bool offline) override;
 
 private:
-    LightItem(LightSession &session, Ownership ownership, QWidget *parent);
+    LightItem(LightSession &session, Ownership ownership, bool obeysAllSwitch, QWidget *parent);
 
     QString picturePath(bool on) const;
 

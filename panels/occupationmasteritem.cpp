@@ -7,9 +7,30 @@
 #include <QPixmap>
 
 OccupationMasterItem::OccupationMasterItem(int iconWidth, int iconHeight, QWidget *parent)
-    : QWidget(parent), occupationIcon(new QtMaterialLabel(this)),
-      occupationText(new QtMaterialLabel(tr("Unknown"), this)), masterIcon(new QtMaterialLabel(this)),
-      masterText(new QtMaterialLabel(tr("Unknown"), this))
+    : OccupationMasterItem(new OccupancySession, true, iconWidth, iconHeight, parent)
+{
+    parts.setListeningRule([this] { return isVisible(); });
+}
+
+OccupationMasterItem::OccupationMasterItem(OccupancySession &session, int iconWidth, int iconHeight, QWidget *parent)
+    : OccupationMasterItem(&session, false, iconWidth, iconHeight, parent)
+{
+    showConfiguredParts();
+}
+
+OccupationMasterItem::~OccupationMasterItem()
+{
+    // A borrowed session outlives the strip: it must not call back into it.
+    parts.disconnect(this);
+    if (owned)
+        parts.setListeningRule({});
+}
+
+OccupationMasterItem::OccupationMasterItem(OccupancySession *session, bool ownsSession, int iconWidth, int iconHeight,
+                                           QWidget *parent)
+    : QWidget(parent), owned(ownsSession ? session : nullptr), parts(*session),
+      occupationIcon(new QtMaterialLabel(this)), occupationText(new QtMaterialLabel(tr("Unknown"), this)),
+      masterIcon(new QtMaterialLabel(this)), masterText(new QtMaterialLabel(tr("Unknown"), this))
 {
     occupationIcon->setObjectName("occupationIcon");
     occupationText->setObjectName("occupationText");
@@ -33,12 +54,16 @@ OccupationMasterItem::OccupationMasterItem(int iconWidth, int iconHeight, QWidge
 
     connect(masterIcon, &QtMaterialLabel::signalsPressed, this, &OccupationMasterItem::labelMaster_pressed);
     connect(&parts, &OccupancySession::statusChanged, this, &OccupationMasterItem::updateIcons);
-    parts.setListeningRule([this] { return isVisible(); });
 }
 
 void OccupationMasterItem::setDevices(occupationMasterRecord devices)
 {
     parts.setDevices(devices);
+    showConfiguredParts();
+}
+
+void OccupationMasterItem::showConfiguredParts()
+{
     occupationIcon->setVisible(isOccupationConfigured());
     occupationText->setVisible(isOccupationConfigured());
     masterIcon->setVisible(isMasterConfigured());

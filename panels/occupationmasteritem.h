@@ -11,6 +11,8 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class QtMaterialLabel;
 
 class OccupationMasterItem : public QWidget
@@ -20,6 +22,10 @@ class OccupationMasterItem : public QWidget
 public:
     // The pictures are shown at iconWidth x iconHeight. Nothing is sent until restartRefresh or a press.
     OccupationMasterItem(int iconWidth, int iconHeight, QWidget *parent);
+    // A strip over a session that its maker keeps, which outlives the strip and decides when it listens (a device
+    // page's): shows the session's configured parts as they stand at once.
+    OccupationMasterItem(OccupancySession &session, int iconWidth, int iconHeight, QWidget *parent);
+    ~OccupationMasterItem() override;
 
     // Takes a copy of the room's sensor and switch; shows only the configured parts.
     void setDevices(occupationMasterRecord devices);
@@ -35,7 +41,7 @@ public:
     bool isMasterConfigured() const { return parts.isMasterConfigured(); }
 
     // The session the strip draws.
-    OccupancySession &session() { return parts; }
+    OccupancySession &session() const { return parts; }
 
 public slots:
     // The poll tick and the set tick (the master switch only).
@@ -47,9 +53,13 @@ private slots:
     void labelMaster_pressed();
 
 private:
+    OccupationMasterItem(OccupancySession *session, bool owned, int iconWidth, int iconHeight, QWidget *parent);
+    void showConfiguredParts();
     void updateIcons();
 
-    OccupancySession parts;
+    // Set for a strip that made its own session.
+    std::unique_ptr<OccupancySession> owned;
+    OccupancySession &parts;
     QtMaterialLabel *occupationIcon;
     QtMaterialLabel *occupationText;
     QtMaterialLabel *masterIcon;

@@ -10,6 +10,7 @@
 #include "materialwidgets/qtmaterialgroupbox.h"
 #include "materialwidgets/qtmateriallabel.h"
 #include "model/devicerecordloaders.h"
+#include "model/roomsessions.h"
 #include "panels/acitem.h"
 #include "panels/floorheatitem.h"
 #include "panels/lightitem.h"
@@ -24,21 +25,31 @@
 #include <QPainter>
 #include <QPainterPath>
 
-RoomItem::RoomItem(int roomId, int mode, QWidget *parent) : QWidget(parent), m_roomId(roomId), m_mode(mode)
+RoomItem::RoomItem(int roomId, int mode, QWidget *parent) : RoomItem(new RoomSessions(roomId, mode), true, parent)
 {
-    delayTimer.setSingleShot(true);
+    m_sessions.setListeningRule([this] { return isVisible(); });
+    makePanels(true);
+}
 
+RoomItem::RoomItem(RoomSessions &sessions, QWidget *parent) : RoomItem(&sessions, false, parent)
+{
+    makePanels(false);
+}
+
+RoomItem::RoomItem(RoomSessions *sessions, bool ownsSessions, QWidget *parent)
+    : QWidget(parent), owned(ownsSessions ? sessions : nullptr), m_sessions(*sessions), m_roomId(sessions->roomId()),
+      m_mode(sessions->mode())
+{
     // A card only shows the room: one that cannot be read shows the default picture, and the log says why.
-    const StoreRead<std::optional<RoomRow>> room = RoomStore::read(roomId);
+    const StoreRead<std::optional<RoomRow>> room = RoomStore::read(m_roomId);
     if (!room.ok())
-        qWarning() << "Room" << roomId << "could not be read:" << room.error();
+        qWarning() << "Room" << m_roomId << "could not be read:" << room.error();
     else if (room->has_value())
         m_pictureName = (*room)->iconName;
-    labelTitle = new QtMaterialLabel(roomNameParts(roomId).joined(), this);
+    labelTitle = new QtMaterialLabel(roomNameParts(m_roomId).joined(), this);
     labelTitle->setObjectName("labelTitle");
 
-    m_strip = new OccupationMasterItem(24, 24, this);
-    m_strip->setDevices(loadOccupationMasterRecord(roomId));
+    m_strip = new OccupationMasterItem(m_sessions.occupancy(), 24, 24, this);
 
     groupBoxPanels = new QtMaterialGroupBox(QString(), nullptr);
     groupBoxPanels->setObjectName("groupBoxPanels");
@@ -55,16 +66,27 @@ RoomItem::RoomItem(int roomId, int mode, QWidget *parent) : QWidget(parent), m_r
     layout->setRowStretch(1, 1);
     setLayout(layout);
     setFixedHeight(cardHeight);
+}
 
-    connect(&delayTimer, &QTimer::timeout, this, &RoomItem::startRefresh);
-    // A card still waiting for its turn when the page is left must not start its panels on the hidden page.
-    connect(&gBroadcastSocket, &BroadcastSocket::signalsStopRefresh, &delayTimer, &QTimer::stop);
-    loadDevices();
+RoomItem::~RoomItem()
+{
+    // The panels and the strip go before sessions the card owns: they let go of them first.
+    if (owned) {
+        m_sessions.setListeningRule({});
+        // One at a time: a child may take others with it.
+        while (QWidget *child = findChild<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+            delete child;
+    }
 }
 
 QString RoomItem::title() const
 {
     return labelTitle->text();
+}
+
+bool RoomItem::isRefreshPending() const
+{
+    return m_sessions.isRefreshPending();
 }
 
 void RoomItem::place(QWidget *item)
@@ -75,7 +97,7 @@ void RoomItem::place(QWidget *item)
     m_items.append(item);
 }
 
-void RoomItem::loadDevices()
+void RoomItem::makePanels(bool obeysAllSwitch)
 {
     // The panels share the screen width as the room tabs do; a screen narrower than a panel still shows one column.
     m_grid = new QGridLayout;
@@ -84,34 +106,29 @@ void RoomItem::loadDevices()
     m_grid->setVerticalSpacing(20);
     TileGrid::fitToWidth(m_grid, gScreenWidth, panelWidth);
 
-    switch (m_mode) {
-    case RoomItemLights:
-        for (const lightRecord &record : loadLightRecords(m_roomId)) {
-            auto *panel = new LightItem(record, false, nullptr);
-            place(panel);
-            m_panels.append(panel);
+    for (DeviceSession *session : m_sessions.sessions()) {
+        DevicePanel *panel = nullptr;
+        switch (m_mode) {
+        case RoomItemLights:
+            panel = new LightItem(*static_cast<LightSession *>(session), nullptr, obeysAllSwitch);
+            break;
+        case RoomItemAirConditioners:
+            panel = new ACItem(*static_cast<AirConditionerSession *>(session), nullptr, obeysAllSwitch);
+            break;
+        case RoomItemFloorHeatings:
+            panel = new FloorHeatItem(*static_cast<FloorHeatingSession *>(session), nullptr, obeysAllSwitch);
+            break;
+        default:
+            break;
         }
-        break;
-    case RoomItemAirConditioners:
-        for (const airConditionerRecord &record : loadAirConditionerRecords(m_roomId)) {
-            auto *panel = new ACItem(record, false, nullptr);
-            place(panel);
-            m_panels.append(panel);
-        }
-        break;
-    case RoomItemFloorHeatings:
-        for (const airConditionerRecord &record : loadFloorHeatingRecords(m_roomId)) {
-            auto *panel = new FloorHeatItem(record, false, nullptr);
-            place(panel);
-            m_panels.append(panel);
-        }
-        break;
-    case RoomItemMoods:
+        if (!panel)
+            continue;
+        place(panel);
+        m_panels.append(panel);
+    }
+    if (m_mode == RoomItemMoods) {
         for (const moodRecord &record : loadMoodRecords(m_roomId))
             place(new MoodItem(record, nullptr));
-        break;
-    default:
-        break;
     }
 
     const int columns = TileGrid::columnsFor(gScreenWidth, panelWidth);
@@ -124,28 +141,12 @@ void RoomItem::loadDevices()
 
 void RoomItem::startRefreshDelayed(int msec)
 {
-    delayTimer.stop();
-    if (msec > 0)
-        delayTimer.start(msec);
-    else
-        startRefresh();
-}
-
-void RoomItem::startRefresh()
-{
-    delayTimer.stop();
-    m_strip->restartRefresh();
-    for (int i = 0; i < m_panels.size(); ++i)
-        m_panels.at(i)->startRefreshDelayed(100 * i);
+    m_sessions.startRefreshDelayed(msec);
 }
 
 bool RoomItem::isRefreshFinished() const
 {
-    for (const DevicePanel *panel : m_panels) {
-        if (!panel->isRefreshFinished())
-            return false;
-    }
-    return m_strip->isRefreshFinished();
+    return m_sessions.isRefreshFinished();
 }
 
 QString RoomItem::picturePath(const QString &pictureName)

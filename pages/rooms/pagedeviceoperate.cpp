@@ -2,21 +2,40 @@
 
 #include "core/globals.h"
 #include "core/roomstore.h"
+#include "devicelink/broadcastsocket.h"
 #include "devicelink/stationhub.h"
 #include "materialwidgets/picturefile.h"
 #include "materialwidgets/qtmaterialcanvas.h"
 #include "materialwidgets/qtmaterialgroupbox.h"
 #include "materialwidgets/qtmateriallabel.h"
+#include "model/occupancysession.h"
+#include "model/roomsessions.h"
 #include "panels/refreshingctrl.h"
 #include "panels/roomitem.h"
 
 #include <QEvent>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QPixmap>
+#include <QScreen>
+#include <QSet>
+#include <QSpacerItem>
 
 namespace {
+
 const char *const checkboxOff = ":/myImages/png/icon_checkbox_off.png";
 const char *const checkboxOn = ":/myImages/png/icon_checkbox_on.png";
+
+constexpr int rowSpacing = 20;
+
+// Keeps a room's row at a card's height while its card is not made; the card, when made, stands in the same cell.
+class RowKeeper : public QSpacerItem
+{
+public:
+    RowKeeper() : QSpacerItem(0, RoomItem::cardHeight, QSizePolicy::Minimum, QSizePolicy::Fixed) {}
+    bool isEmpty() const override { return false; }
+};
+
 } // namespace
 
 PageDeviceOperate::PageDeviceOperate(const QString &id, const QString &name, const Kind &deviceKind, QWidget *parent)
@@ -26,6 +45,7 @@ PageDeviceOperate::PageDeviceOperate(const QString &id, const QString &name, con
     groupBoxRooms->setObjectName("groupBoxRooms");
     groupBoxRooms->setStyleSheet("QGroupBox{border:none;}");
     auto *canvas = new QtMaterialCanvas(this);
+    roomCanvas = canvas;
     canvas->setWidget(groupBoxRooms);
     canvas->setWidgetResizable(true);
 
@@ -70,13 +90,42 @@ PageDeviceOperate::PageDeviceOperate(const QString &id, const QString &name, con
 
         connect(labelRefresh, &QtMaterialLabel::signalsPressed, this, &PageDeviceOperate::labelRefresh_pressed);
         connect(&finishTimer, &QTimer::timeout, this, &PageDeviceOperate::finishRefresh);
+        // The panels of the cards leave the All broadcast to the page, which has every room's sessions.
+        if (kind.mode == RoomItemLights)
+            connect(&gBroadcastSocket, &BroadcastSocket::signalsLightStatus, this, &PageDeviceOperate::switchAll);
+        else
+            connect(&gBroadcastSocket, &BroadcastSocket::signalsACStatus, this, &PageDeviceOperate::switchAll);
     } else {
         layout->addWidget(canvas, 0, 0);
         layout->setRowStretch(0, 1);
     }
     setLayout(layout);
 
+    readTimer.setSingleShot(true);
+    connect(&readTimer, &QTimer::timeout, this, [this] { readRooms(sliceMilliseconds); });
+    staggerTimer.setSingleShot(true);
+    staggerTimer.setTimerType(Qt::PreciseTimer);
+    connect(&staggerTimer, &QTimer::timeout, this, &PageDeviceOperate::startDueRooms);
+    // Rooms still waiting for their turn at a page change or a stop do not start: the pass ended with it.
+    connect(&gBroadcastSocket, &BroadcastSocket::signalsStopRefresh, this, [this] {
+        passRunning = false;
+        staggerTimer.stop();
+    });
+
+    // Scrolling moves the box inside the canvas's viewport; a larger viewport shows more of it.
+    groupBoxRooms->installEventFilter(this);
+    canvas->viewport()->installEventFilter(this);
+
     StationHub::onPageEnter(this, [this](const QString &, const QString &) { slotsPageEnter(); });
+}
+
+PageDeviceOperate::~PageDeviceOperate()
+{
+    // The cards draw the sessions: they go first.
+    for (const QPointer<RoomItem> &card : qAsConst(madeCards))
+        delete card.data();
+    for (const QPointer<RoomItem> &card : qAsConst(droppedCards))
+        delete card.data();
 }
 
 void PageDeviceOperate::showAllState()
@@ -84,42 +133,306 @@ void PageDeviceOperate::showAllState()
     labelAll->setPixmap(picturePixmap(m_allState != 0 ? checkboxOn : checkboxOff));
 }
 
+void PageDeviceOperate::hideEvent(QHideEvent *event)
+{
+    MyDialog::hideEvent(event);
+    // Cards dropped while scrolling go now, and with them the last hold on their sessions.
+    for (const QPointer<RoomItem> &card : qAsConst(droppedCards))
+        delete card.data();
+    droppedCards.clear();
+    passRunning = false;
+    staggerTimer.stop();
+    for (size_t k = 0; k < rooms.size(); ++k) {
+        if (!rooms[k] || madeCards.contains(int(k)))
+            continue;
+        rooms[k]->stop();
+        rooms[k]->setListeningRule([] { return false; });
+        dropped.push_back(std::move(rooms[k]));
+    }
+    if (!dropped.empty())
+        readTimer.start(0);
+}
+
+void PageDeviceOperate::dropAll()
+{
+    // The cards go at once, those dropped while scrolling too: an entry comes from a page change, never from a
+    // card's own handler, and the last entry's sessions under them can then go before the new ones are read.
+    for (auto it = madeCards.begin(); it != madeCards.end(); ++it) {
+        if (!it.value())
+            continue;
+        grid->removeWidget(it.value());
+        delete it.value().data();
+    }
+    madeCards.clear();
+    for (const QPointer<RoomItem> &card : qAsConst(droppedCards))
+        delete card.data();
+    droppedCards.clear();
+    layOutRows();
+    readTimer.stop();
+    passRunning = false;
+    staggerTimer.stop();
+    // Until they are freed the last entry's sessions neither hear nor send anything.
+    for (auto &room : rooms) {
+        if (!room)
+            continue;
+        room->stop();
+        room->setListeningRule([] { return false; });
+        dropped.push_back(std::move(room));
+    }
+    rooms.clear();
+}
+
+bool PageDeviceOperate::freeDropped(const QElapsedTimer &slice, int milliseconds)
+{
+    // The cards over the sessions go first (they were scheduled for deletion before).
+    for (auto it = droppedCards.begin(); it != droppedCards.end();)
+        it = it->isNull() ? droppedCards.erase(it) : std::next(it);
+    if (dropped.empty() || !droppedCards.isEmpty())
+        return false;
+    while (!dropped.empty() && slice.elapsed() < milliseconds)
+        dropped.pop_back();
+    return dropped.empty();
+}
+
+int PageDeviceOperate::rowsInView() const
+{
+    QWidget *viewport = roomCanvas->viewport();
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const int height = viewport->isVisible() ? viewport->height() : screen ? screen->size().height() : 0;
+    const int scrolled = -groupBoxRooms->pos().y();
+    return (scrolled + height) / (RoomItem::cardHeight + rowSpacing) + 2;
+}
+
 void PageDeviceOperate::loadRooms()
 {
     if (!grid) {
         grid = new QGridLayout;
         grid->setSizeConstraint(QLayout::SetNoConstraint);
-        grid->setSpacing(20);
+        grid->setSpacing(rowSpacing);
     } else {
-        for (RoomItem *card : qAsConst(m_cards)) {
-            grid->removeWidget(card);
-            card->hide();
-            card->deleteLater();
-        }
+        dropAll();
         if (stretchRow >= 0)
             grid->setRowStretch(stretchRow, 0);
     }
-    m_cards.clear();
 
     // The rooms of the project by region, floor and room id; a room gets a card when it has a device of the kind.
-    const StoreRead<QVector<int>> roomIds = RoomStore::idsInOrder();
-    bool readFailed = !roomIds.ok();
-    for (int roomId : roomIds.ok() ? *roomIds : QVector<int>()) {
-        const StoreRead<bool> has = kind.roomHasDevice(roomId);
-        readFailed = readFailed || !has.ok();
-        if (!has.ok() || !*has)
-            continue;
-        auto *card = new RoomItem(roomId, kind.mode, nullptr);
-        grid->addWidget(card, m_cards.size(), 0);
-        m_cards.append(card);
+    const StoreRead<QVector<int>> ordered = RoomStore::idsInOrder();
+    const StoreRead<QVector<int>> withDevice = kind.roomsWithDevice();
+    roomIds.clear();
+    if (ordered.ok() && withDevice.ok()) {
+        const QSet<int> having(withDevice->cbegin(), withDevice->cend());
+        for (const int roomId : *ordered) {
+            if (having.contains(roomId))
+                roomIds.append(roomId);
+        }
     }
     // Missing cards would say that those rooms have no device of the kind.
-    if (readFailed)
+    if (!ordered.ok() || !withDevice.ok())
         StationHub::toast(tr("Read failed!"));
-    stretchRow = m_cards.size();
+
+    stretchRow = roomIds.size();
     grid->setRowStretch(stretchRow, 1);
-    if (groupBoxRooms->layout() != grid)
+    if (groupBoxRooms->layout() != grid) {
         groupBoxRooms->setLayout(grid);
+        baseMargins = grid->contentsMargins();
+    }
+    layOutRows();
+
+    readRooms(entrySliceMilliseconds);
+}
+
+void PageDeviceOperate::readRooms(int milliseconds)
+{
+    readTimer.stop();
+    QElapsedTimer slice;
+    slice.start();
+    const int first = int(rooms.size());
+    // The last entry's sessions go before this one's are read, but for the rooms the view needs: the two entries'
+    // sessions are not held at once.
+    freeDropped(slice, milliseconds < 0 ? sliceMilliseconds : milliseconds);
+    int wanted = milliseconds < 0 || dropped.empty() ? roomIds.size() : qMin(roomIds.size(), rowsInView());
+    // A hidden page reads nothing until it is entered again.
+    if (!isVisible())
+        wanted = 0;
+    while (int(rooms.size()) < wanted && (milliseconds < 0 || slice.elapsed() < milliseconds)) {
+        const int index = int(rooms.size());
+        auto room = std::make_unique<RoomSessions>(roomIds.at(index), kind.mode);
+        room->setListeningRule([this] { return isVisible(); });
+        room->setWaiting(passRunning);
+        rooms.push_back(std::move(room));
+    }
+    if (passRunning)
+        startDueRooms();
+    if ((isVisible() && int(rooms.size()) < roomIds.size()) || !dropped.empty())
+        readTimer.start(0);
+    if (int(rooms.size()) > first)
+        makeCardsInView();
+}
+
+void PageDeviceOperate::readUpTo(int index) const
+{
+    auto *self = const_cast<PageDeviceOperate *>(this);
+    while (int(rooms.size()) <= index && int(rooms.size()) < roomIds.size()) {
+        const size_t before = rooms.size();
+        self->readRooms(-1);
+        // A hidden page reads nothing.
+        if (rooms.size() == before)
+            break;
+    }
+}
+
+void PageDeviceOperate::startDueRooms()
+{
+    if (!passRunning)
+        return;
+    // In grid order: a room whose turn came while the loop was busy starts before the later ones.
+    while (nextToStart < int(rooms.size()) && 100LL * nextToStart <= passClock.elapsed()) {
+        if (RoomSessions *room = rooms.at(size_t(nextToStart++)).get())
+            room->startRefresh();
+    }
+    if (nextToStart < int(rooms.size()))
+        staggerTimer.start(int(qMax<qint64>(0, 100LL * nextToStart - passClock.elapsed())));
+    // A room not read yet starts as it is read.
+}
+
+int PageDeviceOperate::roomCount() const
+{
+    return roomIds.size();
+}
+
+QList<DeviceSession *> PageDeviceOperate::roomSessions(int index) const
+{
+    readUpTo(index);
+    const RoomSessions *room = size_t(index) < rooms.size() ? rooms.at(size_t(index)).get() : nullptr;
+    return room ? room->sessions() : QList<DeviceSession *>();
+}
+
+OccupancySession *PageDeviceOperate::roomOccupancy(int index) const
+{
+    readUpTo(index);
+    const RoomSessions *room = size_t(index) < rooms.size() ? rooms.at(size_t(index)).get() : nullptr;
+    return room ? &room->occupancy() : nullptr;
+}
+
+QList<RoomItem *> PageDeviceOperate::cards() const
+{
+    QList<RoomItem *> list;
+    for (const QPointer<RoomItem> &card : madeCards) {
+        if (card)
+            list.append(card);
+    }
+    return list;
+}
+
+bool PageDeviceOperate::eventFilter(QObject *watched, QEvent *event)
+{
+    if (labelAll && watched == labelAll && event->type() == QEvent::MouseButtonPress) {
+        m_allState = m_allState <= 0 ? kind.onState : 0;
+        showAllState();
+        kind.broadcast(m_allState);
+    }
+    if (watched == groupBoxRooms || watched == roomCanvas->viewport()) {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+            makeCardsInView();
+            break;
+        default:
+            break;
+        }
+    }
+    return MyDialog::eventFilter(watched, event);
+}
+
+void PageDeviceOperate::makeCardsInView()
+{
+    if (making || rooms.empty())
+        return;
+    making = true;
+    // The part of the box its canvas shows: the viewport's size at the box's scroll position. A canvas not on
+    // show yet may still have any size: the screen is what it can show at most.
+    QWidget *viewport = roomCanvas->viewport();
+    int height = viewport->height();
+    if (!viewport->isVisible()) {
+        const QScreen *screen = QGuiApplication::primaryScreen();
+        height = screen ? screen->size().height() : RoomItem::cardHeight;
+    }
+    const int scrolled = -groupBoxRooms->pos().y();
+    // One row beyond each edge is made as well, so a card never comes into view unmade.
+    const int pitch = RoomItem::cardHeight + rowSpacing;
+    const int lastRow = roomIds.size() - 1;
+    const int firstMade = qBound(0, (scrolled - pitch) / pitch, lastRow);
+    const int lastMade = qBound(0, (scrolled + height + pitch) / pitch, lastRow);
+    for (int row = firstMade; row <= lastMade && row < int(rooms.size()); ++row) {
+        if (!madeCards.contains(row) && rooms.at(size_t(row)))
+            makeCard(row);
+    }
+    // Cards far from the view go, and are made again when their rows come back. A band as tall as the made rows
+    // on either side stays, so scrolling to and fro near the view makes nothing anew.
+    const int band = lastMade - firstMade + 1;
+    for (auto it = madeCards.begin(); it != madeCards.end();) {
+        if (it.key() >= firstMade - band && it.key() <= lastMade + band) {
+            ++it;
+            continue;
+        }
+        const int row = it.key();
+        ++it;
+        dropCard(row);
+    }
+    layOutRows();
+    making = false;
+}
+
+void PageDeviceOperate::makeCard(int index)
+{
+    auto *card = new RoomItem(*rooms.at(size_t(index)), nullptr);
+    ++m_cardsMade;
+    madeCards.insert(index, card);
+    grid->addWidget(card, index, 0);
+}
+
+void PageDeviceOperate::dropCard(int index)
+{
+    const QPointer<RoomItem> card = madeCards.take(index);
+    if (!card)
+        return;
+    grid->removeWidget(card);
+    card->hide();
+    card->deleteLater();
+    // Followed until it is gone, in case the sessions under it are dropped first; those gone already are forgotten.
+    for (auto it = droppedCards.begin(); it != droppedCards.end();)
+        it = it->isNull() ? droppedCards.erase(it) : std::next(it);
+    droppedCards.append(card);
+}
+
+void PageDeviceOperate::layOutRows()
+{
+    const int first = madeCards.isEmpty() ? -1 : madeCards.firstKey();
+    const int last = madeCards.isEmpty() ? -1 : madeCards.lastKey();
+    for (auto it = rowKeepers.begin(); it != rowKeepers.end();) {
+        if (first >= 0 && it.key() >= first && it.key() <= last && !madeCards.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        grid->removeItem(it.value());
+        delete it.value();
+        it = rowKeepers.erase(it);
+    }
+    for (int row = first; first >= 0 && row <= last; ++row) {
+        if (madeCards.contains(row) || rowKeepers.contains(row))
+            continue;
+        auto *keeper = new RowKeeper;
+        grid->addItem(keeper, row, 0);
+        rowKeepers.insert(row, keeper);
+    }
+    // The rows above the first card and below the last, each a card's height and the spacing.
+    const int pitch = RoomItem::cardHeight + rowSpacing;
+    const int rows = roomIds.size();
+    const int above = first < 0 ? 0 : first * pitch;
+    const int below = rows == 0 ? 0 : first < 0 ? rows * pitch - rowSpacing : (rows - 1 - last) * pitch;
+    grid->setContentsMargins(baseMargins.left(), baseMargins.top() + above, baseMargins.right(),
+                             baseMargins.bottom() + below);
 }
 
 void PageDeviceOperate::slotsPageEnter()
@@ -141,8 +454,15 @@ void PageDeviceOperate::refresh()
         return;
     finishTimer.stop();
     refreshingCtrl->startRefresh(kind.lastUpdateKey);
-    for (int k = 0; k < m_cards.size(); ++k)
-        m_cards.at(k)->startRefreshDelayed(100 * k);
+    passClock.start();
+    passRunning = true;
+    nextToStart = 0;
+    // What a room runs goes on until its turn, which starts it over.
+    for (const auto &room : rooms) {
+        if (room)
+            room->setWaiting(true);
+    }
+    startDueRooms();
     finishTimer.start(100);
 }
 
@@ -152,8 +472,10 @@ void PageDeviceOperate::finishRefresh()
         finishTimer.stop();
         return;
     }
-    for (const RoomItem *card : qAsConst(m_cards)) {
-        if (!card->isRefreshFinished())
+    if (int(rooms.size()) < roomIds.size())
+        return;
+    for (const auto &room : rooms) {
+        if (room && !room->isRefreshFinished())
             return;
     }
     finishTimer.stop();
@@ -165,12 +487,14 @@ void PageDeviceOperate::labelRefresh_pressed()
     refresh();
 }
 
-bool PageDeviceOperate::eventFilter(QObject *watched, QEvent *event)
+void PageDeviceOperate::switchAll(int state)
 {
-    if (labelAll && watched == labelAll && event->type() == QEvent::MouseButtonPress) {
-        m_allState = m_allState <= 0 ? kind.onState : 0;
-        showAllState();
-        kind.broadcast(m_allState);
+    // Panels on hidden pages ignore the broadcast: exactly the devices of the page on show act, every room's.
+    if (!isVisible())
+        return;
+    readUpTo(roomIds.size() - 1);
+    for (const auto &room : rooms) {
+        if (room)
+            room->switchAll(state);
     }
-    return MyDialog::eventFilter(watched, event);
 }

@@ -10,7 +10,7 @@ PageDeviceOperateAC::PageDeviceOperateAC(const QString &id, const QString &name,
                         {RoomItemAirConditioners, "all_airConditioners",
                          QT_TRANSLATE_NOOP("PageDeviceOperate", "Refresh All ACs Information"), 1,
                          [](int state) { StationHub::switchAllClimate(state); },
-                         [](int roomId) { return ClimateStore::hasRows(roomId, ClimateKind::AirConditioners); }},
+                         [] { return ClimateStore::roomsWithRows(ClimateKind::AirConditioners); }},
                         parent)
 {
 }

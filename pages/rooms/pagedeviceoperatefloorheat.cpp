@@ -10,7 +10,7 @@ PageDeviceOperateFloorHeat::PageDeviceOperateFloorHeat(const QString &id, const 
                         {RoomItemFloorHeatings, "all_floorHeatings",
                          QT_TRANSLATE_NOOP("PageDeviceOperate", "Refresh All FHs Information"), 1,
                          [](int state) { StationHub::switchAllClimate(state); },
-                         [](int roomId) { return ClimateStore::hasRows(roomId, ClimateKind::FloorHeatings); }},
+                         [] { return ClimateStore::roomsWithRows(ClimateKind::FloorHeatings); }},
                         parent)
 {
 }

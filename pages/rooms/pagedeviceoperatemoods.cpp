@@ -5,9 +5,7 @@
 #include "panels/roomitem.h"
 
 PageDeviceOperateMoods::PageDeviceOperateMoods(const QString &id, const QString &name, QWidget *parent)
-    : PageDeviceOperate(
-          id, name,
-          {RoomItemMoods, nullptr, nullptr, 0, nullptr, [](int roomId) { return MoodStore::roomHasAny(roomId); }},
-          parent)
+    : PageDeviceOperate(id, name,
+                        {RoomItemMoods, nullptr, nullptr, 0, nullptr, [] { return MoodStore::roomsWithAny(); }}, parent)
 {
 }

@@ -229,6 +229,16 @@ bool addHotel(const Hotel &hotel)
             ok = gDatabase.execSql("insert into tbl_panel(panel_id,panel_remark,subnet_id,device_id,room_id) "
                                    "values(?,'Panel',?,252,?)",
                                    {roomId, subnet, roomId});
+        for (int number = 0; ok && hotel.climate && number <= 2; number += 2) {
+            AirConditionerRow row;
+            row.number = number;
+            row.type = 0;
+            row.remark = number == 0 ? "Bedroom" : "Bath";
+            row.subnet = subnet;
+            row.device = hotelLightDevice(r, 2 + number / 2);
+            row.channel = 1;
+            ok = addAirConditioner(roomId, row);
+        }
     }
     return ok && transaction.commit();
 }

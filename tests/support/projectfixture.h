@@ -105,7 +105,9 @@ bool addMaster(int roomId, int subnet, int device, int channel, int status = 0);
 // floors F1..F10, room r (0-based) with id r + 1, name 100 + id, in region 1 + r % regions and the floor
 // (r / regions) % 10 of it. Each room has lightsPerRoom dimmers "Dimmer 1".., light i on subnet 10 + r / 60,
 // device 1 + (r % 60) * 4 + i; with switches an occupancy sensor (device 250) and a master switch (251), and
-// with panels a wall panel "Panel" (device 252, panel id = room id), all on the room's subnet.
+// with panels a wall panel "Panel" (device 252, panel id = room id), all on the room's subnet. With climate (for at
+// most two lights a room) a two-way air conditioner "Bedroom" (number 0) on the device of light slot 2 and a floor
+// heating "Bath" (number 2) on that of slot 3, both on channel 1.
 struct Hotel
 {
     int rooms = 3000;
@@ -113,6 +115,7 @@ struct Hotel
     int lightsPerRoom = 4;
     bool switches = true;
     bool panels = true;
+    bool climate = false;
 };
 int hotelSubnet(int room);
 int hotelLightDevice(int room, int light);

@@ -20,8 +20,14 @@
 #include "tests/support/stationfixture.h"
 #include "tests/support/testenv.h"
 
+#include "materialwidgets/qtmaterialcanvas.h"
+#include "model/devicesession.h"
+
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QMouseEvent>
+#include <QScreen>
+#include <QScrollBar>
 #include <QtTest>
 
 using namespace projectfixture;
@@ -64,6 +70,8 @@ private slots:
     void climatePagesSplitByNumber();
     void moodsPageListsCardsAndRefreshesNothing();
     void hiddenPageIgnoresEntry();
+    void hotelPageMakesCardsNearTheViewOnly_data();
+    void hotelPageMakesCardsNearTheViewOnly();
 
 private:
     PageDeviceOperate *go(const QString &id)
@@ -426,6 +434,76 @@ void TestDeviceKindPages::hiddenPageIgnoresEntry()
     emit gBroadcastSocket.signalsPageEnter(QString(), QString());
     QCOMPARE(page->cards().size(), 1);
     QVERIFY(!page->isRefreshing());
+}
+
+void TestDeviceKindPages::hotelPageMakesCardsNearTheViewOnly_data()
+{
+    QTest::addColumn<QString>("pageId");
+    QTest::newRow("Lighting") << "Lighting";
+    QTest::newRow("AC") << "AC";
+    QTest::newRow("Floor Heat") << "Floor Heat";
+    QTest::newRow("Moods") << "Moods";
+}
+
+void TestDeviceKindPages::hotelPageMakesCardsNearTheViewOnly()
+{
+    QFETCH(QString, pageId);
+    Hotel hotel;
+    hotel.rooms = 3000;
+    hotel.lightsPerRoom = 2;
+    hotel.panels = false;
+    hotel.climate = true;
+    QVERIFY(addHotel(hotel));
+    if (pageId == "Moods") {
+        QVERIFY(addMood(1, 1, "Evening"));
+        QVERIFY(addMood(1500, 1, "Evening"));
+        QVERIFY(addMood(3000, 1, "Evening"));
+    }
+    const int rooms = pageId == "Moods" ? 3 : 3000;
+    window.reset(new MainWindow);
+    PageDeviceOperate *page = go(pageId);
+    QCOMPARE(page->roomCount(), rooms);
+
+    // A screen's worth of cards and a row beyond either edge, not a card for each room of the hotel.
+    const int pitch = RoomItem::cardHeight + 20;
+    const int perView = QGuiApplication::primaryScreen()->size().height() / pitch + 3;
+    QVERIFY(page->cardsMade() >= 1);
+    QVERIFY2(page->cardsMade() <= perView, qPrintable(QString::number(page->cardsMade())));
+    // Rooms by region, floor and room id: the hotel's first room is room 1, its last room 3000.
+    QCOMPARE(page->cards().first()->roomId(), 1);
+    QTRY_COMPARE(page->roomsRead(), rooms);
+    const int opened = page->cardsMade();
+    QVERIFY(opened <= perView);
+
+    // Scrolled to the bottom and back: a view's worth each way, the cards far behind dropped.
+    QScrollBar *scroll = page->canvas()->verticalScrollBar();
+    QTRY_VERIFY(scroll->maximum() >= rooms * pitch - page->canvas()->viewport()->height() - pitch);
+    scroll->setValue(scroll->maximum());
+    QCOMPARE(page->cards().last()->roomId(), 3000);
+    QVERIFY(page->cards().size() <= perView);
+    QVERIFY(page->cardsMade() - opened <= perView);
+    scroll->setValue(0);
+    QCOMPARE(page->cards().first()->roomId(), 1);
+    QVERIFY(page->cards().size() <= perView);
+    QVERIFY(page->cardsMade() - opened <= 2 * perView);
+    QTRY_VERIFY(page->cards().first()->isVisible());
+
+    if (page->allPicture()) {
+        // All On reaches the devices of every room, far out of view or not.
+        pressAll(page);
+        for (int k : {0, rooms / 2, rooms - 1}) {
+            for (DeviceSession *session : page->roomSessions(k))
+                QVERIFY(session->controlRuns());
+        }
+    }
+
+    // Entering again makes the cards of the view anew, not those of the hotel.
+    const int beforeAgain = page->cardsMade();
+    go("Home");
+    page = go(pageId);
+    QCOMPARE(page->roomCount(), rooms);
+    QVERIFY(page->cardsMade() - beforeAgain <= perView);
+    QTRY_COMPARE(page->roomsRead(), rooms);
 }
 
 QTEST_MAIN(TestDeviceKindPages)

@@ -1,0 +1,392 @@
+// How the device pages hold up in a hotel, as staff run them: the main window shown, every room with a wall panel,
+// two dimmers, an air conditioner, a floor heating, an occupancy sensor and a master switch, and alarms coming from
+// the wall panels of many rooms at 200 a second while the pages open. For 300, 3000 and 10,000 rooms:
+//   open_home_ms_<n>              Home opened (the anchor: its cards are made for the view only)
+//   <page>_view_ms_<n>            a page entered until its cards in view are made and painted, for Lighting, AC and
+//                                 Floor Heat and Lighting entered again (lighting_again)
+//   <page>_read_all_ms_<n>        until the sessions of every room of the page are read
+//   <page>_longest_pass_ms_<n>    the longest the event loop went without turning from the entry until then
+//   <page>_rss_mb_<n>             the resident memory then
+//   scroll_ms_per_view_first_<n>  scrolling Lighting a view at a time: the first 20 views down, the last 20 views
+//   scroll_ms_per_view_last_<n>   down to the bottom (reached in one jump between them), then the same way back up;
+//   scroll_view_cost_ratio_<n>    last over first
+//   rss_start_mb_<n>, rss_growth_mb_<n>   at Home before the pages, and what the four entries and the scroll added
+//   alarms_sent_<n>, alarms_answered_<n>, alarms_stored_<n>, alarm_answer_longest_gap_ms_<n>
+// The entries and the scroll are measured first with nothing else going on, then the four entries again (alarms_*)
+// while the alarms come. The alarms come from a wall-panel peer in a process of its own (this program with
+// --panel-peer), which counts the station's answers and times the gaps between them; the stored ones are the rows of
+// the message log.
+//
+// The main window opens the station's network: run it inside scripts/netns-run on a Release build,
+//     scripts/netns-run build-rel/bench/bench_devicepages [--smoke] [--rooms N]
+// --smoke runs 30 rooms with a second of alarms.
+
+#include "app/pagetable.h"
+#include "bench/benchmode.h"
+#include "core/appsettings.h"
+#include "core/cppsqlite3db.h"
+#include "core/databaseinit.h"
+#include "core/globals.h"
+#include "core/projectlist.h"
+#include "devicelink/broadcastsocket.h"
+#include "devicelink/buscommands.h"
+#include "materialwidgets/qtmaterialcanvas.h"
+#include "model/projectswitch.h"
+#include "pages/rooms/pagedeviceoperate.h"
+#include "panels/devicepanel.h"
+#include "panels/roomitem.h"
+#include "resources/stationresources.h"
+#include "shell/mainwindow.h"
+#include "tests/support/privatenetwork.h"
+#include "tests/support/processmemory.h"
+#include "tests/support/projectfixture.h"
+#include "tests/support/simulateddevice.h"
+#include "tests/support/testenv.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QLayout>
+#include <QProcess>
+#include <QScrollBar>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+namespace {
+
+constexpr quint8 stationSubnet = 1;
+constexpr quint8 stationDevice = 254;
+constexpr int alarmSwitch = 6;
+constexpr quint8 panelDevice = 252; // the hotel's wall panels (projectfixture::addHotel)
+const char *const hostIp = "127.0.0.2";
+
+using Clock = std::chrono::steady_clock;
+
+void print(const QString &name, double value)
+{
+    std::printf("%s %.1f\n", name.toLatin1().constData(), value);
+    std::fflush(stdout);
+}
+
+// ---- The wall-panel peer (its own process) -----------------------------------------------------------------------
+
+bool isAnswer(const quint8 *p, qint64 n)
+{
+    return n >= 27 && p[14] == 0xAA && p[15] == 0xAA && p[19] == 0xCC && p[20] == 0xC2 && p[21] == 0xE0 &&
+           p[22] == 0x1D;
+}
+
+int udpSocket(quint16 port, bool bindAny)
+{
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    int one = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    ::setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &one, sizeof one);
+    int size = 8 * 1024 * 1024;
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+    timeval tv = {0, 20000};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    sockaddr_in addr = {};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(port);
+    addr.sin_addr.s_addr = bindAny ? htonl(INADDR_ANY) : htonl(0x7F000003); // 127.0.0.3
+    ::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr);
+    return fd;
+}
+
+// Sends the alarm of room 0, 7, 14, ... (every room in turn, 7 apart) at rate a second for seconds, and counts the
+// station's answers until all came or none came for five seconds. Prints "sent answered longest_gap_ms" on stdout.
+int panelPeer(int rooms, double rate, double seconds)
+{
+    const int listenFd = udpSocket(BroadcastSocket::UdpPort, true);
+    const int sendFd = udpSocket(0, false);
+    const long count = long(rate * seconds);
+    std::atomic<bool> sending{true};
+    std::thread sender([&] {
+        sockaddr_in to = {};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(BroadcastSocket::UdpPort);
+        to.sin_addr.s_addr = htonl(0x7FFFFFFF); // 127.255.255.255, as a panel broadcasts
+        const auto begin = Clock::now();
+        for (long i = 0; i < count; ++i) {
+            const auto due = begin + std::chrono::nanoseconds(qint64(1e9 * double(i) / rate));
+            std::this_thread::sleep_until(due);
+            const int room = int((i * 7) % rooms);
+            const QByteArray frame = makeDeviceFrame(projectfixture::hotelSubnet(room), panelDevice, 0xE01C, 255, 255,
+                                                     QByteArray(1, char(alarmSwitch)) + char(1));
+            ::sendto(sendFd, frame.constData(), size_t(frame.size()), 0, reinterpret_cast<sockaddr *>(&to), sizeof to);
+        }
+        sending = false;
+    });
+    long answers = 0;
+    double longestGapMs = 0;
+    auto last = Clock::now();
+    bool first = true;
+    quint8 buf[8192];
+    for (;;) {
+        const ssize_t n = ::recv(listenFd, buf, sizeof buf, 0);
+        const auto now = Clock::now();
+        if (n > 0 && isAnswer(buf, n)) {
+            if (!first)
+                longestGapMs = qMax(longestGapMs, std::chrono::duration<double, std::milli>(now - last).count());
+            first = false;
+            last = now;
+            ++answers;
+        }
+        if (!sending && (answers >= count || now - last > std::chrono::seconds(5)))
+            break;
+    }
+    sender.join();
+    std::printf("%ld %ld %.1f\n", count, answers, longestGapMs);
+    std::fflush(stdout);
+    ::close(listenFd);
+    ::close(sendFd);
+    return 0;
+}
+
+// ---- The station -------------------------------------------------------------------------------------------------
+
+// The longest the event loop went without turning, watched by a precise 1 ms timer.
+class PassWatch : public QObject
+{
+public:
+    PassWatch()
+    {
+        timer.setTimerType(Qt::PreciseTimer);
+        timer.setInterval(1);
+        connect(&timer, &QTimer::timeout, this, [this] {
+            longest = qMax(longest, clock.nsecsElapsed() / 1e6);
+            clock.restart();
+        });
+        clock.start();
+        timer.start();
+    }
+    void reset()
+    {
+        longest = 0;
+        clock.restart();
+    }
+    double longest = 0;
+
+private:
+    QTimer timer;
+    QElapsedTimer clock;
+};
+
+template <typename Done> void runUntil(Done done, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < timeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+void runFor(int ms)
+{
+    runUntil([] { return false; }, ms);
+}
+
+// A fresh project of rooms with its alarm message configured, made current.
+void makeProject(int rooms)
+{
+    const QString name = QString("Hotel%1").arg(rooms);
+    QDir(gAppDirPath).mkpath("database/" + name);
+    const QString path = ProjectSwitch::databasePath(name);
+    QFile::remove(path);
+    gDatabase.close();
+    createDatabaseTables(path);
+    if (!addProject(name) || !setCurrentProjectName(name) || !setProjectProperty(name, "network_type", "0"))
+        qFatal("the project list could not be written");
+    if (!gDatabase.execSql("update tbl_network set host_ip=?,server_ip=?,domain_name=?,ip_port_mac=?,password=?",
+                           {QString(hostIp), QString("127.0.0.1"), QString("127.0.0.1"),
+                            QString("01-02-03-04-05-06-07-08"), QString("ab12")}))
+        qFatal("the network settings could not be written");
+    projectfixture::Hotel hotel;
+    hotel.rooms = rooms;
+    hotel.lightsPerRoom = 2;
+    hotel.climate = true;
+    if (!projectfixture::addHotel(hotel) ||
+        !gDatabase.execSql("insert into tbl_message(message_id,message_type,message_remark,icon_name,"
+                           "universal_switch_no) values(12,1,'Emergency','message_02',?)",
+                           {alarmSwitch}))
+        qFatal("the hotel of %d rooms could not be written: %s", rooms, qPrintable(gDatabase.lastErrorText()));
+    loadNetworkSettings();
+}
+
+int messageLogRows()
+{
+    QSqlQuery q = gDatabase.querySql("select count(*) from tbl_message_log");
+    return q.next() ? q.value(0).toInt() : -1;
+}
+
+double openHome(QApplication &app, MainWindow &window)
+{
+    QElapsedTimer timer;
+    timer.start();
+    emit gBroadcastSocket.signalsPageIdChanged("Home", "Home", QString(), QString());
+    if (MyDialog *page = window.page("Home")) {
+        if (page->layout())
+            page->layout()->activate();
+    }
+    app.processEvents();
+    return timer.nsecsElapsed() / 1e6;
+}
+
+// Enters a device page and prints its figures under key.
+void enterPage(MainWindow &window, PassWatch &watch, const QString &id, const QString &key, int rooms)
+{
+    watch.reset();
+    QElapsedTimer timer;
+    timer.start();
+    emit gBroadcastSocket.signalsPageIdChanged(id, id, QString(), QString());
+    auto *page = qobject_cast<PageDeviceOperate *>(window.page(id));
+    if (!page)
+        qFatal("no page %s", qPrintable(id));
+    // The cards in view are made and shown, and a pass has painted them.
+    runUntil([&] { return !page->cards().isEmpty() && page->cards().first()->isVisible(); }, 120000);
+    QCoreApplication::processEvents();
+    print(QString("%1_view_ms_%2").arg(key).arg(rooms), timer.nsecsElapsed() / 1e6);
+    runUntil([&] { return page->roomsRead() == page->roomCount(); }, 600000);
+    print(QString("%1_read_all_ms_%2").arg(key).arg(rooms), timer.nsecsElapsed() / 1e6);
+    print(QString("%1_longest_pass_ms_%2").arg(key).arg(rooms), watch.longest);
+    print(QString("%1_rss_mb_%2").arg(key).arg(rooms), residentKb() / 1024.0);
+    if (page->roomCount() != rooms)
+        std::fprintf(stderr, "%s lists %d rooms of %d\n", qPrintable(id), page->roomCount(), rooms);
+}
+
+void scrollFigures(MainWindow &window, int rooms)
+{
+    auto *page = qobject_cast<PageDeviceOperate *>(window.page("Lighting"));
+    QScrollBar *bar = page->canvas()->verticalScrollBar();
+    const auto view = [&](int value) {
+        QElapsedTimer timer;
+        timer.start();
+        bar->setValue(value);
+        QCoreApplication::processEvents();
+        return timer.nsecsElapsed() / 1e6;
+    };
+    const int step = bar->pageStep();
+    const int views = 20;
+    double first = 0;
+    double last = 0;
+    for (int i = 1; i <= views; ++i)
+        first += view(qMin(bar->maximum(), i * step));
+    for (int i = views; i >= 1; --i)
+        last += view(qMax(0, bar->maximum() - (i - 1) * step));
+    for (int i = 1; i <= views; ++i)
+        last += view(qMax(0, bar->maximum() - i * step));
+    for (int i = views; i >= 0; --i)
+        first += view(qMin(bar->maximum(), i * step));
+    first /= 2 * views + 1;
+    last /= 2 * views;
+    print(QString("scroll_ms_per_view_first_%1").arg(rooms), first);
+    print(QString("scroll_ms_per_view_last_%1").arg(rooms), last);
+    print(QString("scroll_view_cost_ratio_%1").arg(rooms), last / first);
+}
+
+void hotelFigures(QApplication &app, const QString &program, int rooms, double alarmSeconds)
+{
+    makeProject(rooms);
+    MainWindow window;
+    window.showMaximized();
+    runFor(1000);
+    emit gBroadcastSocket.signalsPageIdChanged("Rooms", "Rooms", QString(), QString());
+    app.processEvents();
+    print(QString("open_home_ms_%1").arg(rooms), openHome(app, window));
+    runFor(500);
+    const qint64 rssStart = residentKb();
+    print(QString("rss_start_mb_%1").arg(rooms), rssStart / 1024.0);
+    const int rowsBefore = messageLogRows();
+
+    // First with nothing else going on.
+    PassWatch watch;
+    enterPage(window, watch, "Lighting", "lighting", rooms);
+    enterPage(window, watch, "AC", "ac", rooms);
+    enterPage(window, watch, "Floor Heat", "floor_heat", rooms);
+    enterPage(window, watch, "Lighting", "lighting_again", rooms);
+    runFor(500);
+    print(QString("rss_after_entries_mb_%1").arg(rooms), residentKb() / 1024.0);
+    scrollFigures(window, rooms);
+    runFor(500);
+    print(QString("rss_growth_mb_%1").arg(rooms), double(residentKb() - rssStart) / 1024.0);
+
+    // Then the same entries again while the wall panels of many rooms raise alarms.
+    emit gBroadcastSocket.signalsPageIdChanged("Home", "Home", QString(), QString());
+    runFor(500);
+    QProcess peer;
+    peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    peer.start(program, {"--panel-peer", QString::number(rooms), "200", QString::number(alarmSeconds)});
+    if (!peer.waitForStarted())
+        qFatal("the wall-panel peer did not start");
+    runFor(300);
+    enterPage(window, watch, "Lighting", "alarms_lighting", rooms);
+    enterPage(window, watch, "AC", "alarms_ac", rooms);
+    enterPage(window, watch, "Floor Heat", "alarms_floor_heat", rooms);
+    enterPage(window, watch, "Lighting", "alarms_lighting_again", rooms);
+
+    runUntil([&] { return peer.state() == QProcess::NotRunning; }, int(alarmSeconds * 1000) + 60000);
+    const QStringList report = QString::fromLatin1(peer.readAllStandardOutput()).split(' ', Qt::SkipEmptyParts);
+    runFor(300);
+    print(QString("alarms_sent_%1").arg(rooms), report.value(0).toDouble());
+    print(QString("alarms_answered_%1").arg(rooms), report.value(1).toDouble());
+    print(QString("alarms_stored_%1").arg(rooms), messageLogRows() - rowsBefore);
+    print(QString("alarm_answer_longest_gap_ms_%1").arg(rooms), report.value(2).toDouble());
+    emit gBroadcastSocket.signalsPageIdChanged("Home", "Home", QString(), QString());
+    gBroadcastSocket.shutDown();
+    window.close();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc >= 5 && std::strcmp(argv[1], "--panel-peer") == 0)
+        return panelPeer(std::atoi(argv[2]), std::atof(argv[3]), std::atof(argv[4]));
+
+    const bool smoke = benchmode::smoke(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    testenv::useFreshHome(home);
+    QApplication app(argc, argv);
+    if (!privatenetwork::inside()) {
+        std::fprintf(stderr, "bench_devicepages opens the station's ports: run it through scripts/netns-run\n");
+        return smoke && !privatenetwork::required() ? benchmode::skipped : 2;
+    }
+    loadAppSettings();
+    initStationResources();
+    registerStationPages();
+    gAppDirPath = home.path();
+    gScreenWidth = 1920;
+    QDir(home.path()).mkpath("database");
+    if (!createProjectXml())
+        qFatal("the project list could not be written");
+    gSubId = QString::number(stationSubnet);
+    gDevId = QString::number(stationDevice);
+    gBroadcastSocket.setLocalAddress(stationSubnet, stationDevice);
+    // Nobody answers the pages' reads: each device is asked once in its turn and then left waiting, not polled.
+    DevicePanel::setTickInterval(3600 * 1000);
+
+    const QStringList args = app.arguments();
+    QList<int> sizes = smoke ? QList<int>{30} : QList<int>{300, 3000, 10000};
+    const int at = args.indexOf("--rooms");
+    if (at > 0)
+        sizes = {args.value(at + 1).toInt()};
+    for (const int rooms : sizes)
+        hotelFigures(app, app.applicationFilePath(), rooms, smoke ? 1 : 20);
+    gDatabase.close();
+    return 0;
+}

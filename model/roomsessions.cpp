@@ -1,0 +1,118 @@
+#include "model/roomsessions.h"
+
+#include "core/globals.h"
+#include "devicelink/broadcastsocket.h"
+#include "model/climatesession.h"
+#include "model/devicerecordloaders.h"
+#include "model/lightsession.h"
+#include "model/occupancysession.h"
+
+RoomSessions::RoomSessions(int roomId, int mode, QObject *parent)
+    : QObject(parent), m_roomId(roomId), m_mode(mode), m_occupancy(std::make_unique<OccupancySession>())
+{
+    delayTimer.setSingleShot(true);
+    // Each room waits its turn of a page's refresh, 100 ms after the one before it: a coarse timer may fire up to a
+    // twentieth of its wait early or late, which for the rooms far down a hotel's page would start them out of turn.
+    delayTimer.setTimerType(Qt::PreciseTimer);
+    connect(&delayTimer, &QTimer::timeout, this, &RoomSessions::startRefresh);
+    // A room still waiting for its turn when the page is left must not start on the hidden page.
+    connect(&gBroadcastSocket, &BroadcastSocket::signalsStopRefresh, this, [this] {
+        delayTimer.stop();
+        waiting = false;
+    });
+
+    m_occupancy->setDevices(loadOccupationMasterRecord(roomId));
+    switch (mode) {
+    case RoomItemLights:
+        for (const lightRecord &record : loadLightRecords(roomId))
+            m_sessions.push_back(std::make_unique<LightSession>(record, false));
+        break;
+    case RoomItemAirConditioners:
+        for (const airConditionerRecord &record : loadAirConditionerRecords(roomId))
+            m_sessions.push_back(std::make_unique<AirConditionerSession>(record, false));
+        break;
+    case RoomItemFloorHeatings:
+        for (const airConditionerRecord &record : loadFloorHeatingRecords(roomId))
+            m_sessions.push_back(std::make_unique<FloorHeatingSession>(record, false));
+        break;
+    default:
+        break;
+    }
+    // Nothing shows a session when it is made here (a card made later draws it at once): its first showing is not
+    // due, and a hotel's thousands of pending first showings would only burden the event loop's timers.
+    for (const auto &session : m_sessions)
+        session->cancelFirstShowing();
+}
+
+RoomSessions::~RoomSessions() = default;
+
+QList<DeviceSession *> RoomSessions::sessions() const
+{
+    QList<DeviceSession *> list;
+    list.reserve(int(m_sessions.size()));
+    for (const auto &session : m_sessions)
+        list.append(session.get());
+    return list;
+}
+
+void RoomSessions::setListeningRule(const std::function<bool()> &rule)
+{
+    m_occupancy->setListeningRule(rule);
+    for (const auto &session : m_sessions)
+        session->setListeningRule(rule);
+}
+
+void RoomSessions::startRefreshDelayed(int msec)
+{
+    delayTimer.stop();
+    if (msec > 0)
+        delayTimer.start(msec);
+    else
+        startRefresh();
+}
+
+void RoomSessions::startRefresh()
+{
+    delayTimer.stop();
+    waiting = false;
+    m_occupancy->restartRefresh();
+    for (size_t i = 0; i < m_sessions.size(); ++i)
+        m_sessions[i]->startRefreshDelayed(int(100 * i));
+}
+
+void RoomSessions::stop()
+{
+    delayTimer.stop();
+    waiting = false;
+    m_occupancy->stopRefresh();
+    for (const auto &session : m_sessions)
+        session->stopRefresh();
+}
+
+bool RoomSessions::isRefreshFinished() const
+{
+    for (const auto &session : m_sessions) {
+        if (!session->isRefreshFinished())
+            return false;
+    }
+    return m_occupancy->isRefreshFinished();
+}
+
+void RoomSessions::switchAll(int state)
+{
+    for (const auto &session : m_sessions) {
+        switch (m_mode) {
+        case RoomItemLights:
+            static_cast<LightSession *>(session.get())->switchTo(state);
+            break;
+        case RoomItemAirConditioners:
+            static_cast<AirConditionerSession *>(session.get())->switchPower(state);
+            break;
+        case RoomItemFloorHeatings:
+            static_cast<FloorHeatingSession *>(session.get())->switchPower(state);
+            break;
+        default:
+            break;
+        }
+    }
+}
