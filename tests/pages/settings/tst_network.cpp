@@ -23,7 +23,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QNetworkInterface>
-#include <QSqlQuery>
 #include <QtTest>
 
 namespace {

@@ -10,7 +10,6 @@
 #include "pages/view3d/floorheat3dviewitem.h"
 #include "pages/view3d/light3dviewitem.h"
 
-#include "core/cppsqlite3db.h"
 #include "core/globals.h"
 #include "panels/devicepanel.h"
 #include "panels/lightsliderctrl.h"
