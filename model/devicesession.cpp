@@ -91,12 +91,17 @@ void DeviceSession::tick(QTimer &timer, void (DeviceSession::*send)())
     }
     if (retries > 9) {
         timer.stop();
-        showOffline(true);
-        emit gBroadcastSocket.signalsInformation(QStringLiteral("%1 lost connection").arg(deviceName()));
+        connectionLost(&timer == &setTimer);
         return;
     }
     (this->*send)();
     ++retries;
+}
+
+void DeviceSession::connectionLost(bool)
+{
+    showOffline(true);
+    emit gBroadcastSocket.signalsInformation(QStringLiteral("%1 lost connection").arg(deviceName()));
 }
 
 void DeviceSession::beginControl(const void *source)

@@ -104,6 +104,9 @@ protected:
     virtual void sendControlFrame() = 0;
     // The %s of "%s lost connection".
     virtual QString deviceName() const = 0;
+    // The tick after the tenth unanswered frame of a read (control false) or a control: shows the device offline
+    // and raises the toast "<name> lost connection".
+    virtual void connectionLost(bool control);
 
     // Frames whose source is subnet/device reach frameReceived (while the session listens).
     void listenTo(int subnet, int device);
