@@ -68,6 +68,8 @@ public:
     enum { InitInterval = 100 };
     // The owner showed the record: the first showing is no longer due.
     void cancelFirstShowing() { initTimer.stop(); }
+    // The first showing (stateChanged InitInterval after construction) is still to come.
+    bool isFirstShowingDue() const { return initTimer.isActive(); }
 
     // Called first by every control entry point (press, broadcast, dialog, slider), before the record changes.
     void beginControl(const void *source = nullptr);
