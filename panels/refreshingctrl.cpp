@@ -20,11 +20,6 @@ void RefreshingCtrl::setStepInterval(int milliseconds)
     gStepInterval = milliseconds;
 }
 
-int RefreshingCtrl::stepInterval()
-{
-    return gStepInterval;
-}
-
 QString RefreshingCtrl::timeText(const QDateTime &moment)
 {
     return moment.toString(Qt::TextDate);
