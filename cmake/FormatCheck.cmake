@@ -9,7 +9,7 @@ if(NOT CLANG_FORMAT)
 endif()
 
 # The project's own folders only: a build folder in the source tree holds generated code.
-set(folders app bench core devicelink materialwidgets pages panels resources shell tests)
+set(folders app bench core devicelink materialwidgets model pages panels resources shell tests)
 set(sources "")
 foreach(folder IN LISTS folders)
     file(GLOB_RECURSE found "${SOURCE_DIR}/${folder}/*.h" "${SOURCE_DIR}/${folder}/*.cpp")

@@ -21,6 +21,8 @@ struct RoomNameParts
     bool complete() const { return hasRegion && hasFloor && hasRoom; }
     // "%s-%s-%s" of the region, floor and room names; an empty part where a row is missing.
     QString joined() const;
+    // Where the room's own name begins in joined().
+    int roomStart() const { return region.size() + floor.size() + 2; }
 };
 
 RoomNameParts roomNameParts(int roomId);

@@ -24,6 +24,9 @@ DeviceSession::DeviceSession(bool listenAlways, QObject *parent) : QObject(paren
     connect(&setTimer, &QTimer::timeout, this, &DeviceSession::slotsSetStatus);
     connect(&delayTimer, &QTimer::timeout, this, &DeviceSession::startRefresh);
     connect(&gBroadcastSocket, &BroadcastSocket::signalsStopRefresh, this, &DeviceSession::stopRefresh);
+    // One first showing: an owner without a panel (the 3D views) never stops the timer itself, and would otherwise
+    // be woken every InitInterval for as long as it lives.
+    initTimer.setSingleShot(true);
     initTimer.start(InitInterval);
 }
 
@@ -91,12 +94,17 @@ void DeviceSession::tick(QTimer &timer, void (DeviceSession::*send)())
     }
     if (retries > 9) {
         timer.stop();
-        showOffline(true);
-        emit gBroadcastSocket.signalsInformation(QStringLiteral("%1 lost connection").arg(deviceName()));
+        connectionLost(&timer == &setTimer);
         return;
     }
     (this->*send)();
     ++retries;
+}
+
+void DeviceSession::connectionLost(bool)
+{
+    showOffline(true);
+    emit gBroadcastSocket.signalsInformation(QStringLiteral("%1 lost connection").arg(deviceName()));
 }
 
 void DeviceSession::beginControl(const void *source)

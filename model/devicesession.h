@@ -68,6 +68,8 @@ public:
     enum { InitInterval = 100 };
     // The owner showed the record: the first showing is no longer due.
     void cancelFirstShowing() { initTimer.stop(); }
+    // The first showing (stateChanged InitInterval after construction) is still to come.
+    bool isFirstShowingDue() const { return initTimer.isActive(); }
 
     // Called first by every control entry point (press, broadcast, dialog, slider), before the record changes.
     void beginControl(const void *source = nullptr);
@@ -104,6 +106,9 @@ protected:
     virtual void sendControlFrame() = 0;
     // The %s of "%s lost connection".
     virtual QString deviceName() const = 0;
+    // The tick after the tenth unanswered frame of a read (control false) or a control: shows the device offline
+    // and raises the toast "<name> lost connection".
+    virtual void connectionLost(bool control);
 
     // Frames whose source is subnet/device reach frameReceived (while the session listens).
     void listenTo(int subnet, int device);

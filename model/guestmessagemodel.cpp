@@ -146,8 +146,14 @@ GuestMessageNames GuestMessageModel::readNames(const messageRecord &record, bool
         const RoomNameParts room = roomNameParts(record.room_id);
         failed = room.failed;
         read.roomName = room.joined();
+        read.roomOwnNameAt = room.roomStart();
     }
     return read;
+}
+
+GuestMessageModel::RoomLabel GuestMessageModel::roomLabelOf(const RoomNameParts &parts)
+{
+    return {parts.joined(), parts.roomStart()};
 }
 
 GuestMessageNames GuestMessageModel::names(int row) const
@@ -171,11 +177,13 @@ GuestMessageNames GuestMessageModel::names(int row) const
         const RoomNameParts parts = roomNameParts(record.room_id);
         if (parts.failed) {
             shown.roomName = parts.joined();
+            shown.roomOwnNameAt = parts.roomStart();
             return shown;
         }
-        room = roomNames.insert(record.room_id, parts.joined());
+        room = roomNames.insert(record.room_id, roomLabelOf(parts));
     }
-    shown.roomName = room.value();
+    shown.roomName = room.value().name;
+    shown.roomOwnNameAt = room.value().ownNameAt;
     return shown;
 }
 
@@ -349,10 +357,10 @@ void GuestMessageModel::nameChanged(NamedKind kind, int id)
     case NamedKind::Region:
     case NamedKind::Floor: {
         // Rows know their room, not its region or floor: the rooms whose name comes out differently are the ones.
-        QHash<int, QString> changed;
+        QHash<int, RoomLabel> changed;
         for (auto room = roomNames.begin(); room != roomNames.end(); ++room) {
-            const QString now = roomFullName(room.key());
-            if (now != room.value()) {
+            const RoomLabel now = roomLabelOf(roomNameParts(room.key()));
+            if (now.name != room.value().name) {
                 changed.insert(room.key(), now);
             }
         }

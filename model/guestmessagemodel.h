@@ -15,6 +15,8 @@
 #include <QPair>
 #include <QString>
 
+struct RoomNameParts;
+
 // One row of the model.
 struct GuestMessage
 {
@@ -28,7 +30,8 @@ struct GuestMessageNames
 {
     // False when the record's message definition is gone: the row then shows no picture and no text.
     bool hasDefinition = false;
-    QString roomName; // "region-floor-room"
+    QString roomName;      // "region-floor-room"
+    int roomOwnNameAt = 0; // where the room's own name begins in roomName
     QString panelName;
     QString messageName;
     QString picture; // the message picture's resource path
@@ -91,6 +94,13 @@ private:
     GuestMessageModel();
 
     using NamesKey = QPair<QPair<int, int>, QPair<int, int>>; // message, panel, type, status
+    // A room's "region-floor-room" and where its own name begins in it.
+    struct RoomLabel
+    {
+        QString name;
+        int ownNameAt = 0;
+    };
+    static RoomLabel roomLabelOf(const RoomNameParts &parts);
     static NamesKey namesKeyOf(const messageRecord &record);
 
     int append(const messageRecord &record, bool saved);
@@ -109,6 +119,6 @@ private:
     QHash<int, int> rowById;
     quint64 nextKey = 1;
     // The names read so far: rooms by id, the rest by the record's message, panel, type and status.
-    mutable QHash<int, QString> roomNames;
+    mutable QHash<int, RoomLabel> roomNames;
     mutable QHash<NamesKey, GuestMessageNames> messageNames;
 };

@@ -515,11 +515,6 @@ QString timeText(qint64 seconds)
     return lastText;
 }
 
-QString dateText(qint64 seconds)
-{
-    return QDateTime::fromSecsSinceEpoch(seconds, Qt::LocalTime).toString("yyyy-MM-dd");
-}
-
 bool readSwitchFrame(const quint8 *frame, qint64 length, SwitchFrame &out)
 {
     // The length byte at 16 counts from itself to the end of the CRC: 11 bytes without payload, and the

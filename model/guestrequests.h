@@ -40,9 +40,8 @@ constexpr quint16 answerOpcode = 0xE01D;
 qint64 now();
 void setClock(const std::function<qint64()> &clock);
 
-// Local-time texts of the message log: "yyyy-MM-dd HH:mm:ss" and "yyyy-MM-dd".
+// The local-time text of the message log: "yyyy-MM-dd HH:mm:ss".
 QString timeText(qint64 seconds);
-QString dateText(qint64 seconds);
 
 // The content of a universal-switch frame.
 struct SwitchFrame

@@ -1,10 +1,8 @@
 #include "model/messagedealing.h"
 
-#include "core/cppsqlite3db.h"
 #include "core/devicestore.h"
 #include "core/globals.h"
 #include "core/messagestore.h"
-#include "core/queryhelpers.h"
 #include "devicelink/buscommands.h"
 #include "devicelink/stationhub.h"
 

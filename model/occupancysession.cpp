@@ -6,7 +6,6 @@
 #include "devicelink/buscommands.h"
 #include "model/busframe.h"
 #include "model/devicelogging.h"
-#include "model/devicesession.h"
 
 #include <QCoreApplication>
 
@@ -40,12 +39,11 @@ QString stripText(const char *text)
 
 } // namespace
 
-OccupancySession::OccupancySession(QObject *parent) : QObject(parent)
+OccupancySession::OccupancySession(QObject *parent) : DeviceSession(false, parent)
 {
     std::memset(&record, 0, sizeof record);
-    connect(&pollTimer, &QTimer::timeout, this, &OccupancySession::slotsGetStatus);
-    connect(&setTimer, &QTimer::timeout, this, &OccupancySession::slotsSetStatus);
-    connect(&gBroadcastSocket, &BroadcastSocket::signalsStopRefresh, this, &OccupancySession::stopRefresh);
+    // The strip shows its parts as unknown until they are read: there is nothing to show first.
+    cancelFirstShowing();
 }
 
 OccupancySession::~OccupancySession() = default;
@@ -81,19 +79,7 @@ void OccupancySession::restartRefresh()
     } else {
         finished = true;
     }
-    reading = true;
-    slotsGetStatus();
-    pollTimer.start(DeviceSession::tickInterval());
-}
-
-void OccupancySession::stopRefresh()
-{
-    stepFlags = 0;
-    finished = false;
-    retries = 0;
-    reading = false;
-    pollTimer.stop();
-    setTimer.stop();
+    startRefresh();
 }
 
 void OccupancySession::sendMasterRead()
@@ -101,20 +87,8 @@ void OccupancySession::sendMasterRead()
     sendReadChannelStatus(record.master_subnet_id, record.master_device_id);
 }
 
-void OccupancySession::slotsGetStatus()
+void OccupancySession::sendPollRequest()
 {
-    if (finished) {
-        pollTimer.stop();
-        return;
-    }
-    if (retries > 9) {
-        pollTimer.stop();
-        if (!(stepFlags & OccupationBit))
-            reportLost(OccupationPart);
-        else if (!(stepFlags & MasterBit))
-            reportLost(MasterPart);
-        return;
-    }
     if (!(stepFlags & OccupationBit)) {
         if (record.occupation_type == OccupationRelayChannel)
             sendReadChannelStatus(record.occupation_subnet_id, record.occupation_device_id);
@@ -123,41 +97,54 @@ void OccupancySession::slotsGetStatus()
     } else if (!(stepFlags & MasterBit)) {
         sendMasterRead();
     }
-    ++retries;
 }
 
-void OccupancySession::slotsSetStatus()
+void OccupancySession::sendControlFrame()
 {
     if (!isMasterConfigured()) {
         finished = true;
         setTimer.stop();
         return;
     }
-    if (finished) {
-        setTimer.stop();
-        return;
-    }
-    if (retries > 9) {
-        setTimer.stop();
-        reportLost(MasterPart);
-        return;
-    }
     sendSingleChannelControl(record.master_subnet_id, record.master_device_id, record.master_channel,
                              record.master_status == OccupationMasterOn ? 100 : 0);
-    ++retries;
+}
+
+QString OccupancySession::partName(int part) const
+{
+    if (part == OccupationPart)
+        return QString::asprintf("occupation(%d-%d)", record.occupation_subnet_id, record.occupation_device_id);
+    return QString::asprintf("master(%d-%d)", record.master_subnet_id, record.master_device_id);
+}
+
+QString OccupancySession::deviceName() const
+{
+    return partName(stepFlags & OccupationBit ? MasterPart : OccupationPart);
+}
+
+void OccupancySession::connectionLost(bool control)
+{
+    if (control) {
+        // Without a master switch the control ends at its first tick, whatever the count says.
+        if (isMasterConfigured())
+            reportLost(MasterPart);
+        else
+            finished = true;
+    } else if (!(stepFlags & OccupationBit)) {
+        reportLost(OccupationPart);
+    } else if (!(stepFlags & MasterBit)) {
+        reportLost(MasterPart);
+    }
 }
 
 void OccupancySession::reportLost(int part)
 {
+    emit gBroadcastSocket.signalsInformation(partName(part) + " lost connection");
     bool stored = false;
     if (part == OccupationPart) {
-        emit gBroadcastSocket.signalsInformation(QString::asprintf(
-            "occupation(%d-%d) lost connection", record.occupation_subnet_id, record.occupation_device_id));
         record.occupation_status = OccupationMasterUnknown;
         stored = storeOccupationStatus(record.occupation_type);
     } else {
-        emit gBroadcastSocket.signalsInformation(
-            QString::asprintf("master(%d-%d) lost connection", record.master_subnet_id, record.master_device_id));
         record.master_status = OccupationMasterUnknown;
         stored = storeMasterStatus();
     }
@@ -170,9 +157,7 @@ void OccupancySession::switchMaster()
 {
     record.master_status = record.master_status == OccupationMasterOn ? OccupationMasterOff : OccupationMasterOn;
     emit statusChanged();
-    stopRefresh();
-    slotsSetStatus();
-    setTimer.start(DeviceSession::tickInterval());
+    restartSetStatus();
 }
 
 void OccupancySession::takeOccupation(int type)
@@ -214,7 +199,7 @@ void OccupancySession::frameReceived(const BusFrame &frame)
         finished = finished || (stepFlags & MasterBit);
         retries = 0;
         takeOccupation(OccupationUniversalSwitch);
-        if (!finished && reading)
+        if (!finished && readRuns())
             sendMasterRead();
         break;
     }
@@ -242,7 +227,7 @@ void OccupancySession::frameReceived(const BusFrame &frame)
             takeMaster();
         }
         // When the master sits on the sensor's device, the same frame has already answered it.
-        if (occupationRead && !finished && reading)
+        if (occupationRead && !finished && readRuns())
             sendMasterRead();
         break;
     }

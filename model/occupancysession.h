@@ -11,16 +11,13 @@
 // it listens while it is visible).
 
 #include "devicelink/devicerecords.h"
-#include "model/framedispatcher.h"
-
-#include <QObject>
-#include <QTimer>
-
-#include <functional>
+#include "model/devicesession.h"
 
 class BusFrame;
 
-class OccupancySession : public QObject, public FrameReceiver
+// The cycle, its ticks and its listening are those of every device session (model/devicesession.h); the session has
+// no first showing and no device-information step.
+class OccupancySession : public DeviceSession
 {
     Q_OBJECT
 
@@ -39,35 +36,31 @@ public:
 
     // Reads the configured parts anew, from cleared flags.
     void restartRefresh();
-    // The read or the switching ended: every part answered, or the tenth frame went unanswered.
-    bool isRefreshFinished() const { return finished || retries > 9; }
-    // Whether a tick is still due; false once the cycle finished, lost its device or stopped.
-    bool hasPendingTick() const { return pollTimer.isActive() || setTimer.isActive(); }
 
     // Switches the master over (unknown counts as off, so the first switch turns it on) and sends it until the
     // switch acknowledges it.
     void switchMaster();
 
-    // Whether the session hears its devices (false at construction).
-    void setListening(bool on) { listening = on; }
-    // Asked on every frame in place of setListening's value, while set (an empty rule gives it back).
-    void setListeningRule(std::function<bool()> rule) { listeningRule = std::move(rule); }
-    bool isListening() const override { return listeningRule ? listeningRule() : listening; }
     void frameReceived(const BusFrame &frame) override;
-
-public slots:
-    // The poll tick and the set tick (the master switch only).
-    void slotsGetStatus();
-    void slotsSetStatus();
-    void stopRefresh();
 
 signals:
     // A part's status changed in the record.
     void statusChanged();
 
+protected:
+    // The sensor's read while it is not answered, then the master switch's.
+    void sendPollRequest() override;
+    // The master switch's level; a session without a master switch ends the control instead.
+    void sendControlFrame() override;
+    // The part the read waits for: "occupation(1-2)" or "master(1-3)".
+    QString deviceName() const override;
+    // The part the cycle waited for is set to unknown and reported.
+    void connectionLost(bool control) override;
+
 private:
     enum Part { OccupationPart = 0, MasterPart = 1 };
 
+    QString partName(int part) const;
     void writeStatusLog(int part);
     // The part's status into every row of its table with the part's bus address; false when it could not be
     // stored, and then no status log entry is written for it.
@@ -82,13 +75,4 @@ private:
     void takeMaster();
 
     occupationMasterRecord record;
-    quint8 stepFlags = 0;
-    bool finished = false;
-    quint8 retries = 0;
-    // A read runs (from restartRefresh to the next stopRefresh): only then does a reply send the next request.
-    bool reading = false;
-    bool listening = false;
-    std::function<bool()> listeningRule;
-    QTimer pollTimer;
-    QTimer setTimer;
 };

@@ -1,9 +1,7 @@
 #include "panels/refreshingctrl.h"
 
-#include "core/cppsqlite3db.h"
 #include "core/devicestore.h"
 #include "core/globals.h"
-#include "core/queryhelpers.h"
 #include "devicelink/broadcastsocket.h"
 #include "materialwidgets/qtmateriallabel.h"
 #include "panels/progressindicator.h"
@@ -20,11 +18,6 @@ constexpr int growSteps = 4; // 20, 40, 60 and 80 px
 void RefreshingCtrl::setStepInterval(int milliseconds)
 {
     gStepInterval = milliseconds;
-}
-
-int RefreshingCtrl::stepInterval()
-{
-    return gStepInterval;
 }
 
 QString RefreshingCtrl::timeText(const QDateTime &moment)

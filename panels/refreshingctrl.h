@@ -26,7 +26,6 @@ public:
 
     // Test seam: the interval of the growing and hiding steps (100 ms).
     static void setStepInterval(int milliseconds);
-    static int stepInterval();
 
     // The moment in the form the banner stores and shows ("Fri Dec 11 00:02:08 2026").
     static QString timeText(const QDateTime &moment);

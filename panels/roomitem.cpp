@@ -1,7 +1,6 @@
 #include "panels/roomitem.h"
 
 #include "core/globals.h"
-#include "core/queryhelpers.h"
 #include "core/roomname.h"
 #include "core/roomstore.h"
 #include "devicelink/broadcastsocket.h"

@@ -3,7 +3,6 @@
 #include "shell/pageids.h"
 #include "ui_mainwindow.h"
 
-#include "core/cppsqlite3db.h"
 #include "core/globals.h"
 #include "core/hostaddress.h"
 #include "core/projectlist.h"

@@ -1,10 +1,8 @@
 #include "shell/manageritem.h"
 
-#include "core/cppsqlite3db.h"
 #include "core/globals.h"
 #include "core/messagestore.h"
 #include "core/projectlist.h"
-#include "core/queryhelpers.h"
 #include "devicelink/broadcastsocket.h"
 #include "materialwidgets/picturefile.h"
 #include "materialwidgets/qtmaterialiconbutton.h"

@@ -33,7 +33,6 @@ public:
     // Empties the queue; nothing is on show afterwards.
     void clearRecords();
 
-    const QList<quint64> &queuedKeys() const { return keys; }
     // The queued records as they would be dealt with: the model's, or what staff typed for them.
     QList<messageRecord> queuedRecords() const;
     int currentPosition() const { return currentIndex; }

@@ -50,9 +50,33 @@ QStringList LogRow::paintedTexts() const
 {
     const QFontMetrics metrics(textFont(), this);
     QStringList texts;
-    for (const TextCell &cell : textCells())
-        texts << metrics.elidedText(cell.text, cell.elide, cell.rect.width());
+    for (const TextCell &cell : textCells()) {
+        if (cell.keepFrom > 0)
+            texts << elideKeeping(metrics, cell.text, cell.keepFrom, cell.rect.width());
+        else
+            texts << metrics.elidedText(cell.text, cell.elide, cell.rect.width());
+    }
     return texts;
+}
+
+QString LogRow::elideKeeping(const QFontMetrics &metrics, const QString &text, int keepFrom, int width)
+{
+    const QString whole = metrics.elidedText(text, Qt::ElideRight, width);
+    if (whole == text || keepFrom <= 0 || keepFrom >= text.size())
+        return whole;
+    // The separator before the kept part stays with it, so that what was cut reads as cut off the front part.
+    const QString head = text.left(keepFrom - 1);
+    const QString kept = text.mid(keepFrom - 1);
+    // Shapes that join across the ellipsis may be a pixel wider than their parts: give up a pixel until it fits.
+    for (int headWidth = width - metrics.horizontalAdvance(kept); headWidth > 0; --headWidth) {
+        const QString shortHead = metrics.elidedText(head, Qt::ElideRight, headWidth);
+        if (shortHead.isEmpty())
+            break;
+        const QString shown = shortHead + kept;
+        if (metrics.horizontalAdvance(shown) <= width)
+            return shown;
+    }
+    return metrics.elidedText(text.mid(keepFrom), Qt::ElideRight, width);
 }
 
 void LogRow::paintEvent(QPaintEvent *event)

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+class QFontMetrics;
 class QPainter;
 
 class LogRow : public DynamicWidget
@@ -31,6 +32,9 @@ public:
         int flags = Qt::AlignCenter;
         // Where a text too wide for its cell loses its characters.
         Qt::TextElideMode elide = Qt::ElideRight;
+        // Above 0: the text from here on is what the cell is for, such as a room's own name after its region and
+        // floor. A text too wide then loses what comes before it first (see elideKeeping); elide is not used.
+        int keepFrom = -1;
     };
     // The text columns, in the order they are painted.
     virtual QList<TextCell> textCells() const = 0;
@@ -38,6 +42,11 @@ public:
     QStringList paintedTexts() const;
     // The colour the texts are painted in.
     virtual QColor textColor() const = 0;
+
+    // text fitted into width: whole when it fits; else the part before keepFrom cut at its right, the ellipsis
+    // standing before the character that separates it from the kept part ("Tower…-101 Suite"); else the kept part
+    // alone, whole when it fits ("101 Suite") and its beginning when it does not ("101 Su…").
+    static QString elideKeeping(const QFontMetrics &metrics, const QString &text, int keepFrom, int width);
 
 public slots:
     // In delete mode a press marks or unmarks the row; a row that does more when pressed overrides this.

@@ -2,7 +2,6 @@
 
 #include "core/devicestore.h"
 #include "core/messagestore.h"
-#include "core/queryhelpers.h"
 #include "core/roomname.h"
 #include "materialwidgets/picturefile.h"
 #include "materialwidgets/qtmaterialcombobox.h"

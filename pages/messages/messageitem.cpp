@@ -71,6 +71,7 @@ void MessageItem::takeNames(const GuestMessageNames &names)
     hasDefinition = names.hasDefinition;
     picture = names.picture;
     roomName = names.roomName;
+    roomOwnNameAt = names.roomOwnNameAt;
     panelName = names.panelName;
     messageName = names.messageName;
     typeName = names.typeName;
@@ -124,8 +125,8 @@ QList<LogRow::TextCell> MessageItem::textCells() const
         return {};
     }
     return {{QRect(80, 0, 250, h), QString::fromUtf8(record.recv_time)},
-            // Rooms of one region and floor differ only at the end of the name: both ends stay in view.
-            {QRect(340, 0, 150, h), roomName, Qt::AlignCenter, Qt::ElideMiddle},
+            // Rooms of one region and floor differ in the room's own name: the region and floor give way first.
+            {QRect(340, 0, 150, h), roomName, Qt::AlignCenter, Qt::ElideRight, roomOwnNameAt},
             {QRect(500, 0, 150, h), panelName},
             {QRect(660, 0, w - 1080, h), messageName},
             {QRect(w - 421, 0, 250, h), typeName},

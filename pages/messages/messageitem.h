@@ -54,6 +54,7 @@ private:
     bool hasDefinition = false;
     QString picture;
     QString roomName;
+    int roomOwnNameAt = 0;
     QString panelName;
     QString messageName;
     QString typeName;

@@ -28,7 +28,6 @@ public:
 
     // The entries of the range as listed, newest first.
     int listedCount() const { return ids.size(); }
-    QVector<int> listedIds() const { return ids; }
     int markedCount() const override;
     // The row widgets built so far, top to bottom.
     QList<LogItem *> rows() const;

@@ -1,6 +1,5 @@
 #include "pages/messages/pagesettingmessagemanager.h"
 
-#include "core/cppsqlite3db.h"
 #include "core/globals.h"
 #include "core/messagestore.h"
 #include "core/recordid.h"

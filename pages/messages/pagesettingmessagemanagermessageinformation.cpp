@@ -1,9 +1,7 @@
 #include "pages/messages/pagesettingmessagemanagermessageinformation.h"
 
-#include "core/cppsqlite3db.h"
 #include "core/globals.h"
 #include "core/messagestore.h"
-#include "core/queryhelpers.h"
 #include "devicelink/stationhub.h"
 #include "materialwidgets/qtmaterialcombobox.h"
 #include "materialwidgets/qtmaterialflatbutton.h"

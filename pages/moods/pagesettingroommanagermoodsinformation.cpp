@@ -1,11 +1,9 @@
 #include "pages/moods/pagesettingroommanagermoodsinformation.h"
 
 #include "core/climatestore.h"
-#include "core/cppsqlite3db.h"
 #include "core/devicestore.h"
 #include "core/globals.h"
 #include "core/moodstore.h"
-#include "core/queryhelpers.h"
 #include "devicelink/broadcastsocket.h"
 #include "devicelink/stationhub.h"
 #include "materialwidgets/picturefile.h"

@@ -1,7 +1,6 @@
 #include "pages/settings/pagesettingchangedeviceaddress.h"
 
 #include "core/appsettings.h"
-#include "core/cppsqlite3db.h"
 #include "core/databaseinit.h"
 #include "core/devicelog.h"
 #include "core/globals.h"

@@ -1,6 +1,5 @@
 #include "pages/settings/pagesettingnetwork.h"
 
-#include "core/cppsqlite3db.h"
 #include "core/databaseinit.h"
 #include "core/deviceconversions.h"
 #include "core/globals.h"

@@ -29,11 +29,6 @@ void MarkerView3D::setStaggerInterval(int milliseconds)
     staggerMs() = milliseconds;
 }
 
-int MarkerView3D::staggerInterval()
-{
-    return staggerMs();
-}
-
 void MarkerView3D::setCheckInterval(int milliseconds)
 {
     checkMs() = milliseconds;

@@ -38,7 +38,6 @@ public:
     // Test seams: the gap between the starts of two devices, and the period of the check whether all are done (100 ms
     // each).
     static void setStaggerInterval(int milliseconds);
-    static int staggerInterval();
     static void setCheckInterval(int milliseconds);
     static int checkInterval();
 

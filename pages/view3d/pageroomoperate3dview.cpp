@@ -2,7 +2,6 @@
 
 #include "core/devicestore.h"
 #include "core/globals.h"
-#include "core/queryhelpers.h"
 #include "devicelink/stationhub.h"
 #include "materialwidgets/qtmaterialtabs.h"
 #include "pages/view3d/pageroomoperate3dviewlighting.h"

@@ -1,11 +1,9 @@
 #include "pages/view3d/pagesetting3dviewmanageredit.h"
 
 #include "core/climatestore.h"
-#include "core/cppsqlite3db.h"
 #include "core/devicestore.h"
 #include "core/globals.h"
 #include "core/placementstore.h"
-#include "core/queryhelpers.h"
 #include "devicelink/stationhub.h"
 #include "materialwidgets/picturefile.h"
 #include "materialwidgets/qtmateriallabel.h"

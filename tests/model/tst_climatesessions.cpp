@@ -3,7 +3,6 @@
 // what they store and log, the infra-red key sequences, and the lost connection. Ticks are driven by hand (the
 // tick interval is an hour).
 
-#include "core/cppsqlite3db.h"
 #include "core/globals.h"
 #include "core/messagerecord.h"
 #include "core/projectlist.h"

@@ -1,6 +1,5 @@
 // Loading a room's device records: statements, order, corrections of stored rows and unpacking of packed levels.
 
-#include "core/cppsqlite3db.h"
 #include "core/globals.h"
 #include "model/devicerecordloaders.h"
 #include "tests/support/projectfixture.h"

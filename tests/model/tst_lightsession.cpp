@@ -3,7 +3,6 @@
 // switch with memory, the deferred slider frames, listening, and the cycle's repetition and lost connection. Ticks are
 // driven by hand (the tick interval is an hour).
 
-#include "core/cppsqlite3db.h"
 #include "core/globals.h"
 #include "model/lightsession.h"
 #include "tests/panels/panelbus.h"

@@ -3,7 +3,6 @@
 // golden sequences are the traffic playback has always sent; a change to any byte, to the order or to a pause
 // fails here.
 
-#include "core/cppsqlite3db.h"
 #include "core/globals.h"
 #include "devicelink/broadcastsocket.h"
 #include "devicelink/devicerecords.h"

@@ -3,7 +3,6 @@
 // part that stays silent, the master switched until acknowledged, and listening. Ticks are driven by hand (the
 // tick interval is an hour).
 
-#include "core/cppsqlite3db.h"
 #include "core/globals.h"
 #include "model/devicesession.h"
 #include "model/occupancysession.h"

@@ -4,7 +4,6 @@
 // (a hand-driven tick, a press), and the toasts raised in the step, so that the grouping of the frames into ticks
 // is recorded as well. The transcripts must stay as they are whatever the panels are built from.
 
-#include "core/cppsqlite3db.h"
 #include "core/globals.h"
 #include "materialwidgets/qtmateriallabel.h"
 #include "model/devicerecordloaders.h"

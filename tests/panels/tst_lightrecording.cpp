@@ -4,7 +4,6 @@
 // light is recorded as well. Ticks are given by hand (the tick interval is an hour), so each group is what one
 // action or one tick sends, with the simulated devices answering in between.
 
-#include "core/cppsqlite3db.h"
 #include "core/globals.h"
 #include "materialwidgets/qtmaterialiconbutton.h"
 #include "model/devicerecordloaders.h"

@@ -3,7 +3,6 @@
 // it are read as values, and for the cycle it is no answer. The same reply carrying its fields is taken.
 // Frames are handed to the panels as the transport hands them; nothing goes on the bus.
 
-#include "core/cppsqlite3db.h"
 #include "core/globals.h"
 #include "devicelink/broadcastsocket.h"
 #include "model/devicerecordloaders.h"

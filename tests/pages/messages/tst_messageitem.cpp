@@ -4,6 +4,7 @@
 #include "core/projectlist.h"
 #include "devicelink/broadcastsocket.h"
 #include "materialwidgets/qtmaterialcombobox.h"
+#include "materialwidgets/qtmaterialstyle.h"
 #include "pages/messages/messagedlg.h"
 #include "pages/messages/messageform.h"
 #include "pages/messages/messageitem.h"
@@ -31,6 +32,8 @@ private slots:
     void columnsAndTexts();
     void missingRowsLeaveTheirTextEmpty();
     void longRoomNamesKeepTheirRoomInView();
+    void roomCellKeepsTheRoomsOwnName_data();
+    void roomCellKeepsTheRoomsOwnName();
     void withoutDefinitionOnlyBackgroundBoxAndLine();
     void takesUpdatesOfItsOwnEntryOnly();
     void unterminatedTextsAreCut();
@@ -151,6 +154,77 @@ void TestMessageItem::longRoomNamesKeepTheirRoomInView()
     third.resize(1500, 40);
     QVERIFY(third.paintedTexts().at(3).startsWith("MMM"));
     QVERIFY(third.paintedTexts().at(3).endsWith(QChar(0x2026)));
+}
+
+void TestMessageItem::roomCellKeepsTheRoomsOwnName_data()
+{
+    // The room cell's text fitted into width begins with start and ends with end.
+    QTest::addColumn<QString>("region");
+    QTest::addColumn<QString>("floor");
+    QTest::addColumn<QString>("room");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("end");
+    const QString cut(QChar(0x2026));
+    const QString tower = QString::fromUtf8("Tower A 东楼");
+    const QString suite = QString::fromUtf8("101 总统套房 Suite 👑");
+    const QString wing = "Executive Wing";
+    const QString presidential = "1201 Presidential Suite with Sea View";
+    QTest::newRow("fits whole") << "East"
+                                << "Ground"
+                                << "101" << 200 << "East-Ground-101"
+                                << "East-Ground-101";
+    QTest::newRow("a suite named by its number, wide")
+        << tower << "1" << suite << 450 << tower + "-1-" + suite << tower + "-1-" + suite;
+    QTest::newRow("a suite named by its number, region cut")
+        << tower << "1" << suite << 300 << "Tow" << cut + "-" + suite;
+    QTest::newRow("a suite named by its number, strip width")
+        << tower << "1" << suite << 150 << QString::fromUtf8("101 总统套房") << cut;
+    QTest::newRow("long region and floor") << tower + " " + wing << "Floor 12"
+                                           << "1201" << 150 << "Tower" << cut + "-1201";
+    QTest::newRow("region and floor give way whole") << wing << "Floor 12"
+                                                     << "1201" << 75 << cut + "-1201" << cut + "-1201";
+    QTest::newRow("dashes in the room name") << wing << "Floor 12"
+                                             << "12-01 East" << 170 << "E" << cut + "-12-01 East";
+    QTest::newRow("room fits, its ellipsis does not") << wing << "Floor 12"
+                                                      << "12-01 East" << 115 << "12-01 East"
+                                                      << "12-01 East";
+    QTest::newRow("room name wider than the cell") << "A"
+                                                   << "1" << presidential << 150 << "1201 Pres" << cut;
+    QTest::newRow("region and floor rows missing") << ""
+                                                   << "" << presidential << 150 << "1201 Pres" << cut;
+    QTest::newRow("no room name") << wing << "Floor 12"
+                                  << "" << 80 << "Exec" << cut;
+}
+
+void TestMessageItem::roomCellKeepsTheRoomsOwnName()
+{
+    QFETCH(QString, region);
+    QFETCH(QString, floor);
+    QFETCH(QString, room);
+    QFETCH(int, width);
+    QFETCH(QString, start);
+    QFETCH(QString, end);
+    QVERIFY(guestfixture::addRoom(31, region, floor, room));
+    if (region.isEmpty())
+        QVERIFY(gDatabase.execSql("delete from tbl_region where region_id=31") &&
+                gDatabase.execSql("delete from tbl_floor where floor_id=31"));
+    // A strip row, drawing the model's row of the call.
+    MessageItem row(modelKeyOf(addRow(alarmMessage, 1, panelA, 31)), nullptr);
+    row.resize(1500, 40);
+    const QString full = region + "-" + floor + "-" + room;
+    QCOMPARE(row.textCells().at(1).text, full);
+    QCOMPARE(row.textCells().at(1).keepFrom, full.size() - room.size());
+
+    const QFontMetrics metrics(QtMaterialStyle::instance().themeFont(8), &row);
+    const QString shown = LogRow::elideKeeping(metrics, full, full.size() - room.size(), width);
+    if (width == row.textCells().at(1).rect.width())
+        QCOMPARE(row.paintedTexts().at(1), shown);
+    QVERIFY2(metrics.horizontalAdvance(shown) <= width, qPrintable(shown));
+    QVERIFY2(shown.startsWith(start), qPrintable(shown));
+    QVERIFY2(shown.endsWith(end), qPrintable(shown));
+    // What is cut leaves an ellipsis where it was, once; only a room name that just fits alone goes without.
+    QCOMPARE(shown.count(QChar(0x2026)), shown == full || shown == room ? 0 : 1);
 }
 
 void TestMessageItem::withoutDefinitionOnlyBackgroundBoxAndLine()

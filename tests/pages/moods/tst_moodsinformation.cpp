@@ -26,7 +26,6 @@
 
 #include <QImage>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QtTest>
 
 namespace {

@@ -19,7 +19,6 @@
 #include "tests/support/testenv.h"
 
 #include <QSqlDatabase>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QtTest>

@@ -24,7 +24,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QNetworkInterface>
-#include <QSqlQuery>
 #include <QtTest>
 
 namespace {

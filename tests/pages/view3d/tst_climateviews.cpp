@@ -7,7 +7,6 @@
 #include "pages/view3d/climatemarker.h"
 #include "pages/view3d/floorheat3dviewitem.h"
 
-#include "core/cppsqlite3db.h"
 #include "core/globals.h"
 #include "resources/stationresources.h"
 #include "tests/panels/panelbus.h"

@@ -75,6 +75,7 @@ private slots:
     void overlappingMarkersShowBothPanels();
     void operatedLightShowsOnWhenItsPanelCloses();
     void panelOpenedLaterShowsTheSession();
+    void sessionsWithoutPanelShowFirstOnce();
     void markerColours_data();
     void markerColours();
 
@@ -466,6 +467,28 @@ void TestLightView::panelOpenedLaterShowsTheSession()
     // Its session's later changes reach it.
     session->startRefreshDelayed(0);
     QVERIFY(!panel->findChild<QWidget *>("offlineText")->isVisible());
+}
+
+void TestLightView::sessionsWithoutPanelShowFirstOnce()
+{
+    QVERIFY(addLight(roomId, dimmer(1, 20)));
+    QVERIFY(addLight(roomId, dimmer(2, 21)));
+    place(1, 100, 100);
+    place(2, 300, 100);
+    Light3DViewItem *v = view();
+    v->loadRoom(roomId);
+    QCOMPARE(v->markerCount(), 2);
+    // No panel repaints these sessions: their first showing is the one repaint that ends the first-showing timer.
+    QList<QSharedPointer<QSignalSpy>> shown;
+    for (const auto &entry : v->entries()) {
+        QVERIFY(!entry.panel);
+        QVERIFY(entry.session->isFirstShowingDue());
+        shown << QSharedPointer<QSignalSpy>::create(entry.session, &DeviceSession::stateChanged);
+    }
+    for (int i = 0; i < shown.size(); ++i) {
+        QVERIFY(!shown.at(i)->isEmpty() || shown.at(i)->wait());
+        QVERIFY(!v->entries().at(i).session->isFirstShowingDue());
+    }
 }
 
 void TestLightView::markerColours_data()

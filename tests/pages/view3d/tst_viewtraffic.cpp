@@ -10,7 +10,6 @@
 #include "pages/view3d/floorheat3dviewitem.h"
 #include "pages/view3d/light3dviewitem.h"
 
-#include "core/cppsqlite3db.h"
 #include "core/globals.h"
 #include "panels/devicepanel.h"
 #include "panels/lightsliderctrl.h"
@@ -215,8 +214,12 @@ void TestViewTraffic::airConditionerView()
     emit gBroadcastSocket.signalsACStatus(0);
     QTRY_VERIFY(v->entries().at(0).session->isRefreshFinished());
     transcript->mark("all off");
+    const QPointer<DevicePanel> open = v->markerPanel(0);
+    QVERIFY(open && open->isVisible());
     pressAt(v, nowhere);
-    QVERIFY(!v->markerPanel(0) || !v->markerPanel(0)->isVisible());
+    // The press on no marker closed the open panel: hidden at once, no longer the marker's.
+    QVERIFY(!v->markerPanel(0));
+    QVERIFY(open && !open->isVisible());
     emit gBroadcastSocket.signalsACStatus(0);
     transcript->mark("all off, no panel open");
 
