@@ -128,8 +128,9 @@ void setRetryInterval(int ms);
 // Names every kept call in the log as lost and forgets them, their journal too (a test starts afresh).
 void forgetUnsaved(const QString &why);
 
-// The main window's list of service requests in their debounce, which kept requests join when they are written. The first call also ties the last try to the application's quit and the
-// taking up of a project's journal to the hub's signalsProjectStateChanged.
+// The main window's list of service requests in their debounce, which kept requests join when they are written. The
+// first call also ties the last try to the application's quit and the taking up of a project's journal to the hub's
+// signalsProjectStateChanged.
 void attachPending(QList<universalSwitchMessage> *pending);
 // Lets go of the list when it is still the one attached (a window that is gone).
 void detachPending(const QList<universalSwitchMessage> *pending);
