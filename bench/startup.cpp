@@ -5,11 +5,11 @@
 // count.
 //
 //   fresh:  a first start, with no settings, no project list and no project database
-//   hotel:  a start with a current project of 3000 rooms (four dimmers, an occupancy sensor, a master switch and
-//           a wall panel each, with service and alarm definitions)
+//   hotel:  a start with a current project of 3000 rooms or --rooms N (four dimmers, an occupancy sensor, a master
+//           switch and a wall panel each, with service and alarm definitions)
 //
 // The station opens its network ports: run it inside scripts/netns-run on a Release build,
-//     scripts/netns-run build-rel/bench/bench_startup [--rounds N] [--settle-ms MS] [--smoke]
+//     scripts/netns-run build-rel/bench/bench_startup [--rounds N] [--settle-ms MS] [--rooms N] [--smoke]
 // Every program is started on the offscreen platform, and again on a virtual X display (an Xvfb server of
 // 1920x1080 that the bench starts itself) when Xvfb is installed; without it the X display run is left out.
 // Prints "name value" lines: the medians over the rounds, and the ratios of the station to the bare window; the
@@ -313,6 +313,8 @@ int main(int argc, char **argv)
             rounds = qMax(1, args[i + 1].toInt());
         else if (args[i] == "--settle-ms")
             settleMs = qMax(0, args[i + 1].toInt());
+        else if (args[i] == "--rooms")
+            hotelRooms = qMax(1, args[i + 1].toInt());
     }
 
     const QString here = QCoreApplication::applicationDirPath();
