@@ -380,7 +380,11 @@ int main(int argc, char **argv)
         }
 
         const QByteArray x = platform.prefix.toLatin1();
-        const auto figure = [&x](const char *first, const char *rest) { return QByteArray(first) + '_' + x + rest; };
+        const auto figure = [&x](const char *first, const QByteArray &rest) {
+            return QByteArray(first) + '_' + x + rest;
+        };
+        // The hotel's figures carry its size: "hotel_3000_ms" with the default of 3000 rooms.
+        const QByteArray hotel = "hotel_" + QByteArray::number(hotelRooms);
         const double bareMs = median(bareSeries.shownMs);
         const double bareMb = median(bareSeries.idleRssMb);
         const double bareCpuMs = median(bareSeries.shownCpuMs);
@@ -393,18 +397,18 @@ int main(int argc, char **argv)
         print(figure("startup", "bare_ms"), bareMs);
         print(figure("startup", "fresh_ms"), freshMs);
         print(figure("startup", "fresh_ratio"), freshMs / bareMs);
-        print(figure("startup", "hotel_3000_ms"), hotelMs);
-        print(figure("startup", "hotel_3000_ratio"), hotelMs / bareMs);
+        print(figure("startup", hotel + "_ms"), hotelMs);
+        print(figure("startup", hotel + "_ratio"), hotelMs / bareMs);
         print(figure("startup", "cpu_bare_ms"), bareCpuMs);
         print(figure("startup", "cpu_fresh_ms"), freshCpuMs);
         print(figure("startup", "cpu_fresh_ratio"), freshCpuMs / bareCpuMs);
-        print(figure("startup", "cpu_hotel_3000_ms"), hotelCpuMs);
-        print(figure("startup", "cpu_hotel_3000_ratio"), hotelCpuMs / bareCpuMs);
+        print(figure("startup", "cpu_" + hotel + "_ms"), hotelCpuMs);
+        print(figure("startup", "cpu_" + hotel + "_ratio"), hotelCpuMs / bareCpuMs);
         print(figure("idle_rss", "bare_mb"), bareMb);
         print(figure("idle_rss", "fresh_mb"), freshMb);
         print(figure("idle_rss", "fresh_ratio"), freshMb / bareMb);
-        print(figure("idle_rss", "hotel_3000_mb"), hotelMb);
-        print(figure("idle_rss", "hotel_3000_ratio"), hotelMb / bareMb);
+        print(figure("idle_rss", hotel + "_mb"), hotelMb);
+        print(figure("idle_rss", hotel + "_ratio"), hotelMb / bareMb);
         failed += bareSeries.failed + freshSeries.failed + hotelSeries.failed;
     }
     print("failed_starts", failed);
