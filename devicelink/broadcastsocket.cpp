@@ -709,11 +709,14 @@ void BroadcastSocket::continueReading()
     if (gNetworkType == CloudServer) {
         more = readTcp(budget);
     } else {
-        // Everything the sockets hold is taken out first, so what arrives while the frames are handled (or while
-        // the station waits for the CPU) finds the socket empty.
-        drainUdp(udpSocket);
-        drainUdp(sendSocket);
-        more = deliverQueuedUdp(budget);
+        // What an earlier pass took out goes first; then the sockets are read to their end: handed on while the
+        // budget lasts, kept for the next pass after that, so what arrives meanwhile (or while the station waits
+        // for the CPU) finds the sockets empty.
+        deliverQueuedUdp(budget);
+        readUdp(udpSocket, budget);
+        readUdp(sendSocket, budget);
+        more = !udpQueue.empty() || (udpSocket && udpSocket->hasPendingDatagrams()) ||
+               (sendSocket && sendSocket->hasPendingDatagrams());
     }
     if (more)
         scheduleContinuation();
@@ -771,20 +774,31 @@ void BroadcastSocket::deliverTcpFrame(quint8 *buffer, const QByteArray &frame)
     emit dataIsComming(buffer, frame.size());
 }
 
-void BroadcastSocket::drainUdp(QUdpSocket *socket)
+void BroadcastSocket::readUdp(QUdpSocket *socket, ReadBudget &budget)
 {
     // One byte more than a delivered datagram may have: a datagram that reaches it is too long, and is read and
     // dropped like an empty one (a datagram left pending would hold back every one behind it). Reading at once
     // spares asking each datagram's size first, a system call per datagram.
-    char buffer[PacketBufferSize + 1];
-    while (socket && int(udpQueue.size()) < ReceiveQueueLimit && socket->hasPendingDatagrams()) {
+    quint8 buffer[PacketBufferSize + 1];
+    // A receiver may reopen the network while a block is delivered; the old socket is then left alone.
+    while (socket && (socket == udpSocket || socket == sendSocket) && int(udpQueue.size()) < ReceiveQueueLimit &&
+           socket->hasPendingDatagrams()) {
         QHostAddress senderAddress;
         quint16 senderPort = 0;
-        const qint64 got = socket->readDatagram(buffer, sizeof buffer, &senderAddress, &senderPort);
+        const qint64 got =
+            socket->readDatagram(reinterpret_cast<char *>(buffer), sizeof buffer, &senderAddress, &senderPort);
         if (got < 0)
             break;
-        if (got > 0 && got <= PacketBufferSize)
-            udpQueue.push_back({QByteArray(buffer, int(got)), senderAddress});
+        if (got <= 0 || got > PacketBufferSize)
+            continue;
+        // Handed on at once while nothing taken out earlier waits before it and the budget lasts.
+        if (!udpQueue.empty() || !budget.take()) {
+            udpQueue.push_back({QByteArray(reinterpret_cast<const char *>(buffer), int(got)), senderAddress});
+            continue;
+        }
+        std::memset(buffer + got, 0, size_t(PacketBufferSize + 1 - got));
+        if (isAcceptedSource(senderAddress, buffer, got))
+            emit dataIsComming(buffer, got);
     }
 }
 

@@ -182,8 +182,9 @@ private:
     struct ReadBudget;
     bool readTcp(ReadBudget &budget);
     void deliverTcpFrame(quint8 *buffer, const QByteArray &frame);
-    // Takes what the socket holds into udpQueue, up to ReceiveQueueLimit.
-    void drainUdp(QUdpSocket *socket);
+    // Reads what the socket holds: handed on while the budget lasts, then kept in udpQueue (up to
+    // ReceiveQueueLimit).
+    void readUdp(QUdpSocket *socket, ReadBudget &budget);
     // Hands on queued datagrams while the budget lasts; true when some are left for another pass.
     bool deliverQueuedUdp(ReadBudget &budget);
     // Asks the system for ReceiveBufferBytes on the socket and notes (and logs) what it granted.
