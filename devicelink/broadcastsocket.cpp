@@ -712,11 +712,12 @@ void BroadcastSocket::continueReading()
         // What an earlier pass took out goes first; then the sockets are read to their end: handed on while the
         // budget lasts, kept for the next pass after that, so what arrives meanwhile (or while the station waits
         // for the CPU) finds the sockets empty.
+        // What arrives after a socket was read to its end (the station's own answers among it) is announced by
+        // the socket and waits for the gap like any other.
         deliverQueuedUdp(budget);
         readUdp(udpSocket, budget);
         readUdp(sendSocket, budget);
-        more = !udpQueue.empty() || (udpSocket && udpSocket->hasPendingDatagrams()) ||
-               (sendSocket && sendSocket->hasPendingDatagrams());
+        more = !udpQueue.empty();
     }
     if (more)
         scheduleContinuation();
