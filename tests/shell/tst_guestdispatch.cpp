@@ -535,7 +535,8 @@ void TestGuestDispatch::refusedReopenOrCancelIsNotAnnounced()
     const qint64 start = clock;
     panel->sendSwitch(serviceSwitch, quint8(state));
     QTRY_COMPARE(window->pendingGuestRequests().size(), 1);
-    QCOMPARE(panel->answers.size(), 1);
+    // The answer went out with the request taken in; the panel hears it at its socket's next turn.
+    QTRY_COMPARE(panel->answers.size(), 1);
     QCOMPARE(panel->answers.at(0), expectedAnswer(serviceSwitch, quint8(state)));
     clock = start + 20;
     QTRY_VERIFY(window->pendingGuestRequests().isEmpty());
