@@ -1,7 +1,8 @@
 // How fast the station takes in bus traffic, as staff run it: the main window shown on Home with its message
 // strip, a hotel of 3000 rooms with a wall panel each, alarm and service messages configured, and its link
 // in-process against simulated wall panels (UDP) and a cloud server (TCP), driven from threads of their own so
-// that the peers keep their pace whatever the station does. Run inside scripts/netns-run on a Release build;
+// that the peers keep their pace whatever the station does; the wall panels and a collector of the answers, bound
+// beside the station on the bus port, run in a process of their own. Run inside scripts/netns-run on a Release build;
 // prints "name value" lines.
 //
 //   bench_intake [--seconds N] [--alarm-rate R] [--flood-rate R] [--lock-seconds L] [--no-lock] [--one-busy-cpu]
@@ -13,12 +14,15 @@
 // the same watch over as long a time just before, with nothing sent: what the machine itself holds a process up
 // (a virtual machine's pauses show there), below which the busy figure cannot go. With BENCH_VERBOSE set, each
 // burst's counts and each pause over 40 ms go to stderr. cpu_us_per_alarm is the station thread's CPU time per
-// alarm logged in the burst. A second alarm burst follows with another program holding the project file for L
-// seconds (20) from a second into it: longest_stall_under_lock_ms, alarms_stored_after_lock (on disk 30 s after
-// the lock ended), alarms_lossless_per_s_under_lock and how many calls the guest call journal held at most;
-// --no-lock leaves it out. --one-busy-cpu runs the station on one CPU beside two spinning
-// processes. --smoke runs it small: 30 rooms, bursts of one second at
-// 100 alarms and 500 frames a second, one step of each ladder and a short device log.
+// alarm logged in the burst; cpu_us_per_answer is the same per answered frame of a panel the project does not
+// know, sent at the alarms' rate for up to 5 s before it (the answer alone), and alarm_cost_over_answer their ratio.
+// alarm_socket_drops and flood_socket_drops are the datagrams the station's sockets dropped meanwhile, as the system
+// counts them; collector_drops those of the collector itself (0 for the counts to hold). A second alarm burst follows
+// with another program holding the project file for L seconds (20) from a second into it:
+// longest_stall_under_lock_ms, alarms_stored_after_lock (on disk 30 s after the lock ended),
+// alarms_lossless_per_s_under_lock and how many calls the guest call journal held at most; --no-lock leaves it out.
+// --one-busy-cpu runs the station on one CPU beside two spinning processes. --smoke runs it small: 30 rooms, bursts
+// of one second at 100 alarms and 500 frames a second, one step of each ladder and a short device log.
 
 #include "app/pagetable.h"
 #include "bench/benchmode.h"
@@ -54,11 +58,14 @@
 #include <sqlite3.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -159,85 +166,230 @@ bool isAnswer(const quint8 *p, qint64 n)
            p[22] == 0x1D;
 }
 
-int udpSocket(quint16 port, bool bindAny)
+// What the wall panels and the answer collector share with the bench: a file both map. The bench writes the
+// frames and a command; the panel process sends them and counts the answers it hears.
+struct PeerShared
 {
-    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    int one = 1;
-    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    ::setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &one, sizeof one);
-    int size = 8 * 1024 * 1024;
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
-    timeval tv = {0, 50000};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-    sockaddr_in addr = {};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(port);
-    addr.sin_addr.s_addr = bindAny ? htonl(INADDR_ANY) : htonl(0x7F000003); // 127.0.0.3
-    ::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr);
-    return fd;
+    enum { MaxFrames = 4096, SlotBytes = 128 };
+    std::atomic<long> command;  // sequence number of the last command given
+    std::atomic<long> finished; // sequence number of the last command whose frames are all sent
+    std::atomic<long> answers;
+    std::atomic<long long> lastAnswerNs; // kernel stamp of the last answer (CLOCK_REALTIME)
+    std::atomic<long long> firstSendNs;  // when the last command's first frame went out (CLOCK_REALTIME)
+    std::atomic<long> collectorDrops;    // datagrams the collector's own socket dropped
+    std::atomic<int> ready;
+    std::atomic<int> quit;
+    unsigned long collectorInode;
+    long count;
+    double rate;
+    int frameCount;
+    int frameLength[MaxFrames];
+    char frames[MaxFrames][SlotBytes];
+};
+
+long long realtimeNs()
+{
+    timespec ts;
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
 }
 
-// A wall panel on its own threads: sends one frame at an even pace and counts the station's answers.
+PeerShared *mapShared(const QString &path, bool create)
+{
+    const int fd = ::open(path.toLocal8Bit().constData(), create ? (O_RDWR | O_CREAT | O_TRUNC) : O_RDWR, 0600);
+    if (fd < 0 || (create && ::ftruncate(fd, sizeof(PeerShared)) != 0))
+        qFatal("the peers' shared file could not be made");
+    void *p = ::mmap(nullptr, sizeof(PeerShared), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    ::close(fd);
+    if (p == MAP_FAILED)
+        qFatal("the peers' shared file could not be mapped");
+    return static_cast<PeerShared *>(p);
+}
+
+// The wall panels and the collector, in a process of their own (bench_intake --panel-peer FILE): the sender uses a
+// plain socket with the system's default buffers and sends at an even pace; the collector is bound to the bus port
+// beside the station, as another listener on the bus, and counts the answers the station broadcasts.
+int runPanelPeer(const QString &path)
+{
+    pinTo(false);
+    PeerShared *shared = mapShared(path, false);
+
+    const int listenFd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    int one = 1;
+    ::setsockopt(listenFd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    // The collector is the measuring instrument: it must not be what drops (its drops are reported).
+    int size = 8 * 1024 * 1024;
+    if (::setsockopt(listenFd, SOL_SOCKET, SO_RCVBUFFORCE, &size, sizeof size) != 0)
+        ::setsockopt(listenFd, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+    ::setsockopt(listenFd, SOL_SOCKET, SO_RXQ_OVFL, &one, sizeof one);
+    ::setsockopt(listenFd, SOL_SOCKET, SO_TIMESTAMPNS, &one, sizeof one);
+    timeval tv = {0, 50000};
+    ::setsockopt(listenFd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    sockaddr_in addr = {};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(BroadcastSocket::UdpPort);
+    addr.sin_addr.s_addr = htonl(INADDR_ANY);
+    if (::bind(listenFd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0)
+        qFatal("the collector could not bind the bus port");
+    struct stat st = {};
+    ::fstat(listenFd, &st);
+    shared->collectorInode = static_cast<unsigned long>(st.st_ino);
+
+    const int sendFd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    ::setsockopt(sendFd, SOL_SOCKET, SO_BROADCAST, &one, sizeof one);
+    addr.sin_port = 0;
+    addr.sin_addr.s_addr = htonl(0x7F000003); // 127.0.0.3
+    ::bind(sendFd, reinterpret_cast<sockaddr *>(&addr), sizeof addr);
+
+    std::thread collector([&] {
+        quint8 buf[8192];
+        char control[256];
+        while (!shared->quit) {
+            iovec iov = {buf, sizeof buf};
+            msghdr msg = {};
+            msg.msg_iov = &iov;
+            msg.msg_iovlen = 1;
+            msg.msg_control = control;
+            msg.msg_controllen = sizeof control;
+            const ssize_t n = ::recvmsg(listenFd, &msg, 0);
+            if (n <= 0 || !isAnswer(buf, n))
+                continue;
+            for (cmsghdr *c = CMSG_FIRSTHDR(&msg); c; c = CMSG_NXTHDR(&msg, c)) {
+                if (c->cmsg_level != SOL_SOCKET)
+                    continue;
+                if (c->cmsg_type == SO_TIMESTAMPNS) {
+                    timespec ts;
+                    std::memcpy(&ts, CMSG_DATA(c), sizeof ts);
+                    shared->lastAnswerNs = static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+                } else if (c->cmsg_type == SO_RXQ_OVFL) {
+                    quint32 drops = 0;
+                    std::memcpy(&drops, CMSG_DATA(c), sizeof drops);
+                    shared->collectorDrops = long(drops);
+                }
+            }
+            ++shared->answers;
+        }
+    });
+    shared->ready = 1;
+
+    sockaddr_in to = {};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(BroadcastSocket::UdpPort);
+    to.sin_addr.s_addr = htonl(0x7FFFFFFF); // 127.255.255.255, as a panel broadcasts
+    long done = 0;
+    while (!shared->quit) {
+        const long command = shared->command;
+        if (command == done) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
+        }
+        const long count = shared->count;
+        const double rate = shared->rate;
+        const int frames = qMax(1, shared->frameCount);
+        shared->firstSendNs = realtimeNs();
+        const auto begin = Clock::now();
+        for (long i = 0; i < count && !shared->quit; ++i) {
+            // Evenly paced: asleep until shortly before the frame is due, the rest waited out awake.
+            const auto due = begin + std::chrono::nanoseconds(qint64(1e9 * double(i) / rate));
+            if (due - Clock::now() > std::chrono::microseconds(200))
+                std::this_thread::sleep_until(due - std::chrono::microseconds(100));
+            while (Clock::now() < due) {
+            }
+            const int k = int(i % frames);
+            ::sendto(sendFd, shared->frames[k], size_t(shared->frameLength[k]), 0, reinterpret_cast<sockaddr *>(&to),
+                     sizeof to);
+        }
+        done = command;
+        shared->finished = command;
+    }
+    collector.join();
+    ::close(listenFd);
+    ::close(sendFd);
+    return 0;
+}
+
+// The bench's side of the panel process.
 class PanelPeer
 {
 public:
-    PanelPeer()
+    explicit PanelPeer(const QString &program)
     {
-        listenFd = udpSocket(BroadcastSocket::UdpPort, true);
-        sendFd = udpSocket(0, false);
-        reader = std::thread([this] {
-            pinTo(false);
-            quint8 buf[8192];
-            while (!stopping) {
-                const ssize_t n = ::recv(listenFd, buf, sizeof buf, 0);
-                if (n > 0 && isAnswer(buf, n))
-                    ++answers;
-            }
-        });
+        path = QDir::temp().filePath(QString("bench_intake_peer_%1").arg(::getpid()));
+        shared = mapShared(path, true);
+        process.setProgram(program);
+        QStringList args{"--panel-peer", path};
+        if (oneBusyCpu)
+            args << "--one-busy-cpu";
+        process.setArguments(args);
+        process.setProcessChannelMode(QProcess::ForwardedChannels);
+        process.start();
+        QElapsedTimer timer;
+        timer.start();
+        while (!shared->ready && timer.elapsed() < 10000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (!shared->ready)
+            qFatal("the panel process did not start");
     }
     ~PanelPeer()
     {
-        stopping = true;
-        reader.join();
-        ::close(listenFd);
-        ::close(sendFd);
+        shared->quit = 1;
+        process.waitForFinished(5000);
+        ::munmap(shared, sizeof(PeerShared));
+        QFile::remove(path);
     }
 
-    // Sends count copies of frame at rate per second, from a thread; finished is set at the end.
     void start(const QByteArray &frame, long count, double rate) { start(QList<QByteArray>{frame}, count, rate); }
     // Sends count frames at rate per second, taking the frames in turn.
     void start(const QList<QByteArray> &frames, long count, double rate)
     {
-        finished = false;
-        sender = std::thread([this, frames, count, rate] {
-            pinTo(false);
-            sockaddr_in to = {};
-            to.sin_family = AF_INET;
-            to.sin_port = htons(BroadcastSocket::UdpPort);
-            to.sin_addr.s_addr = htonl(0x7FFFFFFF); // 127.255.255.255, as a panel broadcasts
-            const auto begin = Clock::now();
-            for (long i = 0; i < count; ++i) {
-                const auto due = begin + std::chrono::nanoseconds(qint64(1e9 * double(i) / rate));
-                while (Clock::now() < due) {
-                }
-                const QByteArray &frame = frames.at(int(i % frames.size()));
-                ::sendto(sendFd, frame.constData(), size_t(frame.size()), 0, reinterpret_cast<sockaddr *>(&to),
-                         sizeof to);
-            }
-            finished = true;
-        });
+        const int n = qMin(int(frames.size()), int(PeerShared::MaxFrames));
+        for (int i = 0; i < n; ++i) {
+            const QByteArray &f = frames.at(i);
+            Q_ASSERT(f.size() <= PeerShared::SlotBytes);
+            std::memcpy(shared->frames[i], f.constData(), size_t(f.size()));
+            shared->frameLength[i] = f.size();
+        }
+        shared->frameCount = n;
+        shared->count = count;
+        shared->rate = rate;
+        ++issued;
+        shared->command = issued;
     }
-    void join() { sender.join(); }
-
-    std::atomic<long> answers{0};
-    std::atomic<bool> finished{false};
+    void join()
+    {
+        while (shared->finished != issued && !shared->quit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    long answerCount() const { return shared->answers; }
+    bool isFinished() const { return shared->finished == issued; }
+    // Seconds from the first frame of the last command to the kernel's stamp on the last answer heard.
+    double secondsToLastAnswer() const { return double(shared->lastAnswerNs - shared->firstSendNs) / 1e9; }
+    long collectorDrops() const { return shared->collectorDrops; }
+    // Datagrams dropped so far by the other sockets bound to the bus port (the station's), as the system counts them.
+    long stationSocketDrops() const
+    {
+        QFile file("/proc/net/udp");
+        if (!file.open(QIODevice::ReadOnly))
+            return -1;
+        long drops = 0;
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        for (const QByteArray &line : lines) {
+            const QList<QByteArray> f = line.simplified().split(' ');
+            if (f.size() < 13 ||
+                !f.at(1).endsWith(QByteArray(":") + QByteArray::number(BroadcastSocket::UdpPort, 16).toUpper()))
+                continue;
+            if (f.at(9).toULong() == shared->collectorInode)
+                continue;
+            drops += f.last().toLong();
+        }
+        return drops;
+    }
 
 private:
-    int listenFd = -1;
-    int sendFd = -1;
-    std::atomic<bool> stopping{false};
-    std::thread reader;
-    std::thread sender;
+    QString path;
+    PeerShared *shared = nullptr;
+    QProcess process;
+    long issued = 0;
 };
 
 // A cloud server on its own threads: accepts the station, writes frames back to back at a pace and counts the
@@ -322,6 +474,8 @@ public:
     }
     void join() { sender.join(); }
     bool connected() const { return client >= 0; }
+    long answerCount() const { return answers; }
+    bool isFinished() const { return finished; }
 
     std::atomic<long> answers{0};
     std::atomic<bool> finished{false};
@@ -345,18 +499,18 @@ int messageLogRows()
 template <typename Peer> bool lossless(Peer &peer, const QByteArray &frame, double rate, bool countRows)
 {
     const long count = qMax(200L, long(rate)); // about a second of traffic
-    const long answersBefore = peer.answers;
+    const long answersBefore = peer.answerCount();
     const int rowsBefore = countRows ? messageLogRows() : 0;
     peer.start(frame, count, rate);
-    runUntil([&] { return peer.finished.load(); }, 60000);
+    runUntil([&] { return peer.isFinished(); }, 60000);
     peer.join();
-    runUntil([&] { return peer.answers - answersBefore >= count; }, 1000);
+    runUntil([&] { return peer.answerCount() - answersBefore >= count; }, 1000);
     runFor(100);
-    const bool answered = peer.answers - answersBefore == count;
+    const bool answered = peer.answerCount() - answersBefore == count;
     const bool logged = !countRows || messageLogRows() - rowsBefore == count;
     if (qEnvironmentVariableIsSet("BENCH_VERBOSE"))
         std::fprintf(stderr, "rate %.0f: %ld sent, %ld answered, %d logged\n", rate, count,
-                     long(peer.answers - answersBefore), countRows ? messageLogRows() - rowsBefore : 0);
+                     long(peer.answerCount() - answersBefore), countRows ? messageLogRows() - rowsBefore : 0);
     return answered && logged;
 }
 
@@ -430,45 +584,36 @@ struct BurstResult
     long sent = 0;
     long answered = 0;
     long logged = 0;
-    double seconds = 0; // from the first frame to the last answer (or the end of waiting)
+    long socketDrops = 0; // datagrams the station's sockets dropped meanwhile, as the system counts them
+    double seconds = 0;   // from the first frame to the kernel's stamp on the last answer heard (at least the burst)
 };
 
 // Sends count frames at rate, taking them in turn, and waits until every frame is answered (and, when logged
-// rows are counted, logged) or the station has had a few seconds more than the burst lasted.
+// rows are counted, logged) or the station has had a few seconds more than the burst lasted. Answers are counted
+// outside the station, by the collector of the panel process.
 BurstResult burst(PanelPeer &peer, StallWatch &watch, const QList<QByteArray> &frames, long count, double rate,
                   bool countRows)
 {
     BurstResult r;
     r.sent = count;
-    const long answersBefore = peer.answers;
+    const long answersBefore = peer.answerCount();
+    const long dropsBefore = peer.stationSocketDrops();
     const int rowsBefore = countRows ? messageLogRows() : 0;
-    QElapsedTimer timer;
-    timer.start();
-    qint64 lastAnswerNs = 0;
-    long lastAnswers = answersBefore;
     peer.start(frames, count, rate);
     const int limitMs = int(1000.0 * count / rate) + 5000;
-    watch.runUntil(
-        [&] {
-            const long now = peer.answers;
-            if (now != lastAnswers) {
-                lastAnswers = now;
-                lastAnswerNs = timer.nsecsElapsed();
-            }
-            return peer.finished.load() && now - answersBefore >= count;
-        },
-        limitMs);
+    watch.runUntil([&] { return peer.isFinished() && peer.answerCount() - answersBefore >= count; }, limitMs);
     peer.join();
-    r.answered = peer.answers - answersBefore;
-    r.seconds = qMax(double(lastAnswerNs) / 1e9, double(count) / rate);
+    r.answered = peer.answerCount() - answersBefore;
+    r.socketDrops = peer.stationSocketDrops() - dropsBefore;
+    r.seconds = qMax(r.answered > 0 ? peer.secondsToLastAnswer() : 0.0, double(count) / rate);
     if (countRows) {
         // The rows of the frames answered so far; the station may still be writing the last ones.
         watch.runUntil([&] { return messageLogRows() - rowsBefore >= count; }, 2000);
         r.logged = messageLogRows() - rowsBefore;
     }
     if (qEnvironmentVariableIsSet("BENCH_VERBOSE"))
-        std::fprintf(stderr, "burst at %.0f/s: %ld sent, %ld answered, %ld logged in %.2f s\n", rate, r.sent,
-                     r.answered, r.logged, r.seconds);
+        std::fprintf(stderr, "burst at %.0f/s: %ld sent, %ld answered, %ld logged in %.2f s, %ld dropped\n", rate,
+                     r.sent, r.answered, r.logged, r.seconds, r.socketDrops);
     return r;
 }
 
@@ -508,7 +653,7 @@ private:
 void lockFigures(PanelPeer &peer, const QList<QByteArray> &frames, double rate, int seconds, int lockSeconds)
 {
     const int rowsBefore = messageLogRows();
-    const long answersBefore = peer.answers;
+    const long answersBefore = peer.answerCount();
     const long count = long(rate * seconds);
     const QString journal = CallJournal::pathFor(gDatabase.databaseName());
     qint64 journalPeak = 0;
@@ -526,7 +671,7 @@ void lockFigures(PanelPeer &peer, const QList<QByteArray> &frames, double rate, 
         watch.runUntil(
             [&] {
                 sample();
-                return lock.released.load() && peer.finished.load();
+                return lock.released.load() && peer.isFinished();
             },
             (seconds + lockSeconds) * 1000);
         longest = watch.longestMs();
@@ -543,7 +688,7 @@ void lockFigures(PanelPeer &peer, const QList<QByteArray> &frames, double rate, 
         30000);
     // A little longer: a call written twice would show now.
     after.runUntil([] { return false; }, 500);
-    const long answered = peer.answers - answersBefore;
+    const long answered = peer.answerCount() - answersBefore;
     const long stored = messageLogRows() - rowsBefore;
     std::printf("longest_stall_under_lock_ms %.1f\n", longest);
     std::printf("alarms_stored_after_lock %ld of %ld\n", stored, count);
@@ -645,11 +790,15 @@ int main(int argc, char **argv)
 {
     for (int i = 1; i < argc; ++i)
         oneBusyCpu = oneBusyCpu || std::strcmp(argv[i], "--one-busy-cpu") == 0;
+    if (argc > 2 && std::strcmp(argv[1], "--panel-peer") == 0)
+        return runPanelPeer(QString::fromLocal8Bit(argv[2]));
     // Before any thread starts, so that the station's threads all stay on its CPU.
     pinTo(true);
     if (oneBusyCpu)
         startBurners();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Off screen unless a platform is chosen (QT_QPA_PLATFORM=xcb under a virtual display, as staff see it).
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
     testenv::useFreshHome(home);
     QApplication app(argc, argv);
@@ -699,7 +848,7 @@ int main(int argc, char **argv)
 
     registerStationPages();
     {
-        PanelPeer panel;
+        PanelPeer panel(QCoreApplication::applicationFilePath());
         MainWindow window;
         window.resize(1920, 1080);
         window.show();
@@ -718,6 +867,17 @@ int main(int argc, char **argv)
             StallWatch idle;
             idle.runUntil([] { return false; }, smokeRun ? 200 : 2 * seconds * 1000);
             idleStallMs = idle.longestMs();
+        }
+
+        // The answer alone, the anchor of the alarm's cost: frames from a panel the project does not know, at the
+        // alarms' rate, each answered and nothing stored.
+        double cpuPerAnswer = 0;
+        {
+            StallWatch anchor;
+            const double cpuBeforeAnswers = threadCpuUs();
+            const BurstResult u =
+                burst(panel, anchor, {unconfigured}, long(alarmRate * qMin(seconds, 5)), alarmRate, false);
+            cpuPerAnswer = u.answered > 0 ? (threadCpuUs() - cpuBeforeAnswers) / double(u.answered) : 0.0;
         }
 
         // The alarm burst, the unconfigured flood right after it.
@@ -740,10 +900,15 @@ int main(int argc, char **argv)
             print("alarms_lossless_per_s", alarmsLossless ? alarmRate : 0.0);
         }
         std::printf("cpu_us_per_alarm %.1f\n", cpuPerAlarm);
+        std::printf("cpu_us_per_answer %.1f\n", cpuPerAnswer);
+        std::printf("alarm_cost_over_answer %.2f\n", cpuPerAnswer > 0 ? cpuPerAlarm / cpuPerAnswer : 0.0);
+        print("alarm_socket_drops", double(a.socketDrops));
         print("alarms_logged_per_s", double(a.logged) / a.seconds);
         print("alarms_lost", double(a.sent - qMin(a.answered, a.logged)));
         print("answered_per_s_after_alarms", double(f.answered) / f.seconds);
         print("flood_lost", double(f.sent - f.answered));
+        print("flood_socket_drops", double(f.socketDrops));
+        print("collector_drops", double(panel.collectorDrops()));
         std::printf("longest_stall_ms %.1f\n", watch.longestMs());
         std::printf("longest_stall_idle_ms %.1f\n", idleStallMs);
         std::printf("rss_growth_mb_per_10k_rows %.1f\n",

@@ -5,11 +5,11 @@
 // count.
 //
 //   fresh:  a first start, with no settings, no project list and no project database
-//   hotel:  a start with a current project of 3000 rooms (four dimmers, an occupancy sensor, a master switch and
-//           a wall panel each, with service and alarm definitions)
+//   hotel:  a start with a current project of 3000 rooms or --rooms N (four dimmers, an occupancy sensor, a master
+//           switch and a wall panel each, with service and alarm definitions)
 //
 // The station opens its network ports: run it inside scripts/netns-run on a Release build,
-//     scripts/netns-run build-rel/bench/bench_startup [--rounds N] [--settle-ms MS] [--smoke]
+//     scripts/netns-run build-rel/bench/bench_startup [--rounds N] [--settle-ms MS] [--rooms N] [--smoke]
 // Every program is started on the offscreen platform, and again on a virtual X display (an Xvfb server of
 // 1920x1080 that the bench starts itself) when Xvfb is installed; without it the X display run is left out.
 // Prints "name value" lines: the medians over the rounds, and the ratios of the station to the bare window; the
@@ -313,6 +313,8 @@ int main(int argc, char **argv)
             rounds = qMax(1, args[i + 1].toInt());
         else if (args[i] == "--settle-ms")
             settleMs = qMax(0, args[i + 1].toInt());
+        else if (args[i] == "--rooms")
+            hotelRooms = qMax(1, args[i + 1].toInt());
     }
 
     const QString here = QCoreApplication::applicationDirPath();
@@ -378,7 +380,11 @@ int main(int argc, char **argv)
         }
 
         const QByteArray x = platform.prefix.toLatin1();
-        const auto figure = [&x](const char *first, const char *rest) { return QByteArray(first) + '_' + x + rest; };
+        const auto figure = [&x](const char *first, const QByteArray &rest) {
+            return QByteArray(first) + '_' + x + rest;
+        };
+        // The hotel's figures carry its size: "hotel_3000_ms" with the default of 3000 rooms.
+        const QByteArray hotel = "hotel_" + QByteArray::number(hotelRooms);
         const double bareMs = median(bareSeries.shownMs);
         const double bareMb = median(bareSeries.idleRssMb);
         const double bareCpuMs = median(bareSeries.shownCpuMs);
@@ -391,18 +397,18 @@ int main(int argc, char **argv)
         print(figure("startup", "bare_ms"), bareMs);
         print(figure("startup", "fresh_ms"), freshMs);
         print(figure("startup", "fresh_ratio"), freshMs / bareMs);
-        print(figure("startup", "hotel_3000_ms"), hotelMs);
-        print(figure("startup", "hotel_3000_ratio"), hotelMs / bareMs);
+        print(figure("startup", hotel + "_ms"), hotelMs);
+        print(figure("startup", hotel + "_ratio"), hotelMs / bareMs);
         print(figure("startup", "cpu_bare_ms"), bareCpuMs);
         print(figure("startup", "cpu_fresh_ms"), freshCpuMs);
         print(figure("startup", "cpu_fresh_ratio"), freshCpuMs / bareCpuMs);
-        print(figure("startup", "cpu_hotel_3000_ms"), hotelCpuMs);
-        print(figure("startup", "cpu_hotel_3000_ratio"), hotelCpuMs / bareCpuMs);
+        print(figure("startup", "cpu_" + hotel + "_ms"), hotelCpuMs);
+        print(figure("startup", "cpu_" + hotel + "_ratio"), hotelCpuMs / bareCpuMs);
         print(figure("idle_rss", "bare_mb"), bareMb);
         print(figure("idle_rss", "fresh_mb"), freshMb);
         print(figure("idle_rss", "fresh_ratio"), freshMb / bareMb);
-        print(figure("idle_rss", "hotel_3000_mb"), hotelMb);
-        print(figure("idle_rss", "hotel_3000_ratio"), hotelMb / bareMb);
+        print(figure("idle_rss", hotel + "_mb"), hotelMb);
+        print(figure("idle_rss", hotel + "_ratio"), hotelMb / bareMb);
         failed += bareSeries.failed + freshSeries.failed + hotelSeries.failed;
     }
     print("failed_starts", failed);

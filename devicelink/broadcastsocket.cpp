@@ -16,6 +16,11 @@
 
 #include <cstring>
 
+#if defined(Q_OS_UNIX)
+#include <sys/socket.h>
+#include <time.h>
+#endif
+
 namespace {
 
 const quint8 leadInText[10] = {'V', 'O', 'V', 'U', 'Z', 'A', 'V', 'I', 'Z', 'E'};
@@ -183,6 +188,7 @@ void BroadcastSocket::shutDown()
     sendSocket = nullptr;
     tcpSocket = nullptr;
     tcpFramer.clear();
+    udpQueue.clear();
 }
 
 void BroadcastSocket::ensureKeepAliveTimer()
@@ -273,8 +279,31 @@ bool BroadcastSocket::bindUdpSocket(QUdpSocket *socket, const QHostAddress &addr
 {
     if (!socket->bind(address, udpPortNumber, QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint))
         return false;
-    socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, int(ReceiveBufferBytes));
+    sizeReceiveBuffer(socket);
     return true;
+}
+
+void BroadcastSocket::sizeReceiveBuffer(QAbstractSocket *socket)
+{
+    int granted = 0;
+#if defined(Q_OS_UNIX) && defined(SO_RCVBUFFORCE)
+    // Past the system's cap only with the right to administer the network; otherwise as much as the cap allows.
+    const int fd = int(socket->socketDescriptor());
+    int asked = int(ReceiveBufferBytes);
+    if (fd >= 0 && ::setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &asked, sizeof asked) != 0)
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &asked, sizeof asked);
+    socklen_t length = sizeof granted;
+    if (fd < 0 || ::getsockopt(fd, SOL_SOCKET, SO_RCVBUF, &granted, &length) != 0)
+        granted = 0;
+#else
+    socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, int(ReceiveBufferBytes));
+    granted = socket->socketOption(QAbstractSocket::ReceiveBufferSizeSocketOption).toInt();
+#endif
+    if (granted != grantedReceiveBytes)
+        qInfo().noquote() << QString("bus socket receive buffer: %1 KB asked, %2 KB granted")
+                                 .arg(int(ReceiveBufferBytes) / 1024)
+                                 .arg(granted / 1024);
+    grantedReceiveBytes = granted;
 }
 
 bool BroadcastSocket::connectNetwork()
@@ -392,6 +421,7 @@ void BroadcastSocket::closeSockets()
     close(sendSocket);
     close(tcpSocket);
     tcpFramer.clear();
+    udpQueue.clear();
 }
 
 bool BroadcastSocket::resolveHost(const QString &host)
@@ -630,20 +660,41 @@ void BroadcastSocket::setReceivePassGap(int milliseconds)
 }
 
 // What one pass may handle: a number of frames and a slice of time, so that a flood of cheap frames and a
-// burst of costly ones both leave the event loop its turn.
+// burst of costly ones both leave the event loop its turn. The slice is the station's own running: on a CPU
+// shared with busy programs a pass is mostly waiting for its turn on the CPU, and a pass cut by the clock on the
+// wall would take a few frames each time, each pass with its own commit, and fall further behind.
 struct BroadcastSocket::ReadBudget
 {
-    explicit ReadBudget(int frames) : framesLeft(frames) { clock.start(); }
+    explicit ReadBudget(int frames) : framesLeft(frames)
+    {
+        clock.start();
+        cpuStartNs = threadCpuNs();
+    }
     // Takes one frame from the budget; false once it is spent.
     bool take()
     {
-        if (framesLeft <= 0 || clock.elapsed() >= ReceiveTurnBudgetMs)
+        if (framesLeft <= 0)
+            return false;
+        // The time the thread ran is asked only once the wall clock says the slice may be over.
+        if (clock.elapsed() >= ReceiveTurnBudgetMs &&
+            (cpuStartNs < 0 || threadCpuNs() - cpuStartNs >= qint64(ReceiveTurnBudgetMs) * 1000000))
             return false;
         --framesLeft;
         return true;
     }
+    // CPU time of the calling thread in nanoseconds, or -1 where the system does not tell it.
+    static qint64 threadCpuNs()
+    {
+#if defined(Q_OS_UNIX) && defined(CLOCK_THREAD_CPUTIME_ID)
+        timespec ts;
+        if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts) == 0)
+            return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+#endif
+        return -1;
+    }
     int framesLeft;
     QElapsedTimer clock;
+    qint64 cpuStartNs;
 };
 
 void BroadcastSocket::continueReading()
@@ -658,8 +709,15 @@ void BroadcastSocket::continueReading()
     if (gNetworkType == CloudServer) {
         more = readTcp(budget);
     } else {
-        more = readUdp(udpSocket, budget);
-        more = readUdp(sendSocket, budget) || more;
+        // What an earlier pass took out goes first; then the sockets are read to their end: handed on while the
+        // budget lasts, kept for the next pass after that, so what arrives meanwhile (or while the station waits
+        // for the CPU) finds the sockets empty.
+        // What arrives after a socket was read to its end (the station's own answers among it) is announced by
+        // the socket and waits for the gap like any other.
+        deliverQueuedUdp(budget);
+        readUdp(udpSocket, budget);
+        readUdp(sendSocket, budget);
+        more = !udpQueue.empty();
     }
     if (more)
         scheduleContinuation();
@@ -717,26 +775,48 @@ void BroadcastSocket::deliverTcpFrame(quint8 *buffer, const QByteArray &frame)
     emit dataIsComming(buffer, frame.size());
 }
 
-// Hands on datagrams while the budget lasts; true when datagrams are left for another pass.
-bool BroadcastSocket::readUdp(QUdpSocket *socket, ReadBudget &budget)
+void BroadcastSocket::readUdp(QUdpSocket *socket, ReadBudget &budget)
 {
     // One byte more than a delivered datagram may have: a datagram that reaches it is too long, and is read and
     // dropped like an empty one (a datagram left pending would hold back every one behind it). Reading at once
     // spares asking each datagram's size first, a system call per datagram.
     quint8 buffer[PacketBufferSize + 1];
     // A receiver may reopen the network while a block is delivered; the old socket is then left alone.
-    while (socket && (socket == udpSocket || socket == sendSocket) && socket->hasPendingDatagrams()) {
-        if (!budget.take())
-            return true;
-        std::memset(buffer, 0, sizeof buffer);
+    while (socket && (socket == udpSocket || socket == sendSocket) && int(udpQueue.size()) < ReceiveQueueLimit &&
+           socket->hasPendingDatagrams()) {
         QHostAddress senderAddress;
         quint16 senderPort = 0;
         const qint64 got =
             socket->readDatagram(reinterpret_cast<char *>(buffer), sizeof buffer, &senderAddress, &senderPort);
         if (got < 0)
             break;
-        if (got > 0 && got <= PacketBufferSize && isAcceptedSource(senderAddress, buffer, got))
+        if (got <= 0 || got > PacketBufferSize)
+            continue;
+        // Handed on at once while nothing taken out earlier waits before it and the budget lasts.
+        if (!udpQueue.empty() || !budget.take()) {
+            udpQueue.push_back({QByteArray(reinterpret_cast<const char *>(buffer), int(got)), senderAddress});
+            continue;
+        }
+        std::memset(buffer + got, 0, size_t(PacketBufferSize + 1 - got));
+        if (isAcceptedSource(senderAddress, buffer, got))
             emit dataIsComming(buffer, got);
+    }
+}
+
+bool BroadcastSocket::deliverQueuedUdp(ReadBudget &budget)
+{
+    quint8 buffer[PacketBufferSize];
+    // A receiver may reopen the network while a block is delivered; what the old sockets held goes with them.
+    while (!udpQueue.empty()) {
+        if (!budget.take())
+            return true;
+        const QueuedDatagram datagram = std::move(udpQueue.front());
+        udpQueue.pop_front();
+        const qint64 size = datagram.bytes.size();
+        std::memcpy(buffer, datagram.bytes.constData(), size_t(size));
+        std::memset(buffer + size, 0, size_t(PacketBufferSize - size));
+        if (isAcceptedSource(datagram.sender, buffer, size))
+            emit dataIsComming(buffer, size);
     }
     return false;
 }

@@ -9,6 +9,9 @@
 #include <QObject>
 #include <QString>
 
+#include <deque>
+
+class QAbstractSocket;
 class QTcpSocket;
 class QTimer;
 class QUdpSocket;
@@ -36,17 +39,23 @@ public:
         UdpPort = 6000,
         TcpPort = 6010,
         KeepAliveLength = 18,
-        // Datagrams or frames handled per turn of the event loop, and the milliseconds a turn may spend on
-        // them, whichever ends first; the rest wait for the next turn.
+        // Datagrams or frames handled per turn of the event loop, and the milliseconds of the station's own
+        // running a turn may spend on them, whichever ends first; the rest wait for the next turn. On a CPU shared
+        // with other busy programs the time the station is not running does not count against the turn.
         ReceiveBatchLimit = 256,
         ReceiveTurnBudgetMs = 8,
         // Milliseconds from the start of one announced reading pass to the next: what arrives meanwhile is read
         // (and its database writes committed) together, a disk sync per group instead of one per frame in a
         // steady stream. The first frame after a quiet spell is read at once.
         ReceivePassGapMs = 10,
-        // Asked of the system for each bus socket, so a burst that arrives while the station is busy waits
-        // there instead of being dropped (the system may grant less).
-        ReceiveBufferBytes = 8 * 1024 * 1024,
+        // Asked of the system for each bus socket, so a burst that arrives while the station is busy or not
+        // scheduled waits there instead of being dropped: a second of the bus at its limit, 25,000 frames a second,
+        // at the kernel's cost of about 1 KB for each small datagram held. The system may grant less (an ordinary
+        // user gets at most twice net.core.rmem_max); the log says what it granted.
+        ReceiveBufferBytes = 24 * 1024 * 1024,
+        // Datagrams each reading pass may take out of the socket and keep until they are handled, so the socket
+        // is emptied every pass however long handling them takes: about a second of the bus at its limit.
+        ReceiveQueueLimit = 32768,
         // Milliseconds between looks for received data that arrived unannounced.
         ReceiveCheckInterval = 100,
     };
@@ -113,6 +122,10 @@ public:
     const QTimer *receiveCheckClock() const { return receiveCheckTimer; }
     // Bytes of the cloud stream taken in and held until their frame or packet is whole.
     qint64 heldStreamBytes() const { return tcpFramer.buffered(); }
+    // Datagrams taken out of the bus sockets and not yet handed on.
+    int heldDatagrams() const { return int(udpQueue.size()); }
+    // The receive buffer the system granted the last bus socket opened, in bytes (0 before the first open).
+    int grantedReceiveBuffer() const { return grantedReceiveBytes; }
 
     static const char keepAliveText[KeepAliveLength + 1];
 
@@ -169,7 +182,13 @@ private:
     struct ReadBudget;
     bool readTcp(ReadBudget &budget);
     void deliverTcpFrame(quint8 *buffer, const QByteArray &frame);
-    bool readUdp(QUdpSocket *socket, ReadBudget &budget);
+    // Reads what the socket holds: handed on while the budget lasts, then kept in udpQueue (up to
+    // ReceiveQueueLimit).
+    void readUdp(QUdpSocket *socket, ReadBudget &budget);
+    // Hands on queued datagrams while the budget lasts; true when some are left for another pass.
+    bool deliverQueuedUdp(ReadBudget &budget);
+    // Asks the system for ReceiveBufferBytes on the socket and notes (and logs) what it granted.
+    void sizeReceiveBuffer(QAbstractSocket *socket);
     // Starts the next reading pass after delayMs, unless one is due sooner.
     void scheduleContinuation(int delayMs = 0);
     // Milliseconds until an announced pass may start: what is left of the gap since the last pass began.
@@ -191,6 +210,14 @@ private:
     QTcpSocket *tcpSocket = nullptr;
     // The cloud connection's bytes not yet handed on as whole frames.
     StreamFramer tcpFramer;
+    // Datagrams taken out of the bus sockets, oldest first, with their senders, waiting to be handed on.
+    struct QueuedDatagram
+    {
+        QByteArray bytes;
+        QHostAddress sender;
+    };
+    std::deque<QueuedDatagram> udpQueue;
+    int grantedReceiveBytes = 0;
     // The next reading pass, when one pass could not take everything.
     QTimer *continuationTimer = nullptr;
     int batchLimit = ReceiveBatchLimit;

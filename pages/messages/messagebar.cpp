@@ -24,6 +24,9 @@ MessageBar::MessageBar(QWidget *parent) : QWidget(parent)
 {
     rowsBox = new QtMaterialGroupBox(QString(), nullptr);
     rowsBox->setStyleSheet("QGroupBox{border:none;}");
+    // The container grows by a row with each call; what it already shows stays as it is, so growing repaints only
+    // the new part, which is below the view in a long strip, and not the rows in view once per pass.
+    rowsBox->setAttribute(Qt::WA_StaticContents);
     canvas = new QtMaterialCanvas(nullptr);
     canvas->setWidget(rowsBox);
     canvas->setWidgetResizable(true);
@@ -137,17 +140,15 @@ void MessageBar::addRows(int first, int last)
 {
     const GuestMessageModel &model = GuestMessageModel::instance();
     // The model only appends; the new rows go below the last one.
-    for (int position = first; position <= last; ++position) {
-        rowList.insert(position, {model.at(position).key, nextGridRow, nullptr});
-        ++nextGridRow;
-        // A row below the view (as the rows of a burst are, once the strip is full) gets no widget until it is
-        // scrolled to.
-        const QPair<int, int> inView = positionsInView();
-        if (position >= inView.first && position <= inView.second) {
-            makeRowWidget(position);
-            shownFirst = shownLast < shownFirst ? position : qMin(shownFirst, position);
-            shownLast = qMax(shownLast, position);
-        }
+    for (int position = first; position <= last; ++position)
+        rowList.insert(position, {model.at(position).key, nextGridRow++, nullptr});
+    // A row below the view (as the rows of a burst are, once the strip is full) gets no widget until it is
+    // scrolled to.
+    const QPair<int, int> inView = positionsInView();
+    for (int position = qMax(first, inView.first); position <= qMin(last, inView.second); ++position) {
+        makeRowWidget(position);
+        shownFirst = shownLast < shownFirst ? position : qMin(shownFirst, position);
+        shownLast = qMax(shownLast, position);
     }
     requestLayout();
 }

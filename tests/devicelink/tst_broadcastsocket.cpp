@@ -182,6 +182,8 @@ private slots:
     void floodLeavesTimersTheirTurn_data();
     void floodLeavesTimersTheirTurn();
     void backlogIsReadInPassesBetweenTimers();
+    void eachPassEmptiesTheSocket();
+    void reopenDropsWhatTheOldSocketsHeld();
     void framesOfAStreamAreReadTogether();
     void cloudDisconnectReported();
     void reopenDoesNotReportDisconnect();
@@ -817,6 +819,65 @@ void TestBroadcastSocket::backlogIsReadInPassesBetweenTimers()
     QCOMPARE(delivered, total);
     QVERIFY2(deliveredWhenTimerFired >= 1 && deliveredWhenTimerFired <= 16,
              qPrintable(QString::number(deliveredWhenTimerFired)));
+}
+
+void TestBroadcastSocket::eachPassEmptiesTheSocket()
+{
+    // A pass reads everything the socket holds, however few datagrams it may hand on: what waits for the next pass
+    // is held by the station, not in the system's buffer, where it could be dropped.
+    QVERIFY(link->connectNetwork());
+    QVERIFY(link->grantedReceiveBuffer() > 0);
+    link->setReceiveBatchLimit(8);
+    const int total = 150;
+    QUdpSocket peer;
+    QVERIFY(peer.bind(QHostAddress(QStringLiteral("127.0.0.3")), 0));
+    for (int i = 0; i < total; ++i) {
+        const QByteArray frame = makeDeviceFrame(1, quint8(1 + i % 200), 0xE01C, 255, 255, hex("0601"));
+        QCOMPARE(peer.writeDatagram(frame, QHostAddress(QStringLiteral("127.0.0.2")), udpPort), qint64(frame.size()));
+    }
+    QList<int> heldAtDelivery;
+    QList<int> sources;
+    QObject::connect(link.get(), &BroadcastSocket::dataIsComming, link.get(), [&](quint8 *buf, qlonglong) {
+        heldAtDelivery.append(link->heldDatagrams());
+        sources.append(buf[18]);
+    });
+    QTRY_COMPARE(heldAtDelivery.size(), total);
+    // The first pass hands on its eight and keeps the rest, which the next passes hand on.
+    QCOMPARE(heldAtDelivery.at(8), total - 9);
+    QCOMPARE(link->heldDatagrams(), 0);
+    // In the order they were sent.
+    for (int i = 0; i < total; ++i)
+        QCOMPARE(sources.at(i), 1 + i % 200);
+}
+
+void TestBroadcastSocket::reopenDropsWhatTheOldSocketsHeld()
+{
+    // A receiver that reopens the network while a datagram is handed on ends the reading of the old sockets: what
+    // they held, taken out already or not, goes with them.
+    QVERIFY(link->connectNetwork());
+    link->setReceiveBatchLimit(8);
+    QUdpSocket peer;
+    QVERIFY(peer.bind(QHostAddress(QStringLiteral("127.0.0.3")), 0));
+    const auto send = [&peer](quint8 device) {
+        const QByteArray frame = makeDeviceFrame(1, device, 0xE01C, 255, 255, hex("0601"));
+        return peer.writeDatagram(frame, QHostAddress(QStringLiteral("127.0.0.2")), udpPort) == frame.size();
+    };
+    for (int i = 0; i < 20; ++i)
+        QVERIFY(send(quint8(10 + i)));
+    QList<int> sources;
+    bool reopened = false;
+    QObject::connect(link.get(), &BroadcastSocket::dataIsComming, link.get(), [&](quint8 *buf, qlonglong) {
+        sources.append(buf[18]);
+        if (!reopened) {
+            reopened = true;
+            QVERIFY(link->connectNetwork());
+        }
+    });
+    QTRY_COMPARE(sources.size(), 1);
+    QCOMPARE(link->heldDatagrams(), 0);
+    QVERIFY(send(99));
+    QTRY_COMPARE(sources.size(), 2);
+    QCOMPARE(sources, QList<int>({10, 99}));
 }
 
 void TestBroadcastSocket::framesOfAStreamAreReadTogether()

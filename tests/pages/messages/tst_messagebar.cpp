@@ -52,6 +52,7 @@ private slots:
     void withoutAudioOutputStillShows();
     void costPerAlarmDoesNotGrowWithTheRows();
     void onlyRowsAroundTheViewHaveWidgets();
+    void rowsInViewAreNotRepaintedByRowsBelow();
 
 private:
     void announce(int id, int type, int status) { guestannounce::announce(announcement(id, type, status)); }
@@ -477,6 +478,61 @@ void TestMessageBar::onlyRowsAroundTheViewHaveWidgets()
     QVERIFY(bar->rowWidget(198));
     QCOMPARE(bar->rowWidget(198)->messageInfo().id, ids.last());
     QCOMPARE(bar->rowWidget(198)->y(), top + 198 * 60);
+}
+
+void TestMessageBar::rowsInViewAreNotRepaintedByRowsBelow()
+{
+    // Paint events of a widget, counted.
+    struct PaintCounter : QObject
+    {
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                ++paints;
+            return false;
+        }
+    };
+    const auto burst = [this](int count) {
+        QList<int> ids;
+        if (!gDatabase.beginTransaction())
+            return false;
+        for (int i = 0; i < count; ++i)
+            ids << addRow(alarmMessage, 1, panelB, roomB);
+        if (!gDatabase.commitTransaction())
+            return false;
+        const int passesBefore = bar->layoutPasses();
+        for (int id : ids)
+            announce(id, 1, 0);
+        return QTest::qWaitFor([&] { return bar->layoutPasses() != passesBefore; });
+    };
+    QVERIFY(burst(30));
+    auto *canvas = bar->findChild<QScrollArea *>();
+    QVERIFY(canvas);
+    QScrollBar *scroll = canvas->verticalScrollBar();
+    QTRY_VERIFY(scroll->isVisible() && scroll->maximum() > 0);
+    MessageItem *top = bar->rowWidget(0);
+    QVERIFY(top && top->isVisible());
+    PaintCounter topPaints;
+    PaintCounter scrollPaints;
+    top->installEventFilter(&topPaints);
+    scroll->installEventFilter(&scrollPaints);
+    // Whatever is still waiting to be painted from the first rows is painted with the scroll bar.
+    scroll->update();
+    QTRY_VERIFY(scrollPaints.paints > 0);
+
+    // More rows below the view grow the container and the scroll range; the rows in view are left as they are.
+    const int rangeBefore = scroll->maximum();
+    const int topBefore = topPaints.paints;
+    const int scrollBefore = scrollPaints.paints;
+    QVERIFY(burst(5));
+    QTRY_VERIFY(scroll->maximum() > rangeBefore);
+    scroll->update();
+    QTRY_VERIFY(scrollPaints.paints > scrollBefore);
+    QCOMPARE(topPaints.paints, topBefore);
+    // A change to the row itself still paints it.
+    top->update();
+    QTRY_VERIFY(topPaints.paints > topBefore);
 }
 
 QTEST_MAIN(TestMessageBar)
