@@ -200,13 +200,22 @@ void TestRoomItem::refreshStartsTheStripThenThePanelsStaggered()
     item->startRefreshDelayed(0);
     const QList<DevicePanel *> panels = item->panels();
     QVERIFY(panels.at(0)->readRuns());
-    QVERIFY(!panels.at(1)->readRuns());
-    QVERIFY(!panels.at(2)->readRuns());
-    QVERIFY(panels.at(1)->hasPendingTick());
+    // The later panels wait their turn, 100 ms apart; their waits end in that order whatever the machine's pace,
+    // so the order is what is watched, not the clock.
+    QList<int> started;
+    QObject watching;
+    for (int i = 1; i < 3; ++i) {
+        const QTimer &wait = panels.at(i)->session().refreshDelay();
+        QVERIFY(!panels.at(i)->readRuns());
+        QVERIFY(panels.at(i)->hasPendingTick());
+        QVERIFY(wait.isActive());
+        QCOMPARE(wait.interval(), 100 * i);
+        connect(&wait, &QTimer::timeout, &watching, [&started, i] { started << i; });
+    }
     QVERIFY(item->strip()->hasPendingTick() || item->strip()->isRefreshFinished());
-    QTRY_VERIFY(panels.at(1)->readRuns());
-    QVERIFY(!panels.at(2)->readRuns());
     QTRY_VERIFY(panels.at(2)->readRuns());
+    QVERIFY(panels.at(1)->readRuns() || panels.at(1)->isRefreshFinished());
+    QCOMPARE(started, QList<int>({1, 2}));
     for (int i = 0; i < 3; ++i)
         QTRY_VERIFY(panels.at(i)->isRefreshFinished());
     for (SimulatedDevice *light : lights)
