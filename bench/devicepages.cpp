@@ -1,9 +1,12 @@
 // How the device pages hold up in a hotel, as staff run them: the main window shown, every room with a wall panel,
 // two dimmers, an air conditioner, a floor heating, an occupancy sensor and a master switch, and alarms coming from
 // the wall panels of many rooms at 200 a second while the pages open. For 300, 3000 and 10,000 rooms:
-//   open_home_ms_<n>              Home opened (the anchor: its cards are made for the view only)
+//   open_home_ms_<n>              Home's first open on the hotel (the anchor, timed as bench/roompages does: the
+//                                 window shown, "Rooms" opened, then Home until it is laid out and painted)
+//   open_home_again_ms_<n>        Home opened again once the window has settled
 //   <page>_view_ms_<n>            a page entered until its cards in view are made and painted, for Lighting, AC and
 //                                 Floor Heat and Lighting entered again (lighting_again)
+//   <page>_view_over_home_<n>     that over Home's first open
 //   <page>_read_all_ms_<n>        until the sessions of every room of the page are read
 //   <page>_longest_pass_ms_<n>    the longest the event loop went without turning from the entry until then
 //   <page>_rss_mb_<n>             the resident memory then
@@ -246,8 +249,8 @@ double openHome(QApplication &app, MainWindow &window)
     return timer.nsecsElapsed() / 1e6;
 }
 
-// Enters a device page and prints its figures under key.
-void enterPage(MainWindow &window, PassWatch &watch, const QString &id, const QString &key, int rooms)
+// Enters a device page and prints its figures under key; homeMs is Home's first open on the same hotel.
+void enterPage(MainWindow &window, PassWatch &watch, const QString &id, const QString &key, int rooms, double homeMs)
 {
     watch.reset();
     QElapsedTimer timer;
@@ -259,7 +262,9 @@ void enterPage(MainWindow &window, PassWatch &watch, const QString &id, const QS
     // The cards in view are made and shown, and a pass has painted them.
     runUntil([&] { return !page->cards().isEmpty() && page->cards().first()->isVisible(); }, 120000);
     QCoreApplication::processEvents();
-    print(QString("%1_view_ms_%2").arg(key).arg(rooms), timer.nsecsElapsed() / 1e6);
+    const double viewMs = timer.nsecsElapsed() / 1e6;
+    print(QString("%1_view_ms_%2").arg(key).arg(rooms), viewMs);
+    print(QString("%1_view_over_home_%2").arg(key).arg(rooms), viewMs / homeMs);
     runUntil([&] { return page->roomsRead() == page->roomCount(); }, 600000);
     print(QString("%1_read_all_ms_%2").arg(key).arg(rooms), timer.nsecsElapsed() / 1e6);
     print(QString("%1_longest_pass_ms_%2").arg(key).arg(rooms), watch.longest);
@@ -303,10 +308,15 @@ void hotelFigures(QApplication &app, const QString &program, int rooms, double a
     makeProject(rooms);
     MainWindow window;
     window.showMaximized();
+    app.processEvents();
+    emit gBroadcastSocket.signalsPageIdChanged("Rooms", "Rooms", QString(), QString());
+    app.processEvents();
+    const double homeMs = openHome(app, window);
+    print(QString("open_home_ms_%1").arg(rooms), homeMs);
     runFor(1000);
     emit gBroadcastSocket.signalsPageIdChanged("Rooms", "Rooms", QString(), QString());
     app.processEvents();
-    print(QString("open_home_ms_%1").arg(rooms), openHome(app, window));
+    print(QString("open_home_again_ms_%1").arg(rooms), openHome(app, window));
     runFor(500);
     const qint64 rssStart = residentKb();
     print(QString("rss_start_mb_%1").arg(rooms), rssStart / 1024.0);
@@ -314,10 +324,10 @@ void hotelFigures(QApplication &app, const QString &program, int rooms, double a
 
     // First with nothing else going on.
     PassWatch watch;
-    enterPage(window, watch, "Lighting", "lighting", rooms);
-    enterPage(window, watch, "AC", "ac", rooms);
-    enterPage(window, watch, "Floor Heat", "floor_heat", rooms);
-    enterPage(window, watch, "Lighting", "lighting_again", rooms);
+    enterPage(window, watch, "Lighting", "lighting", rooms, homeMs);
+    enterPage(window, watch, "AC", "ac", rooms, homeMs);
+    enterPage(window, watch, "Floor Heat", "floor_heat", rooms, homeMs);
+    enterPage(window, watch, "Lighting", "lighting_again", rooms, homeMs);
     runFor(500);
     print(QString("rss_after_entries_mb_%1").arg(rooms), residentKb() / 1024.0);
     scrollFigures(window, rooms);
@@ -333,10 +343,10 @@ void hotelFigures(QApplication &app, const QString &program, int rooms, double a
     if (!peer.waitForStarted())
         qFatal("the wall-panel peer did not start");
     runFor(300);
-    enterPage(window, watch, "Lighting", "alarms_lighting", rooms);
-    enterPage(window, watch, "AC", "alarms_ac", rooms);
-    enterPage(window, watch, "Floor Heat", "alarms_floor_heat", rooms);
-    enterPage(window, watch, "Lighting", "alarms_lighting_again", rooms);
+    enterPage(window, watch, "Lighting", "alarms_lighting", rooms, homeMs);
+    enterPage(window, watch, "AC", "alarms_ac", rooms, homeMs);
+    enterPage(window, watch, "Floor Heat", "alarms_floor_heat", rooms, homeMs);
+    enterPage(window, watch, "Lighting", "alarms_lighting_again", rooms, homeMs);
 
     runUntil([&] { return peer.state() == QProcess::NotRunning; }, int(alarmSeconds * 1000) + 60000);
     const QStringList report = QString::fromLatin1(peer.readAllStandardOutput()).split(' ', Qt::SkipEmptyParts);
