@@ -20,7 +20,12 @@
 #include <QTimer>
 
 #include <functional>
+#include <thread>
 #include <utility>
+
+#ifdef STATION_FONTCONFIG_WARMUP
+#include <fontconfig/fontconfig.h>
+#endif
 
 namespace {
 
@@ -48,10 +53,42 @@ private:
     std::function<void()> pending;
 };
 
+// Reads the system's font configuration on a thread of its own while the main thread connects to the display and
+// loads the settings. The first text the window measures would otherwise read it there, before the window's first
+// frame; the library keeps one configuration for the process and is safe to start from any thread. Joined before
+// any widget is made, so no text is measured while it runs.
+class FontConfigWarmUp
+{
+public:
+    FontConfigWarmUp()
+    {
+#ifdef STATION_FONTCONFIG_WARMUP
+        reader = std::thread([] { FcInit(); });
+#endif
+    }
+    ~FontConfigWarmUp()
+    {
+        wait();
+    }
+    FontConfigWarmUp(const FontConfigWarmUp &) = delete;
+    FontConfigWarmUp &operator=(const FontConfigWarmUp &) = delete;
+
+    void wait()
+    {
+        if (reader.joinable())
+            reader.join();
+    }
+
+private:
+    std::thread reader;
+};
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    FontConfigWarmUp fontConfig;
+
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps, true);
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
@@ -72,6 +109,7 @@ int main(int argc, char **argv)
     QString lockProblem;
     QString lockRemedy;
     if (isAnotherInstanceRunning(QCoreApplication::applicationDirPath() + "/database", &lockProblem, &lockRemedy)) {
+        fontConfig.wait();
         // The second start reads and writes no setting and opens no database.
         if (!lockProblem.isEmpty()) {
             // What is wrong, then what to do about it.
@@ -120,6 +158,7 @@ int main(int argc, char **argv)
     };
 
     int result = 0;
+    fontConfig.wait();
     {
         MainWindow window(nullptr, beforeHomePage);
         window.show();

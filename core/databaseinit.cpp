@@ -19,6 +19,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSqlError>
 #include <QTimer>
 
@@ -130,15 +131,29 @@ VersionOrder versionOrder(const QString &text)
 // could not make that table. Empty when there is none.
 QString tableNameTaken(CppSQLite3DB &database)
 {
+    // SQLite keeps a virtual table as a table whose statement it stores as "CREATE VIRTUAL TABLE ...", with the
+    // spaces after the first two words made one. Every such entry is read in one statement, and each table of the
+    // schema is then looked for among them in the schema's order, its name compared as SQLite's "nocase" compares
+    // (ASCII letters only).
+    const auto folded = [](QString name) {
+        for (QChar &c : name) {
+            if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+                c = QChar(c.unicode() + ('a' - 'A'));
+        }
+        return name;
+    };
+    QHash<QString, QString> kinds;
+    QSqlQuery rows = database.querySql("select name, case when type = 'table' then 'virtual table' else type end"
+                                       " from sqlite_master where type <> 'table' or sql like 'create virtual %'");
+    while (rows.next()) {
+        const QString name = folded(rows.value(0).toString());
+        if (!kinds.contains(name))
+            kinds.insert(name, rows.value(1).toString());
+    }
     for (const SchemaTable &table : DatabaseSchema::tables()) {
-        // SQLite keeps a virtual table as a table whose statement it stores as "CREATE VIRTUAL TABLE ...", with
-        // the spaces after the first two words made one.
-        QSqlQuery row =
-            database.querySql("select case when type = 'table' then 'virtual table' else type end from sqlite_master"
-                              " where name = ? collate nocase and (type <> 'table' or sql like 'create virtual %')",
-                              {table.name});
-        if (row.next())
-            return QString("%1 (%2)").arg(QLatin1String(table.name), row.value(0).toString());
+        const auto kind = kinds.constFind(folded(QString::fromLatin1(table.name)));
+        if (kind != kinds.constEnd())
+            return QString("%1 (%2)").arg(QLatin1String(table.name), kind.value());
     }
     return QString();
 }
@@ -146,8 +161,11 @@ QString tableNameTaken(CppSQLite3DB &database)
 // The first table of the schema that the open database lacks as a table, or an empty text.
 QString missingSchemaTable(CppSQLite3DB &database)
 {
+    // The names are read once: asking for each table would read the whole list again, once per table, on every
+    // start.
+    const QStringList present = database.tables();
     for (const SchemaTable &table : DatabaseSchema::tables()) {
-        if (!database.isTableExist(table.name))
+        if (!present.contains(QLatin1String(table.name), Qt::CaseSensitive))
             return QLatin1String(table.name);
     }
     return QString();
