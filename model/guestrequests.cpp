@@ -798,12 +798,13 @@ bool settleUndecided(QString *why)
     Keeper &k = keeper();
     if (k.undecided.isEmpty())
         return true;
-    QHash<quint32, bool> batchCommitted;
+    // Per batch, whether a row it inserted, or one it updated, is there as it left it. A row inserted tells best:
+    // its id was free before the batch. An update that happened to change nothing would look done either way.
+    QHash<quint32, bool> insertedFound;
+    QHash<quint32, bool> updatedFound;
     QHash<quint64, std::optional<messageRecord>> rowOf; // a call's row found as the batch left it
     QHash<quint64, quint32> lastBatchOf;
     for (const CallJournal::Intent &intent : qAsConst(k.undecided)) {
-        if (!batchCommitted.contains(intent.batch))
-            batchCommitted.insert(intent.batch, false);
         if (intent.arrival != 0 && intent.batch >= lastBatchOf.value(intent.arrival, 0))
             lastBatchOf.insert(intent.arrival, intent.batch);
         if (!intent.hasRow)
@@ -815,8 +816,8 @@ bool settleUndecided(QString *why)
             return false;
         }
         const bool present = stored->has_value() && rowMatches(**stored, intent);
-        if (present)
-            batchCommitted[intent.batch] = true;
+        QHash<quint32, bool> &found = intent.updated ? updatedFound : insertedFound;
+        found[intent.batch] = found.value(intent.batch, false) || present;
         if (intent.arrival != 0 && (present || !rowOf.contains(intent.arrival)))
             rowOf.insert(intent.arrival, present ? *stored : std::nullopt);
     }
@@ -826,8 +827,10 @@ bool settleUndecided(QString *why)
         bool committed = false;
         if (rowOf.contains(call.arrival))
             committed = rowOf.value(call.arrival).has_value();
-        else if (lastBatchOf.contains(call.arrival))
-            committed = batchCommitted.value(lastBatchOf.value(call.arrival));
+        else if (lastBatchOf.contains(call.arrival)) {
+            const quint32 batch = lastBatchOf.value(call.arrival);
+            committed = insertedFound.contains(batch) ? insertedFound.value(batch) : updatedFound.value(batch, false);
+        }
         if (!committed) {
             staying.append(call);
             continue;
