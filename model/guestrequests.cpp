@@ -1208,6 +1208,7 @@ void forgetUnsaved(const QString &why)
     k.reason.clear();
     k.lockedOut = false;
     k.flushPlanned = false;
+    k.undecided.clear();
     k.journalProject = gDatabase.databaseName();
     if (k.retryTimer)
         k.retryTimer->stop();
