@@ -23,6 +23,10 @@ constexpr int checksumAt = recordSize - 4;
 // What a record is: a call, or the mark that the calls up to its arrival are stored.
 constexpr uchar kindCall = 0;
 constexpr uchar kindWritten = 1;
+// The intent of a batch about to be committed (a program that does not know it skips it).
+constexpr uchar kindIntent = 2;
+constexpr uchar intentHasRow = 1;
+constexpr uchar intentUpdated = 2;
 
 // FNV-1a over the record without its checksum: enough to tell a torn or scribbled record from a whole one.
 quint32 checksum(const uchar *data, int length)
@@ -75,6 +79,40 @@ bool decode(const uchar *in, Call &call, uchar &kind)
     call.messageType = qFromLittleEndian<qint32>(in + 40);
     call.messageStatus = qFromLittleEndian<qint32>(in + 44);
     return true;
+}
+
+void encodeIntent(const Intent &intent, uchar *out)
+{
+    std::memset(out, 0, recordSize);
+    std::memcpy(out, magic, 4);
+    qToLittleEndian<quint64>(intent.arrival, out + 4);
+    qToLittleEndian<qint64>(intent.recvSeconds, out + 12);
+    qToLittleEndian<quint32>(intent.batch, out + 20);
+    out[24] = (intent.hasRow ? intentHasRow : 0) | (intent.updated ? intentUpdated : 0);
+    out[25] = kindIntent;
+    qToLittleEndian<qint32>(intent.panelId, out + 28);
+    qToLittleEndian<qint32>(intent.rowId, out + 32);
+    qToLittleEndian<qint32>(intent.messageId, out + 36);
+    qToLittleEndian<qint32>(intent.messageType, out + 40);
+    qToLittleEndian<qint32>(intent.messageStatus, out + 44);
+    qToLittleEndian<quint32>(checksum(out, checksumAt), out + checksumAt);
+}
+
+// A record already found whole by decode, read as an intent.
+Intent decodeIntent(const uchar *in)
+{
+    Intent intent;
+    intent.arrival = qFromLittleEndian<quint64>(in + 4);
+    intent.recvSeconds = qFromLittleEndian<qint64>(in + 12);
+    intent.batch = qFromLittleEndian<quint32>(in + 20);
+    intent.hasRow = (in[24] & intentHasRow) != 0;
+    intent.updated = (in[24] & intentUpdated) != 0;
+    intent.panelId = qFromLittleEndian<qint32>(in + 28);
+    intent.rowId = qFromLittleEndian<qint32>(in + 32);
+    intent.messageId = qFromLittleEndian<qint32>(in + 36);
+    intent.messageType = qFromLittleEndian<qint32>(in + 40);
+    intent.messageStatus = qFromLittleEndian<qint32>(in + 44);
+    return intent;
 }
 
 void appendRecord(QByteArray &bytes, const Call &call, uchar kind)
@@ -171,6 +209,20 @@ bool markWritten(const QString &databasePath, const QVector<quint64> &arrivals, 
     return appendBytes(databasePath, bytes, false, why);
 }
 
+bool appendIntents(const QString &databasePath, const QVector<Intent> &intents, QString *why)
+{
+    if (intents.isEmpty())
+        return true;
+    QByteArray bytes;
+    bytes.reserve(intents.size() * recordSize);
+    for (const Intent &intent : intents) {
+        uchar record[recordSize];
+        encodeIntent(intent, record);
+        bytes.append(reinterpret_cast<const char *>(record), recordSize);
+    }
+    return appendBytes(databasePath, bytes, false, why);
+}
+
 bool rewrite(const QString &databasePath, const QVector<Call> &calls, QString *why)
 {
     const QString path = pathFor(databasePath);
@@ -200,11 +252,15 @@ bool rewrite(const QString &databasePath, const QVector<Call> &calls, QString *w
     return true;
 }
 
-QVector<Call> read(const QString &databasePath, quint64 *lastArrival)
+QVector<Call> read(const QString &databasePath, quint64 *lastArrival, QVector<Intent> *openIntents, quint32 *lastBatch)
 {
     QVector<Call> calls;
     if (lastArrival)
         *lastArrival = 0;
+    if (openIntents)
+        openIntents->clear();
+    if (lastBatch)
+        *lastBatch = 0;
     QFile file(pathFor(databasePath));
     if (!file.open(QIODevice::ReadOnly))
         return calls;
@@ -212,6 +268,7 @@ QVector<Call> read(const QString &databasePath, quint64 *lastArrival)
     const int whole = bytes.size() / recordSize;
     calls.reserve(whole);
     QSet<quint64> written;
+    QVector<Intent> intents;
     quint64 last = 0;
     int damaged = 0;
     for (int i = 0; i < whole; ++i) {
@@ -226,6 +283,8 @@ QVector<Call> read(const QString &databasePath, quint64 *lastArrival)
             written.insert(call.arrival);
         else if (kind == kindCall)
             calls.append(call);
+        else if (kind == kindIntent)
+            intents.append(decodeIntent(reinterpret_cast<const uchar *>(bytes.constData()) + i * recordSize));
     }
     if (damaged > 0)
         qWarning().noquote() << "guest call journal" << file.fileName() << ":" << damaged << "damaged records skipped";
@@ -237,6 +296,21 @@ QVector<Call> read(const QString &databasePath, quint64 *lastArrival)
     });
     if (lastArrival)
         *lastArrival = last;
+    // A batch is open while any call it names is unmarked: whether its commit happened is for the rows to tell.
+    QSet<quint32> open;
+    QSet<quint64> unmarked;
+    for (const Call &call : qAsConst(calls))
+        unmarked.insert(call.arrival);
+    for (const Intent &intent : qAsConst(intents)) {
+        if (lastBatch)
+            *lastBatch = std::max(*lastBatch, intent.batch);
+        if (intent.arrival != 0 && unmarked.contains(intent.arrival))
+            open.insert(intent.batch);
+    }
+    if (openIntents)
+        for (const Intent &intent : qAsConst(intents))
+            if (open.contains(intent.batch))
+                openIntents->append(intent);
     return calls;
 }
 

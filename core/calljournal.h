@@ -32,6 +32,24 @@ struct Call
 
 constexpr int recordSize = 52;
 
+// Named in the journal, synced, before a batch of kept calls is committed: one record per call of the batch, and
+// one per row the batch writes, with what identifies that row. A crash after the commit but before the calls are
+// marked written leaves the batch's intents without their marks; the rows named tell then whether the commit
+// happened: a row inserted is there with these values, a row updated has the status given.
+struct Intent
+{
+    quint32 batch = 0;
+    quint64 arrival = 0;  // the call; 0 for a row of a service request written in the batch by itself
+    bool hasRow = false;  // the batch wrote the row below
+    bool updated = false; // the row was there before and the batch changed its status to messageStatus
+    qint32 rowId = 0;
+    qint64 recvSeconds = 0;
+    qint32 panelId = 0;
+    qint32 messageId = 0;
+    qint32 messageType = 0;
+    qint32 messageStatus = 0;
+};
+
 // The journal of the project database at databasePath: "." + its file name + ".calls", in its folder.
 QString pathFor(const QString &databasePath);
 // True for the name of a journal file (archives leave such files out).
@@ -42,10 +60,15 @@ bool isJournalName(const QString &fileName);
 // Notes that the calls of these arrivals are stored; they are not read again. Nothing is written when there is no
 // journal.
 [[nodiscard]] bool markWritten(const QString &databasePath, const QVector<quint64> &arrivals, QString *why = nullptr);
+// Appends the intents of a batch and syncs the file to disk. Nothing is written when there is no journal.
+[[nodiscard]] bool appendIntents(const QString &databasePath, const QVector<Intent> &intents, QString *why = nullptr);
 // Makes the journal hold exactly these calls, replacing the file whole; no calls removes it.
 [[nodiscard]] bool rewrite(const QString &databasePath, const QVector<Call> &calls, QString *why = nullptr);
 // The calls of the journal not yet stored, in the order they are to be written; a damaged or torn record is
 // skipped. Empty without a journal. lastArrival, when given, is set to the highest arrival the journal names.
-QVector<Call> read(const QString &databasePath, quint64 *lastArrival = nullptr);
+// openIntents, when given, receives the intents of every batch some call of which is still unmarked (a batch
+// whose commit may or may not have happened), and lastBatch the highest batch the journal names.
+QVector<Call> read(const QString &databasePath, quint64 *lastArrival = nullptr, QVector<Intent> *openIntents = nullptr,
+                   quint32 *lastBatch = nullptr);
 
 } // namespace CallJournal

@@ -20,6 +20,10 @@
 #include <cstring>
 #include <limits>
 
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
 namespace GuestRequests {
 
 namespace {
@@ -78,6 +82,10 @@ struct Keeper
     // The main window's service requests in their debounce; kept requests go through it as live ones do.
     QList<universalSwitchMessage> *pending = nullptr;
     QList<universalSwitchMessage> ownPending;
+    // The intents of batches found in the journal without their calls marked written: settled against the
+    // project's rows before anything else is written. The last batch number used in the journal.
+    QVector<CallJournal::Intent> undecided;
+    quint32 lastBatch = 0;
 };
 
 Keeper &keeper()
@@ -311,10 +319,13 @@ void followProject()
     }
     k.calls = staying;
     k.journalProject = current;
+    k.undecided.clear();
     if (current.isEmpty())
         return;
     quint64 lastArrival = 0;
-    const QVector<CallJournal::Call> records = CallJournal::read(current, &lastArrival);
+    quint32 lastBatch = 0;
+    const QVector<CallJournal::Call> records = CallJournal::read(current, &lastArrival, &k.undecided, &lastBatch);
+    k.lastBatch = std::max(k.lastBatch, lastBatch);
     k.nextArrival = std::max(k.nextArrival, lastArrival + 1);
     if (records.isEmpty()) {
         // Every call in it was stored before the station could empty it.
@@ -768,6 +779,130 @@ QList<universalSwitchMessage> takeDueInOrder(QList<universalSwitchMessage> &pend
     return due;
 }
 
+// True when the row is the one an intent named, as the batch left it.
+bool rowMatches(const messageRecord &row, const CallJournal::Intent &intent)
+{
+    return row.panel_id == intent.panelId && row.message_id == intent.messageId &&
+           row.message_type == intent.messageType && QString::fromUtf8(row.recv_time) == timeText(intent.recvSeconds) &&
+           (!intent.updated || row.message_status == intent.messageStatus);
+}
+
+// Settles the batches the journal names without their calls marked written: the station ended between a batch's
+// intent and its marks. Ids are handed out anew once a row is deleted, so a row counts only when it is the one the
+// intent named, with the values the batch gave it. A call whose row is there was committed: it is let go and
+// marked written now, not written twice. A call of a committed batch that wrote no row of its own (passed on to the
+// debounce, or of a panel not configured) is let go with it. Every other call stays kept and is written as usual.
+// False, why set, when the rows could not be read; nothing is settled then.
+bool settleUndecided(QString *why)
+{
+    Keeper &k = keeper();
+    if (k.undecided.isEmpty())
+        return true;
+    // Per batch, whether a row it inserted, or one it updated, is there as it left it. A row inserted tells best:
+    // its id was free before the batch. An update that happened to change nothing would look done either way.
+    QHash<quint32, bool> insertedFound;
+    QHash<quint32, bool> updatedFound;
+    QHash<quint64, std::optional<messageRecord>> rowOf; // a call's row found as the batch left it
+    QHash<quint64, quint32> lastBatchOf;
+    for (const CallJournal::Intent &intent : qAsConst(k.undecided)) {
+        if (intent.arrival != 0 && intent.batch >= lastBatchOf.value(intent.arrival, 0))
+            lastBatchOf.insert(intent.arrival, intent.batch);
+        if (!intent.hasRow)
+            continue;
+        const StoreRead<std::optional<messageRecord>> stored = MessageStore::readLog(intent.rowId);
+        if (!stored.ok()) {
+            if (why)
+                *why = stored.error();
+            return false;
+        }
+        const bool present = stored->has_value() && rowMatches(**stored, intent);
+        QHash<quint32, bool> &found = intent.updated ? updatedFound : insertedFound;
+        found[intent.batch] = found.value(intent.batch, false) || present;
+        if (intent.arrival != 0 && (present || !rowOf.contains(intent.arrival)))
+            rowOf.insert(intent.arrival, present ? *stored : std::nullopt);
+    }
+    QVector<quint64> settled;
+    QList<KeptCall> staying;
+    for (const KeptCall &call : qAsConst(k.calls)) {
+        bool committed = false;
+        if (rowOf.contains(call.arrival))
+            committed = rowOf.value(call.arrival).has_value();
+        else if (lastBatchOf.contains(call.arrival)) {
+            const quint32 batch = lastBatchOf.value(call.arrival);
+            committed = insertedFound.contains(batch) ? insertedFound.value(batch) : updatedFound.value(batch, false);
+        }
+        if (!committed) {
+            staying.append(call);
+            continue;
+        }
+        settled.append(call.arrival);
+        const std::optional<messageRecord> row = rowOf.value(call.arrival);
+        if (row && call.shownKey) {
+            universalSwitchMessage msg = call.msg;
+            msg.id = row->id;
+            showNowStored(call.shownKey, msg, *row);
+        } else if (call.shownKey) {
+            dropShown(call.shownKey);
+        }
+    }
+    const QString project = k.journalProject;
+    k.undecided.clear();
+    if (settled.isEmpty())
+        return true;
+    qWarning().noquote() << settled.size() << "guest calls of the journal of project" << baseName(project)
+                         << "were stored before the station ended; they are not written again";
+    k.calls = staying;
+    QString failure;
+    const bool noted = k.calls.isEmpty() ? CallJournal::rewrite(project, {}, &failure)
+                                         : CallJournal::markWritten(project, settled, &failure);
+    if (!noted)
+        qWarning().noquote() << "the journal of project" << baseName(project)
+                             << "could not be told that its guest calls are stored:" << failure;
+    return true;
+}
+
+// Set in the environment of a station started by a test: the process ends at once right before ("before") or
+// right after ("after") the commit of a batch of kept calls, as a crash there would end it.
+QByteArray crashPoint()
+{
+    static const QByteArray point = qgetenv("STATION_TEST_CRASH_AT_KEPT_COMMIT");
+    return point;
+}
+
+// The intents of a batch about to be committed: every call of it, and every row it writes.
+QVector<CallJournal::Intent> batchIntents(quint32 batch, const QList<KeptCall> &calls,
+                                          const QList<std::pair<universalSwitchMessage, bool>> &rows)
+{
+    QVector<CallJournal::Intent> intents;
+    auto rowIntent = [batch](const universalSwitchMessage &msg, bool updated, quint64 arrival) {
+        CallJournal::Intent intent;
+        intent.batch = batch;
+        intent.arrival = arrival;
+        intent.hasRow = true;
+        intent.updated = updated;
+        intent.rowId = msg.id;
+        intent.recvSeconds = msg.recv_seconds;
+        intent.panelId = msg.panel_id;
+        intent.messageId = msg.message_id;
+        intent.messageType = msg.message_type;
+        intent.messageStatus = msg.message_status;
+        return intent;
+    };
+    for (const KeptCall &call : calls) {
+        if (call.msg.id > 0) {
+            intents.append(rowIntent(call.msg, false, call.arrival));
+        } else {
+            CallJournal::Intent intent;
+            intent.batch = batch;
+            intent.arrival = call.arrival;
+            intents.append(intent);
+        }
+    }
+    for (const auto &row : rows)
+        intents.append(rowIntent(row.first, row.second, 0));
+    return intents;
+}
+
 // What one try at the kept calls did.
 struct Replay
 {
@@ -799,12 +934,19 @@ Replay replayKept(int limit, bool takeAll)
     };
     QList<Written> written;
     QList<std::pair<universalSwitchMessage, messageRecord>> released;
+    QList<std::pair<universalSwitchMessage, bool>> releasedRows; // each with whether it updated a row
+    if (!settleUndecided(&result.why)) {
+        result.failed = true;
+        noteFailure(result.why);
+        return result;
+    }
     auto storeDueBy = [&](qint64 time, bool all) {
         for (universalSwitchMessage msg : takeDueInOrder(pending, time, all)) {
             bool opened = false;
             switch (store(msg, &result.why, &opened)) {
             case Stored::Written:
                 released.append({msg, writtenRecord(msg, opened)});
+                releasedRows.append({msg, !opened});
                 break;
             case Stored::Nothing:
                 break;
@@ -859,10 +1001,32 @@ Replay replayKept(int limit, bool takeAll)
             result.reached = i;
             if (!result.failed && i == k.calls.size() && !storeDueBy(now(), takeAll))
                 result.failed = true;
+            // Before the commit, the journal names what the batch writes: a crash between the commit and the
+            // marks below is told from one before the commit at the next start.
+            const bool journaled =
+                std::any_of(written.cbegin(), written.cend(), [](const Written &w) { return w.call.journaled; });
+            if (!result.failed && journaled) {
+                QList<KeptCall> calls;
+                for (const Written &w : qAsConst(written))
+                    calls.append(w.call);
+                QString why;
+                if (!CallJournal::appendIntents(calls.at(0).project, batchIntents(++k.lastBatch, calls, releasedRows),
+                                                &why))
+                    qWarning().noquote() << "the journal of project" << baseName(calls.at(0).project)
+                                         << "could not name the guest calls about to be stored:" << why;
+#ifdef Q_OS_UNIX
+                if (crashPoint() == "before")
+                    ::_exit(86);
+#endif
+            }
             if (result.failed)
                 transaction.rollback();
             else if (!transaction.commit())
                 result.failed = true;
+#ifdef Q_OS_UNIX
+            if (!result.failed && journaled && crashPoint() == "after")
+                ::_exit(86);
+#endif
         }
     }
     if (result.failed) {
@@ -1044,6 +1208,7 @@ void forgetUnsaved(const QString &why)
     k.reason.clear();
     k.lockedOut = false;
     k.flushPlanned = false;
+    k.undecided.clear();
     k.journalProject = gDatabase.databaseName();
     if (k.retryTimer)
         k.retryTimer->stop();

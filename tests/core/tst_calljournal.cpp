@@ -1,5 +1,5 @@
 // The journal of guest calls not yet stored: what is read back after appends, marks of calls written, a record
-// damaged in the middle and one torn at the end.
+// damaged in the middle and one torn at the end; the intents named before a batch's commit.
 
 #include "core/calljournal.h"
 
@@ -17,6 +17,8 @@ private slots:
     void damagedAndTornRecordsAreSkipped_data();
     void damagedAndTornRecordsAreSkipped();
     void emptyRewriteRemovesIt();
+    void intentsOfABatchNotMarkedAreReadBack();
+    void tornIntentIsIgnored();
 
 private:
     QString database() const { return dir.path() + "/Home.db3"; }
@@ -128,6 +130,88 @@ void TestCallJournal::emptyRewriteRemovesIt()
     QVERIFY(CallJournal::rewrite(database(), {}));
     QVERIFY(!QFile::exists(CallJournal::pathFor(database())));
     QVERIFY(CallJournal::read(database()).isEmpty());
+}
+
+namespace {
+CallJournal::Intent intent(quint32 batch, quint64 arrival, qint32 rowId, bool updated = false)
+{
+    CallJournal::Intent i;
+    i.batch = batch;
+    i.arrival = arrival;
+    i.hasRow = rowId > 0;
+    i.updated = updated;
+    i.rowId = rowId;
+    i.recvSeconds = rowId > 0 ? 1000 + rowId : 0;
+    i.panelId = rowId > 0 ? 7 : 0;
+    i.messageId = rowId > 0 ? 12 : 0;
+    i.messageType = rowId > 0 ? 2 : 0;
+    i.messageStatus = updated ? 1 : 0;
+    return i;
+}
+} // namespace
+
+void TestCallJournal::intentsOfABatchNotMarkedAreReadBack()
+{
+    QVERIFY(CallJournal::append(database(), {call(1, 1000, 1000, 6), call(2, 1001, 1001, 7), call(3, 1002, 1002, 6)}));
+    // Batch 1 wrote call 1's row, passed call 2 on, and updated a row of a request by itself.
+    QVERIFY(CallJournal::appendIntents(database(), {intent(1, 1, 40), intent(1, 2, 0), intent(1, 0, 17, true)}));
+    QVector<CallJournal::Intent> open;
+    quint32 lastBatch = 0;
+    quint64 lastArrival = 0;
+    // The calls themselves read as without intents.
+    QCOMPARE(arrivals(CallJournal::read(database(), &lastArrival, &open, &lastBatch)), QList<quint64>({1, 2, 3}));
+    QCOMPARE(arrivals(CallJournal::read(database())), QList<quint64>({1, 2, 3}));
+    QCOMPARE(lastArrival, quint64(3));
+    QCOMPARE(lastBatch, quint32(1));
+    QCOMPARE(open.size(), 3);
+    QCOMPARE(open.at(0).arrival, quint64(1));
+    QVERIFY(open.at(0).hasRow);
+    QVERIFY(!open.at(0).updated);
+    QCOMPARE(open.at(0).rowId, 40);
+    QCOMPARE(open.at(0).recvSeconds, qint64(1040));
+    QCOMPARE(open.at(0).panelId, 7);
+    QCOMPARE(open.at(0).messageId, 12);
+    QCOMPARE(open.at(0).messageType, 2);
+    QCOMPARE(open.at(1).arrival, quint64(2));
+    QVERIFY(!open.at(1).hasRow);
+    QCOMPARE(open.at(2).arrival, quint64(0));
+    QVERIFY(open.at(2).updated);
+    QCOMPARE(open.at(2).rowId, 17);
+    QCOMPARE(open.at(2).messageStatus, 1);
+
+    // Once its calls are marked written, the batch is settled: no intent of it is open.
+    QVERIFY(CallJournal::markWritten(database(), {1, 2}));
+    QCOMPARE(arrivals(CallJournal::read(database(), nullptr, &open, &lastBatch)), QList<quint64>({3}));
+    QVERIFY(open.isEmpty());
+    QCOMPARE(lastBatch, quint32(1));
+    // A batch some of whose calls were marked before a crash stays open.
+    QVERIFY(CallJournal::appendIntents(database(), {intent(2, 3, 41)}));
+    QCOMPARE(arrivals(CallJournal::read(database(), nullptr, &open, &lastBatch)), QList<quint64>({3}));
+    QCOMPARE(open.size(), 1);
+    QCOMPARE(open.at(0).batch, quint32(2));
+    QCOMPARE(lastBatch, quint32(2));
+}
+
+void TestCallJournal::tornIntentIsIgnored()
+{
+    QVERIFY(CallJournal::append(database(), {call(1, 1000, 1000, 6), call(2, 1001, 1001, 6)}));
+    QVERIFY(CallJournal::appendIntents(database(), {intent(1, 1, 40), intent(1, 2, 41)}));
+    // The station ended while the second intent was being written.
+    QFile file(CallJournal::pathFor(database()));
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.resize(file.size() - 20));
+    file.close();
+    QVector<CallJournal::Intent> open;
+    quint32 lastBatch = 0;
+    QCOMPARE(arrivals(CallJournal::read(database(), nullptr, &open, &lastBatch)), QList<quint64>({1, 2}));
+    QCOMPARE(open.size(), 1);
+    QCOMPARE(open.at(0).rowId, 40);
+
+    // The next record goes on at a whole record; the torn intent is not read as anything.
+    QVERIFY(CallJournal::markWritten(database(), {1}));
+    QCOMPARE(arrivals(CallJournal::read(database(), nullptr, &open, &lastBatch)), QList<quint64>({2}));
+    QVERIFY(open.isEmpty());
+    QCOMPARE(lastBatch, quint32(1));
 }
 
 QTEST_MAIN(TestCallJournal)

@@ -33,10 +33,13 @@ private slots:
     void initTestCase();
     void cleanup();
     void callsAnsweredDuringALockSurviveAKill();
+    void aCrashAtTheCommitOfKeptCallsWritesThemOnce_data();
+    void aCrashAtTheCommitOfKeptCallsWritesThemOnce();
 
 private:
     // Starts the station and waits until it answers the panel.
-    bool startStation();
+    // crashAt, when given, makes the station end at once right before or after it commits kept calls.
+    bool startStation(const QString &crashAt = QString());
     void killStation();
 
     QTemporaryDir m_home;
@@ -63,9 +66,14 @@ void TestGuestCallSurvival::cleanup()
     m_panel.reset();
 }
 
-bool TestGuestCallSurvival::startStation()
+bool TestGuestCallSurvival::startStation(const QString &crashAt)
 {
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("STATION_TEST_CRASH_AT_KEPT_COMMIT");
+    if (!crashAt.isEmpty())
+        environment.insert("STATION_TEST_CRASH_AT_KEPT_COMMIT", crashAt);
+    m_process.setProcessEnvironment(environment);
     m_process.start(m_station, QStringList());
     if (!m_process.waitForStarted(10000))
         return false;
@@ -123,6 +131,60 @@ void TestGuestCallSurvival::callsAnsweredDuringALockSurviveAKill()
     QCOMPARE(other.text("select count(*) from tbl_message_log where message_id=12 and panel_id=7 and room_id=3"),
              QString::number(count));
     // Reception times rise with the ids.
+    QCOMPARE(other.text("select count(*) from tbl_message_log a join tbl_message_log b on b.id>a.id "
+                        "where b.recv_time<a.recv_time"),
+             QString("0"));
+    killStation();
+    QCOMPARE(other.text("select count(*) from tbl_message_log"), QString::number(count));
+}
+
+void TestGuestCallSurvival::aCrashAtTheCommitOfKeptCallsWritesThemOnce_data()
+{
+    QTest::addColumn<QString>("crashAt");
+    // The rows are committed but the journal does not say so yet.
+    QTest::newRow("after the commit") << "after";
+    // The journal names the rows about to be written, but none is committed.
+    QTest::newRow("before the commit") << "before";
+}
+
+void TestGuestCallSurvival::aCrashAtTheCommitOfKeptCallsWritesThemOnce()
+{
+    REQUIRE_PRIVATE_NETWORK();
+    QFETCH(QString, crashAt);
+    stationfixture::prepareProject(m_appDir.path(), LocalNetwork);
+    QVERIFY(guestfixture::addPanel(7, panelSubnet, panelDevice, 3));
+    QVERIFY(guestfixture::addMessage(12, 1, "Emergency", "message_02", alarmSwitch));
+    const QString file = ProjectSwitch::databasePath("Home");
+    gDatabase.close();
+    QFile::remove(CallJournal::pathFor(file));
+    m_panel.reset(new SimulatedWallPanel(panelSubnet, panelDevice, BroadcastSocket::UdpPort));
+    QVERIFY(m_panel->isBound());
+
+    QVERIFY(startStation(crashAt));
+    OtherProgram other(file);
+    QVERIFY(other.holdExclusive());
+    const int count = 20;
+    for (int i = 0; i < count; ++i) {
+        const int before = m_panel->answers.size();
+        m_panel->sendSwitch(alarmSwitch, 1);
+        QTRY_VERIFY(m_panel->answers.size() > before);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(CallJournal::read(file).size(), count, 20000);
+    // The lock ends: the station writes the kept calls and ends at the commit.
+    QVERIFY(other.release());
+    QVERIFY(m_process.waitForFinished(30000));
+    QCOMPARE(m_process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_process.exitCode(), 86);
+    QCOMPARE(other.text("select count(*) from tbl_message_log"), QString::number(crashAt == "after" ? count : 0));
+    // None of them is marked written in the journal.
+    QCOMPARE(CallJournal::read(file).size(), count);
+
+    // The next start settles the batch: every call on disk once, in the order it came, and the journal gone.
+    QVERIFY(startStation());
+    QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(CallJournal::pathFor(file)), 30000);
+    QCOMPARE(other.text("select count(*) from tbl_message_log"), QString::number(count));
+    QCOMPARE(other.text("select count(*) from tbl_message_log where message_id=12 and panel_id=7 and room_id=3"),
+             QString::number(count));
     QCOMPARE(other.text("select count(*) from tbl_message_log a join tbl_message_log b on b.id>a.id "
                         "where b.recv_time<a.recv_time"),
              QString("0"));
