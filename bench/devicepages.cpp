@@ -190,18 +190,8 @@ private:
     QElapsedTimer clock;
 };
 
-template <typename Done> void runUntil(Done done, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
-void runFor(int ms)
-{
-    runUntil([] { return false; }, ms);
-}
+using benchmode::runFor;
+using benchmode::runUntil;
 
 // A fresh project of rooms with its alarm message configured, made current.
 void makeProject(int rooms)

@@ -146,19 +146,8 @@ void print(const char *name, double value)
     std::fflush(stdout);
 }
 
-// Runs the station's event loop until done() holds or the time is up.
-template <typename Done> void runUntil(Done done, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
-void runFor(int ms)
-{
-    runUntil([] { return false; }, ms);
-}
+using benchmode::runFor;
+using benchmode::runUntil;
 
 bool isAnswer(const quint8 *p, qint64 n)
 {
