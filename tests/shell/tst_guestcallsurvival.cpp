@@ -41,6 +41,14 @@ private:
     // crashAt, when given, makes the station end at once right before or after it commits kept calls.
     bool startStation(const QString &crashAt = QString());
     void killStation();
+    // A fresh project with the panel's alarm configured, closed here so that only the station writes it, and the
+    // panel on the bus. The project file goes to file.
+    void prepareHome(QString &file);
+    // Sends count alarms one after another, each once the last is answered.
+    void answerAlarms(int count);
+    // Every call of the panel's alarm on disk once, the ids in the order the calls came, and nothing written again
+    // once the station is gone.
+    void checkStoredOnceInOrder(OtherProgram &other, int count);
 
     QTemporaryDir m_home;
     QTemporaryDir m_appDir;
@@ -97,26 +105,54 @@ void TestGuestCallSurvival::killStation()
     m_process.waitForFinished(10000);
 }
 
-void TestGuestCallSurvival::callsAnsweredDuringALockSurviveAKill()
+void TestGuestCallSurvival::prepareHome(QString &file)
 {
-    REQUIRE_PRIVATE_NETWORK();
     stationfixture::prepareProject(m_appDir.path(), LocalNetwork);
     QVERIFY(guestfixture::addPanel(7, panelSubnet, panelDevice, 3));
     QVERIFY(guestfixture::addMessage(12, 1, "Emergency", "message_02", alarmSwitch));
-    const QString file = ProjectSwitch::databasePath("Home");
+    file = ProjectSwitch::databasePath("Home");
     gDatabase.close();
+    QFile::remove(CallJournal::pathFor(file));
     m_panel.reset(new SimulatedWallPanel(panelSubnet, panelDevice, BroadcastSocket::UdpPort));
     QVERIFY(m_panel->isBound());
+}
 
-    QVERIFY(startStation());
-    OtherProgram other(file);
-    QVERIFY(other.holdExclusive());
-    const int count = 20;
+void TestGuestCallSurvival::answerAlarms(int count)
+{
     for (int i = 0; i < count; ++i) {
         const int before = m_panel->answers.size();
         m_panel->sendSwitch(alarmSwitch, 1);
         QTRY_VERIFY(m_panel->answers.size() > before);
     }
+}
+
+void TestGuestCallSurvival::checkStoredOnceInOrder(OtherProgram &other, int count)
+{
+    QCOMPARE(other.text("select count(*) from tbl_message_log where message_id=12 and panel_id=7 and room_id=3"),
+             QString::number(count));
+    // Reception times rise with the ids.
+    QCOMPARE(other.text("select count(*) from tbl_message_log a join tbl_message_log b on b.id>a.id "
+                        "where b.recv_time<a.recv_time"),
+             QString("0"));
+    killStation();
+    QCOMPARE(other.text("select count(*) from tbl_message_log"), QString::number(count));
+}
+
+void TestGuestCallSurvival::callsAnsweredDuringALockSurviveAKill()
+{
+    REQUIRE_PRIVATE_NETWORK();
+    QString file;
+    prepareHome(file);
+    if (QTest::currentTestFailed())
+        return;
+
+    QVERIFY(startStation());
+    OtherProgram other(file);
+    QVERIFY(other.holdExclusive());
+    const int count = 20;
+    answerAlarms(count);
+    if (QTest::currentTestFailed())
+        return;
     // Answered, so the panel will not call again: from here on the calls are the station's to keep.
     QTRY_COMPARE_WITH_TIMEOUT(CallJournal::read(file).size(), count, 20000);
     killStation();
@@ -128,14 +164,7 @@ void TestGuestCallSurvival::callsAnsweredDuringALockSurviveAKill()
     QVERIFY(startStation());
     QTRY_COMPARE_WITH_TIMEOUT(other.text("select count(*) from tbl_message_log"), QString::number(count), 30000);
     QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(CallJournal::pathFor(file)), 10000);
-    QCOMPARE(other.text("select count(*) from tbl_message_log where message_id=12 and panel_id=7 and room_id=3"),
-             QString::number(count));
-    // Reception times rise with the ids.
-    QCOMPARE(other.text("select count(*) from tbl_message_log a join tbl_message_log b on b.id>a.id "
-                        "where b.recv_time<a.recv_time"),
-             QString("0"));
-    killStation();
-    QCOMPARE(other.text("select count(*) from tbl_message_log"), QString::number(count));
+    checkStoredOnceInOrder(other, count);
 }
 
 void TestGuestCallSurvival::aCrashAtTheCommitOfKeptCallsWritesThemOnce_data()
@@ -151,24 +180,18 @@ void TestGuestCallSurvival::aCrashAtTheCommitOfKeptCallsWritesThemOnce()
 {
     REQUIRE_PRIVATE_NETWORK();
     QFETCH(QString, crashAt);
-    stationfixture::prepareProject(m_appDir.path(), LocalNetwork);
-    QVERIFY(guestfixture::addPanel(7, panelSubnet, panelDevice, 3));
-    QVERIFY(guestfixture::addMessage(12, 1, "Emergency", "message_02", alarmSwitch));
-    const QString file = ProjectSwitch::databasePath("Home");
-    gDatabase.close();
-    QFile::remove(CallJournal::pathFor(file));
-    m_panel.reset(new SimulatedWallPanel(panelSubnet, panelDevice, BroadcastSocket::UdpPort));
-    QVERIFY(m_panel->isBound());
+    QString file;
+    prepareHome(file);
+    if (QTest::currentTestFailed())
+        return;
 
     QVERIFY(startStation(crashAt));
     OtherProgram other(file);
     QVERIFY(other.holdExclusive());
     const int count = 20;
-    for (int i = 0; i < count; ++i) {
-        const int before = m_panel->answers.size();
-        m_panel->sendSwitch(alarmSwitch, 1);
-        QTRY_VERIFY(m_panel->answers.size() > before);
-    }
+    answerAlarms(count);
+    if (QTest::currentTestFailed())
+        return;
     QTRY_COMPARE_WITH_TIMEOUT(CallJournal::read(file).size(), count, 20000);
     // The lock ends: the station writes the kept calls and ends at the commit.
     QVERIFY(other.release());
@@ -183,13 +206,7 @@ void TestGuestCallSurvival::aCrashAtTheCommitOfKeptCallsWritesThemOnce()
     QVERIFY(startStation());
     QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(CallJournal::pathFor(file)), 30000);
     QCOMPARE(other.text("select count(*) from tbl_message_log"), QString::number(count));
-    QCOMPARE(other.text("select count(*) from tbl_message_log where message_id=12 and panel_id=7 and room_id=3"),
-             QString::number(count));
-    QCOMPARE(other.text("select count(*) from tbl_message_log a join tbl_message_log b on b.id>a.id "
-                        "where b.recv_time<a.recv_time"),
-             QString("0"));
-    killStation();
-    QCOMPARE(other.text("select count(*) from tbl_message_log"), QString::number(count));
+    checkStoredOnceInOrder(other, count);
 }
 
 QTEST_MAIN(TestGuestCallSurvival)
