@@ -2,6 +2,7 @@
 
 #include "core/deviceconversions.h"
 #include "core/networkstore.h"
+#include "devicelink/broadcastsocket.h"
 #include "devicelink/buscommands.h"
 #include "model/busframe.h"
 
@@ -33,6 +34,7 @@ GatewayExchange::GatewayExchange(QObject *parent) : QObject(parent)
     setNetworkTimer.setInterval(retryIntervalMs);
     connect(&getNetworkTimer, &QTimer::timeout, this, &GatewayExchange::getTick);
     connect(&setNetworkTimer, &QTimer::timeout, this, &GatewayExchange::setTick);
+    connect(&gBroadcastSocket, &BroadcastSocket::dataIsComming, this, &GatewayExchange::dataIsComming);
 }
 
 GatewayExchange::~GatewayExchange() = default;
@@ -52,6 +54,11 @@ QString GatewayExchange::serverAddress(const QString &server) const
     // A name that cannot be looked up is taken as typed, as a name that is no alias.
     const StoreRead<std::optional<QString>> address = NetworkStore::serverAddressOfAlias(server);
     return address.ok() && address->has_value() ? **address : server;
+}
+
+void GatewayExchange::setFormShown(bool shown)
+{
+    formShown = shown;
 }
 
 void GatewayExchange::setRetryInterval(int milliseconds)
@@ -90,9 +97,10 @@ void GatewayExchange::stopWaiting()
     setNetworkTimer.stop();
 }
 
-void GatewayExchange::frameReceived(quint8 *recvBuff, qlonglong recvLength)
+void GatewayExchange::dataIsComming(quint8 *recvBuff, qlonglong recvLength)
 {
-    if (!recvBuff || recvLength <= 0)
+    // Only the exchange of a form on show takes part.
+    if (!formShown || !recvBuff || recvLength <= 0)
         return;
     // The hub's buffer lives only during the emission; the copy reads 0 past what was received.
     const BusFrame frame(recvBuff, recvLength);

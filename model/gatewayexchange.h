@@ -4,6 +4,10 @@
 // them, 0x09, then for a domain 0xBD), each step resent every retry interval until it is answered or its tries
 // are spent. The settings it writes and the address it talks to are the form's as they stand at each send and
 // each reply (the form reader); what it finds, its waiting and its outcome it announces by the signals below.
+//
+// The exchange reads the bus itself, and only while its form is shown (setFormShown): frames that come while no form
+// is in front of the user are not taken, whatever they are. A Get or Set under way when the form goes out of view
+// keeps its retries and ends as it would with a gateway that stopped answering.
 
 #include <QObject>
 #include <QString>
@@ -58,6 +62,11 @@ public:
     // Ends any wait: both timers stopped, counters and flags cleared.
     void stopWaiting();
 
+    // Whether the form the exchange works for is in front of the user; the exchange listens to the bus exactly
+    // then. Nothing else changes: the search stays armed, and a Get or Set under way goes on with its retries.
+    void setFormShown(bool shown);
+    bool isListening() const { return formShown; }
+
     // Test seam: the period of the Get and Set retries (2000 ms).
     void setRetryInterval(int milliseconds);
 
@@ -68,8 +77,6 @@ public:
     const QTimer &setTimer() const { return setNetworkTimer; }
 
 public slots:
-    // A block of received bus data, as the hub hands it out.
-    void frameReceived(quint8 *recvBuff, qlonglong recvLength);
     // One tick of Get and of Set: a send, or the end of the wait.
     void getTick();
     void setTick();
@@ -89,6 +96,8 @@ signals:
     void failed(GatewayExchange::Failure failure);
 
 private:
+    // A block of received bus data, as the hub hands it out; taken only while the exchange listens.
+    void dataIsComming(quint8 *recvBuff, qlonglong recvLength);
     void handleSearchFrame(const BusFrame &frame);
     void handleGatewayReply(const BusFrame &frame);
     void completeSet();
@@ -97,6 +106,7 @@ private:
 
     std::function<Form()> formReader;
     quint16 port = defaultPort;
+    bool formShown = false;
     bool searchArmed = false;
     bool stepOneDone = false;
     bool finished = false;

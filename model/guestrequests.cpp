@@ -79,7 +79,7 @@ struct Keeper
     // Calls announced to be stored when their transaction commits, counted: the last one's rollback handler runs
     // last, and flushes what the rolled-back transaction left to keep.
     quint64 announced = 0;
-    // The main window's service requests in their debounce; kept requests go through it as live ones do.
+    // The intake's service requests in their debounce; kept requests go through it as live ones do.
     QList<universalSwitchMessage> *pending = nullptr;
     QList<universalSwitchMessage> ownPending;
     // The intents of batches found in the journal without their calls marked written: settled against the

@@ -3,8 +3,8 @@
 // and the message, the pending list of service requests and their 20-second debounce, and the rows of the
 // message log that a request opens, re-opens or cancels.
 //
-// The main window owns the pending list and the switch timer and calls these functions. What they keep of their
-// own: the clock seam, and the calls the project could not store yet.
+// The guest intake (model/guestrequestintake.h) answers the frames, owns the pending list and the switch timer and
+// calls these functions. What they keep of their own: the clock seam, and the calls the project could not store yet.
 //
 // What staff see is what is stored. A call is announced as stored only once its row is committed; a call whose
 // row could not be written, whose transaction was rolled back (another program's lock, a full disk), or whose
@@ -128,7 +128,7 @@ void setRetryInterval(int ms);
 // Names every kept call in the log as lost and forgets them, their journal too (a test starts afresh).
 void forgetUnsaved(const QString &why);
 
-// The main window's list of service requests in their debounce, which kept requests join when they are written. The
+// The intake's list of service requests in their debounce, which kept requests join when they are written. The
 // first call also ties the last try to the application's quit and the taking up of a project's journal to the hub's
 // signalsProjectStateChanged.
 void attachPending(QList<universalSwitchMessage> *pending);

@@ -191,11 +191,6 @@ QString databasePath(const QString &projectName)
     return projectFolderPath(projectName) + QString("/%1.db3").arg(projectName);
 }
 
-QString backupPath(const QString &file)
-{
-    return databaseBackupPath(file);
-}
-
 bool openDatabase(const QString &projectName, const std::function<void()> &warn, QString &error)
 {
     return openProject(projectName, warn, error, true, nullptr);

@@ -11,12 +11,8 @@ namespace ProjectSwitch {
 // The path of a project's database file: database/<name>/<name>.db3 in the application folder.
 QString databasePath(const QString &projectName);
 
-// An unused name beside file for keeping it aside: file + ".invalid", else file + ".invalid-2", -3 ...
-// (databaseBackupPath).
-QString backupPath(const QString &file);
-
 // Run just before gDatabase leaves the current project for another one, after the user has confirmed the
-// switch: the last writes that belong to the project being left (the main window's pending guest requests).
+// switch: the last writes that belong to the project being left (the guest requests still in their debounce).
 // An empty function removes it, and drops a switch still waiting for another program (its caller is gone).
 void setBeforeLeaving(const std::function<void()> &hook);
 

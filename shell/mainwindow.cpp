@@ -10,7 +10,6 @@
 #include "materialwidgets/qtmaterialcanvas.h"
 #include "materialwidgets/qtmaterialgroupbox.h"
 #include "materialwidgets/qtmaterialsnackbar.h"
-#include "model/guestrequests.h"
 #include "model/projectswitch.h"
 #include "shell/menubar.h"
 #include "shell/mydialog.h"
@@ -26,8 +25,6 @@
 #include <QPainter>
 #include <QScreen>
 #include <QVBoxLayout>
-
-#include <cstring>
 
 namespace {
 
@@ -96,9 +93,11 @@ MainWindow::MainWindow(QWidget *parent, const std::function<void()> &beforeHomeP
     grid->setRowStretch(1, 1);
     ui->centralwidget->setLayout(grid);
 
-    connect(&switchTimer, &QTimer::timeout, this, &MainWindow::slotsUniversalSwitch);
-
     connect(&gBroadcastSocket, &BroadcastSocket::signalsInformation, this, &MainWindow::slotsInformation);
+    // The wall panels' calls, then the server's login replies: made here, the intake takes up the guest requests'
+    // list, and both hear the bus at this place among the hub's receivers, as the window's one reader did.
+    guestIntake = std::make_unique<GuestRequestIntake>();
+    connect(&gBroadcastSocket, &BroadcastSocket::dataIsComming, guestIntake.get(), &GuestRequestIntake::dataIsComming);
     connect(&gBroadcastSocket, &BroadcastSocket::dataIsComming, this, &MainWindow::dataIsComming);
     connect(&gBroadcastSocket, &BroadcastSocket::signalsPageIdChanged, this, &MainWindow::slotsPageIdChanged);
     connect(&gBroadcastSocket, &BroadcastSocket::signalsNetworkOpen, this, &MainWindow::slotsNetworkOpen);
@@ -112,8 +111,7 @@ MainWindow::MainWindow(QWidget *parent, const std::function<void()> &beforeHomeP
     showMaximized();
     setWindowTitle(tr("Zoduv"));
 
-    ProjectSwitch::setBeforeLeaving([this] { storePendingBeforeLeaving(); });
-    GuestRequests::attachPending(&pendingSwitches);
+    ProjectSwitch::setBeforeLeaving([this] { guestIntake->storePendingBeforeLeaving(); });
 
     // The frame is painted now, before the project is opened and the home page is built: the window is on screen
     // at once, and the page fills it with the next paint.
@@ -127,7 +125,7 @@ MainWindow::MainWindow(QWidget *parent, const std::function<void()> &beforeHomeP
 MainWindow::~MainWindow()
 {
     ProjectSwitch::setBeforeLeaving({});
-    GuestRequests::detachPending(&pendingSwitches);
+    guestIntake.reset();
     delete ui;
 }
 
@@ -225,7 +223,7 @@ void MainWindow::initHomePage()
     emit gBroadcastSocket.signalsNetworkStateChanged(false);
     emit gBroadcastSocket.signalsNetworkOpen();
 
-    switchTimer.start(switchIntervalMs);
+    guestIntake->start(switchIntervalMs);
 }
 
 void MainWindow::slotsInformation(QString info)
@@ -251,60 +249,17 @@ void MainWindow::paintEvent(QPaintEvent *event)
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     loginCycle.stop();
-    switchTimer.stop();
+    guestIntake->stop();
     QMainWindow::closeEvent(event);
 }
 
 void MainWindow::dataIsComming(quint8 *recvBuff, qlonglong recvLength)
 {
-    // The device link reuses its buffer for the next packet, and every check below must see only the bytes
-    // that arrived: the length received, never the size of the buffer.
-    quint8 buffer[BroadcastSocket::PacketBufferSize];
-    std::memset(buffer, 0, sizeof buffer);
+    // A bus frame is the guest intake's; only the server's short packets are read here. Both checks read only the
+    // bytes received.
     const qint64 length = recvBuff ? qBound<qint64>(0, recvLength, BroadcastSocket::PacketBufferSize) : 0;
-    if (length > 0)
-        std::memcpy(buffer, recvBuff, size_t(length));
-
-    if (gBroadcastSocket.checkPacket(buffer, length)) {
-        GuestRequests::SwitchFrame frame;
-        if (GuestRequests::readSwitchFrame(buffer, length, frame)) {
-            // Answered at once and to all devices, before the panel is even looked up.
-            const char payload[2] = {char(frame.switchNo), char(frame.state)};
-            gBroadcastSocket.sendCommand(13, GuestRequests::answerOpcode, 255, 255, payload, 2);
-            handleUniversalSwitch(frame.subnet, frame.device, frame.switchNo, frame.state);
-        }
-        return;
-    }
-
-    if (gBroadcastSocket.checkShortPacket(buffer, length))
-        loginCycle.takeReply(buffer, length);
-}
-
-void MainWindow::handleUniversalSwitch(quint8 subnet, quint8 device, int switchNo, int state)
-{
-    GuestRequests::receive(subnet, device, switchNo, state, pendingSwitches);
-}
-
-void MainWindow::slotsUniversalSwitch()
-{
-    saveSwitchMessages(GuestRequests::takeDue(pendingSwitches, GuestRequests::now()));
-}
-
-void MainWindow::saveSwitchMessages(const QList<universalSwitchMessage> &due)
-{
-    GuestRequests::storeDue(due);
-}
-
-void MainWindow::storePendingBeforeLeaving()
-{
-    // Stored now, before their debounce has run out, rather than into the project that comes next; so are the
-    // calls kept for the project, as far as it can be written.
-    GuestRequests::finishProject(QStringLiteral("the project is left"));
-}
-
-void MainWindow::saveSwitchMessage(universalSwitchMessage msg)
-{
-    GuestRequests::storeDue({msg});
+    if (gBroadcastSocket.checkShortPacket(recvBuff, length) && !gBroadcastSocket.checkPacket(recvBuff, length))
+        loginCycle.takeReply(recvBuff, length);
 }
 
 void MainWindow::slotsNetworkOpen()

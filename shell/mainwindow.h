@@ -3,6 +3,7 @@
 // the page factory and navigation, and the receiver of the hub's navigation and network signals.
 
 #include "devicelink/messagerecords.h"
+#include "model/guestrequestintake.h"
 #include "model/serverlogin.h"
 
 #include <QList>
@@ -12,6 +13,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 class MenuBar;
 class MyDialog;
@@ -43,9 +45,9 @@ public:
     MenuBar *menu() const { return menuBar; }
     QtMaterialGroupBox *pageArea() const { return pageHost; }
     QtMaterialSnackbar *toast() const { return snackbar; }
-    const QTimer &universalSwitchTimer() const { return switchTimer; }
+    const QTimer &universalSwitchTimer() const { return guestIntake->universalSwitchTimer(); }
     const QTimer &networkConnectTimer() const { return loginCycle.timer(); }
-    const QList<universalSwitchMessage> &pendingGuestRequests() const { return pendingSwitches; }
+    const QList<universalSwitchMessage> &pendingGuestRequests() const { return guestIntake->pendingGuestRequests(); }
 
     // The main window's toast keeps at most this many texts waiting behind the one on show.
     static constexpr int toastQueueLimit = 5;
@@ -68,7 +70,6 @@ protected:
 private slots:
     void dataIsComming(quint8 *recvBuff, qlonglong recvLength);
     void slotsInformation(QString info);
-    void slotsUniversalSwitch();
     void slotsPageIdChanged(QString id, QString name, QString prm1, QString prm2);
     void slotsNetworkSetting();
     void slotsProjectSetting(QString projectName);
@@ -77,20 +78,12 @@ private slots:
 
 private:
     void initHomePage();
-    // A wall panel's universal switch changed: log an alarm at once, queue a service request for its debounce.
-    void handleUniversalSwitch(quint8 subnet, quint8 device, int switchNo, int state);
-    // Writes a debounced service request to the message log and announces it.
-    void saveSwitchMessage(universalSwitchMessage msg);
-    // Writes the given service requests and announces those stored; none is lost without a word.
-    void saveSwitchMessages(const QList<universalSwitchMessage> &due);
-    // A project switch is about to leave the current project: the requests still waiting belong to it.
-    void storePendingBeforeLeaving();
 
     QtMaterialSnackbar *snackbar = nullptr;
     // Pages in creation order; they are children of the page host and live as long as the window.
     QList<QPointer<MyDialog>> pages;
-    // Service requests waiting for their debounce.
-    QList<universalSwitchMessage> pendingSwitches;
+    // The wall panels' calls: their answers, and the service requests waiting for their debounce.
+    std::unique_ptr<GuestRequestIntake> guestIntake;
     MenuBar *menuBar = nullptr;
     QtMaterialGroupBox *pageHost = nullptr;
     QtMaterialCanvas *canvas = nullptr;
@@ -98,7 +91,6 @@ private:
     QWidget *messageBar = nullptr;
     // The server login that follows each opening of the network; this window shows its outcome.
     ServerLogin::Cycle loginCycle;
-    QTimer switchTimer;
     // Counts navigation requests, so that a request can tell when a newer one has taken over.
     quint64 navigationRequest = 0;
     Ui::MainWindow *ui = nullptr;

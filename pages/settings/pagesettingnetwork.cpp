@@ -219,7 +219,6 @@ PageSettingNetwork::PageSettingNetwork(const QString &id, const QString &name, Q
     connect(&exchange, &GatewayExchange::failed, this, &PageSettingNetwork::showFailure);
 
     connect(&gBroadcastSocket, &BroadcastSocket::signalsPageEnter, this, &PageSettingNetwork::slotsPageEnter);
-    connect(&gBroadcastSocket, &BroadcastSocket::dataIsComming, this, &PageSettingNetwork::dataIsComming);
     connect(projectCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &PageSettingNetwork::comboBoxChange);
     connect(macCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &PageSettingNetwork::comboBoxChange);
@@ -514,12 +513,17 @@ void PageSettingNetwork::stopWaiting()
     exchange.stopWaiting();
 }
 
-void PageSettingNetwork::dataIsComming(quint8 *recvBuff, qlonglong recvLength)
+void PageSettingNetwork::showEvent(QShowEvent *event)
 {
-    // Only the page shown takes part in an exchange.
-    if (!isVisible())
-        return;
-    exchange.frameReceived(recvBuff, recvLength);
+    MyDialog::showEvent(event);
+    exchange.setFormShown(isVisible());
+}
+
+void PageSettingNetwork::hideEvent(QHideEvent *event)
+{
+    MyDialog::hideEvent(event);
+    // A window minimised leaves the page visible to Qt, and its exchange goes on as before.
+    exchange.setFormShown(isVisible());
 }
 
 void PageSettingNetwork::showGatewayFound(int subnet, int device, const QString &mac)

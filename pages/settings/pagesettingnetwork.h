@@ -60,12 +60,14 @@ public slots:
     void radioButtonServerStyle_clicked();
     void pushButtonSave_clicked();
     void labelSearch_pressed();
-    void dataIsComming(quint8 *recvBuff, qlonglong recvLength);
     void slotsGetNetwork();
     void slotsSetNetwork();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // The gateway exchange hears the bus while the page is on show.
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     // What the exchange found and how it ended, shown in the form and as toasts.

@@ -1,5 +1,5 @@
 // The gateway exchange without a page: search, Get and Set against a simulated gateway on loopback, frame for
-// frame, with a form kept by the test in place of the page's fields.
+// frame, with a form kept by the test in place of the page's fields; and when the exchange listens to the bus.
 
 #include "core/globals.h"
 #include "devicelink/broadcastsocket.h"
@@ -49,6 +49,10 @@ private slots:
     void refusals();
     void cutShortRepliesAreNoAnswer_data();
     void cutShortRepliesAreNoAnswer();
+    void framesTakenOnlyWhileTheFormIsShown_data();
+    void framesTakenOnlyWhileTheFormIsShown();
+    void formHiddenMidExchangeEndsAsSilence_data();
+    void formHiddenMidExchangeEndsAsSilence();
 
 private:
     void search();
@@ -102,7 +106,8 @@ void TestGatewayExchange::init()
             });
     connect(exchange.data(), &GatewayExchange::domainRead, exchange.data(),
             [this](const QString &domain) { form.domain = domain; });
-    connect(&gBroadcastSocket, &BroadcastSocket::dataIsComming, exchange.data(), &GatewayExchange::frameReceived);
+    // The form is on show, as the page's is while the user works with it.
+    exchange->setFormShown(true);
     context = new QObject;
     connect(&gBroadcastSocket, &BroadcastSocket::dataIsComming, context, [this](quint8 *buf, qlonglong length) {
         handled << QByteArray(reinterpret_cast<char *>(buf), int(length));
@@ -462,6 +467,116 @@ void TestGatewayExchange::cutShortRepliesAreNoAnswer()
     QCOMPARE(confirmations->size(), 0);
     QCOMPARE(domains.size(), 0);
     QVERIFY(!waiting());
+}
+
+void TestGatewayExchange::framesTakenOnlyWhileTheFormIsShown_data()
+{
+    QTest::addColumn<bool>("everShown");
+    QTest::newRow("never shown") << false;
+    QTest::newRow("shown, then hidden") << true;
+}
+
+void TestGatewayExchange::framesTakenOnlyWhileTheFormIsShown()
+{
+    QFETCH(bool, everShown);
+    // The exchange the test began with has been shown; a fresh one has not.
+    if (!everShown) {
+        waits.reset();
+        failures.reset();
+        confirmations.reset();
+        exchange.reset(new GatewayExchange);
+        exchange->setRetryInterval(60000);
+        exchange->setFormReader([this] { return form; });
+    }
+    exchange->setFormShown(false);
+    QVERIFY(!exchange->isListening());
+    form.subnetId = gatewaySubnet;
+    form.deviceId = gatewayDevice;
+    QSignalSpy found(exchange.data(), &GatewayExchange::gatewayFound);
+    QSignalSpy settings(exchange.data(), &GatewayExchange::serverSettingsRead);
+
+    // Neither an armed search nor a reply from the form's gateway is taken while no form is on show.
+    exchange->armSearch();
+    const QByteArray searchFrame = gatewaySearchFrame();
+    // Server 192.0.2.9, port 6100, password "ab12", type Server IP.
+    const QByteArray reply = replyFrom(gatewayDevice, QByteArray::fromHex("08F8C000020917D461623132") + char(1));
+    gateway->send(searchFrame);
+    gateway->send(reply);
+    QTRY_VERIFY(handled.contains(searchFrame) && handled.contains(reply));
+    QCOMPARE(found.size(), 0);
+    QCOMPARE(settings.size(), 0);
+    QVERIFY(exchange->isSearchArmed());
+    QCOMPARE(exchange->gatewayPort(), quint16(6000));
+    QVERIFY(!exchange->getTimer().isActive());
+    QVERIFY(gateway->requests().isEmpty());
+
+    // On show, the same frames are taken: the search finds the gateway, and a reply outside any Get fills the form.
+    exchange->setFormShown(true);
+    QVERIFY(exchange->isListening());
+    gateway->silentFor << 0x08;
+    gateway->send(searchFrame);
+    QTRY_COMPARE(found.size(), 1);
+    QVERIFY(!exchange->isSearchArmed());
+    QTRY_COMPARE(gateway->requests().size(), 1);
+    exchange->stopWaiting();
+    gateway->send(reply);
+    QTRY_COMPARE(settings.size(), 1);
+    QCOMPARE(settings.at(0), QVariantList({QString("192.0.2.9"), QString("ab12"), 1}));
+    QCOMPARE(exchange->gatewayPort(), quint16(6100));
+}
+
+void TestGatewayExchange::formHiddenMidExchangeEndsAsSilence_data()
+{
+    QTest::addColumn<bool>("set");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<int>("sends");
+    QTest::addColumn<GatewayExchange::Failure>("timeOut");
+    QTest::newRow("get") << false << QByteArray::fromHex("08F8C000020917D461623132") + char(1) << 3
+                         << GatewayExchange::Failure::GetTimedOut;
+    QTest::newRow("set") << true << QByteArray::fromHex("09F8") << 10 << GatewayExchange::Failure::SetTimedOut;
+}
+
+void TestGatewayExchange::formHiddenMidExchangeEndsAsSilence()
+{
+    QFETCH(bool, set);
+    QFETCH(QByteArray, answer);
+    QFETCH(int, sends);
+    QFETCH(GatewayExchange::Failure, timeOut);
+    const quint8 subCommand = quint8(answer.at(0));
+    gateway->silentFor << subCommand;
+    QSignalSpy settings(exchange.data(), &GatewayExchange::serverSettingsRead);
+    form.server = "192.0.2.9";
+    form.serverType = GatewayExchange::ServerIp;
+    if (set) {
+        form.subnetId = gatewaySubnet;
+        form.deviceId = gatewayDevice;
+        exchange->startSet();
+    } else {
+        search();
+    }
+    QTRY_COMPARE(gateway->requests().size(), 1);
+
+    // The user leaves the form; the gateway's answer comes after.
+    exchange->setFormShown(false);
+    const QByteArray frame = replyFrom(gatewayDevice, answer);
+    gateway->send(frame);
+    QTRY_VERIFY(handled.contains(frame));
+    QCOMPARE(settings.size(), 0);
+    QCOMPARE(confirmations->size(), 0);
+    QCOMPARE(exchange->gatewayPort(), quint16(6000));
+    QVERIFY(waiting());
+
+    // The step goes on asking as if the gateway were silent, and ends with the time-out.
+    exchange->setRetryInterval(10);
+    QTRY_COMPARE(failures->size(), 1);
+    QCOMPARE(failures->at(0).at(0).value<GatewayExchange::Failure>(), timeOut);
+    QVERIFY(!waiting());
+    QVERIFY(!exchange->getTimer().isActive() && !exchange->setTimer().isActive());
+    QTRY_COMPARE(gateway->requests().size(), sends);
+    for (const QByteArray &p : gateway->payloads())
+        QCOMPARE(quint8(p.at(0)), subCommand);
+    QCOMPARE(settings.size(), 0);
+    QCOMPARE(confirmations->size(), 0);
 }
 
 QTEST_MAIN(TestGatewayExchange)

@@ -120,6 +120,7 @@ private slots:
     void failedStatus_data();
     void failedStatus();
     void passwordReadBackAfterASet();
+    void hiddenMidGetTimesOutAndShownAgainListens();
 
 private:
     QWidget *field(const char *name) const;
@@ -1203,6 +1204,45 @@ void TestNetworkPage::passwordReadBackAfterASet()
     QCOMPARE(edit("lineEditPassword")->text(), QString(""));
     QCOMPARE(edit("lineEditPassword")->text().size(), 0);
     QCOMPARE(combo("comboBoxServer")->currentText(), QString("ORV Server USA"));
+}
+
+void TestNetworkPage::hiddenMidGetTimesOutAndShownAgainListens()
+{
+    REQUIRE_PRIVATE_NETWORK();
+    openStationNetwork();
+    gateway->silentFor << 0x08;
+    enterPage();
+    QTest::mouseClick(field("labelSearch"), Qt::LeftButton);
+    gateway->send(searchFrame());
+    QTRY_COMPARE(gateway->requests().size(), 1);
+
+    // Staff leave the page; the gateway's answer comes after and is not taken.
+    page->hide();
+    const QByteArray reply =
+        makeDeviceFrame(gatewaySubnet, gatewayDevice, 0x2025, stationfixture::stationSubnet,
+                        stationfixture::stationDevice, QByteArray::fromHex("08F8C000020917D461623132") + char(1));
+    gateway->send(reply);
+    QTRY_VERIFY(handled.contains(reply));
+    QCOMPARE(edit("lineEditPassword")->text(), QString());
+    QCOMPARE(page->gatewayPort(), quint16(6000));
+    // The Get goes on as with a silent gateway, and says so when its tries are spent.
+    page->setRetryInterval(20);
+    QTRY_COMPARE(toasts->size(), 2);
+    QCOMPARE(toasts->at(1).at(0).toString(), QString("Get Server Information (Time Out)!"));
+    QCOMPARE(gateway->requests().size(), 3);
+    QVERIFY(!page->progressIndicator()->isAnimated());
+    QCOMPARE(edit("lineEditPassword")->text(), QString());
+
+    // Entered again, the page's exchange hears the gateway: a search finds it and reads its settings.
+    page->setRetryInterval(60000);
+    gateway->silentFor.clear();
+    page->show();
+    enterPage();
+    QTest::mouseClick(field("labelSearch"), Qt::LeftButton);
+    gateway->send(searchFrame());
+    QTRY_COMPARE(combo("comboBoxDomain")->currentText(), QString("gw.zoduv.invalid"));
+    QCOMPARE(page->gatewayPort(), quint16(6100));
+    QCOMPARE(edit("lineEditSubnetId")->text(), QString("1"));
 }
 
 QTEST_MAIN(TestNetworkPage)
