@@ -200,6 +200,10 @@ void PageMessage::reload()
             frame.clearRows(built);
             shownFilter.clear();
             frame.showReadFailed(true);
+        } else {
+            // The rows kept leave delete mode with the page, as new rows would.
+            emit signalsLogsChecked(false);
+            emit signalsLogsVisible(false);
         }
         return;
     }

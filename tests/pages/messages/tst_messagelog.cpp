@@ -48,6 +48,7 @@ private slots:
     void entryUnderLockKeepsTheListAndReadsAgain();
     void filterUnderLockSaysReadFailedUntilRead();
     void namesUnreadAtFirstVisitAreReadLater();
+    void deleteUnderLockKeepsTheRowsOutOfDeleteMode();
 
 private:
     QLabel *readFailedNotice() const { return logPage()->findChild<QLabel *>("labelReadFailed"); }
@@ -399,6 +400,32 @@ void TestMessageLog::namesUnreadAtFirstVisitAreReadLater()
     // The names read late filter as those read at once.
     combo("comboBoxType")->setCurrentIndex(2);
     QCOMPARE(rowIds(), QList<int>({ids.at(3), ids.at(1)}));
+}
+
+void TestMessageLog::deleteUnderLockKeepsTheRowsOutOfDeleteMode()
+{
+    pages.go("Message");
+    StationPages::pressLabel(logPage(), "labelDelete");
+    MessageItem *row = logPage()->rows().at(1);
+    emit row->signalsPressed();
+    QVERIFY(row->isChecked());
+    OtherProgram other(gDatabase.databaseName());
+    QVERIFY(other.holdExclusive());
+    pages.toasts.clear();
+    StationPages::pressLabel(logPage(), "labelDelete");
+    QCOMPARE(pages.boxTexts, QStringList{"1 msgs will be deleted."});
+    // Nothing could go, and the list could not be read again: the rows stay, out of delete mode as after any
+    // listing.
+    QCOMPARE(pages.toasts.first(), QString("Delete failed!"));
+    QCOMPARE(rowIds(), QList<int>({ids.at(4), ids.at(3), ids.at(2), ids.at(1), ids.at(0)}));
+    QCOMPARE(logPage()->rows().at(1), row);
+    QVERIFY(!row->isChecked());
+    QVERIFY(!row->isCheckBoxVisible());
+    QVERIFY(logPage()->findChild<QWidget *>("pushButtonCancel")->isHidden());
+
+    QVERIFY(other.release());
+    QTRY_VERIFY(!logPage()->rows().contains(row));
+    QCOMPARE(rowIds(), QList<int>({ids.at(4), ids.at(3), ids.at(2), ids.at(1), ids.at(0)}));
 }
 
 QTEST_MAIN(TestMessageLog)
