@@ -127,21 +127,24 @@ void TestCardsUnderLock::firstListingUnderALockSaysReadFailed()
     QFETCH(bool, switchProject);
     addPlace("A", "1", "101");
     window.reset(new MainWindow);
-    RoomCardGrid *cards = nullptr;
+    RoomCardGrid *homeCards = home()->strip()->roomCards();
     if (switchProject) {
         go("Rooms");
-        cards = rooms()->roomCards();
-        QCOMPARE(names(cards), QStringList({"A-1-101"}));
+        QCOMPARE(names(rooms()->roomCards()), QStringList({"A-1-101"}));
         openFreshDatabase(QDir(tmp.path()).filePath("other.db3"));
         addPlace("X", "7", "701");
     }
-    go("Home");
     OtherProgram other(gDatabase.databaseName());
     QVERIFY(other.holdExclusive());
-    if (switchProject)
+    if (switchProject) {
+        // Home, hidden, follows the switch: it does not offer the old project's rooms as the new one's.
         emit gBroadcastSocket.signalsProjectStateChanged("other");
+        go("Home");
+        QCOMPARE(homeCards->cards().size(), 0);
+        QVERIFY(homeCards->readFailedShown());
+    }
     go("Rooms");
-    cards = rooms()->roomCards();
+    RoomCardGrid *cards = rooms()->roomCards();
     // Nothing to show: the grid says why rather than looking like a project without rooms.
     QCOMPARE(cards->cards().size(), 0);
     QCOMPARE(cards->roomCount(), 0);
@@ -157,6 +160,8 @@ void TestCardsUnderLock::firstListingUnderALockSaysReadFailed()
     QVERIFY(!cards->readFailedShown());
     QVERIFY(!notice->isVisible());
     QVERIFY(rooms()->isVisible());
+    QTRY_COMPARE(names(homeCards), expected);
+    QVERIFY(!homeCards->readFailedShown());
 }
 
 void TestCardsUnderLock::cardsNotReadAreMadeOnceTheProjectCanBeRead()
