@@ -84,9 +84,16 @@ void LogPageFrame::build(MyDialog *page, QLayout *filters, const char *context)
     bottom->addWidget(pushButtonSelectAll, 0, 2);
     bottom->setRowStretch(1, 1);
 
+    // Made after the canvas and in its cell, so that it stands on top of the rows' area.
+    labelReadFailed = new QtMaterialLabel(text("Read failed!"), nullptr);
+    labelReadFailed->setObjectName("labelReadFailed");
+    labelReadFailed->setTextColor(Qt::white);
+    labelReadFailed->hide();
+
     auto *grid = newGrid(-1);
     grid->addLayout(top, 0, 0);
     grid->addWidget(canvas, 1, 0);
+    grid->addWidget(labelReadFailed, 1, 0, Qt::AlignHCenter | Qt::AlignTop);
     grid->setRowStretch(1, 1);
     grid->addLayout(bottom, 2, 0);
     page->setLayout(grid);
@@ -118,6 +125,18 @@ void LogPageFrame::hideExportProgress()
     progressExport->hide();
     progressExport->deleteLater();
     progressExport = nullptr;
+}
+
+void LogPageFrame::showReadFailed(bool shown)
+{
+    labelReadFailed->setVisible(shown);
+    if (shown)
+        labelReadFailed->raise();
+}
+
+bool LogPageFrame::readFailedShown() const
+{
+    return !labelReadFailed->isHidden();
 }
 
 bool LogPageFrame::inDeleteMode() const

@@ -60,6 +60,11 @@ public:
     void appendRow(QWidget *row);
     int rowCount() const { return rows; }
 
+    // "Read failed!" over the rows' area, in place of a list that could not be read (an empty list would say the
+    // log holds no such rows). Hidden by false.
+    void showReadFailed(bool shown);
+    bool readFailedShown() const;
+
     // A start or end time of the listed range, shown in the form the log tables store times in.
     static QtMaterialDateTimeEdit *rangeEdit(const QString &objectName);
     // Sets the range to the last seven days up to now.
@@ -75,6 +80,7 @@ public:
     QtMaterialLabel *labelDelete = nullptr;
     QtMaterialCanvas *canvas = nullptr;
     QtMaterialGroupBox *groupBoxRows = nullptr;
+    QtMaterialLabel *labelReadFailed = nullptr;
     QtMaterialFlatButton *pushButtonCancel = nullptr;
     QtMaterialFlatButton *pushButtonSelectAll = nullptr;
     // Only while an export runs.

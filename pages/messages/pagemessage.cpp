@@ -6,6 +6,7 @@
 #include "core/roomstore.h"
 #include "devicelink/stationhub.h"
 #include "materialwidgets/qtmaterialcombobox.h"
+#include "model/projectreadwatch.h"
 #include "pages/messages/messageitem.h"
 #include "pages/messages/workbookexport.h"
 
@@ -66,46 +67,69 @@ PageMessage::PageMessage(const QString &id, const QString &name, QWidget *parent
 
     comboBoxType = filterBox("comboBoxType");
     comboBoxType->addItem(tr("All Types"), allTypes);
-    // Names that could not be read leave only the "all" choice; the list below says that the log is unreadable.
-    const StoreRead<QStringList> typeNames = MessageStore::typeNames();
-    const QStringList noNames;
-    QStringList names = typeNames.ok() ? *typeNames : noNames;
-    // The codes go by position, whatever the table holds.
-    const QList<int> typeCodes = {0, 1};
-    for (int i = 0; i < names.size() && i < typeCodes.size(); ++i)
-        comboBoxType->addItem(names.at(i), typeCodes.at(i));
-
     comboBoxStatus = filterBox("comboBoxStatus");
     comboBoxStatus->addItem(tr("All Status"), allStatuses);
-    const StoreRead<QStringList> statusNames = MessageStore::statusNames();
-    names = statusNames.ok() ? *statusNames : noNames;
-    for (int i = 0; i < names.size() && i < 5; ++i)
-        comboBoxStatus->addItem(names.at(i), i);
+    // Names that could not be read leave only the "all" choices until they can be.
+    fillNameFilters();
 
     comboBoxRoom = filterBox("comboBoxRoom");
     fillRoomFilter();
-    fitToTexts(comboBoxType, textWidths);
-    fitToTexts(comboBoxStatus, textWidths);
 
     buildPage({{tr("Type:"), comboBoxType}, {tr("Status:"), comboBoxStatus}, {tr("Room:"), comboBoxRoom}});
 
     for (QtMaterialComboBox *box : {comboBoxType, comboBoxStatus, comboBoxRoom})
         connect(box, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &PageMessage::comboBoxChange);
+    connect(&ProjectReadWatch::station(), &ProjectReadWatch::readable, this, &PageMessage::readAgain);
 }
 
-void PageMessage::fillRoomFilter()
+bool PageMessage::fillNameFilters()
 {
+    const StoreRead<QStringList> typeNames = MessageStore::typeNames();
+    const StoreRead<QStringList> statusNames = MessageStore::statusNames();
+    namesRead = typeNames.ok() && statusNames.ok();
+    if (!namesRead) {
+        ProjectReadWatch::station().readFailed();
+        return false;
+    }
+    // The codes go by position, whatever the tables hold; the choice made stays chosen.
+    const QList<int> typeCodes = {0, 1};
+    const int type = comboBoxType->currentIndex();
+    while (comboBoxType->count() > 1)
+        comboBoxType->removeItem(comboBoxType->count() - 1);
+    for (int i = 0; i < typeNames->size() && i < typeCodes.size(); ++i)
+        comboBoxType->addItem(typeNames->at(i), typeCodes.at(i));
+    comboBoxType->setCurrentIndex(qBound(0, type, comboBoxType->count() - 1));
+
+    const int status = comboBoxStatus->currentIndex();
+    while (comboBoxStatus->count() > 1)
+        comboBoxStatus->removeItem(comboBoxStatus->count() - 1);
+    for (int i = 0; i < statusNames->size() && i < 5; ++i)
+        comboBoxStatus->addItem(statusNames->at(i), i);
+    comboBoxStatus->setCurrentIndex(qBound(0, status, comboBoxStatus->count() - 1));
+    fitToTexts(comboBoxType, textWidths);
+    fitToTexts(comboBoxStatus, textWidths);
+    return true;
+}
+
+bool PageMessage::fillRoomFilter()
+{
+    // Read whole before the box changes: the rooms listed last stay on offer when the names cannot be read.
+    const StoreRead<QVector<RoomRow>> rooms = RoomStore::inOrder();
+    const RoomLabels labels;
+    roomsRead = rooms.ok() && labels.ok();
+    if (!roomsRead) {
+        StationHub::toast(tr("Read failed!"));
+        ProjectReadWatch::station().readFailed();
+        if (comboBoxRoom->count() == 0)
+            comboBoxRoom->addItem(tr("All Rooms"), allRooms);
+        return false;
+    }
     comboBoxRoom->clear();
     comboBoxRoom->addItem(tr("All Rooms"), allRooms);
-    const StoreRead<QVector<int>> roomIds = RoomStore::idsInOrder();
-    if (!roomIds.ok())
-        StationHub::toast(tr("Read failed!"));
-    for (int roomId : roomIds.ok() ? *roomIds : QVector<int>()) {
-        const RoomNameParts parts = roomNameParts(roomId);
-        if (parts.hasRoom)
-            comboBoxRoom->addItem(parts.joined(), roomId);
-    }
+    for (const RoomRow &room : *rooms)
+        comboBoxRoom->addItem(labels.label(room.regionId, room.floorId, room.name), room.roomId);
     fitToTexts(comboBoxRoom, textWidths);
+    return true;
 }
 
 QList<MessageItem *> PageMessage::rows() const
@@ -117,9 +141,29 @@ void PageMessage::resetFilters()
 {
     comboBoxType->setCurrentIndex(0);
     comboBoxStatus->setCurrentIndex(0);
+    if (!namesRead)
+        fillNameFilters();
     // Rooms may have been added, renamed or removed, or another project opened, since the last visit.
     fillRoomFilter();
     comboBoxRoom->setCurrentIndex(0);
+}
+
+void PageMessage::readAgain()
+{
+    // The filters keep what staff chose; only the names they were missing are filled in.
+    const bool wasLoading = loading;
+    loading = true;
+    if (!namesRead)
+        fillNameFilters();
+    if (!roomsRead) {
+        const int room = comboBoxRoom->currentData().toInt();
+        if (fillRoomFilter())
+            comboBoxRoom->setCurrentIndex(qMax(0, comboBoxRoom->findData(room)));
+    }
+    loading = wasLoading;
+    // A hidden page lists again when it is entered.
+    if (!listRead && isVisible())
+        reload();
 }
 
 void PageMessage::comboBoxChange(int index)
@@ -132,7 +176,6 @@ void PageMessage::comboBoxChange(int index)
 void PageMessage::reload()
 {
     frame.showDeleteButtons(false);
-    frame.clearRows(built);
 
     const int type = comboBoxType->currentData().toInt();
     const int status = comboBoxStatus->currentData().toInt();
@@ -146,11 +189,27 @@ void PageMessage::reload()
     filter.to = range.at(1).toString();
 
     const StoreRead<QVector<messageRecord>> entries = MessageStore::logEntries(filter);
-    if (!entries.ok()) {
-        // An empty list would say the log has no such entries.
+    const QList<int> codes = {type, status, room};
+    listRead = entries.ok();
+    if (!listRead) {
+        // An empty list would say the log has no such entries. The rows of the same filters stay, as they were
+        // read; rows of other filters would answer a question not asked, and give way to "Read failed!".
         StationHub::toast(tr("Read failed!"));
+        ProjectReadWatch::station().readFailed();
+        if (codes != shownFilter || rows().isEmpty()) {
+            frame.clearRows(built);
+            shownFilter.clear();
+            frame.showReadFailed(true);
+        } else {
+            // The rows kept leave delete mode with the page, as new rows would.
+            emit signalsLogsChecked(false);
+            emit signalsLogsVisible(false);
+        }
         return;
     }
+    frame.showReadFailed(false);
+    frame.clearRows(built);
+    shownFilter = codes;
     for (const messageRecord &record : *entries) {
         auto *row = new MessageItem(record, nullptr);
         connect(this, &PageMessage::signalsLogsChecked, row, &MessageItem::slotsLogsChecked);

@@ -35,7 +35,12 @@ private:
     bool writeExport(WorkbookExport &out) override;
 
     QList<int> markedIds() const;
-    void fillRoomFilter();
+    // Each fills its filter with the names in the project now; names that cannot be read leave the last ones known
+    // in place, to be read again once the project can be read. False when the read failed.
+    bool fillNameFilters();
+    bool fillRoomFilter();
+    // The project can be read again after a failed read: the names and the list are read anew.
+    void readAgain();
 
     QtMaterialComboBox *comboBoxType = nullptr;
     QtMaterialComboBox *comboBoxStatus = nullptr;
@@ -43,4 +48,10 @@ private:
     // What each filter text takes to draw in the boxes' font, measured once.
     QHash<QString, int> textWidths;
     QList<QPointer<MessageItem>> built;
+    // The type, status and room codes of the list shown: a list that cannot be read again for the same filters
+    // stays as it is rather than giving way to nothing.
+    QList<int> shownFilter;
+    bool namesRead = false;
+    bool roomsRead = false;
+    bool listRead = true;
 };

@@ -1,11 +1,13 @@
 #include "pages/rooms/roomcardgrid.h"
 
+#include "core/cppsqlite3db.h"
 #include "core/globals.h"
 #include "core/roomstore.h"
 #include "devicelink/broadcastsocket.h"
 #include "devicelink/stationhub.h"
 #include "materialwidgets/qtmaterialgroupbox.h"
 #include "model/guestmessagemodel.h"
+#include "model/projectreadwatch.h"
 #include "shell/manageritem.h"
 #include "shell/pageids.h"
 #include "shell/tilegrid.h"
@@ -15,6 +17,7 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QScreen>
 
 RoomCardGrid::RoomCardGrid(QtMaterialGroupBox *cardBox, int availableWidth, QObject *parent)
@@ -30,23 +33,41 @@ RoomCardGrid::RoomCardGrid(QtMaterialGroupBox *cardBox, int availableWidth, QObj
     connect(&GuestMessageModel::instance(), &GuestMessageModel::announced, this, forget);
     connect(&gBroadcastSocket, &BroadcastSocket::signalsRemoveMessage, this, forget);
     connect(&gBroadcastSocket, &BroadcastSocket::signalsUpdateMessage, this, forget);
+    connect(&ProjectReadWatch::station(), &ProjectReadWatch::readable, this, &RoomCardGrid::readAgain);
 }
 
 void RoomCardGrid::load()
 {
-    tileGrid->begin(width);
     const StoreRead<QVector<int>> ids = RoomStore::idsInOrder();
-    // A grid without cards would say the project has no rooms.
-    if (!ids.ok())
+    RoomLabels names;
+    if (!ids.ok() || !names.ok()) {
+        // A grid without cards would say the project has no rooms: the cards shown stay as they were read, unless
+        // they are another project's.
         StationHub::toast(tr("Read failed!"));
-    roomIds = ids.ok() ? *ids : QVector<int>();
+        loadOwed = true;
+        ProjectReadWatch::station().readFailed();
+        if (readFrom != gDatabase.databaseName() && !roomIds.isEmpty()) {
+            tileGrid->begin(width);
+            roomIds.clear();
+            madeCards.clear();
+            tileGrid->finish();
+        }
+        showReadFailed(roomIds.isEmpty());
+        return;
+    }
+    loadOwed = false;
+    cardsOwed = false;
+    readFrom = gDatabase.databaseName();
+    showReadFailed(false);
+    tileGrid->begin(width);
+    roomIds = *ids;
     // Told on the box for those who watch the grid from outside (the start-up measurement waits for the first
     // frame that shows the rooms listed): how many rooms it holds, there only once the rooms have been read.
     box->setProperty("itemCount", roomIds.size());
     madeCards.clear();
     messagesDay.clear();
     todaysMessages.clear();
-    labels.emplace();
+    labels = std::move(names);
     for (int i = 0; i < roomIds.size(); ++i)
         tileGrid->addPlaceholder();
     // Made while the grid is being built, the first cards come on show together with it.
@@ -152,12 +173,17 @@ void RoomCardGrid::makeCard(int index)
         todaysMessages = ManagerItem::todaysMessagesByRoom();
         messagesDay = today;
     }
+    const StoreRead<std::optional<RoomRow>> read = RoomStore::read(roomIds.at(index));
+    if (!read.ok()) {
+        // Left unmade, to be made once the project can be read.
+        qWarning() << "The card of room" << roomIds.at(index) << "could not be read:" << read.error();
+        cardsOwed = true;
+        ProjectReadWatch::station().readFailed();
+        return;
+    }
     // A room deleted since the rooms were listed keeps its cell empty until the next rebuild.
     madeCards.insert(index, nullptr);
-    const StoreRead<std::optional<RoomRow>> read = RoomStore::read(roomIds.at(index));
-    if (!read.ok())
-        qWarning() << "The card of room" << roomIds.at(index) << "could not be read:" << read.error();
-    if (!read.ok() || !read->has_value())
+    if (!read->has_value())
         return;
     const RoomRow &room = **read;
     auto *card = new ManagerItem(room.roomId, labelOf(room), room.iconName, todaysMessages.value(room.roomId),
@@ -166,6 +192,40 @@ void RoomCardGrid::makeCard(int index)
     madeCards.insert(index, card);
     const int columns = tileGrid->columns();
     tileGrid->placeTile(card, index / columns, index % columns);
+}
+
+void RoomCardGrid::readAgain()
+{
+    if (loadOwed) {
+        load();
+    } else if (cardsOwed) {
+        cardsOwed = false;
+        makeCardsInView();
+    }
+}
+
+bool RoomCardGrid::readFailedShown() const
+{
+    return readFailed && !readFailed->isHidden();
+}
+
+void RoomCardGrid::showReadFailed(bool shown)
+{
+    if (!shown) {
+        if (readFailed)
+            readFailed->hide();
+        return;
+    }
+    if (!readFailed) {
+        // In the first card's place, above the grid's layout.
+        readFailed = new QLabel(tr("Read failed!"), box);
+        readFailed->setObjectName("labelReadFailed");
+        readFailed->setAlignment(Qt::AlignCenter);
+        readFailed->setStyleSheet("color:white;");
+        readFailed->setGeometry(0, 0, cardWidth, cardHeight);
+    }
+    readFailed->show();
+    readFailed->raise();
 }
 
 void RoomCardGrid::openRoom(int type, int id)

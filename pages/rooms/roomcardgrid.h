@@ -23,6 +23,7 @@
 #include <optional>
 
 class ManagerItem;
+class QLabel;
 class QtMaterialGroupBox;
 class TileGrid;
 
@@ -38,8 +39,12 @@ public:
     // box is the widget of a scrolling canvas.
     RoomCardGrid(QtMaterialGroupBox *box, int availableWidth, QObject *parent);
 
-    // Replaces the cards by those of the rooms in the database now.
+    // Replaces the cards by those of the rooms in the database now. When the rooms cannot be read (another
+    // program holds the project) the cards shown stay, or "Read failed!" stands in the empty grid, and the grid
+    // loads again by itself once the project can be read.
     void load();
+    // "Read failed!" stands in place of cards the grid could not read.
+    bool readFailedShown() const;
 
     // The cards there are now (made and not dropped since), in grid order.
     QList<ManagerItem *> cards() const;
@@ -61,6 +66,9 @@ private:
     // Makes the cards of the rows in or near the part of the box its canvas shows.
     void makeCardsInView();
     void makeCard(int index);
+    // The project can be read again: what could not be read before is read now.
+    void readAgain();
+    void showReadFailed(bool shown);
 
     QtMaterialGroupBox *box;
     TileGrid *tileGrid;
@@ -73,6 +81,12 @@ private:
     // The region and floor names as they were when the rooms were listed.
     std::optional<RoomLabels> labels;
     bool making = false;
+    // The project file the cards were read from: after a project switch the old cards are not the project's.
+    QString readFrom;
+    // A load, or the cards of some rooms, could not be read and are read again once the project can be.
+    bool loadOwed = false;
+    bool cardsOwed = false;
+    QLabel *readFailed = nullptr;
 
     // Pending messages of today by room, read once for the cards made after it, until the hub announces a change
     // or the day ends.

@@ -7,6 +7,7 @@
 #include "materialwidgets/qtmaterialdatetimeedit.h"
 #include "materialwidgets/qtmaterialflatbutton.h"
 #include "materialwidgets/qtmateriallineedit.h"
+#include "model/projectreadwatch.h"
 #include "pages/messages/messagedlg.h"
 #include "pages/messages/messageform.h"
 #include "pages/messages/messageitem.h"
@@ -17,6 +18,7 @@
 #include "tests/support/workbookreader.h"
 
 #include <QDateTime>
+#include <QLabel>
 
 using namespace messagefixture;
 
@@ -43,8 +45,20 @@ private slots:
     void exportTakesTheRowsShown();
     void exportWithoutRowsSaysNoMessages();
     void logReadUnderLockSaysSo();
+    void entryUnderLockKeepsTheListAndReadsAgain();
+    void filterUnderLockSaysReadFailedUntilRead();
+    void namesUnreadAtFirstVisitAreReadLater();
+    void deleteUnderLockKeepsTheRowsOutOfDeleteMode();
 
 private:
+    QLabel *readFailedNotice() const { return logPage()->findChild<QLabel *>("labelReadFailed"); }
+    QStringList itemTexts(const QString &name) const
+    {
+        QStringList texts;
+        for (int i = 0; i < combo(name)->count(); ++i)
+            texts << combo(name)->itemText(i);
+        return texts;
+    }
     PageMessage *logPage() const { return qobject_cast<PageMessage *>(pages.page("Message")); }
     QtMaterialComboBox *combo(const QString &name) const { return logPage()->findChild<QtMaterialComboBox *>(name); }
     QList<int> rowIds() const
@@ -77,6 +91,8 @@ private:
 void TestMessageLog::initTestCase()
 {
     pages.prepare();
+    // The project is tried every few milliseconds once a read has failed.
+    ProjectReadWatch::station().setProbeInterval(10);
 }
 
 void TestMessageLog::init()
@@ -310,6 +326,105 @@ void TestMessageLog::logReadUnderLockSaysSo()
     pages.toasts.clear();
     combo("comboBoxType")->setCurrentIndex(0);
     QCOMPARE(pages.toasts, QStringList());
+    QCOMPARE(rowIds(), QList<int>({ids.at(4), ids.at(3), ids.at(2), ids.at(1), ids.at(0)}));
+}
+
+void TestMessageLog::entryUnderLockKeepsTheListAndReadsAgain()
+{
+    pages.go("Message");
+    QCOMPARE(rowIds().size(), 5);
+    const QStringList rooms = itemTexts("comboBoxRoom");
+    QCOMPARE(rooms.size(), 3);
+    // A call logged, and a room added, just before a backup takes the file.
+    const int newest = add(alarmMessage, 1, 0, panelB, roomB, 10);
+    QVERIFY(guestfixture::addRoom(9, "South", "Top", "901"));
+    OtherProgram other(gDatabase.databaseName());
+    QVERIFY(other.holdExclusive());
+    pages.go("Home");
+    pages.toasts.clear();
+    pages.go("Message");
+    // The list and the room names read last stay; nothing says the log is empty.
+    QVERIFY(pages.toasts.contains("Read failed!"));
+    QCOMPARE(rowIds(), QList<int>({ids.at(4), ids.at(3), ids.at(2), ids.at(1), ids.at(0)}));
+    QCOMPARE(itemTexts("comboBoxRoom"), rooms);
+    QVERIFY(!readFailedNotice()->isVisible());
+
+    // The program lets go: the page lists again while staff stay on it.
+    QVERIFY(other.release());
+    QTRY_COMPARE(rowIds(), QList<int>({newest, ids.at(4), ids.at(3), ids.at(2), ids.at(1), ids.at(0)}));
+    QTRY_COMPARE(itemTexts("comboBoxRoom"), rooms + QStringList{"South-Top-901"});
+    QCOMPARE(combo("comboBoxRoom")->currentIndex(), 0);
+    QVERIFY(logPage()->isVisible());
+    QVERIFY(!readFailedNotice()->isVisible());
+}
+
+void TestMessageLog::filterUnderLockSaysReadFailedUntilRead()
+{
+    pages.go("Message");
+    QCOMPARE(rowIds().size(), 5);
+    QVERIFY(!readFailedNotice()->isVisible());
+    OtherProgram other(gDatabase.databaseName());
+    QVERIFY(other.holdExclusive());
+    // The alarms are asked for: the rows of all types would not answer that, so the list says it could not read.
+    combo("comboBoxType")->setCurrentIndex(2);
+    QCOMPARE(rowIds(), QList<int>());
+    QVERIFY(readFailedNotice()->isVisible());
+    QCOMPARE(readFailedNotice()->text(), QString("Read failed!"));
+
+    QVERIFY(other.release());
+    QTRY_COMPARE(rowIds(), QList<int>({ids.at(3), ids.at(1)}));
+    QVERIFY(!readFailedNotice()->isVisible());
+    QCOMPARE(combo("comboBoxType")->currentIndex(), 2);
+}
+
+void TestMessageLog::namesUnreadAtFirstVisitAreReadLater()
+{
+    OtherProgram other(gDatabase.databaseName());
+    QVERIFY(other.holdExclusive());
+    // The page is built on its first visit, while nothing of the project can be read.
+    pages.go("Message");
+    QCOMPARE(itemTexts("comboBoxType"), QStringList({"All Types"}));
+    QCOMPARE(itemTexts("comboBoxStatus"), QStringList({"All Status"}));
+    QCOMPARE(itemTexts("comboBoxRoom"), QStringList({"All Rooms"}));
+    QCOMPARE(rowIds(), QList<int>());
+    QVERIFY(readFailedNotice()->isVisible());
+
+    QVERIFY(other.release());
+    QTRY_COMPARE(rowIds().size(), 5);
+    QCOMPARE(combo("comboBoxType")->count(), 3);
+    QCOMPARE(combo("comboBoxType")->itemText(2), QString("alarm message"));
+    QCOMPARE(combo("comboBoxStatus")->count(), 6);
+    QCOMPARE(combo("comboBoxStatus")->itemText(4), QString("processed"));
+    QCOMPARE(itemTexts("comboBoxRoom"), QStringList({"All Rooms", "East-Ground-101", "West-First-201"}));
+    QVERIFY(!readFailedNotice()->isVisible());
+    // The names read late filter as those read at once.
+    combo("comboBoxType")->setCurrentIndex(2);
+    QCOMPARE(rowIds(), QList<int>({ids.at(3), ids.at(1)}));
+}
+
+void TestMessageLog::deleteUnderLockKeepsTheRowsOutOfDeleteMode()
+{
+    pages.go("Message");
+    StationPages::pressLabel(logPage(), "labelDelete");
+    MessageItem *row = logPage()->rows().at(1);
+    emit row->signalsPressed();
+    QVERIFY(row->isChecked());
+    OtherProgram other(gDatabase.databaseName());
+    QVERIFY(other.holdExclusive());
+    pages.toasts.clear();
+    StationPages::pressLabel(logPage(), "labelDelete");
+    QCOMPARE(pages.boxTexts, QStringList{"1 msgs will be deleted."});
+    // Nothing could go, and the list could not be read again: the rows stay, out of delete mode as after any
+    // listing.
+    QCOMPARE(pages.toasts.first(), QString("Delete failed!"));
+    QCOMPARE(rowIds(), QList<int>({ids.at(4), ids.at(3), ids.at(2), ids.at(1), ids.at(0)}));
+    QCOMPARE(logPage()->rows().at(1), row);
+    QVERIFY(!row->isChecked());
+    QVERIFY(!row->isCheckBoxVisible());
+    QVERIFY(logPage()->findChild<QWidget *>("pushButtonCancel")->isHidden());
+
+    QVERIFY(other.release());
+    QTRY_VERIFY(!logPage()->rows().contains(row));
     QCOMPARE(rowIds(), QList<int>({ids.at(4), ids.at(3), ids.at(2), ids.at(1), ids.at(0)}));
 }
 

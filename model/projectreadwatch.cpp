@@ -1,0 +1,54 @@
+#include "model/projectreadwatch.h"
+
+#include "core/cppsqlite3db.h"
+#include "core/globals.h"
+#include "core/queryhelpers.h"
+
+#include <QCoreApplication>
+
+ProjectReadWatch::ProjectReadWatch(QObject *parent) : QObject(parent)
+{
+    timer.setInterval(defaultProbeMs);
+    connect(&timer, &QTimer::timeout, this, &ProjectReadWatch::probe);
+}
+
+ProjectReadWatch &ProjectReadWatch::station()
+{
+    // Owned by the application object, so it goes before the connection it reads through.
+    static ProjectReadWatch *watch = new ProjectReadWatch(QCoreApplication::instance());
+    return *watch;
+}
+
+void ProjectReadWatch::setProbeInterval(int milliseconds)
+{
+    timer.setInterval(qMax(1, milliseconds));
+}
+
+void ProjectReadWatch::readFailed()
+{
+    if (!timer.isActive())
+        timer.start();
+}
+
+bool ProjectReadWatch::projectReadable()
+{
+    // The schema's first page: any read of the file takes the same shared lock, and this one reads the least.
+    QString error;
+    queryIntValue("select count(*) from sqlite_master", "count(*)", &error);
+    return error.isEmpty();
+}
+
+void ProjectReadWatch::probe()
+{
+    // A station without a project has nothing to read; it is told of the next one through the project switch.
+    if (gDatabase.databaseName().isEmpty()) {
+        timer.stop();
+        return;
+    }
+    if (!projectReadable()) {
+        emit stillHeld();
+        return;
+    }
+    timer.stop();
+    emit readable();
+}
