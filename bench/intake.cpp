@@ -8,6 +8,9 @@
 //   bench_intake [--seconds N] [--alarm-rate R] [--flood-rate R] [--lock-seconds L] [--no-lock] [--one-busy-cpu]
 //                [--bursts-only] [--smoke]
 //
+// The window is off screen unless a platform is chosen; as staff see it, on a virtual X display:
+//   scripts/netns-run xvfb-run -a -s "-screen 0 1920x1080x24" env QT_QPA_PLATFORM=xcb build-rel/bench/bench_intake
+//
 // The alarm burst is held for N seconds (20) at R alarms a second (3500), each from the next room's panel; the
 // flood of frames from a panel the project does not know follows at once, N seconds at its rate (25000).
 // longest_stall_ms is the longest the station's loop went without turning during both; longest_stall_idle_ms is

@@ -15,8 +15,11 @@
 // Prints "name value" lines: the medians over the rounds, and the ratios of the station to the bare window; the
 // figures of the X display run carry "x11_" after their first word. The start-up is given twice: as wall time from
 // launch to the awaited frame (startup_*), and as the CPU time the process had used by then (startup_cpu_*), which
-// a busy machine does not stretch. --smoke starts each program once per platform, with a hotel of 30 rooms and a
-// short settle, and fails on any start that does not show its awaited frame.
+// a busy machine does not stretch. In each round the bare window, the first start and the hotel take turns, and
+// the ratios are also taken within each round (a start beside the bare window started just before or after it):
+// *_ratio_rounds_median with the quartiles *_ratio_rounds_q1 and *_q3 for their spread. --smoke starts each program
+// once per platform, with a hotel of 30 rooms and a short settle, and fails on any start that does not show its awaited
+// frame.
 
 #include "bench/benchmode.h"
 #include "core/cppsqlite3db.h"
@@ -63,13 +66,33 @@ qint64 monotonicNs()
         .count();
 }
 
-double median(std::vector<double> values)
+// The value below which the share q of the values lie, between neighbours where it falls between two.
+double quantile(std::vector<double> values, double q)
 {
     if (values.empty())
         return 0;
     std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    const double at = q * double(values.size() - 1);
+    const size_t below = size_t(at);
+    const size_t above = qMin(below + 1, values.size() - 1);
+    return values[below] + (values[above] - values[below]) * (at - double(below));
+}
+
+double median(std::vector<double> values)
+{
+    return quantile(std::move(values), 0.5);
+}
+
+// The ratios of the starts of one round to the bare window's start of the same round: starts taken one right after
+// the other share what the machine was busy with then, so their ratio varies less than the ratio of two medians.
+std::vector<double> roundRatios(const std::vector<double> &values, const std::vector<double> &bare)
+{
+    std::vector<double> ratios;
+    for (size_t i = 0; i < values.size() && i < bare.size(); ++i) {
+        if (bare[i] > 0)
+            ratios.push_back(values[i] / bare[i]);
+    }
+    return ratios;
 }
 
 struct Sample
@@ -77,6 +100,8 @@ struct Sample
     double shownMs = -1;
     double shownCpuMs = -1;
     double idleRssMb = -1;
+
+    bool complete() const { return shownMs >= 0 && shownCpuMs >= 0 && idleRssMb >= 0; }
 };
 
 // Where one kind of start keeps its files: the program (the station keeps its database beside its program file),
@@ -223,10 +248,6 @@ struct Series
 
     void add(const Sample &sample)
     {
-        if (sample.shownMs < 0 || sample.shownCpuMs < 0 || sample.idleRssMb < 0) {
-            ++failed;
-            return;
-        }
         shownMs.push_back(sample.shownMs);
         shownCpuMs.push_back(sample.shownCpuMs);
         idleRssMb.push_back(sample.idleRssMb);
@@ -366,10 +387,33 @@ int main(int argc, char **argv)
 
         Series bareSeries, freshSeries, hotelSeries;
         for (int round = 0; round < rounds; ++round) {
-            bareSeries.add(measure(barePlace, probe, settleMs, platform));
-            wipe(freshPlace);
-            freshSeries.add(measure(freshPlace, probe, settleMs, platform, freshHome));
-            hotelSeries.add(measure(hotelPlace, probe, settleMs, platform, hotelHome));
+            // The three kinds of start take turns, and which goes first turns too, so that none of them is always
+            // the one after a given other.
+            Sample bareSample, freshSample, hotelSample;
+            for (int turn = 0; turn < 3; ++turn) {
+                switch ((round + turn) % 3) {
+                case 0:
+                    bareSample = measure(barePlace, probe, settleMs, platform);
+                    break;
+                case 1:
+                    wipe(freshPlace);
+                    freshSample = measure(freshPlace, probe, settleMs, platform, freshHome);
+                    break;
+                default:
+                    hotelSample = measure(hotelPlace, probe, settleMs, platform, hotelHome);
+                    break;
+                }
+            }
+            // A round counts only whole: its ratios are taken within it.
+            if (!bareSample.complete() || !freshSample.complete() || !hotelSample.complete()) {
+                bareSeries.failed += bareSample.complete() ? 0 : 1;
+                freshSeries.failed += freshSample.complete() ? 0 : 1;
+                hotelSeries.failed += hotelSample.complete() ? 0 : 1;
+                continue;
+            }
+            bareSeries.add(bareSample);
+            freshSeries.add(freshSample);
+            hotelSeries.add(hotelSample);
         }
         if (bareSeries.shownMs.empty() || freshSeries.shownMs.empty() || hotelSeries.shownMs.empty()) {
             std::fprintf(stderr,
@@ -409,6 +453,16 @@ int main(int argc, char **argv)
         print(figure("idle_rss", "fresh_ratio"), freshMb / bareMb);
         print(figure("idle_rss", hotel + "_mb"), hotelMb);
         print(figure("idle_rss", hotel + "_ratio"), hotelMb / bareMb);
+        // The same ratios taken within each round: their median, and the quartiles for their spread.
+        const auto spread = [&](const char *first, const QByteArray &rest, const std::vector<double> &ratios) {
+            print(figure(first, rest + "_ratio_rounds_median"), median(ratios));
+            print(figure(first, rest + "_ratio_rounds_q1"), quantile(ratios, 0.25));
+            print(figure(first, rest + "_ratio_rounds_q3"), quantile(ratios, 0.75));
+        };
+        spread("startup", "fresh", roundRatios(freshSeries.shownMs, bareSeries.shownMs));
+        spread("startup", hotel, roundRatios(hotelSeries.shownMs, bareSeries.shownMs));
+        spread("startup", "cpu_" + hotel, roundRatios(hotelSeries.shownCpuMs, bareSeries.shownCpuMs));
+        spread("idle_rss", hotel, roundRatios(hotelSeries.idleRssMb, bareSeries.idleRssMb));
         failed += bareSeries.failed + freshSeries.failed + hotelSeries.failed;
     }
     print("failed_starts", failed);

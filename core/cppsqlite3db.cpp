@@ -61,16 +61,20 @@ void CppSQLite3DB::setDatabaseName(const QString &path)
 {
     m_path = path;
     m_heldFor.clear();
+    everyTableChanged();
 }
 
 void CppSQLite3DB::holdStatements(const QString &reason)
 {
     m_heldFor = reason.isEmpty() ? QStringLiteral("database is locked") : reason;
+    everyTableChanged();
 }
 
 void CppSQLite3DB::open()
 {
     close();
+    everyTableChanged();
+    m_dataVersion = -1;
 
     m_handle = new QSqlDatabase;
     const int n = gDbConnectionCounter++;
@@ -102,6 +106,7 @@ void CppSQLite3DB::close()
     delete m_handle;
     m_handle = nullptr;
     m_sqlite = nullptr;
+    everyTableChanged();
     // Closing ends an open transaction without committing it.
     m_transactionDepth = 0;
     m_aborted = false;
@@ -149,6 +154,7 @@ QSqlQuery CppSQLite3DB::runStatement(const QString &sql, const QVariantList &val
         return query;
     }
     query.setForwardOnly(forwardOnly);
+    noteWrites(sql);
     bool done = query.prepare(sql);
     if (done) {
         if (bind)
@@ -283,6 +289,7 @@ bool CppSQLite3DB::addColumn(const QString &table, const QString &column, const 
     const QString sql = QString("ALTER TABLE \"%1\" ADD COLUMN \"%2\" %3 DEFAULT %4")
                             .arg(table, column, type.isEmpty() ? QString("TEXT") : type,
                                  defaultValue.isEmpty() ? QString("NULL") : defaultValue);
+    noteWrites(sql);
     QSqlQuery query(*m_handle);
     const bool ok = query.exec(sql);
     if (!ok) {
@@ -328,6 +335,8 @@ bool CppSQLite3DB::beginTransaction()
 {
     if (!execSql(QString("SAVEPOINT station_tx_%1").arg(m_transactionDepth + 1)))
         return false;
+    if (m_transactionDepth == 0)
+        m_dataVersionReadInTransaction = false;
     ++m_transactionDepth;
     return true;
 }
@@ -360,6 +369,7 @@ bool CppSQLite3DB::commitTransaction()
     for (Deferred &deferred : m_afterRollback)
         deferred.depth = qMin(deferred.depth, m_transactionDepth);
     if (m_transactionDepth == 0) {
+        m_dataVersionReadInTransaction = false;
         m_afterRollback.clear();
         const QVector<Deferred> due = std::exchange(m_afterCommit, {});
         for (const Deferred &deferred : due)
@@ -401,6 +411,8 @@ bool CppSQLite3DB::endTransaction()
 
 void CppSQLite3DB::undoneFrom(int depth)
 {
+    // What the undone statements wrote is gone again.
+    everyTableChanged();
     m_afterCommit.erase(std::remove_if(m_afterCommit.begin(), m_afterCommit.end(),
                                        [depth](const Deferred &deferred) { return deferred.depth >= depth; }),
                         m_afterCommit.end());
@@ -411,6 +423,67 @@ void CppSQLite3DB::undoneFrom(int depth)
     m_afterRollback = std::move(kept);
     for (const Deferred &deferred : due)
         deferred.action();
+}
+
+void CppSQLite3DB::everyTableChanged()
+{
+    m_everyTableChangedAt = ++m_changeStep;
+    m_dataVersionReadInTransaction = false;
+}
+
+void CppSQLite3DB::noteWrites(const QString &sql)
+{
+    if (m_tableChanged.isEmpty())
+        return;
+    // A plain select leaves every table as it is; anything else may write what it names.
+    int at = 0;
+    while (at < sql.size() && sql.at(at).isSpace())
+        ++at;
+    if (sql.midRef(at, 6).compare(QLatin1String("select"), Qt::CaseInsensitive) == 0 &&
+        (at + 6 == sql.size() || !sql.at(at + 6).isLetterOrNumber()))
+        return;
+    const auto isNamePart = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); };
+    for (auto it = m_tableChanged.begin(); it != m_tableChanged.end(); ++it) {
+        const QString &table = it.key();
+        for (int from = sql.indexOf(table, 0, Qt::CaseInsensitive); from >= 0;
+             from = sql.indexOf(table, from + 1, Qt::CaseInsensitive)) {
+            const int end = from + table.size();
+            if ((from == 0 || !isNamePart(sql.at(from - 1))) && (end == sql.size() || !isNamePart(sql.at(end)))) {
+                it.value() = ++m_changeStep;
+                break;
+            }
+        }
+    }
+}
+
+bool CppSQLite3DB::tableVersion(const QString &table, quint64 &version)
+{
+    // From now on the statements that name the table are watched; before, it counts as changed.
+    auto it = m_tableChanged.find(table);
+    if (it == m_tableChanged.end())
+        it = m_tableChanged.insert(table, ++m_changeStep);
+    // Another program's commit: the file counts them, as seen from this connection. Inside a transaction that has
+    // read the file, none can come until it ends.
+    if (!(m_dataVersionReadInTransaction && m_transactionDepth > 0 && !inAutocommit())) {
+        QSqlQuery query = queryPrepared(QStringLiteral("PRAGMA data_version"), {});
+        if (!query.isActive())
+            return false;
+        if (!query.next()) {
+            if (query.lastError().isValid())
+                logFailure(QStringLiteral("PRAGMA data_version"), query.lastError());
+            query.finish();
+            return false;
+        }
+        const qint64 dataVersion = query.value(0).toLongLong();
+        query.finish();
+        if (dataVersion != m_dataVersion) {
+            everyTableChanged();
+            m_dataVersion = dataVersion;
+        }
+        m_dataVersionReadInTransaction = m_transactionDepth > 0 && !inAutocommit();
+    }
+    version = qMax(it.value(), m_everyTableChangedAt);
+    return true;
 }
 
 void CppSQLite3DB::afterCommit(const std::function<void()> &action)
@@ -488,6 +561,7 @@ QSqlQuery CppSQLite3DB::runPrepared(const QString &sql, const QVariantList &valu
         it = m_prepared.insert(sql, query);
     }
     QSqlQuery &query = it.value();
+    noteWrites(sql);
     // A reader that stopped early still holds the statement open.
     query.finish();
     bindValues(query, values, true);

@@ -123,6 +123,14 @@ public:
     // work of a transaction that must learn it was undone (a guest call announced as stored).
     void afterRollback(const std::function<void()> &action);
 
+    // A number that moves whenever the rows of table may have changed since it was last given: a statement of
+    // this connection that names the table and is not a plain select, a rollback, another program's commit to
+    // the file, another file or connection. A reader that keeps a copy of a table in memory notes the number with
+    // it and reads the table again once the number has moved. Inside a transaction another program cannot commit,
+    // so the file is asked once per transaction. False, with the failure as any statement's, when the database
+    // could not be asked (held, locked by another program, not open).
+    [[nodiscard]] bool tableVersion(const QString &table, quint64 &version);
+
 public slots:
     void close();
 
@@ -151,6 +159,10 @@ private:
     bool endTransaction();
     // The transaction's work was undone: the rollback actions from depth on run, the commit actions go.
     void undoneFrom(int depth);
+    // Copies of tables kept in memory are out of date: every table may have changed.
+    void everyTableChanged();
+    // Notes the tables whose copies the statement may make out of date.
+    void noteWrites(const QString &sql);
 
     QSqlDatabase *m_handle = nullptr;
     // SQLite's own connection under m_handle while it is open.
@@ -179,4 +191,12 @@ private:
     };
     QVector<Deferred> m_afterCommit;
     QVector<Deferred> m_afterRollback;
+    // For tableVersion: the tables asked about, each with the step of its last change; the step at which every
+    // table last changed; the file's count of other programs' commits as last read (-1: not read on this
+    // connection), and whether it was read inside the transaction under way.
+    QHash<QString, quint64> m_tableChanged;
+    quint64 m_changeStep = 1;
+    quint64 m_everyTableChangedAt = 1;
+    qint64 m_dataVersion = -1;
+    bool m_dataVersionReadInTransaction = false;
 };

@@ -7,6 +7,7 @@
 #include "core/placementstore.h"
 #include "core/queryhelpers.h"
 
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
@@ -276,28 +277,86 @@ StoreRead<QString> readPanelRemark(int panelId)
     return remark->value_or(QString());
 }
 
+namespace {
+
+// The wall panels by bus address, read once and kept while tbl_panel stays as it was: the guest call intake looks a
+// panel up for every frame of a burst. Each address keeps its panel of the lowest id, the first row a statement
+// "where subnet_id=? and device_id=?" finds.
+struct PanelDirectory
+{
+    bool loaded = false;
+    quint64 version = 0;
+    QHash<int, StoredPanel> byAddress; // subnet * 256 + device
+};
+
+PanelDirectory &panelDirectory()
+{
+    static PanelDirectory directory;
+    return directory;
+}
+
+// Only whole numbers stored equal the bytes of an address; a text or a fraction in those columns never does.
+bool loadPanelDirectory(PanelDirectory &directory, QString &error)
+{
+    directory.loaded = false;
+    directory.byAddress.clear();
+    QSqlQuery query = gDatabase.readSql(
+        "select panel_id,room_id,subnet_id,device_id from tbl_panel where typeof(subnet_id)='integer' and "
+        "typeof(device_id)='integer' and subnet_id between 0 and 255 and device_id between 0 and 255 order by id",
+        {});
+    if (!queryRan(query, &error))
+        return false;
+    while (query.next()) {
+        StoredPanel panel;
+        panel.panelId = query.value(0).toInt();
+        panel.roomId = query.value(1).toInt();
+        panel.subnet = query.value(2).toInt();
+        panel.device = query.value(3).toInt();
+        const int key = panel.subnet * 256 + panel.device;
+        if (!directory.byAddress.contains(key))
+            directory.byAddress.insert(key, panel);
+    }
+    if (query.lastError().isValid()) {
+        error = query.lastError().text();
+        directory.byAddress.clear();
+        return false;
+    }
+    directory.loaded = true;
+    return true;
+}
+
+} // namespace
+
 StoreRead<std::optional<StoredPanel>> panelAtAddress(int subnet, int device)
 {
-    QSqlQuery query = gDatabase.queryPrepared(
-        "select panel_id,room_id from tbl_panel where subnet_id=? and device_id=?", {subnet, device});
-    QString error;
-    if (!queryRan(query, &error))
-        return StoreFailure{error};
-    std::optional<StoredPanel> panel;
-    if (query.next()) {
-        panel = StoredPanel();
-        panel->panelId = query.value(0).toInt();
-        panel->roomId = query.value(1).toInt();
-        panel->subnet = subnet;
-        panel->device = device;
-    } else if (query.lastError().isValid()) {
-        error = query.lastError().text();
+    // Beyond a frame's bytes: asked of the table itself.
+    if (subnet < 0 || subnet > 255 || device < 0 || device > 255) {
+        const StoreRead<std::optional<StoredPanel>> row =
+            readStoreFirstRow<StoredPanel>("select panel_id,room_id from tbl_panel where subnet_id=? and device_id=?",
+                                           {subnet, device}, [subnet, device](const QSqlQuery &query) {
+                                               StoredPanel panel;
+                                               panel.panelId = query.value(0).toInt();
+                                               panel.roomId = query.value(1).toInt();
+                                               panel.subnet = subnet;
+                                               panel.device = device;
+                                               return panel;
+                                           });
+        return row;
     }
-    // The statement stays prepared for the next frame; finishing releases its read of the table.
-    query.finish();
-    if (!error.isEmpty())
-        return StoreFailure{error};
-    return panel;
+    quint64 version = 0;
+    if (!gDatabase.tableVersion(QStringLiteral("tbl_panel"), version))
+        return StoreFailure{gDatabase.lastErrorText()};
+    PanelDirectory &directory = panelDirectory();
+    if (!directory.loaded || directory.version != version) {
+        QString error;
+        if (!loadPanelDirectory(directory, error))
+            return StoreFailure{error};
+        directory.version = version;
+    }
+    const auto found = directory.byAddress.constFind(subnet * 256 + device);
+    if (found == directory.byAddress.cend())
+        return std::optional<StoredPanel>();
+    return std::optional<StoredPanel>(*found);
 }
 
 StoreRead<bool> panelAddressUsed(int subnet, int device)

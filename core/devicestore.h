@@ -142,8 +142,9 @@ StoreRead<std::optional<StoredPanel>> readPanel(int roomId, int panelId);
 StoreRead<std::optional<StoredPanel>> panelAddress(int panelId);
 // The name of the panel of that panel_id; empty when there is none.
 StoreRead<QString> readPanelRemark(int panelId);
-// The panel at that bus address (panel id and room id filled; the first row when several share it). Kept
-// prepared: the guest call intake runs it for every frame of a burst.
+// The panel at that bus address (panel id and room id filled; the first row when several share it). The guest
+// call intake runs it for every frame of a burst: the panels are read once and kept in memory until tbl_panel
+// changes (CppSQLite3DB::tableVersion).
 StoreRead<std::optional<StoredPanel>> panelAtAddress(int subnet, int device);
 // True when any panel of the project has that bus address.
 StoreRead<bool> panelAddressUsed(int subnet, int device);

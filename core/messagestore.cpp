@@ -5,6 +5,7 @@
 #include "core/namenotices.h"
 #include "core/queryhelpers.h"
 
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -80,17 +81,69 @@ StoreRead<std::optional<MessageDefinition>> readDefinition(int messageId)
                                                 definitionOfRow);
 }
 
+namespace {
+
+// The message definitions by universal switch number, read once and kept while tbl_message stays as it was: the
+// guest call intake looks one up for every frame of a burst. Each number keeps its definition of the lowest id, the
+// first row a statement "where universal_switch_no=?" finds.
+struct SwitchDirectory
+{
+    bool loaded = false;
+    quint64 version = 0;
+    QHash<qint64, SwitchMessage> bySwitch;
+};
+
+SwitchDirectory &switchDirectory()
+{
+    static SwitchDirectory directory;
+    return directory;
+}
+
+// Only a whole number stored equals a switch number; a text or a fraction in that column never does.
+bool loadSwitchDirectory(SwitchDirectory &directory, QString &error)
+{
+    directory.loaded = false;
+    directory.bySwitch.clear();
+    QSqlQuery query = gDatabase.readSql("select message_id,message_type,universal_switch_no from tbl_message where "
+                                        "typeof(universal_switch_no)='integer' order by id",
+                                        {});
+    if (!queryRan(query, &error))
+        return false;
+    while (query.next()) {
+        SwitchMessage message;
+        message.messageId = query.value(0).toInt();
+        message.messageType = query.value(1).toInt();
+        const qint64 switchNo = query.value(2).toLongLong();
+        if (!directory.bySwitch.contains(switchNo))
+            directory.bySwitch.insert(switchNo, message);
+    }
+    if (query.lastError().isValid()) {
+        error = query.lastError().text();
+        directory.bySwitch.clear();
+        return false;
+    }
+    directory.loaded = true;
+    return true;
+}
+
+} // namespace
+
 StoreRead<std::optional<SwitchMessage>> forSwitch(int switchNo)
 {
-    // Kept prepared: it runs for every guest call.
-    return preparedFirstRow<SwitchMessage>(
-        "select message_id,message_type from tbl_message where universal_switch_no=?", {switchNo},
-        [](const QSqlQuery &query) {
-            SwitchMessage message;
-            message.messageId = query.value(0).toInt();
-            message.messageType = query.value(1).toInt();
-            return message;
-        });
+    quint64 version = 0;
+    if (!gDatabase.tableVersion(QStringLiteral("tbl_message"), version))
+        return StoreFailure{gDatabase.lastErrorText()};
+    SwitchDirectory &directory = switchDirectory();
+    if (!directory.loaded || directory.version != version) {
+        QString error;
+        if (!loadSwitchDirectory(directory, error))
+            return StoreFailure{error};
+        directory.version = version;
+    }
+    const auto found = directory.bySwitch.constFind(switchNo);
+    if (found == directory.bySwitch.cend())
+        return std::optional<SwitchMessage>();
+    return std::optional<SwitchMessage>(*found);
 }
 
 StoreRead<bool> isSwitchNumberUsed(int switchNo)

@@ -46,7 +46,7 @@ struct SwitchMessage
 namespace MessageStore {
 
 // Id and type of the definition a universal switch number raises (the first row); none when none. Runs for every
-// guest call.
+// guest call: the definitions are read once and kept in memory until tbl_message changes.
 StoreRead<std::optional<SwitchMessage>> forSwitch(int switchNo);
 // True when a definition is raised by switchNo.
 StoreRead<bool> isSwitchNumberUsed(int switchNo);

@@ -4,10 +4,12 @@
 #include "core/cppsqlite3db.h"
 #include "core/devicestore.h"
 #include "core/globals.h"
+#include "core/sqltransaction.h"
 #include "tests/support/projectfixture.h"
 #include "tests/support/testenv.h"
 
 #include <QDir>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -93,6 +95,8 @@ private slots:
     void updatingAPanel();
     void deletingAPanel_data();
     void deletingAPanel();
+    void panelAtAddressFollowsEveryChange_data();
+    void panelAtAddressFollowsEveryChange();
 
     void switchReadsTakeTheOldestRow();
     void savingASwitch_data();
@@ -531,6 +535,77 @@ void TestDeviceStore::deletingAPanel()
     QCOMPARE(rowCount("tbl_message_log", "panel_id=2"), deleted ? 0 : 1);
     QCOMPARE(rowCount("tbl_panel", "panel_id=3"), 1);
     QCOMPARE(rowCount("tbl_message_log", "panel_id=3"), 1);
+}
+
+namespace {
+
+// The panel id found at the address 1.device; 0 for none, -1 when the read failed.
+int panelIdAt(int device)
+{
+    const StoreRead<std::optional<StoredPanel>> found = DeviceStore::panelAtAddress(1, device);
+    if (!found.ok())
+        return -1;
+    return found->has_value() ? (*found)->panelId : 0;
+}
+
+} // namespace
+
+void TestDeviceStore::panelAtAddressFollowsEveryChange_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("at100");
+    QTest::addColumn<int>("at101");
+    QTest::newRow("moved by the editor") << "moved" << 0 << 2;
+    QTest::newRow("second panel at the address") << "second" << 2 << 0;
+    QTest::newRow("every panel deleted") << "emptied" << 0 << 0;
+    QTest::newRow("added and rolled back") << "rolled back" << 2 << 0;
+    QTest::newRow("moved by another connection") << "other connection" << 0 << 2;
+    QTest::newRow("another project opened") << "other project" << 7 << 0;
+}
+
+// The panels are kept in memory for the intake: whatever changes the table, the next lookup finds what is stored.
+void TestDeviceStore::panelAtAddressFollowsEveryChange()
+{
+    QFETCH(QString, change);
+    QFETCH(int, at100);
+    QFETCH(int, at101);
+
+    QString error;
+    QVERIFY(DeviceStore::addPanel(m_room, 2, "Door", 1, 100, error));
+    QCOMPARE(panelIdAt(100), 2);
+    QCOMPARE(panelIdAt(101), 0);
+
+    const QString path = gDatabase.databaseName();
+    if (change == "moved") {
+        QVERIFY(DeviceStore::updatePanel(m_room, 2, "Door", 1, 101, false, error));
+    } else if (change == "second") {
+        // The older row keeps the address.
+        QVERIFY(DeviceStore::addPanel(m_otherRoom, 3, "Hall", 1, 100, error));
+    } else if (change == "emptied") {
+        QVERIFY(gDatabase.execSql("delete from tbl_panel"));
+    } else if (change == "rolled back") {
+        SqlTransaction transaction;
+        QVERIFY(transaction.isOpen());
+        QVERIFY(DeviceStore::addPanel(m_otherRoom, 3, "Hall", 1, 101, error));
+        QCOMPARE(panelIdAt(101), 3);
+        transaction.rollback();
+    } else if (change == "other connection") {
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other");
+            other.setDatabaseName(path);
+            QVERIFY(other.open());
+            QSqlQuery update(other);
+            QVERIFY(update.exec("update tbl_panel set device_id=101 where panel_id=2"));
+        }
+        QSqlDatabase::removeDatabase("other");
+    } else if (change == "other project") {
+        projectfixture::openFreshDatabase(QDir(m_home.path()).filePath("other.db3"));
+        const int room = projectfixture::addPlace("East", "Ground", "301").roomId;
+        QVERIFY(DeviceStore::addPanel(room, 7, "Desk", 1, 100, error));
+    }
+
+    QCOMPARE(panelIdAt(100), at100);
+    QCOMPARE(panelIdAt(101), at101);
 }
 
 void TestDeviceStore::switchReadsTakeTheOldestRow()

@@ -8,6 +8,7 @@
 #include "tests/support/guestfixture.h"
 #include "tests/support/queryreads.h"
 
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -54,6 +55,8 @@ private slots:
     void definitionsAreSavedAsTyped();
     void renumberingDropsTheOccurrencesOnlyWhenAsked();
     void deletingADefinitionTakesItsOccurrences();
+    void switchLookupFollowsEveryChange_data();
+    void switchLookupFollowsEveryChange();
     void refusedDefinitionWritesChangeNothing_data();
     void refusedDefinitionWritesChangeNothing();
     void vocabularies();
@@ -168,6 +171,66 @@ void TestMessageStore::renumberingDropsTheOccurrencesOnlyWhenAsked()
     QCOMPARE((*read)->remark, QString("Towels"));
     QCOMPARE((*read)->type, 1);
     QCOMPARE((*read)->switchNo, 8);
+}
+
+namespace {
+
+// The message id switch switchNo raises; 0 for none, -1 when the read failed.
+int messageIdFor(int switchNo)
+{
+    const StoreRead<std::optional<SwitchMessage>> found = MessageStore::forSwitch(switchNo);
+    if (!found.ok())
+        return -1;
+    return found->has_value() ? (*found)->messageId : 0;
+}
+
+} // namespace
+
+void TestMessageStore::switchLookupFollowsEveryChange_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("at5");
+    QTest::addColumn<int>("at8");
+    QTest::newRow("renumbered") << "renumbered" << 0 << 11;
+    QTest::newRow("deleted") << "deleted" << 0 << 0;
+    QTest::newRow("added and rolled back") << "rolled back" << 11 << 0;
+    QTest::newRow("renumbered by another connection") << "other connection" << 0 << 11;
+}
+
+// The definitions are kept in memory for the intake: whatever changes the table, the next lookup finds what is
+// stored.
+void TestMessageStore::switchLookupFollowsEveryChange()
+{
+    QFETCH(QString, change);
+    QFETCH(int, at5);
+    QFETCH(int, at8);
+
+    QCOMPARE(messageIdFor(5), 11);
+    QCOMPARE(messageIdFor(8), 0);
+    QString error;
+    if (change == "renumbered") {
+        MessageDefinition definition = **MessageStore::readDefinition(11);
+        definition.switchNo = 8;
+        QVERIFY(MessageStore::updateDefinition(definition, false, error));
+    } else if (change == "deleted") {
+        QVERIFY(MessageStore::deleteDefinition(11, error));
+    } else if (change == "rolled back") {
+        QVERIFY(gDatabase.beginTransaction());
+        QVERIFY(guestfixture::addMessage(13, 0, "Towels", "message_03", 8));
+        QCOMPARE(messageIdFor(8), 13);
+        QVERIFY(gDatabase.rollbackTransaction());
+    } else if (change == "other connection") {
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other");
+            other.setDatabaseName(gDatabase.databaseName());
+            QVERIFY(other.open());
+            QSqlQuery update(other);
+            QVERIFY(update.exec("update tbl_message set universal_switch_no=8 where message_id=11"));
+        }
+        QSqlDatabase::removeDatabase("other");
+    }
+    QCOMPARE(messageIdFor(5), at5);
+    QCOMPARE(messageIdFor(8), at8);
 }
 
 void TestMessageStore::deletingADefinitionTakesItsOccurrences()
