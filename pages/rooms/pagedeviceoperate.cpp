@@ -248,8 +248,10 @@ void PageDeviceOperate::readRooms(int milliseconds)
     slice.start();
     const int first = int(rooms.size());
     // The last entry's sessions go before this one's are read, but for the rooms the view needs: the two entries'
-    // sessions are not held at once.
-    freeDropped(slice, milliseconds < 0 ? sliceMilliseconds : milliseconds);
+    // sessions are not held at once. The entry's own slice frees nothing, so that entering again shows the view as
+    // soon as entering first.
+    if (milliseconds != entrySliceMilliseconds)
+        freeDropped(slice, milliseconds < 0 ? sliceMilliseconds : milliseconds);
     int wanted = milliseconds < 0 || dropped.empty() ? roomIds.size() : qMin(roomIds.size(), rowsInView());
     // A hidden page reads nothing until it is entered again.
     if (!isVisible())
@@ -386,7 +388,9 @@ void PageDeviceOperate::makeCardsInView()
 
 void PageDeviceOperate::makeCard(int index)
 {
-    auto *card = new RoomItem(*rooms.at(size_t(index)), nullptr);
+    // Made in the box it is shown in: the box has a style sheet, and a card moved under one later has its whole tree
+    // styled over again.
+    auto *card = new RoomItem(*rooms.at(size_t(index)), groupBoxRooms);
     ++m_cardsMade;
     madeCards.insert(index, card);
     grid->addWidget(card, index, 0);
