@@ -136,6 +136,7 @@ void PageDeviceOperate::showAllState()
 void PageDeviceOperate::hideEvent(QHideEvent *event)
 {
     MyDialog::hideEvent(event);
+    awaitingView = false;
     // Cards dropped while scrolling go now, and with them the last hold on their sessions.
     for (const QPointer<RoomItem> &card : qAsConst(droppedCards))
         delete card.data();
@@ -149,8 +150,9 @@ void PageDeviceOperate::hideEvent(QHideEvent *event)
         rooms[k]->setListeningRule([] { return false; });
         dropped.push_back(std::move(rooms[k]));
     }
+    // Freed once the page shown instead has its view on screen.
     if (!dropped.empty())
-        readTimer.start(0);
+        readTimer.start(hiddenFreeDelayMilliseconds);
 }
 
 void PageDeviceOperate::dropAll()
@@ -238,6 +240,7 @@ void PageDeviceOperate::loadRooms()
     }
     layOutRows();
 
+    awaitingView = isVisible();
     readRooms(entrySliceMilliseconds);
 }
 
@@ -266,7 +269,7 @@ void PageDeviceOperate::readRooms(int milliseconds)
     if (passRunning)
         startDueRooms();
     if ((isVisible() && int(rooms.size()) < roomIds.size()) || !dropped.empty())
-        readTimer.start(0);
+        readTimer.start(awaitingView ? viewWaitMilliseconds : 0);
     if (int(rooms.size()) > first)
         makeCardsInView();
 }
@@ -333,6 +336,11 @@ bool PageDeviceOperate::eventFilter(QObject *watched, QEvent *event)
         showAllState();
         kind.broadcast(m_allState);
     }
+    if (awaitingView && event->type() == QEvent::Paint && qobject_cast<RoomItem *>(watched)) {
+        // The view is on screen: the reading goes on (in the next pass, not during the paint).
+        awaitingView = false;
+        readTimer.start(0);
+    }
     if (watched == groupBoxRooms || watched == roomCanvas->viewport()) {
         switch (event->type()) {
         case QEvent::Move:
@@ -392,6 +400,7 @@ void PageDeviceOperate::makeCard(int index)
     // styled over again.
     auto *card = new RoomItem(*rooms.at(size_t(index)), groupBoxRooms);
     ++m_cardsMade;
+    card->installEventFilter(this);
     madeCards.insert(index, card);
     grid->addWidget(card, index, 0);
 }
