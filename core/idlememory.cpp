@@ -23,3 +23,10 @@ void mergeFreedMemoryAtOnce()
     mallopt(M_MXFAST, 0);
 #endif
 }
+
+void returnFreedHeap()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}

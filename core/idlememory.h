@@ -12,6 +12,10 @@ bool releaseIdleMemory();
 // the event loop. Merging at each free does the same work spread evenly. Call it once, before the application object.
 void mergeFreedMemoryAtOnce();
 
+// Gives the heap pages no longer in use back to the system, without touching the database: for a page that has let go
+// of a hotel's sessions, so that the process does not keep the high-water mark of every page entered.
+void returnFreedHeap();
+
 // How long after the main window is shown the station releases them: long enough for the first frame and the
 // pictures it decodes.
 constexpr int idleMemoryDelayMs = 1000;

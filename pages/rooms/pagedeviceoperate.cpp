@@ -1,6 +1,7 @@
 #include "pages/rooms/pagedeviceoperate.h"
 
 #include "core/globals.h"
+#include "core/idlememory.h"
 #include "core/roomstore.h"
 #include "devicelink/broadcastsocket.h"
 #include "devicelink/stationhub.h"
@@ -193,7 +194,11 @@ bool PageDeviceOperate::freeDropped(const QElapsedTimer &slice, int milliseconds
         return false;
     while (!dropped.empty() && slice.elapsed() < milliseconds)
         dropped.pop_back();
-    return dropped.empty();
+    if (!dropped.empty())
+        return false;
+    // The pages the sessions took go back to the system, in a pass of their own.
+    QTimer::singleShot(0, this, [] { returnFreedHeap(); });
+    return true;
 }
 
 int PageDeviceOperate::rowsInView() const
