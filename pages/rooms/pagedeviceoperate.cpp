@@ -260,7 +260,10 @@ void PageDeviceOperate::readRooms(int milliseconds)
     // soon as entering first.
     if (milliseconds != entrySliceMilliseconds)
         freeDropped(slice, milliseconds < 0 ? sliceMilliseconds : milliseconds);
-    int wanted = milliseconds < 0 || dropped.empty() ? roomIds.size() : qMin(roomIds.size(), rowsInView());
+    // The entry reads the rooms its view needs and no more: the rest wait until the view is on screen.
+    int wanted = milliseconds < 0 || (dropped.empty() && milliseconds != entrySliceMilliseconds)
+                     ? roomIds.size()
+                     : qMin(roomIds.size(), rowsInView());
     // A hidden page reads nothing until it is entered again.
     if (!isVisible())
         wanted = 0;
