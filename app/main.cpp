@@ -87,6 +87,7 @@ private:
 
 int main(int argc, char **argv)
 {
+    mergeFreedMemoryAtOnce();
     FontConfigWarmUp fontConfig;
 
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);

@@ -1,12 +1,19 @@
 // How the device pages hold up in a hotel, as staff run them: the main window shown, every room with a wall panel,
 // two dimmers, an air conditioner, a floor heating, an occupancy sensor and a master switch, and alarms coming from
 // the wall panels of many rooms at 200 a second while the pages open. For 300, 3000 and 10,000 rooms:
-//   open_home_ms_<n>              Home's first open on the hotel (the anchor, timed as bench/roompages does: the
-//                                 window shown, "Rooms" opened, then Home until it is laid out and painted)
+//   open_home_ms_<n>              Home's first open on the hotel (timed as bench/roompages does: the window shown,
+//                                 "Rooms" opened, then Home until it is laid out and painted)
 //   open_home_again_ms_<n>        Home opened again once the window has settled
-//   <page>_view_ms_<n>            a page entered until its cards in view are made and painted, for Lighting, AC and
-//                                 Floor Heat and Lighting entered again (lighting_again)
-//   <page>_view_over_home_<n>     that over Home's first open
+//   home_anchor_ms_<n>            the anchor of the ratios below: the median of nine opens of Home from "Rooms", each
+//                                 timed as a page's view is (from the page change until the page has been painted).
+//                                 A single open swings several times over from run to run on a busy machine (its
+//                                 first open most: pictures and fonts are loaded then); the median of nine does not
+//   idle_longest_pass_ms_<n>      the longest the event loop went without turning at Home with nothing to do, over
+//                                 as long as a page's full read takes: what the machine itself holds the station
+//                                 back (other programs, the virtual machine), the floor under every longest pass
+//   <page>_view_ms_<n>            a page entered until its cards in view are made and the first of them has been
+//                                 painted, for Lighting, AC and Floor Heat and Lighting entered again (lighting_again)
+//   <page>_view_over_home_<n>     that over the anchor
 //   <page>_read_all_ms_<n>        until the sessions of every room of the page are read
 //   <page>_longest_pass_ms_<n>    the longest the event loop went without turning from the entry until then
 //   <page>_rss_mb_<n>             the resident memory then
@@ -30,6 +37,7 @@
 #include "core/cppsqlite3db.h"
 #include "core/databaseinit.h"
 #include "core/globals.h"
+#include "core/idlememory.h"
 #include "core/projectlist.h"
 #include "devicelink/broadcastsocket.h"
 #include "devicelink/buscommands.h"
@@ -52,6 +60,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QLayout>
+#include <QPointer>
 #include <QProcess>
 #include <QScrollBar>
 #include <QSqlQuery>
@@ -62,6 +71,8 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <atomic>
 #include <chrono>
@@ -163,6 +174,37 @@ int panelPeer(int rooms, double rate, double seconds)
 
 // ---- The station -------------------------------------------------------------------------------------------------
 
+// Notes when a widget has been painted: its paint handled to the end.
+class PaintWatch : public QObject
+{
+public:
+    explicit PaintWatch(QWidget *watched) : widget(watched) { widget->installEventFilter(this); }
+    ~PaintWatch() override
+    {
+        if (widget)
+            widget->removeEventFilter(this);
+    }
+    bool done = false;
+    // When, taken at once: the loop that noticed may have gone on with other work in the same turn.
+    Clock::time_point doneAt;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != widget || event->type() != QEvent::Paint || done)
+            return false;
+        // The widget paints now, within the same paint of its window; then the time is taken.
+        widget->removeEventFilter(this);
+        QCoreApplication::sendEvent(widget, event);
+        done = true;
+        doneAt = Clock::now();
+        return true;
+    }
+
+private:
+    QPointer<QWidget> widget;
+};
+
 // The longest the event loop went without turning, watched by a precise 1 ms timer.
 class PassWatch : public QObject
 {
@@ -239,20 +281,50 @@ double openHome(QApplication &app, MainWindow &window)
     return timer.nsecsElapsed() / 1e6;
 }
 
-// Enters a device page and prints its figures under key; homeMs is Home's first open on the same hotel.
+// Opens id from wherever the window is, timed as enterPage times a view: from the page change until the page has
+// been painted.
+double openPage(MainWindow &window, const QString &id)
+{
+    MyDialog *page = window.page(id);
+    if (!page)
+        qFatal("no page %s", qPrintable(id));
+    PaintWatch painted(page);
+    const Clock::time_point begin = Clock::now();
+    emit gBroadcastSocket.signalsPageIdChanged(id, id, QString(), QString());
+    runUntil([&] { return painted.done; }, 10000);
+    return std::chrono::duration<double, std::milli>(painted.doneAt - begin).count();
+}
+
+// The median of nine opens of Home from "Rooms", once the window has settled after each.
+double homeAnchor(MainWindow &window)
+{
+    QVector<double> opens;
+    for (int i = 0; i < 9; ++i) {
+        openPage(window, "Rooms");
+        runFor(200);
+        opens << openPage(window, "Home");
+        runFor(200);
+    }
+    std::sort(opens.begin(), opens.end());
+    return opens.at(opens.size() / 2);
+}
+
+// Enters a device page and prints its figures under key; homeMs is the anchor on the same hotel.
 void enterPage(MainWindow &window, PassWatch &watch, const QString &id, const QString &key, int rooms, double homeMs)
 {
     watch.reset();
     QElapsedTimer timer;
     timer.start();
+    const Clock::time_point begin = Clock::now();
     emit gBroadcastSocket.signalsPageIdChanged(id, id, QString(), QString());
     auto *page = qobject_cast<PageDeviceOperate *>(window.page(id));
     if (!page)
         qFatal("no page %s", qPrintable(id));
-    // The cards in view are made and shown, and a pass has painted them.
-    runUntil([&] { return !page->cards().isEmpty() && page->cards().first()->isVisible(); }, 120000);
-    QCoreApplication::processEvents();
-    const double viewMs = timer.nsecsElapsed() / 1e6;
+    // The cards in view are made, and the first of them has been painted.
+    runUntil([&] { return !page->cards().isEmpty(); }, 120000);
+    PaintWatch painted(page->cards().first());
+    runUntil([&] { return painted.done; }, 120000);
+    const double viewMs = std::chrono::duration<double, std::milli>(painted.doneAt - begin).count();
     print(QString("%1_view_ms_%2").arg(key).arg(rooms), viewMs);
     print(QString("%1_view_over_home_%2").arg(key).arg(rooms), viewMs / homeMs);
     runUntil([&] { return page->roomsRead() == page->roomCount(); }, 600000);
@@ -301,23 +373,28 @@ void hotelFigures(QApplication &app, const QString &program, int rooms, double a
     app.processEvents();
     emit gBroadcastSocket.signalsPageIdChanged("Rooms", "Rooms", QString(), QString());
     app.processEvents();
-    const double homeMs = openHome(app, window);
-    print(QString("open_home_ms_%1").arg(rooms), homeMs);
+    print(QString("open_home_ms_%1").arg(rooms), openHome(app, window));
     runFor(1000);
     emit gBroadcastSocket.signalsPageIdChanged("Rooms", "Rooms", QString(), QString());
     app.processEvents();
     print(QString("open_home_again_ms_%1").arg(rooms), openHome(app, window));
     runFor(500);
+    const double anchorMs = homeAnchor(window);
+    print(QString("home_anchor_ms_%1").arg(rooms), anchorMs);
     const qint64 rssStart = residentKb();
     print(QString("rss_start_mb_%1").arg(rooms), rssStart / 1024.0);
     const int rowsBefore = messageLogRows();
 
-    // First with nothing else going on.
+    // The machine's own stalls: the station idle at Home, watched as long as a hotel's full read takes.
     PassWatch watch;
-    enterPage(window, watch, "Lighting", "lighting", rooms, homeMs);
-    enterPage(window, watch, "AC", "ac", rooms, homeMs);
-    enterPage(window, watch, "Floor Heat", "floor_heat", rooms, homeMs);
-    enterPage(window, watch, "Lighting", "lighting_again", rooms, homeMs);
+    runFor(qBound(2000, rooms / 2, 10000));
+    print(QString("idle_longest_pass_ms_%1").arg(rooms), watch.longest);
+
+    // First with nothing else going on.
+    enterPage(window, watch, "Lighting", "lighting", rooms, anchorMs);
+    enterPage(window, watch, "AC", "ac", rooms, anchorMs);
+    enterPage(window, watch, "Floor Heat", "floor_heat", rooms, anchorMs);
+    enterPage(window, watch, "Lighting", "lighting_again", rooms, anchorMs);
     runFor(500);
     print(QString("rss_after_entries_mb_%1").arg(rooms), residentKb() / 1024.0);
     scrollFigures(window, rooms);
@@ -333,10 +410,10 @@ void hotelFigures(QApplication &app, const QString &program, int rooms, double a
     if (!peer.waitForStarted())
         qFatal("the wall-panel peer did not start");
     runFor(300);
-    enterPage(window, watch, "Lighting", "alarms_lighting", rooms, homeMs);
-    enterPage(window, watch, "AC", "alarms_ac", rooms, homeMs);
-    enterPage(window, watch, "Floor Heat", "alarms_floor_heat", rooms, homeMs);
-    enterPage(window, watch, "Lighting", "alarms_lighting_again", rooms, homeMs);
+    enterPage(window, watch, "Lighting", "alarms_lighting", rooms, anchorMs);
+    enterPage(window, watch, "AC", "alarms_ac", rooms, anchorMs);
+    enterPage(window, watch, "Floor Heat", "alarms_floor_heat", rooms, anchorMs);
+    enterPage(window, watch, "Lighting", "alarms_lighting_again", rooms, anchorMs);
 
     runUntil([&] { return peer.state() == QProcess::NotRunning; }, int(alarmSeconds * 1000) + 60000);
     const QStringList report = QString::fromLatin1(peer.readAllStandardOutput()).split(' ', Qt::SkipEmptyParts);
@@ -358,6 +435,8 @@ int main(int argc, char **argv)
         return panelPeer(std::atoi(argv[2]), std::atof(argv[3]), std::atof(argv[4]));
 
     const bool smoke = benchmode::smoke(argc, argv);
+    // As the station starts.
+    mergeFreedMemoryAtOnce();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
     testenv::useFreshHome(home);

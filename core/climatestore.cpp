@@ -52,37 +52,43 @@ const char *columnName(ClimateColumn column)
 
 ClimateRow rowFromQuery(const QSqlQuery &query)
 {
+    const QSqlRecord record = query.record();
     ClimateRow row;
-    row.id = queryColumnInt(query, "id");
-    row.number = queryColumnInt(query, "air_conditioner_no");
-    row.type = queryColumnInt(query, "air_conditioner_type");
-    row.remark = queryColumnText(query, "remark");
-    row.subnet = queryColumnInt(query, "subnet_id");
-    row.device = queryColumnInt(query, "device_id");
-    row.channel = queryColumnInt(query, "channel");
-    row.status = queryColumnInt(query, "status");
-    row.mode = queryColumnInt(query, "mode");
-    row.speed = queryColumnInt(query, "speed");
-    row.setPoint = queryColumnInt(query, "current_temperature");
-    row.coolSetPoint = queryColumnInt(query, "current_cool_temperature");
-    row.heatSetPoint = queryColumnInt(query, "current_heat_temperature");
-    row.autoSetPoint = queryColumnInt(query, "current_auto_temperature");
-    row.drySetPoint = queryColumnInt(query, "current_dry_temperature");
-    row.temperatureUnit = queryColumnInt(query, "temperature_unit");
-    row.function = queryColumnText(query, "function");
-    row.highLimit = queryColumnText(query, "high_limit");
-    row.lowLimit = queryColumnText(query, "low_limit");
-    row.roomTemperature = queryColumnInt(query, "room_temperature");
-    row.roomTemperatureType = queryColumnInt(query, "room_temperature_type");
-    row.originalType = queryColumnInt(query, "original_type");
-    row.version = queryColumnText(query, "version");
-    row.roomId = queryColumnInt(query, "room_id");
+    row.id = recordColumnInt(record, "id");
+    row.number = recordColumnInt(record, "air_conditioner_no");
+    row.type = recordColumnInt(record, "air_conditioner_type");
+    row.remark = recordColumnText(record, "remark");
+    row.subnet = recordColumnInt(record, "subnet_id");
+    row.device = recordColumnInt(record, "device_id");
+    row.channel = recordColumnInt(record, "channel");
+    row.status = recordColumnInt(record, "status");
+    row.mode = recordColumnInt(record, "mode");
+    row.speed = recordColumnInt(record, "speed");
+    row.setPoint = recordColumnInt(record, "current_temperature");
+    row.coolSetPoint = recordColumnInt(record, "current_cool_temperature");
+    row.heatSetPoint = recordColumnInt(record, "current_heat_temperature");
+    row.autoSetPoint = recordColumnInt(record, "current_auto_temperature");
+    row.drySetPoint = recordColumnInt(record, "current_dry_temperature");
+    row.temperatureUnit = recordColumnInt(record, "temperature_unit");
+    row.function = recordColumnText(record, "function");
+    row.highLimit = recordColumnText(record, "high_limit");
+    row.lowLimit = recordColumnText(record, "low_limit");
+    row.roomTemperature = recordColumnInt(record, "room_temperature");
+    row.roomTemperatureType = recordColumnInt(record, "room_temperature_type");
+    row.originalType = recordColumnInt(record, "original_type");
+    row.version = recordColumnText(record, "version");
+    row.roomId = recordColumnInt(record, "room_id");
     return row;
 }
 
 StoreRead<QList<ClimateRow>> loadRows(int roomId, ClimateKind kind)
 {
-    return readStoreRows<QList<ClimateRow>>(slotRowsSql(roomId, kind), {}, rowFromQuery);
+    // Kept prepared: a device page reads it for every room of a hotel.
+    const int first = kind == ClimateKind::AirConditioners ? 0 : 2;
+    return readStorePreparedRows<QList<ClimateRow>>(
+        "select * from tbl_air_conditioner where room_id=? and (air_conditioner_no=? or air_conditioner_no=?) order "
+        "by air_conditioner_no asc",
+        {roomId, first, first + 1}, rowFromQuery);
 }
 
 StoreRead<bool> hasRows(int roomId, ClimateKind kind)

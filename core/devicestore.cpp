@@ -50,13 +50,14 @@ StoredPanel panelRowFrom(const QSqlQuery &query)
 
 StoredSwitch switchRowFrom(const QSqlQuery &query, bool withType)
 {
+    const QSqlRecord record = query.record();
     StoredSwitch row;
     if (withType)
-        row.type = queryColumnInt(query, "occupation_type");
-    row.subnet = queryColumnInt(query, "subnet_id");
-    row.device = queryColumnInt(query, "device_id");
-    row.channel = queryColumnInt(query, "channel");
-    row.status = queryColumnInt(query, "status");
+        row.type = recordColumnInt(record, "occupation_type");
+    row.subnet = recordColumnInt(record, "subnet_id");
+    row.device = recordColumnInt(record, "device_id");
+    row.channel = recordColumnInt(record, "channel");
+    row.status = recordColumnInt(record, "status");
     return row;
 }
 
@@ -99,28 +100,31 @@ bool storeRoomRow(const QString &table, const QStringList &columns, const QVaria
 
 LightChannelRow lightRowFromQuery(const QSqlQuery &query)
 {
+    const QSqlRecord record = query.record();
     LightChannelRow row;
-    row.lightId = queryColumnInt(query, "light_id");
-    row.lightType = queryColumnInt(query, "light_type");
-    row.remark = queryColumnText(query, "light_remark");
-    row.subnetId = queryColumnInt(query, "subnet_id");
-    row.deviceId = queryColumnInt(query, "device_id");
-    row.channel = queryColumnInt(query, "channel");
-    row.iconOn = queryColumnText(query, "icon_name_of_light_on");
-    row.iconOff = queryColumnText(query, "icon_name_of_light_off");
-    row.brightness = queryColumnInt(query, "brightness");
-    row.usId = queryColumnInt(query, "us_id");
-    row.fade = queryColumnInt(query, "fade");
-    row.rgb = queryColumnInt(query, "rgb");
-    row.originalType = queryColumnInt(query, "original_type");
-    row.version = queryColumnText(query, "version");
-    row.roomId = queryColumnInt(query, "room_id");
+    row.lightId = recordColumnInt(record, "light_id");
+    row.lightType = recordColumnInt(record, "light_type");
+    row.remark = recordColumnText(record, "light_remark");
+    row.subnetId = recordColumnInt(record, "subnet_id");
+    row.deviceId = recordColumnInt(record, "device_id");
+    row.channel = recordColumnInt(record, "channel");
+    row.iconOn = recordColumnText(record, "icon_name_of_light_on");
+    row.iconOff = recordColumnText(record, "icon_name_of_light_off");
+    row.brightness = recordColumnInt(record, "brightness");
+    row.usId = recordColumnInt(record, "us_id");
+    row.fade = recordColumnInt(record, "fade");
+    row.rgb = recordColumnInt(record, "rgb");
+    row.originalType = recordColumnInt(record, "original_type");
+    row.version = recordColumnText(record, "version");
+    row.roomId = recordColumnInt(record, "room_id");
     return row;
 }
 
 StoreRead<QVector<LightChannelRow>> addressedRoomLightRows(int roomId)
 {
-    return readStoreRows<QVector<LightChannelRow>>(
+    // Kept prepared, as the other reads of one room's devices below: a device page makes them for every room of a
+    // hotel.
+    return readStorePreparedRows<QVector<LightChannelRow>>(
         "select * from tbl_light where room_id=? and (rgb=0 or rgb=1) and subnet_id >0 and device_id >0 order by "
         "light_id asc",
         {roomId}, lightRowFromQuery);
@@ -135,8 +139,8 @@ StoreRead<QVector<LightChannelRow>> roomLightRows(int roomId)
 
 StoreRead<std::optional<LightChannelRow>> lightChannelRow(int roomId, int lightId, int rgb)
 {
-    return readStoreFirstRow<LightChannelRow>("select * from tbl_light where room_id=? and light_id=? and rgb=?",
-                                              {roomId, lightId, rgb}, lightRowFromQuery);
+    return readStorePreparedFirstRow<LightChannelRow>(
+        "select * from tbl_light where room_id=? and light_id=? and rgb=?", {roomId, lightId, rgb}, lightRowFromQuery);
 }
 
 StoreRead<bool> roomHasAddressedLights(int roomId)
@@ -410,14 +414,14 @@ bool deletePanel(int roomId, int panelId, QString &error)
 StoreRead<std::optional<StoredSwitch>> readOccupation(int roomId)
 {
     // A room should have one row of each; when an editor left more, the oldest row is the room's.
-    return readStoreFirstRow<StoredSwitch>("select * from tbl_occupation where room_id=? order by id", {roomId},
-                                           [](const QSqlQuery &query) { return switchRowFrom(query, true); });
+    return readStorePreparedFirstRow<StoredSwitch>("select * from tbl_occupation where room_id=? order by id", {roomId},
+                                                   [](const QSqlQuery &query) { return switchRowFrom(query, true); });
 }
 
 StoreRead<std::optional<StoredSwitch>> readMaster(int roomId)
 {
-    return readStoreFirstRow<StoredSwitch>("select * from tbl_master where room_id=? order by id", {roomId},
-                                           [](const QSqlQuery &query) { return switchRowFrom(query, false); });
+    return readStorePreparedFirstRow<StoredSwitch>("select * from tbl_master where room_id=? order by id", {roomId},
+                                                   [](const QSqlQuery &query) { return switchRowFrom(query, false); });
 }
 
 bool saveOccupation(int roomId, int type, int subnet, int device, int channel, QString &error)

@@ -23,6 +23,22 @@ QVariant queryColumnValue(const QSqlQuery &query, const QString &column)
     return index < 0 ? QVariant() : query.value(index);
 }
 
+QVariant recordColumnValue(const QSqlRecord &row, const QString &column)
+{
+    const int index = row.indexOf(column);
+    return index < 0 ? QVariant() : row.value(index);
+}
+
+int recordColumnInt(const QSqlRecord &row, const QString &column)
+{
+    return queryValueInt(recordColumnValue(row, column));
+}
+
+QString recordColumnText(const QSqlRecord &row, const QString &column)
+{
+    return recordColumnValue(row, column).toString();
+}
+
 int queryColumnInt(const QSqlQuery &query, const QString &column)
 {
     return queryValueInt(queryColumnValue(query, column));
@@ -45,6 +61,13 @@ bool queryRan(const QSqlQuery &query, QString *error)
 QSqlQuery queryRows(const QString &sql, const QVariantList &values, QString *error)
 {
     QSqlQuery query = gDatabase.querySql(sql, values);
+    queryRan(query, error);
+    return query;
+}
+
+QSqlQuery queryPreparedRows(const QString &sql, const QVariantList &values, QString *error)
+{
+    QSqlQuery query = gDatabase.queryPrepared(sql, values);
     queryRan(query, error);
     return query;
 }

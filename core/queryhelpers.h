@@ -17,6 +17,7 @@
 #include <QList>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -92,15 +93,13 @@ bool queryFirstRow(const QString &sql, const QVariantList &values, Row (*readRow
 // A statement run with gDatabase.readSql, for readStoreRows' forwardOnly.
 QSqlQuery readRowsOnce(const QString &sql, const QVariantList &values);
 
-// For the stores' reads, which never take a failed statement for "no rows": every row of the statement read by
-// readRow (a callable taking the query), or the failure of the statement or of a step over its rows. With
-// forwardOnly the rows already read are not kept (results read once from a long table).
+// A statement kept prepared on the connection, run with values (CppSQLite3DB::queryPrepared), as queryRows.
+QSqlQuery queryPreparedRows(const QString &sql, const QVariantList &values, QString *error);
+
+// Every row of a query just run, read by readRow, or the failure of its statement (error) or of a step over its rows.
 template <typename Container, typename ReadRow>
-StoreRead<Container> readStoreRows(const QString &sql, const QVariantList &values, ReadRow readRow,
-                                   bool forwardOnly = false)
+StoreRead<Container> readStoreRowsOf(QSqlQuery &query, QString &error, ReadRow readRow)
 {
-    QString error;
-    QSqlQuery query = forwardOnly ? readRowsOnce(sql, values) : queryRows(sql, values, &error);
     if (!queryRan(query, &error))
         return StoreFailure{error};
     Container rows;
@@ -112,12 +111,10 @@ StoreRead<Container> readStoreRows(const QString &sql, const QVariantList &value
     return rows;
 }
 
-// The statement's first row read by readRow, none without a row, or the failure of the statement.
+// The first row of a query just run, read by readRow, none without a row, or the failure.
 template <typename Row, typename ReadRow>
-StoreRead<std::optional<Row>> readStoreFirstRow(const QString &sql, const QVariantList &values, ReadRow readRow)
+StoreRead<std::optional<Row>> readStoreFirstRowOf(QSqlQuery &query, QString &error, ReadRow readRow)
 {
-    QString error;
-    QSqlQuery query = queryRows(sql, values, &error);
     if (!queryRan(query, &error))
         return StoreFailure{error};
     std::optional<Row> row;
@@ -127,6 +124,46 @@ StoreRead<std::optional<Row>> readStoreFirstRow(const QString &sql, const QVaria
         return StoreFailure{query.lastError().text()};
     query.finish();
     return row;
+}
+
+// For the stores' reads, which never take a failed statement for "no rows": every row of the statement read by
+// readRow (a callable taking the query), or the failure of the statement or of a step over its rows. With
+// forwardOnly the rows already read are not kept (results read once from a long table).
+template <typename Container, typename ReadRow>
+StoreRead<Container> readStoreRows(const QString &sql, const QVariantList &values, ReadRow readRow,
+                                   bool forwardOnly = false)
+{
+    QString error;
+    QSqlQuery query = forwardOnly ? readRowsOnce(sql, values) : queryRows(sql, values, &error);
+    return readStoreRowsOf<Container>(query, error, readRow);
+}
+
+// The statement's first row read by readRow, none without a row, or the failure of the statement.
+template <typename Row, typename ReadRow>
+StoreRead<std::optional<Row>> readStoreFirstRow(const QString &sql, const QVariantList &values, ReadRow readRow)
+{
+    QString error;
+    QSqlQuery query = queryRows(sql, values, &error);
+    return readStoreFirstRowOf<Row>(query, error, readRow);
+}
+
+// As readStoreRows and readStoreFirstRow, with the statement kept prepared on the connection
+// (CppSQLite3DB::queryPrepared): for the small reads made once a room for each of a hotel's rooms, where parsing the
+// statement anew costs more than running it. The rows are read once, from the first to the last.
+template <typename Container, typename ReadRow>
+StoreRead<Container> readStorePreparedRows(const QString &sql, const QVariantList &values, ReadRow readRow)
+{
+    QString error;
+    QSqlQuery query = queryPreparedRows(sql, values, &error);
+    return readStoreRowsOf<Container>(query, error, readRow);
+}
+
+template <typename Row, typename ReadRow>
+StoreRead<std::optional<Row>> readStorePreparedFirstRow(const QString &sql, const QVariantList &values, ReadRow readRow)
+{
+    QString error;
+    QSqlQuery query = queryPreparedRows(sql, values, &error);
+    return readStoreFirstRowOf<Row>(query, error, readRow);
 }
 
 // Whether the statement has a row, or its failure.
@@ -141,3 +178,9 @@ StoreRead<bool> readStoreHasRow(const QString &sql, const QVariantList &values);
 QVariant queryColumnValue(const QSqlQuery &query, const QString &column);
 int queryColumnInt(const QSqlQuery &query, const QString &column);
 QString queryColumnText(const QSqlQuery &query, const QString &column);
+// The same for a row taken once from its query (QSqlQuery::record()), for readers of many columns of a row: taking
+// the row from the query copies all its values, so reading column after column from the query copies it again and
+// again.
+QVariant recordColumnValue(const QSqlRecord &row, const QString &column);
+int recordColumnInt(const QSqlRecord &row, const QString &column);
+QString recordColumnText(const QSqlRecord &row, const QString &column);

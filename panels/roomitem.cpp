@@ -105,17 +105,19 @@ void RoomItem::makePanels(bool obeysAllSwitch)
     m_grid->setVerticalSpacing(20);
     TileGrid::fitToWidth(m_grid, gScreenWidth, panelWidth);
 
+    // The panels are made in their box at once: the box has a style sheet, and a widget moved under one later has
+    // its whole tree styled over again.
     for (DeviceSession *session : m_sessions.sessions()) {
         DevicePanel *panel = nullptr;
         switch (m_mode) {
         case RoomItemLights:
-            panel = new LightItem(*static_cast<LightSession *>(session), nullptr, obeysAllSwitch);
+            panel = new LightItem(*static_cast<LightSession *>(session), groupBoxPanels, obeysAllSwitch);
             break;
         case RoomItemAirConditioners:
-            panel = new ACItem(*static_cast<AirConditionerSession *>(session), nullptr, obeysAllSwitch);
+            panel = new ACItem(*static_cast<AirConditionerSession *>(session), groupBoxPanels, obeysAllSwitch);
             break;
         case RoomItemFloorHeatings:
-            panel = new FloorHeatItem(*static_cast<FloorHeatingSession *>(session), nullptr, obeysAllSwitch);
+            panel = new FloorHeatItem(*static_cast<FloorHeatingSession *>(session), groupBoxPanels, obeysAllSwitch);
             break;
         default:
             break;
@@ -127,7 +129,7 @@ void RoomItem::makePanels(bool obeysAllSwitch)
     }
     if (m_mode == RoomItemMoods) {
         for (const moodRecord &record : loadMoodRecords(m_roomId))
-            place(new MoodItem(record, nullptr));
+            place(new MoodItem(record, groupBoxPanels));
     }
 
     const int columns = TileGrid::columnsFor(gScreenWidth, panelWidth);

@@ -1,6 +1,7 @@
 #include "pages/rooms/pagedeviceoperate.h"
 
 #include "core/globals.h"
+#include "core/idlememory.h"
 #include "core/roomstore.h"
 #include "devicelink/broadcastsocket.h"
 #include "devicelink/stationhub.h"
@@ -136,6 +137,7 @@ void PageDeviceOperate::showAllState()
 void PageDeviceOperate::hideEvent(QHideEvent *event)
 {
     MyDialog::hideEvent(event);
+    awaitingView = false;
     // Cards dropped while scrolling go now, and with them the last hold on their sessions.
     for (const QPointer<RoomItem> &card : qAsConst(droppedCards))
         delete card.data();
@@ -149,8 +151,9 @@ void PageDeviceOperate::hideEvent(QHideEvent *event)
         rooms[k]->setListeningRule([] { return false; });
         dropped.push_back(std::move(rooms[k]));
     }
+    // Freed once the page shown instead has its view on screen.
     if (!dropped.empty())
-        readTimer.start(0);
+        readTimer.start(hiddenFreeDelayMilliseconds);
 }
 
 void PageDeviceOperate::dropAll()
@@ -191,7 +194,11 @@ bool PageDeviceOperate::freeDropped(const QElapsedTimer &slice, int milliseconds
         return false;
     while (!dropped.empty() && slice.elapsed() < milliseconds)
         dropped.pop_back();
-    return dropped.empty();
+    if (!dropped.empty())
+        return false;
+    // The pages the sessions took go back to the system, in a pass of their own.
+    QTimer::singleShot(0, this, [] { returnFreedHeap(); });
+    return true;
 }
 
 int PageDeviceOperate::rowsInView() const
@@ -238,6 +245,7 @@ void PageDeviceOperate::loadRooms()
     }
     layOutRows();
 
+    awaitingView = isVisible();
     readRooms(entrySliceMilliseconds);
 }
 
@@ -248,9 +256,14 @@ void PageDeviceOperate::readRooms(int milliseconds)
     slice.start();
     const int first = int(rooms.size());
     // The last entry's sessions go before this one's are read, but for the rooms the view needs: the two entries'
-    // sessions are not held at once.
-    freeDropped(slice, milliseconds < 0 ? sliceMilliseconds : milliseconds);
-    int wanted = milliseconds < 0 || dropped.empty() ? roomIds.size() : qMin(roomIds.size(), rowsInView());
+    // sessions are not held at once. The entry's own slice frees nothing, so that entering again shows the view as
+    // soon as entering first.
+    if (milliseconds != entrySliceMilliseconds)
+        freeDropped(slice, milliseconds < 0 ? sliceMilliseconds : milliseconds);
+    // The entry reads the rooms its view needs and no more: the rest wait until the view is on screen.
+    int wanted = milliseconds < 0 || (dropped.empty() && milliseconds != entrySliceMilliseconds)
+                     ? roomIds.size()
+                     : qMin(roomIds.size(), rowsInView());
     // A hidden page reads nothing until it is entered again.
     if (!isVisible())
         wanted = 0;
@@ -264,7 +277,7 @@ void PageDeviceOperate::readRooms(int milliseconds)
     if (passRunning)
         startDueRooms();
     if ((isVisible() && int(rooms.size()) < roomIds.size()) || !dropped.empty())
-        readTimer.start(0);
+        readTimer.start(awaitingView ? viewWaitMilliseconds : 0);
     if (int(rooms.size()) > first)
         makeCardsInView();
 }
@@ -331,6 +344,11 @@ bool PageDeviceOperate::eventFilter(QObject *watched, QEvent *event)
         showAllState();
         kind.broadcast(m_allState);
     }
+    if (awaitingView && event->type() == QEvent::Paint && qobject_cast<RoomItem *>(watched)) {
+        // The view is on screen: the reading goes on (in the next pass, not during the paint).
+        awaitingView = false;
+        readTimer.start(0);
+    }
     if (watched == groupBoxRooms || watched == roomCanvas->viewport()) {
         switch (event->type()) {
         case QEvent::Move:
@@ -386,8 +404,11 @@ void PageDeviceOperate::makeCardsInView()
 
 void PageDeviceOperate::makeCard(int index)
 {
-    auto *card = new RoomItem(*rooms.at(size_t(index)), nullptr);
+    // Made in the box it is shown in: the box has a style sheet, and a card moved under one later has its whole tree
+    // styled over again.
+    auto *card = new RoomItem(*rooms.at(size_t(index)), groupBoxRooms);
     ++m_cardsMade;
+    card->installEventFilter(this);
     madeCards.insert(index, card);
     grid->addWidget(card, index, 0);
 }

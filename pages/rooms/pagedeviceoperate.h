@@ -76,6 +76,11 @@ public:
     // slice of the entry itself is shorter, so that the cards in view are shown soon (they need a few rooms only).
     static constexpr int sliceMilliseconds = 10;
     static constexpr int entrySliceMilliseconds = 4;
+    // After the entry the reading waits until a card of the view has been painted, so that its slices do not come
+    // between the entry and the view on screen; at most this long.
+    static constexpr int viewWaitMilliseconds = 50;
+    // A page left frees the sessions it no longer needs this long after, when the page entered has its view shown.
+    static constexpr int hiddenFreeDelayMilliseconds = 250;
 
 public slots:
     void slotsPageEnter();
@@ -160,6 +165,8 @@ private:
 
     QMap<int, QPointer<RoomItem>> madeCards;
     bool making = false;
+    // From an entry until a card of its view is painted: the reading waits.
+    bool awaitingView = false;
     int m_cardsMade = 0;
 
     // The last entry's sessions, freed a slice at a time once the cards over them are gone.
