@@ -35,6 +35,7 @@
 #include "core/projectlist.h"
 #include "core/sqltransaction.h"
 #include "devicelink/broadcastsocket.h"
+#include "model/guestmessagemodel.h"
 #include "model/guestrequests.h"
 #include "model/projectswitch.h"
 #include "shell/mainwindow.h"
@@ -835,7 +836,9 @@ int main(int argc, char **argv)
     const QByteArray unconfigured =
         makeDeviceFrame(strangerSubnet, strangerDevice, 0xE01C, 255, 255, QByteArray(1, char(alarmSwitch)) + char(1));
 
-    registerStationPages();
+    // The station's model of the messages staff see, as the program makes it.
+    static GuestMessageModel messages;
+    registerStationPages(&messages);
     {
         PanelPeer panel(QCoreApplication::applicationFilePath());
         MainWindow window;

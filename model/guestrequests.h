@@ -26,7 +26,12 @@
 
 #include <functional>
 
+class GuestMessageModel;
+
 namespace GuestRequests {
+
+// The model of the messages staff see, which the calls are announced to (none: announced on the hub only).
+void setMessageModel(GuestMessageModel *model);
 
 // A service request waits this long after the last change of its switch before it touches the message log.
 constexpr qint64 debounceSeconds = 20;

@@ -7,13 +7,12 @@
 // (every room keeps its cell, so the layout and the scroll range are those of all cards), but a card is made only
 // when its row comes into view or near it: on loading, when the grid is scrolled and when its view grows; cards
 // that fall far behind the view are dropped and made again on return. What a card shows (the room's name and
-// picture, its messages) is read when it is made, as a rebuild of the grid would read it.
+// picture) is read when it is made, as a rebuild of the grid would read it; its messages are the guest-message
+// model's pending rows of its room, through a filter of its own.
 
 #include "core/roomname.h"
 #include "core/roomstore.h"
-#include "devicelink/messagerecords.h"
 
-#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -22,6 +21,7 @@
 
 #include <optional>
 
+class GuestMessageModel;
 class ManagerItem;
 class QtMaterialGroupBox;
 class TileGrid;
@@ -38,7 +38,11 @@ public:
     // box is the widget of a scrolling canvas.
     RoomCardGrid(QtMaterialGroupBox *box, int availableWidth, QObject *parent);
 
-    // Replaces the cards by those of the rooms in the database now.
+    // The model whose pending messages of the day the cards show; none shows none. Given before the first load.
+    void setMessageModel(GuestMessageModel *model);
+
+    // Replaces the cards by those of the rooms in the database now (and reads the day's open messages, when the
+    // model has not read this day's yet).
     void load();
 
     // The cards there are now (made and not dropped since), in grid order.
@@ -73,9 +77,5 @@ private:
     // The region and floor names as they were when the rooms were listed.
     std::optional<RoomLabels> labels;
     bool making = false;
-
-    // Pending messages of today by room, read once for the cards made after it, until the hub announces a change
-    // or the day ends.
-    QHash<int, QList<messageRecord>> todaysMessages;
-    QString messagesDay;
+    QPointer<GuestMessageModel> messages;
 };

@@ -7,6 +7,7 @@
 #include "devicelink/broadcastsocket.h"
 #include "model/guestmessagemodel.h"
 #include "tests/support/guestfixture.h"
+#include "tests/support/messagemodel.h"
 #include "tests/support/testenv.h"
 
 #include <QSignalSpy>
@@ -63,7 +64,7 @@ void TestGuestMessageModel::initTestCase()
 void TestGuestMessageModel::init()
 {
     guestfixture::openFreshDatabase(home);
-    GuestMessageModel::instance().clear();
+    testmessages::model().clear();
     QVERIFY(guestfixture::addRoom(roomA, "East", "Ground", "101"));
     QVERIFY(guestfixture::addRoom(roomB, "West", "First", "201"));
     QVERIFY(guestfixture::addPanel(panelA, 1, 20, roomA));
@@ -94,16 +95,16 @@ messageRecord TestGuestMessageModel::stored(int messageId, int type, int panelId
 
 QList<int> TestGuestMessageModel::ids()
 {
-    const GuestMessageModel &model = GuestMessageModel::instance();
+    const GuestMessageModel &model = testmessages::model();
     QList<int> list;
     for (int i = 0; i < model.rowCount(); ++i)
-        list << model.at(i).record.id;
+        list << model.at(i).record().id;
     return list;
 }
 
 void TestGuestMessageModel::storedCallsAreRowsRefreshedById()
 {
-    GuestMessageModel &model = GuestMessageModel::instance();
+    GuestMessageModel &model = testmessages::model();
     QSignalSpy announced(&model, &GuestMessageModel::announced);
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     messageRecord a = stored(serviceMessage, 0, panelA, roomA);
@@ -120,7 +121,7 @@ void TestGuestMessageModel::storedCallsAreRowsRefreshedById()
     a.message_status = 1;
     QCOMPARE(model.announceStored(a), 0);
     QCOMPARE(model.rowCount(), 2);
-    QCOMPARE(model.at(0).record.message_status, 1);
+    QCOMPARE(model.at(0).record().message_status, 1);
     QCOMPARE(model.data(model.index(0), GuestMessageModel::RecordRole).value<messageRecord>().message_status, 1);
     QCOMPARE(announced.size(), 3);
     QCOMPARE(announced.at(0), QVariantList({0, true}));
@@ -132,7 +133,7 @@ void TestGuestMessageModel::storedCallsAreRowsRefreshedById()
 
 void TestGuestMessageModel::unsavedCallsKeepRowsOfTheirOwnUntilStored()
 {
-    GuestMessageModel &model = GuestMessageModel::instance();
+    GuestMessageModel &model = testmessages::model();
     messageRecord call;
     std::memset(&call, 0, sizeof call);
     call.message_id = alarmMessage;
@@ -179,7 +180,7 @@ void TestGuestMessageModel::unsavedCallsKeepRowsOfTheirOwnUntilStored()
 
 void TestGuestMessageModel::dealtEntryReplacesItsRecord()
 {
-    GuestMessageModel &model = GuestMessageModel::instance();
+    GuestMessageModel &model = testmessages::model();
     const messageRecord a = stored(alarmMessage, 1, panelA, roomA);
     model.announceStored(a);
     model.announceUnsaved(a);
@@ -187,10 +188,10 @@ void TestGuestMessageModel::dealtEntryReplacesItsRecord()
     dealt.message_status = 3;
     copyRecordText(dealt.message_log_remark, "done");
     emit gBroadcastSocket.signalsUpdateMessage(dealt);
-    QCOMPARE(model.at(0).record.message_status, 3);
-    QCOMPARE(QByteArray(model.at(0).record.message_log_remark), QByteArray("done"));
+    QCOMPARE(model.at(0).record().message_status, 3);
+    QCOMPARE(QByteArray(model.at(0).record().message_log_remark), QByteArray("done"));
     // The unsaved call is no row of that id.
-    QCOMPARE(model.at(1).record.message_status, 0);
+    QCOMPARE(model.at(1).record().message_status, 0);
 }
 
 void TestGuestMessageModel::removal_data()
@@ -210,7 +211,7 @@ void TestGuestMessageModel::removal()
     QFETCH(int, type);
     QFETCH(int, value);
     QFETCH(QList<int>, left);
-    GuestMessageModel &model = GuestMessageModel::instance();
+    GuestMessageModel &model = testmessages::model();
     const QList<messageRecord> records = {
         stored(serviceMessage, 0, panelA, roomA), stored(alarmMessage, 1, panelB, roomB),
         stored(serviceMessage, 0, panelA, roomA), stored(alarmMessage, 1, panelA, roomA)};
@@ -223,13 +224,13 @@ void TestGuestMessageModel::removal()
         expected << records.at(i).id;
     QCOMPARE(ids(), expected);
     for (int i = 0; i < model.rowCount(); ++i)
-        QCOMPARE(model.rowOfId(model.at(i).record.id), i);
+        QCOMPARE(model.rowOfId(model.at(i).record().id), i);
 }
 
 void TestGuestMessageModel::scatteredRemovalResetsTheModel()
 {
     // Every other row of a burst: one reset rather than a notice per row, and the rows left still found.
-    GuestMessageModel &model = GuestMessageModel::instance();
+    GuestMessageModel &model = testmessages::model();
     QList<int> kept;
     for (int i = 0; i < 40; ++i) {
         const messageRecord record = stored(i % 2 ? alarmMessage : serviceMessage, i % 2, panelA, roomA);
@@ -248,7 +249,7 @@ void TestGuestMessageModel::scatteredRemovalResetsTheModel()
 
 void TestGuestMessageModel::projectSwitchClears()
 {
-    GuestMessageModel &model = GuestMessageModel::instance();
+    GuestMessageModel &model = testmessages::model();
     model.announceStored(stored(serviceMessage, 0, panelA, roomA));
     model.announceUnsaved(stored(alarmMessage, 1, panelA, roomA));
     QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
@@ -260,7 +261,7 @@ void TestGuestMessageModel::projectSwitchClears()
 
 void TestGuestMessageModel::rowsShowTheirNames()
 {
-    GuestMessageModel &model = GuestMessageModel::instance();
+    GuestMessageModel &model = testmessages::model();
     model.announceStored(stored(alarmMessage, 1, panelB, roomB));
     model.announceStored(stored(99, 0, panelA, roomA)); // a definition that is gone
     const QModelIndex row = model.index(0);
@@ -294,7 +295,7 @@ void TestGuestMessageModel::renameReachesRowsShown()
     QFETCH(QString, renamed);
     QFETCH(int, role);
     QFETCH(QString, shown);
-    GuestMessageModel &model = GuestMessageModel::instance();
+    GuestMessageModel &model = testmessages::model();
     if (renamed == "floor")
         QVERIFY(gDatabase.execSql("delete from tbl_floor where floor_id=?", {roomA}));
     model.announceStored(stored(alarmMessage, 1, panelB, roomB));
@@ -334,7 +335,7 @@ void TestGuestMessageModel::renameReachesRowsShown()
 
 void TestGuestMessageModel::renameRolledBackChangesNothing()
 {
-    GuestMessageModel &model = GuestMessageModel::instance();
+    GuestMessageModel &model = testmessages::model();
     model.announceStored(stored(alarmMessage, 1, panelA, roomA));
     QCOMPARE(model.data(model.index(0), GuestMessageModel::RoomNameRole).toString(), QString("East-Ground-101"));
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);

@@ -16,6 +16,7 @@
 #include "shell/pagefactory.h"
 #include "tests/pages/messages/messagefixture.h"
 #include "tests/support/buspeercrc.h"
+#include "tests/support/messagemodel.h"
 #include "tests/support/privatenetwork.h"
 #include "tests/support/simulatedwallpanel.h"
 #include "tests/support/stationfixture.h"
@@ -76,7 +77,7 @@ void TestGuestFlow::initTestCase()
 {
     prepareTestProgram(home);
     MainWindow::setTimerIntervals(tick, tick);
-    MainWindow::setMessageBarMaker([] { return new MessageBar(nullptr); });
+    MainWindow::setMessageBarMaker([] { return new MessageBar(&testmessages::model(), nullptr); });
     clock = QDateTime(QDate(2026, 12, 10), QTime(12, 0, 0), Qt::LocalTime).toSecsSinceEpoch();
     GuestRequests::setClock([this] { return clock; });
 }
