@@ -1268,6 +1268,8 @@ void forgetUnsaved(const QString &why)
     k.journalProject = gDatabase.databaseName();
     if (k.retryTimer)
         k.retryTimer->stop();
+    // What earlier lookups found is forgotten too.
+    identities() = Identities();
 }
 
 messageRecord unsavedRecord(const universalSwitchMessage &msg)

@@ -130,7 +130,8 @@ int unsavedCount();
 void retryUnsaved();
 // How long the kept calls wait between two tries; tests shorten it.
 void setRetryInterval(int ms);
-// Names every kept call in the log as lost and forgets them, their journal too (a test starts afresh).
+// Names every kept call in the log as lost and forgets them, their journal too, and the panels and messages that
+// lookups found (a test starts afresh).
 void forgetUnsaved(const QString &why);
 
 // The main window's list of service requests in their debounce, which kept requests join when they are written. The
