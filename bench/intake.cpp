@@ -6,8 +6,11 @@
 // prints "name value" lines.
 //
 //   bench_intake [--seconds N] [--alarm-rate R] [--flood-rate R] [--lock-seconds L] [--no-lock] [--one-busy-cpu]
-//                [--bursts-only] [--smoke]
+//                [--bursts-only] [--no-open-calls] [--smoke]
 //
+// First, rss_mb_per_10k_open_calls: the resident memory the station holds for the day's stored open calls (20,000
+// of them, left open in the log, read as the project is taken up again with Home shown), per 10,000 calls; the
+// calls stay open for what follows (--no-open-calls leaves them out).
 // The alarm burst is held for N seconds (20) at R alarms a second (3500), each from the next room's panel; the
 // flood of frames from a panel the project does not know follows at once, N seconds at its rate (25000).
 // longest_stall_ms is the longest the station's loop went without turning during both; longest_stall_idle_ms is
@@ -45,6 +48,7 @@
 #include "tests/support/testenv.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
@@ -719,6 +723,35 @@ bool buildHotel()
            transaction.commit();
 }
 
+// What the station holds for the day's stored open calls, as Home shows them: calls count of today left open in
+// the log (by another run of the station, from every room in turn), then the project taken up again, which the
+// model of the messages staff see and Home's room cards read. Prints the resident memory that reading added, per
+// 10,000 calls. The calls stay open for the figures after it, as a hotel's open calls would.
+void openCallsFigure(int count)
+{
+    const QString day = QDate::currentDate().toString("yyyy-MM-dd");
+    {
+        SqlTransaction transaction;
+        bool ok = transaction.isOpen();
+        for (int i = 0; ok && i < count; ++i) {
+            const int room = 1 + i % hotelRooms;
+            ok = gDatabase.execSql("insert into tbl_message_log(message_id,message_type,message_status,panel_id,"
+                                   "room_id,message_log_remark,recv_time,deal_time)values(12,1,0,?,?,'',?,'')",
+                                   {room, room, day + QTime(0, 0).addSecs(i % 86400).toString(" HH:mm:ss")});
+        }
+        if (!ok || !transaction.commit())
+            qFatal("the open calls could not be written: %s", qPrintable(gDatabase.lastErrorText()));
+    }
+    // Settled first: what writing them cost is not counted.
+    runFor(smokeRun ? 200 : 1000);
+    const qint64 before = residentKb();
+    emit gBroadcastSocket.signalsProjectStateChanged("Home");
+    runFor(smokeRun ? 200 : 1000);
+    const qint64 after = residentKb();
+    std::printf("rss_mb_per_10k_open_calls %.2f\n", double(after - before) / 1024.0 * 10000.0 / double(count));
+    std::fflush(stdout);
+}
+
 // Device-log writes beside the sqlite3 shell inserting the same rows into a copy of the same file.
 void deviceLogFigures(const QString &dir)
 {
@@ -847,6 +880,9 @@ int main(int argc, char **argv)
         runFor(smokeRun ? 200 : 1000);
         if (!window.messageStrip() || !window.messageStrip()->isVisible())
             std::fprintf(stderr, "the message strip is not shown\n");
+
+        if (!args.contains("--no-open-calls"))
+            openCallsFigure(smokeRun ? 1000 : 20000);
 
         // A fresh station: how fast it answers frames it has nothing to do with.
         const bool burstsOnly = args.contains("--bursts-only");

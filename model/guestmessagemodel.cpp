@@ -137,7 +137,9 @@ GuestMessageModel::GuestMessageModel(QObject *parent) : QAbstractListModel(paren
         loadDay();
     });
     nameRetry.setSingleShot(true);
-    nameRetry.setInterval(2000);
+    // Asked again within the connection's back-off after a lock, the project answers at once: the asking never
+    // waits for another program's lock.
+    nameRetry.setInterval(CppSQLite3DB::lockBackoffMs * 3 / 4);
     connect(&nameRetry, &QTimer::timeout, this, &GuestMessageModel::retryNames);
     liveModels().append(this);
     setNameChangedListener([](NamedKind kind, int id) {

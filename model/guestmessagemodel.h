@@ -132,7 +132,7 @@ public:
     // Drops every row and every name read, as another project's opening does.
     void clear();
 
-    // How long names that could not be read wait before the project is asked again (2000 ms); tests shorten it.
+    // How long names that could not be read wait before the project is asked again (1500 ms); tests shorten it.
     void setNameRetryInterval(int ms);
 
 signals:

@@ -79,7 +79,7 @@ void TestGuestMessageModel::initTestCase()
 void TestGuestMessageModel::init()
 {
     guestfixture::openFreshDatabase(home);
-    testmessages::model().setNameRetryInterval(2000);
+    testmessages::model().setNameRetryInterval(1500);
     testmessages::model().clear();
     QVERIFY(guestfixture::addRoom(roomA, "East", "Ground", "101"));
     QVERIFY(guestfixture::addRoom(roomB, "West", "First", "201"));
