@@ -303,8 +303,12 @@ void ManagerItem::showMessageLine()
     if (tracksMessages() && m_index >= 0 && m_index < messageCount()) {
         const GuestMessage &entry = m_rows->message(m_index);
         m_line.alarm = entry.isAlarm();
-        // A definition that no longer exists shows no line; the entry stays. While the project cannot be read, the
-        // line shows the names last read for the message.
+        // The model's names of the row, read once and shared by every view of it: what the line shows while the
+        // project cannot be read.
+        const QModelIndex row = m_rows->index(m_index);
+        const bool named = row.data(GuestMessageModel::HasDefinitionRole).toBool();
+        // A definition that no longer exists shows no line; the entry stays. A definition changed since shows from
+        // the next turn on.
         const StoreRead<std::optional<MessageDefinition>> read = MessageStore::readDefinition(entry.messageId);
         if (read.ok() && read->has_value()) {
             const MessageDefinition &definition = **read;
@@ -315,8 +319,7 @@ void ManagerItem::showMessageLine()
             m_line.text = definition.remark;
             m_line.picture = tr(":/myImages/png/message/") + icon;
         } else if (!read.ok()) {
-            const QModelIndex row = m_rows->index(m_index);
-            m_line.shown = row.data(GuestMessageModel::HasDefinitionRole).toBool();
+            m_line.shown = named;
             m_line.text = row.data(GuestMessageModel::MessageNameRole).toString();
             m_line.picture = row.data(GuestMessageModel::PictureRole).toString();
         }

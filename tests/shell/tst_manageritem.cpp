@@ -12,6 +12,7 @@
 #include "tests/support/guestannounce.h"
 #include "tests/support/guestfixture.h"
 #include "tests/support/messagemodel.h"
+#include "tests/support/otherprogram.h"
 #include "tests/support/queryreads.h"
 #include "tests/support/testenv.h"
 
@@ -53,6 +54,7 @@ private slots:
     void messageLineColourFollowsTheType_data();
     void messageLineColourFollowsTheType();
     void messageLineIsReadWhenShownNotWhenPainted();
+    void messageLineKeepsItsNamesWhileTheProjectCannotBeRead();
     void clicksAndDelete();
 
 private:
@@ -526,6 +528,25 @@ void TestManagerItem::messageLineIsReadWhenShownNotWhenPainted()
     QCOMPARE(card.grab().toImage(), shown);
     QMetaObject::invokeMethod(&card, "onPoll");
     QVERIFY(card.grab().toImage() != shown);
+}
+
+void TestManagerItem::messageLineKeepsItsNamesWhileTheProjectCannotBeRead()
+{
+    addTodaysRow(12, 1, 7, 3);
+    ManagerItem::setRotationInterval(3600000);
+    ManagerItem card(RoomTile, 3, "", "photo_none", false, tileColor, 300, 160, nullptr);
+    track(card);
+    ManagerItem::setRotationInterval(20);
+    QMetaObject::invokeMethod(&card, "onPoll");
+    const QImage shown = card.grab().toImage();
+    QVERIFY(drawnIn(shown, QRect(50, 129, 235, 30), tileColor));
+
+    // Another program holds the project: the next turn shows the same line, from the names last read.
+    OtherProgram other(gDatabase.databaseName());
+    QVERIFY(other.holdExclusive());
+    QMetaObject::invokeMethod(&card, "onPoll");
+    QCOMPARE(card.grab().toImage(), shown);
+    QVERIFY(other.release());
 }
 
 void TestManagerItem::clicksAndDelete()
