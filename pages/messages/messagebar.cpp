@@ -171,7 +171,7 @@ void MessageBar::takeModelRows()
     QHash<quint64, int> before;
     for (int i = 0; i < rowList.size(); ++i)
         before.insert(rowList.at(i).key, i);
-    QList<Row> kept;
+    QVector<Row> kept;
     kept.reserve(calls.rowCount());
     for (int i = 0; i < calls.rowCount(); ++i) {
         const quint64 key = calls.keyAt(i);
@@ -299,7 +299,7 @@ void MessageBar::removeRows(const QList<int> &positions)
         return;
     // The kept rows are copied over once, not shifted up once per removed row: a message definition deleted
     // may take thousands of rows with it.
-    QList<Row> kept;
+    QVector<Row> kept;
     kept.reserve(rowList.size() - positions.size());
     for (int i = 0, next = 0; i < rowList.size(); ++i) {
         if (next < positions.size() && positions.at(next) == i) {

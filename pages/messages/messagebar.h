@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QList>
 #include <QPair>
+#include <QVector>
 #include <QWidget>
 
 #include <memory>
@@ -61,7 +62,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // One model row, at the same position as in the model.
+    // One row of the strip, at the same position as in its filter of the model (kept inline: a busy run has tens
+    // of thousands).
     struct Row
     {
         quint64 key;
@@ -100,7 +102,7 @@ private:
     QtMaterialCanvas *canvas = nullptr;
     QtMaterialGroupBox *rowsBox = nullptr;
     // The model's rows top to bottom, with what only the strip keeps for them.
-    QList<Row> rowList;
+    QVector<Row> rowList;
     // The grid row the next new row takes: below every row ever added, so a removed middle row never leaves a
     // cell that a new row would share.
     int nextGridRow = 0;

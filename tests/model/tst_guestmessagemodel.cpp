@@ -12,6 +12,7 @@
 #include "tests/support/guestfixture.h"
 #include "tests/support/messagemodel.h"
 #include "tests/support/otherprogram.h"
+#include "tests/support/processmemory.h"
 #include "tests/support/testenv.h"
 
 #include <QAbstractItemModelTester>
@@ -61,6 +62,7 @@ private slots:
     void daysOpenMessagesJoinTheCalls();
     void namesStayWhileTheProjectCannotBeRead();
     void rowHoldsLittle();
+    void announcedCallsHoldLittle();
 
 private:
     static messageRecord stored(int messageId, int type, int panelId, int roomId,
@@ -636,6 +638,44 @@ void TestGuestMessageModel::rowHoldsLittle()
     QCOMPARE(QByteArray(model.at(0).record().deal_time), QByteArray("2026-12-10 13:00:00"));
     QCOMPARE(QByteArray(model.at(0).record().message_log_remark), QByteArray("on my way"));
     QVERIFY(model.at(0).oddDealTime.isNull());
+}
+
+void TestGuestMessageModel::announcedCallsHoldLittle()
+{
+    // What the model and the strip's filter hold for a long burst of calls, with a room card and the alarm queue
+    // watching: the ids and fields shown, not whole records.
+    GuestMessageModel &model = testmessages::model();
+    GuestMessageFilter strip(&model, GuestMessageFilter::announcedCalls(), nullptr,
+                             GuestMessageFilter::announcementOrder());
+    GuestMessageFilter card(&model, GuestMessageFilter::pendingOfRoom(&model, roomA));
+    GuestMessageFilter queue(&model, [](const GuestMessage &message) { return message.isAlarm(); });
+    messageRecord record;
+    std::memset(&record, 0, sizeof record);
+    record.message_id = alarmMessage;
+    record.message_type = 1;
+    record.panel_id = panelB;
+    record.room_id = roomB;
+    copyRecordText(record.recv_time, "2026-12-10 12:00:00");
+    const int calls = 40000;
+    const qint64 before = residentKb();
+    QVERIFY(before > 0);
+    for (int i = 1; i <= calls; ++i) {
+        record.id = i;
+        model.announceStored(record);
+    }
+    const qint64 after = residentKb();
+    QCOMPARE(strip.rowCount(), calls);
+    QCOMPARE(queue.rowCount(), calls);
+    QCOMPARE(card.rowCount(), 0);
+    const double perCall = double(after - before) * 1024.0 / calls;
+    qInfo("resident bytes per announced call: %.0f", perCall);
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer's allocator puts guard zones around every block.
+    constexpr double bound = 4000;
+#else
+    constexpr double bound = 300;
+#endif
+    QVERIFY2(perCall <= bound, qPrintable(QString::number(perCall)));
 }
 
 #include "tst_guestmessagemodel.moc"
