@@ -70,7 +70,11 @@ int GuestMessageFilter::sourceRow(int row) const
 
 const GuestMessage &GuestMessageFilter::message(int row) const
 {
-    return source->at(sourceRow(row));
+    // A row whose model row is gone while the filter is being told so (a removal in several stretches) reads as
+    // an empty message.
+    static const GuestMessage gone;
+    const int at = row >= 0 && row < keys.size() ? sourceRow(row) : -1;
+    return at >= 0 ? source->at(at) : gone;
 }
 
 int GuestMessageFilter::rowOfKey(quint64 key) const

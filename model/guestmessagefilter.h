@@ -39,6 +39,7 @@ public:
     quint64 keyAt(int row) const { return keys.at(row); }
     // The model's row of the filter's row; -1 once the model has dropped it.
     int sourceRow(int row) const;
+    // The model's row of the filter's row; an empty message (key 0) once the model has dropped it.
     const GuestMessage &message(int row) const;
     int rowOfKey(quint64 key) const; // -1 when not accepted
     // The predicate's answers may have changed for rows the model did not tell of (what it reads changed): asks

@@ -44,6 +44,7 @@ private slots:
     void callNotStoredShowsUntilDealtOrDropped();
     void removeMessages_data();
     void removeMessages();
+    void removalInStretchesLeavesTheCardWhole();
     void updateMessage();
     void otherTilesIgnoreMessages_data();
     void otherTilesIgnoreMessages();
@@ -342,6 +343,27 @@ void TestManagerItem::removeMessages()
     QCOMPARE(card.messages().size(), left);
     QVERIFY(card.currentMessageIndex() < qMax(1, left));
     QVERIFY(otherRoom.messages().isEmpty());
+}
+
+void TestManagerItem::removalInStretchesLeavesTheCardWhole()
+{
+    // The card's rows of one message are apart: they leave in two stretches, the card shown between them.
+    addTodaysRow(11, 0, 7, 3);
+    const int kept = addTodaysRow(12, 1, 7, 3);
+    addTodaysRow(11, 0, 7, 3);
+    const int last = addTodaysRow(12, 1, 7, 3);
+    ManagerItem card(RoomTile, 3, "101", "room_3", false, tileColor, 300, 160, nullptr);
+    track(card);
+    QSignalSpy removed(card.messageRows(), &QAbstractItemModel::rowsRemoved);
+    for (int i = 0; i < 4; ++i)
+        QMetaObject::invokeMethod(&card, "onPoll");
+    QCOMPARE(card.currentMessageIndex(), 3);
+    emit gBroadcastSocket.signalsRemoveMessage(11, 3);
+    QCOMPARE(removed.size(), 2);
+    QCOMPARE(card.messages().size(), 2);
+    QCOMPARE(card.messages().at(0).id, kept);
+    QCOMPARE(card.messages().at(1).id, last);
+    QVERIFY(card.currentMessageIndex() < 2);
 }
 
 void TestManagerItem::updateMessage()
