@@ -298,12 +298,11 @@ GuestMessageNames GuestMessageModel::names(int row) const
     const GuestMessage &message = rows.at(row);
     if (!message.identified())
         return GuestMessageNames();
-    const messageRecord record = message.record();
-    const NamesKey key = namesKeyOf(record);
+    const NamesKey key{{message.messageId, message.panelId}, {message.messageType, message.messageStatus}};
     auto found = messageNames.find(key);
     if (found == messageNames.end()) {
         bool failed = false;
-        GuestMessageNames read = readNames(record, false, failed);
+        GuestMessageNames read = readNames(message.record(), false, failed);
         if (failed) {
             // What could not be read (another program's lock) is read again once the project answers; until then
             // the row shows the names last read for its panel and message, if any.
@@ -321,7 +320,7 @@ GuestMessageNames GuestMessageModel::names(int row) const
             found = messageNames.insert(key, read);
         }
         if (failed) {
-            const auto room = roomNames.constFind(record.room_id);
+            const auto room = roomNames.constFind(message.roomId);
             if (room != roomNames.cend()) {
                 read.roomName = room.value().name;
                 read.roomOwnNameAt = room.value().ownNameAt;
@@ -332,15 +331,15 @@ GuestMessageNames GuestMessageModel::names(int row) const
     GuestMessageNames shown = found.value();
     if (!shown.hasDefinition)
         return shown;
-    auto room = roomNames.find(record.room_id);
+    auto room = roomNames.find(message.roomId);
     if (room == roomNames.end()) {
-        const RoomNameParts parts = roomNameParts(record.room_id);
+        const RoomNameParts parts = roomNameParts(message.roomId);
         if (parts.failed) {
             noteNamesFailed();
             shown.readFailed = true;
             return shown;
         }
-        room = roomNames.insert(record.room_id, roomLabelOf(parts));
+        room = roomNames.insert(message.roomId, roomLabelOf(parts));
     }
     shown.roomName = room.value().name;
     shown.roomOwnNameAt = room.value().ownNameAt;
@@ -445,7 +444,8 @@ bool GuestMessageModel::loadDay(const QString &wanted)
     }
     if (day == dayLoaded)
         return true;
-    if (!gDatabase.isOpen())
+    // No project open.
+    if (gDatabase.databaseName().isEmpty())
         return false;
     const StoreRead<QVector<messageRecord>> pending = MessageStore::pendingOfDay(day, 0);
     if (!pending.ok())
