@@ -41,6 +41,7 @@
 #include "model/guestmessagemodel.h"
 #include "model/guestrequests.h"
 #include "model/projectswitch.h"
+#include "pages/messages/messagebar.h"
 #include "shell/mainwindow.h"
 #include "tests/support/privatenetwork.h"
 #include "tests/support/processmemory.h"
@@ -644,9 +645,12 @@ private:
 // ended. The calls answered during the lock go into the project's journal: alarms_lossless_per_s_under_lock is the
 // rate when every alarm was answered and is on disk exactly once afterwards (else 0), journal_records_peak the most
 // records the journal held (calls and marks of calls written), and kept_calls_peak the most kept in memory.
-void lockFigures(PanelPeer &peer, const QList<QByteArray> &frames, double rate, int seconds, int lockSeconds)
+// alarms_in_dialog_after_lock: how many of the burst's alarms the alarm dialog queued by then.
+void lockFigures(PanelPeer &peer, const QList<QByteArray> &frames, double rate, int seconds, int lockSeconds,
+                 MessageBar *strip)
 {
     const int rowsBefore = messageLogRows();
+    const int queuedBefore = strip ? strip->alarmDialog().queue().rowCount() : 0;
     const long answersBefore = peer.answerCount();
     const long count = long(rate * seconds);
     const QString journal = CallJournal::pathFor(gDatabase.databaseName());
@@ -691,6 +695,8 @@ void lockFigures(PanelPeer &peer, const QList<QByteArray> &frames, double rate, 
     std::printf("journal_records_peak %lld\n", static_cast<long long>(journalPeak));
     std::printf("kept_calls_peak %d\n", keptPeak);
     std::printf("journal_left_after_lock %d\n", QFileInfo::exists(journal) ? 1 : 0);
+    std::printf("alarms_in_dialog_after_lock %d of %ld\n",
+                strip ? strip->alarmDialog().queue().rowCount() - queuedBefore : 0, count);
     std::fflush(stdout);
 }
 
@@ -944,7 +950,8 @@ int main(int argc, char **argv)
         std::fflush(stdout);
 
         if (!args.contains("--no-lock"))
-            lockFigures(panel, alarms, alarmRate, seconds, int(option("--lock-seconds", smokeRun ? 1 : 20)));
+            lockFigures(panel, alarms, alarmRate, seconds, int(option("--lock-seconds", smokeRun ? 1 : 20)),
+                        qobject_cast<MessageBar *>(window.messageStrip()));
 
         if (burstsOnly) {
             gBroadcastSocket.shutDown();
