@@ -6,6 +6,7 @@
 #include "core/idlememory.h"
 #include "core/singleinstance.h"
 #include "devicelink/broadcastsocket.h"
+#include "model/guestmessagemodel.h"
 #include "model/projectswitch.h"
 #include "resources/stationresources.h"
 #include "shell/mainwindow.h"
@@ -126,7 +127,9 @@ int main(int argc, char **argv)
 
     initStationResources();
     loadAppSettings();
-    registerStationPages();
+    // The messages staff see: one model for the strip, the alarm dialog and the room cards, alive until the end.
+    GuestMessageModel messages;
+    registerStationPages(&messages);
 
     // What the home page does not need waits until it is on screen: the settings' defaults written back (each
     // store is made durable on disk, which a first start would otherwise wait for) and the icon copy for

@@ -1,6 +1,9 @@
 #include "app/pagetable.h"
 
+#include "model/guestrequests.h"
 #include "pages/messages/messagebar.h"
+#include "pages/rooms/homemanageritem.h"
+#include "pages/rooms/roomcardgrid.h"
 #include "shell/mainwindow.h"
 #include "shell/pagefactory.h"
 #include "shell/pageids.h"
@@ -39,7 +42,7 @@
 #include "pages/view3d/pagesetting3dviewmanager.h"
 #include "pages/view3d/pagesetting3dviewmanageredit.h"
 
-void registerStationPages()
+void registerStationPages(GuestMessageModel *messages)
 {
     // One line per page: PageFactory::registerPage(PageId::Id, PageFactory::creatorOf<PageClass>()).
     // The app tests fail when an id of the table has no line here.
@@ -70,8 +73,17 @@ void registerStationPages()
     PageFactory::registerPage(PageId::View3DSetting, PageFactory::creatorOf<PageSetting3DViewManagerEdit>());
     PageFactory::registerPage(PageId::OperateRoom, PageFactory::creatorOf<PageRoomOperate>());
 
-    PageFactory::registerPage(PageId::Home, PageFactory::creatorOf<PageHome>());
-    PageFactory::registerPage(PageId::Rooms, PageFactory::creatorOf<PageRooms>());
+    // The pages with room cards show the messages of the model.
+    PageFactory::registerPage(PageId::Home, [messages](const QString &id, const QString &name) -> MyDialog * {
+        auto *page = new PageHome(id, name, nullptr);
+        page->strip()->roomCards()->setMessageModel(messages);
+        return page;
+    });
+    PageFactory::registerPage(PageId::Rooms, [messages](const QString &id, const QString &name) -> MyDialog * {
+        auto *page = new PageRooms(id, name, nullptr);
+        page->roomCards()->setMessageModel(messages);
+        return page;
+    });
     PageFactory::registerPage(PageId::Lighting, PageFactory::creatorOf<PageDeviceOperateLighting>());
     PageFactory::registerPage(PageId::AC, PageFactory::creatorOf<PageDeviceOperateAC>());
     PageFactory::registerPage(PageId::FloorHeat, PageFactory::creatorOf<PageDeviceOperateFloorHeat>());
@@ -85,5 +97,7 @@ void registerStationPages()
                               PageFactory::creatorOf<PageSettingRoomManagerMoodsInformation>());
     PageFactory::registerPage(PageId::DiyCommand, PageFactory::creatorOf<PageSettingRoomManagerMoodsDiyCommand>());
 
-    MainWindow::setMessageBarMaker([] { return new MessageBar(nullptr); });
+    MainWindow::setMessageBarMaker([messages] { return messages ? new MessageBar(messages, nullptr) : nullptr; });
+    // The guest calls are announced to the same model.
+    GuestRequests::setMessageModel(messages);
 }

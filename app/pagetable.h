@@ -1,6 +1,9 @@
 #pragma once
 // The program's page table: every page class of the station, registered by page id with the page factory.
 
+class GuestMessageModel;
+
 // Registers each built page with PageFactory, and the guest-message strip that the main window places below
-// them. Called once before the main window exists; tests that need the real pages call it too.
-void registerStationPages();
+// them; the strip, the room cards and the guest-request code are given messages, the model of the messages staff
+// see, which outlives them. Called once before the main window exists; tests that need the real pages call it too.
+void registerStationPages(GuestMessageModel *messages);

@@ -42,6 +42,7 @@
 #include "devicelink/broadcastsocket.h"
 #include "devicelink/buscommands.h"
 #include "materialwidgets/qtmaterialcanvas.h"
+#include "model/guestmessagemodel.h"
 #include "model/projectswitch.h"
 #include "pages/rooms/pagedeviceoperate.h"
 #include "panels/devicepanel.h"
@@ -447,7 +448,9 @@ int main(int argc, char **argv)
     }
     loadAppSettings();
     initStationResources();
-    registerStationPages();
+    // The station's model of the messages staff see, as the program makes it.
+    static GuestMessageModel messages;
+    registerStationPages(&messages);
     gAppDirPath = home.path();
     gScreenWidth = 1920;
     QDir(home.path()).mkpath("database");

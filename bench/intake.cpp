@@ -6,11 +6,14 @@
 // prints "name value" lines.
 //
 //   bench_intake [--seconds N] [--alarm-rate R] [--flood-rate R] [--lock-seconds L] [--no-lock] [--one-busy-cpu]
-//                [--bursts-only] [--smoke]
+//                [--bursts-only] [--no-open-calls] [--smoke]
 //
 // The window is off screen unless a platform is chosen; as staff see it, on a virtual X display:
 //   scripts/netns-run xvfb-run -a -s "-screen 0 1920x1080x24" env QT_QPA_PLATFORM=xcb build-rel/bench/bench_intake
 //
+// First, rss_mb_per_10k_open_calls: the resident memory the station holds for the day's stored open calls (20,000
+// of them, left open in the log, read as the project is taken up again with Home shown), per 10,000 calls; the
+// calls stay open for what follows (--no-open-calls leaves them out).
 // The alarm burst is held for N seconds (20) at R alarms a second (3500), each from the next room's panel; the
 // flood of frames from a panel the project does not know follows at once, N seconds at its rate (25000).
 // longest_stall_ms is the longest the station's loop went without turning during both; longest_stall_idle_ms is
@@ -38,8 +41,10 @@
 #include "core/projectlist.h"
 #include "core/sqltransaction.h"
 #include "devicelink/broadcastsocket.h"
+#include "model/guestmessagemodel.h"
 #include "model/guestrequests.h"
 #include "model/projectswitch.h"
+#include "pages/messages/messagebar.h"
 #include "shell/mainwindow.h"
 #include "tests/support/privatenetwork.h"
 #include "tests/support/processmemory.h"
@@ -47,6 +52,7 @@
 #include "tests/support/testenv.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
@@ -642,9 +648,12 @@ private:
 // ended. The calls answered during the lock go into the project's journal: alarms_lossless_per_s_under_lock is the
 // rate when every alarm was answered and is on disk exactly once afterwards (else 0), journal_records_peak the most
 // records the journal held (calls and marks of calls written), and kept_calls_peak the most kept in memory.
-void lockFigures(PanelPeer &peer, const QList<QByteArray> &frames, double rate, int seconds, int lockSeconds)
+// alarms_in_dialog_after_lock: how many of the burst's alarms the alarm dialog queued by then.
+void lockFigures(PanelPeer &peer, const QList<QByteArray> &frames, double rate, int seconds, int lockSeconds,
+                 MessageBar *strip)
 {
     const int rowsBefore = messageLogRows();
+    const int queuedBefore = strip ? strip->alarmDialog().queue().rowCount() : 0;
     const long answersBefore = peer.answerCount();
     const long count = long(rate * seconds);
     const QString journal = CallJournal::pathFor(gDatabase.databaseName());
@@ -689,6 +698,8 @@ void lockFigures(PanelPeer &peer, const QList<QByteArray> &frames, double rate, 
     std::printf("journal_records_peak %lld\n", static_cast<long long>(journalPeak));
     std::printf("kept_calls_peak %d\n", keptPeak);
     std::printf("journal_left_after_lock %d\n", QFileInfo::exists(journal) ? 1 : 0);
+    std::printf("alarms_in_dialog_after_lock %d of %ld\n",
+                strip ? strip->alarmDialog().queue().rowCount() - queuedBefore : 0, count);
     std::fflush(stdout);
 }
 
@@ -719,6 +730,35 @@ bool buildHotel()
                              "universal_switch_no) values(11,0,'Clean the room','message_05',?)",
                              {serviceSwitch}) &&
            transaction.commit();
+}
+
+// What the station holds for the day's stored open calls, as Home shows them: calls count of today left open in
+// the log (by another run of the station, from every room in turn), then the project taken up again, which the
+// model of the messages staff see and Home's room cards read. Prints the resident memory that reading added, per
+// 10,000 calls. The calls stay open for the figures after it, as a hotel's open calls would.
+void openCallsFigure(int count)
+{
+    const QString day = QDate::currentDate().toString("yyyy-MM-dd");
+    {
+        SqlTransaction transaction;
+        bool ok = transaction.isOpen();
+        for (int i = 0; ok && i < count; ++i) {
+            const int room = 1 + i % hotelRooms;
+            ok = gDatabase.execSql("insert into tbl_message_log(message_id,message_type,message_status,panel_id,"
+                                   "room_id,message_log_remark,recv_time,deal_time)values(12,1,0,?,?,'',?,'')",
+                                   {room, room, day + QTime(0, 0).addSecs(i % 86400).toString(" HH:mm:ss")});
+        }
+        if (!ok || !transaction.commit())
+            qFatal("the open calls could not be written: %s", qPrintable(gDatabase.lastErrorText()));
+    }
+    // Settled first: what writing them cost is not counted.
+    runFor(smokeRun ? 200 : 1000);
+    const qint64 before = residentKb();
+    emit gBroadcastSocket.signalsProjectStateChanged("Home");
+    runFor(smokeRun ? 200 : 1000);
+    const qint64 after = residentKb();
+    std::printf("rss_mb_per_10k_open_calls %.2f\n", double(after - before) / 1024.0 * 10000.0 / double(count));
+    std::fflush(stdout);
 }
 
 // Device-log writes beside the sqlite3 shell inserting the same rows into a copy of the same file.
@@ -838,7 +878,9 @@ int main(int argc, char **argv)
     const QByteArray unconfigured =
         makeDeviceFrame(strangerSubnet, strangerDevice, 0xE01C, 255, 255, QByteArray(1, char(alarmSwitch)) + char(1));
 
-    registerStationPages();
+    // The station's model of the messages staff see, as the program makes it.
+    static GuestMessageModel messages;
+    registerStationPages(&messages);
     {
         PanelPeer panel(QCoreApplication::applicationFilePath());
         MainWindow window;
@@ -847,6 +889,9 @@ int main(int argc, char **argv)
         runFor(smokeRun ? 200 : 1000);
         if (!window.messageStrip() || !window.messageStrip()->isVisible())
             std::fprintf(stderr, "the message strip is not shown\n");
+
+        if (!args.contains("--no-open-calls"))
+            openCallsFigure(smokeRun ? 1000 : 20000);
 
         // A fresh station: how fast it answers frames it has nothing to do with.
         const bool burstsOnly = args.contains("--bursts-only");
@@ -908,7 +953,8 @@ int main(int argc, char **argv)
         std::fflush(stdout);
 
         if (!args.contains("--no-lock"))
-            lockFigures(panel, alarms, alarmRate, seconds, int(option("--lock-seconds", smokeRun ? 1 : 20)));
+            lockFigures(panel, alarms, alarmRate, seconds, int(option("--lock-seconds", smokeRun ? 1 : 20)),
+                        qobject_cast<MessageBar *>(window.messageStrip()));
 
         if (burstsOnly) {
             gBroadcastSocket.shutDown();

@@ -16,6 +16,7 @@
 #include "devicelink/broadcastsocket.h"
 #include "devicelink/buscommands.h"
 #include "materialwidgets/qtmaterialcanvas.h"
+#include "model/guestmessagemodel.h"
 #include "model/projectswitch.h"
 #include "pages/rooms/pagedeviceoperate.h"
 #include "panels/devicepanel.h"
@@ -157,7 +158,9 @@ int main(int argc, char **argv)
         return smoke && !privatenetwork::required() ? benchmode::skipped : 2;
     }
     initStationResources();
-    registerStationPages();
+    // The station's model of the messages staff see, as the program makes it.
+    static GuestMessageModel messages;
+    registerStationPages(&messages);
     gAppDirPath = home.path();
     gScreenWidth = app.primaryScreen()->geometry().width();
     // The project list lives in the database folder, as at the station's start.

@@ -1,9 +1,12 @@
 #include "model/guestmessagemodel.h"
 
+#include "core/cppsqlite3db.h"
 #include "core/globals.h"
 #include "core/messagestore.h"
 #include "core/roomname.h"
 #include "devicelink/broadcastsocket.h"
+
+#include <QDate>
 
 #include <algorithm>
 #include <cstring>
@@ -23,21 +26,136 @@ const QVector<int> nameRoles = {Qt::DisplayRole,
                                 GuestMessageModel::StatusNameRole,
                                 GuestMessageModel::HasDefinitionRole};
 
-} // namespace
-
-GuestMessageModel &GuestMessageModel::instance()
+// The models alive: each hears of the names stored anew.
+QList<GuestMessageModel *> &liveModels()
 {
-    static GuestMessageModel model;
-    return model;
+    static QList<GuestMessageModel *> models;
+    return models;
 }
 
-GuestMessageModel::GuestMessageModel()
+// "yyyy-MM-dd HH:mm:ss" as its fourteen digits; 0 for an empty text, -1 for any other.
+qint64 packTime(const char *text)
+{
+    if (text[0] == '\0')
+        return 0;
+    static const char layout[] = "dddd-dd-dd dd:dd:dd";
+    qint64 digits = 0;
+    for (int i = 0; i < 19; ++i) {
+        const char c = text[i];
+        if (layout[i] == 'd') {
+            if (c < '0' || c > '9')
+                return -1;
+            digits = digits * 10 + (c - '0');
+        } else if (c != layout[i]) {
+            return -1;
+        }
+    }
+    return text[19] == '\0' ? digits : -1;
+}
+
+void unpackTime(qint64 stamp, const QString &odd, char (&field)[256])
+{
+    if (stamp < 0) {
+        copyRecordText(field, odd);
+        return;
+    }
+    std::memset(field, 0, sizeof field);
+    if (stamp == 0)
+        return;
+    char text[20];
+    qint64 rest = stamp;
+    static const char layout[] = "dddd-dd-dd dd:dd:dd";
+    for (int i = 18; i >= 0; --i) {
+        if (layout[i] == 'd') {
+            text[i] = char('0' + rest % 10);
+            rest /= 10;
+        } else {
+            text[i] = layout[i];
+        }
+    }
+    text[19] = '\0';
+    std::memcpy(field, text, sizeof text);
+}
+
+QString today()
+{
+    return QDate::currentDate().toString("yyyy-MM-dd");
+}
+
+} // namespace
+
+messageRecord GuestMessage::record() const
+{
+    messageRecord out;
+    out.id = id;
+    out.message_id = messageId;
+    out.message_type = messageType;
+    out.message_status = messageStatus;
+    out.panel_id = panelId;
+    out.room_id = roomId;
+    copyRecordText(out.message_log_remark, remark);
+    unpackTime(recvStamp, oddRecvTime, out.recv_time);
+    unpackTime(dealStamp, oddDealTime, out.deal_time);
+    return out;
+}
+
+void GuestMessage::setRecord(const messageRecord &source)
+{
+    messageRecord record = source;
+    terminateRecordTexts(record);
+    id = record.id;
+    messageId = record.message_id;
+    messageType = record.message_type;
+    messageStatus = record.message_status;
+    panelId = record.panel_id;
+    roomId = record.room_id;
+    remark = record.message_log_remark[0] ? QString::fromUtf8(record.message_log_remark) : QString();
+    recvStamp = packTime(record.recv_time);
+    oddRecvTime = recvStamp < 0 ? QString::fromUtf8(record.recv_time) : QString();
+    dealStamp = packTime(record.deal_time);
+    oddDealTime = dealStamp < 0 ? QString::fromUtf8(record.deal_time) : QString();
+}
+
+QString GuestMessage::recvDay() const
+{
+    if (recvStamp < 0)
+        return oddRecvTime.left(10);
+    if (recvStamp == 0)
+        return QString();
+    const qint64 date = recvStamp / 1000000;
+    return QString::asprintf("%04d-%02d-%02d", int(date / 10000), int(date / 100 % 100), int(date % 100));
+}
+
+GuestMessageModel::GuestMessageModel(QObject *parent) : QAbstractListModel(parent)
 {
     registerMessageRecordTypes();
     connect(&gBroadcastSocket, &BroadcastSocket::signalsUpdateMessage, this, &GuestMessageModel::updateRecord);
     connect(&gBroadcastSocket, &BroadcastSocket::signalsRemoveMessage, this, &GuestMessageModel::removeMatching);
-    connect(&gBroadcastSocket, &BroadcastSocket::signalsProjectStateChanged, this, &GuestMessageModel::clear);
-    setNameChangedListener([](NamedKind kind, int id) { instance().nameChanged(kind, id); });
+    connect(&gBroadcastSocket, &BroadcastSocket::signalsProjectStateChanged, this, [this] {
+        clear();
+        // The room cards show the new project's open messages of the day.
+        loadDay();
+    });
+    nameRetry.setSingleShot(true);
+    // Asked again within the connection's back-off after a lock, the project answers at once: the asking never
+    // waits for another program's lock.
+    nameRetry.setInterval(CppSQLite3DB::lockBackoffMs * 3 / 4);
+    connect(&nameRetry, &QTimer::timeout, this, &GuestMessageModel::retryNames);
+    liveModels().append(this);
+    setNameChangedListener([](NamedKind kind, int id) {
+        for (GuestMessageModel *model : qAsConst(liveModels()))
+            model->nameChanged(kind, id);
+    });
+}
+
+GuestMessageModel::~GuestMessageModel()
+{
+    liveModels().removeAll(this);
+}
+
+void GuestMessageModel::setNameRetryInterval(int ms)
+{
+    nameRetry.setInterval(ms);
 }
 
 int GuestMessageModel::rowCount(const QModelIndex &parent) const
@@ -52,14 +170,26 @@ QVariant GuestMessageModel::data(const QModelIndex &index, int role) const
     const GuestMessage &message = rows.at(index.row());
     switch (role) {
     case RecordRole:
-        return QVariant::fromValue(message.record);
+        return QVariant::fromValue(message.record());
     case KeyRole:
         return QVariant::fromValue(message.key);
     case SavedRole:
         return message.saved;
+    case RoomIdRole:
+        return message.roomId;
+    case StatusRole:
+        return message.messageStatus;
+    case TypeRole:
+        return message.messageType;
+    case IdentifiedRole:
+        return message.identified();
+    case AnnouncedRole:
+        return message.announcedThisRun();
     default:
         break;
     }
+    if (role != Qt::DisplayRole && (role < RoomNameRole || role > HasDefinitionRole))
+        return QVariant();
     const GuestMessageNames shown = names(index.row());
     switch (role) {
     case Qt::DisplayRole:
@@ -95,6 +225,11 @@ QHash<int, QByteArray> GuestMessageModel::roleNames() const
     roles.insert(TypeNameRole, "typeName");
     roles.insert(StatusNameRole, "statusName");
     roles.insert(HasDefinitionRole, "hasDefinition");
+    roles.insert(RoomIdRole, "roomId");
+    roles.insert(StatusRole, "status");
+    roles.insert(TypeRole, "type");
+    roles.insert(IdentifiedRole, "identified");
+    roles.insert(AnnouncedRole, "announced");
     return roles;
 }
 
@@ -130,6 +265,7 @@ GuestMessageNames GuestMessageModel::readNames(const messageRecord &record, bool
         return read;
     const StoreRead<std::optional<MessageRowNames>> names = MessageStore::readRowNames(record);
     failed = !names.ok();
+    read.readFailed = failed;
     read.hasDefinition = names.ok() && names->has_value();
     if (!read.hasDefinition)
         return read;
@@ -145,6 +281,7 @@ GuestMessageNames GuestMessageModel::readNames(const messageRecord &record, bool
     if (withRoom) {
         const RoomNameParts room = roomNameParts(record.room_id);
         failed = room.failed;
+        read.readFailed = failed;
         read.roomName = room.joined();
         read.roomOwnNameAt = room.roomStart();
     }
@@ -158,44 +295,87 @@ GuestMessageModel::RoomLabel GuestMessageModel::roomLabelOf(const RoomNameParts 
 
 GuestMessageNames GuestMessageModel::names(int row) const
 {
-    const messageRecord &record = rows.at(row).record;
-    const NamesKey key = namesKeyOf(record);
+    const GuestMessage &message = rows.at(row);
+    if (!message.identified())
+        return GuestMessageNames();
+    const NamesKey key{{message.messageId, message.panelId}, {message.messageType, message.messageStatus}};
     auto found = messageNames.find(key);
     if (found == messageNames.end()) {
         bool failed = false;
-        const GuestMessageNames read = readNames(record, false, failed);
-        // What could not be read (another program's lock) is read again at the next ask.
-        if (failed || (record.message_id == 0 && record.panel_id == 0))
+        GuestMessageNames read = readNames(message.record(), false, failed);
+        if (failed) {
+            // What could not be read (another program's lock) is read again once the project answers; until then
+            // the row shows the names last read for its panel and message, if any.
+            noteNamesFailed();
+            for (auto known = messageNames.cbegin(); known != messageNames.cend(); ++known) {
+                if (known.key().first == key.first) {
+                    read = known.value();
+                    read.readFailed = true;
+                    break;
+                }
+            }
+            if (!read.hasDefinition)
+                return read;
+        } else {
+            found = messageNames.insert(key, read);
+        }
+        if (failed) {
+            const auto room = roomNames.constFind(message.roomId);
+            if (room != roomNames.cend()) {
+                read.roomName = room.value().name;
+                read.roomOwnNameAt = room.value().ownNameAt;
+            }
             return read;
-        found = messageNames.insert(key, read);
+        }
     }
     GuestMessageNames shown = found.value();
     if (!shown.hasDefinition)
         return shown;
-    auto room = roomNames.find(record.room_id);
+    auto room = roomNames.find(message.roomId);
     if (room == roomNames.end()) {
-        const RoomNameParts parts = roomNameParts(record.room_id);
+        const RoomNameParts parts = roomNameParts(message.roomId);
         if (parts.failed) {
-            shown.roomName = parts.joined();
-            shown.roomOwnNameAt = parts.roomStart();
+            noteNamesFailed();
+            shown.readFailed = true;
             return shown;
         }
-        room = roomNames.insert(record.room_id, roomLabelOf(parts));
+        room = roomNames.insert(message.roomId, roomLabelOf(parts));
     }
     shown.roomName = room.value().name;
     shown.roomOwnNameAt = room.value().ownNameAt;
     return shown;
 }
 
-int GuestMessageModel::append(const messageRecord &record, bool saved)
+void GuestMessageModel::noteNamesFailed() const
+{
+    if (!nameRetry.isActive())
+        nameRetry.start();
+}
+
+void GuestMessageModel::retryNames()
+{
+    // One read tells whether the project answers again; the views then ask for the names they show, which reads
+    // what is missing.
+    if (rows.isEmpty())
+        return;
+    const StoreRead<QStringList> probe = MessageStore::statusNames();
+    if (!probe.ok()) {
+        nameRetry.start();
+        return;
+    }
+    emit dataChanged(index(0), index(rows.size() - 1), nameRoles);
+}
+
+int GuestMessageModel::append(const messageRecord &record, bool saved, bool announce)
 {
     const int row = rows.size();
     beginInsertRows(QModelIndex(), row, row);
     GuestMessage message;
     message.key = nextKey++;
-    message.record = record;
+    message.setRecord(record);
     message.saved = saved;
-    terminateRecordTexts(message.record);
+    if (announce)
+        message.announcement = nextAnnouncement++;
     rows.append(message);
     if (saved && record.id != 0)
         rowById.insert(record.id, row);
@@ -207,13 +387,15 @@ int GuestMessageModel::announceStored(const messageRecord &record)
 {
     const int known = rowOfId(record.id);
     if (known >= 0) {
-        rows[known].record = record;
-        terminateRecordTexts(rows[known].record);
+        // A stored row of the day announced for the first time joins the calls of this run, after those before.
+        if (!rows.at(known).announcedThisRun())
+            rows[known].announcement = nextAnnouncement++;
+        rows[known].setRecord(record);
         emit dataChanged(index(known), index(known));
         emit announced(known, false);
         return known;
     }
-    const int row = append(record, true);
+    const int row = append(record, true, true);
     emit announced(row, true);
     return row;
 }
@@ -222,7 +404,7 @@ quint64 GuestMessageModel::announceUnsaved(const messageRecord &record)
 {
     messageRecord unsaved = record;
     unsaved.id = 0;
-    const int row = append(unsaved, false);
+    const int row = append(unsaved, false, true);
     const quint64 key = rows.at(row).key;
     emit announced(row, true);
     return key;
@@ -234,11 +416,14 @@ void GuestMessageModel::markStored(quint64 key, const messageRecord &record)
     if (row < 0 || record.id == 0)
         return;
     GuestMessage &message = rows[row];
-    message.record = record;
-    terminateRecordTexts(message.record);
+    // Shown from its frame alone, or as a type it turned out not to have: known for what it is only now.
+    const bool newlyKnown = !message.identified() || message.messageType != record.message_type;
+    message.setRecord(record);
     message.saved = true;
     rowById.insert(record.id, row);
     emit dataChanged(index(row), index(row));
+    if (newlyKnown)
+        emit announced(row, true);
 }
 
 void GuestMessageModel::dropUnsaved(quint64 key)
@@ -248,13 +433,67 @@ void GuestMessageModel::dropUnsaved(quint64 key)
         removeRows({row});
 }
 
+bool GuestMessageModel::loadDay(const QString &wanted)
+{
+    const QString day = wanted.isEmpty() ? today() : wanted;
+    if (day != shownDay) {
+        // The cards show another day's rows now: every filter asks its rows again.
+        shownDay = day;
+        if (!rows.isEmpty())
+            emit dataChanged(index(0), index(rows.size() - 1), {StatusRole});
+    }
+    if (day == dayLoaded)
+        return true;
+    // No project open.
+    if (gDatabase.databaseName().isEmpty())
+        return false;
+    const StoreRead<QVector<messageRecord>> pending = MessageStore::pendingOfDay(day, 0);
+    if (!pending.ok())
+        return false;
+    // The rows of another day that were never announced go; the calls of this run stay.
+    QList<int> stale;
+    for (int i = 0; i < rows.size(); ++i) {
+        if (!rows.at(i).announcedThisRun())
+            stale << i;
+    }
+    removeRows(stale);
+    QVector<messageRecord> fresh;
+    fresh.reserve(pending->size());
+    for (const messageRecord &record : *pending) {
+        if (rowOfId(record.id) < 0)
+            fresh.append(record);
+    }
+    if (!fresh.isEmpty()) {
+        beginInsertRows(QModelIndex(), rows.size(), rows.size() + fresh.size() - 1);
+        rows.reserve(rows.size() + fresh.size());
+        for (const messageRecord &record : qAsConst(fresh)) {
+            GuestMessage message;
+            message.key = nextKey++;
+            message.setRecord(record);
+            rowById.insert(record.id, rows.size());
+            rows.append(message);
+        }
+        endInsertRows();
+    }
+    dayLoaded = day;
+    return true;
+}
+
+QString GuestMessageModel::cardDay() const
+{
+    return shownDay.isEmpty() ? today() : shownDay;
+}
+
 void GuestMessageModel::clear()
 {
     beginResetModel();
     rows.clear();
+    rows.squeeze();
     rowById.clear();
     roomNames.clear();
     messageNames.clear();
+    dayLoaded.clear();
+    shownDay.clear();
     endResetModel();
 }
 
@@ -263,8 +502,7 @@ void GuestMessageModel::updateRecord(const messageRecord &record)
     const int row = rowOfId(record.id);
     if (row < 0)
         return;
-    rows[row].record = record;
-    terminateRecordTexts(rows[row].record);
+    rows[row].setRecord(record);
     emit dataChanged(index(row), index(row));
 }
 
@@ -273,8 +511,8 @@ void GuestMessageModel::removeMatching(int value, int type)
     QList<int> matches;
     if (type == 1 || type == 2 || type == 3) {
         for (int i = 0; i < rows.size(); ++i) {
-            const messageRecord &record = rows.at(i).record;
-            const int field = type == 1 ? record.room_id : type == 2 ? record.panel_id : record.message_id;
+            const GuestMessage &message = rows.at(i);
+            const int field = type == 1 ? message.roomId : type == 2 ? message.panelId : message.messageId;
             if (field == value)
                 matches << i;
         }
@@ -300,7 +538,7 @@ void GuestMessageModel::removeRows(const QList<int> &positions)
     }
     if (ranges.size() > maxRemovedRanges) {
         beginResetModel();
-        QList<GuestMessage> kept;
+        QVector<GuestMessage> kept;
         kept.reserve(rows.size() - positions.size());
         for (int i = 0, next = 0; i < rows.size(); ++i) {
             if (next < positions.size() && positions.at(next) == i) {
@@ -326,8 +564,8 @@ void GuestMessageModel::rebuildIdIndex()
 {
     rowById.clear();
     for (int i = 0; i < rows.size(); ++i) {
-        if (rows.at(i).saved && rows.at(i).record.id != 0)
-            rowById.insert(rows.at(i).record.id, i);
+        if (rows.at(i).saved && rows.at(i).id != 0)
+            rowById.insert(rows.at(i).id, i);
     }
 }
 
@@ -337,7 +575,7 @@ template <typename Match> void GuestMessageModel::namesChangedWhere(Match matche
     int first = -1;
     int last = -1;
     for (int i = 0; i < rows.size(); ++i) {
-        if (matches(rows.at(i).record)) {
+        if (matches(rows.at(i))) {
             if (first < 0)
                 first = i;
             last = i;
@@ -352,7 +590,7 @@ void GuestMessageModel::nameChanged(NamedKind kind, int id)
     switch (kind) {
     case NamedKind::Room:
         roomNames.remove(id);
-        namesChangedWhere([id](const messageRecord &record) { return record.room_id == id; });
+        namesChangedWhere([id](const GuestMessage &message) { return message.roomId == id; });
         break;
     case NamedKind::Region:
     case NamedKind::Floor: {
@@ -367,7 +605,7 @@ void GuestMessageModel::nameChanged(NamedKind kind, int id)
         for (auto room = changed.cbegin(); room != changed.cend(); ++room)
             roomNames.insert(room.key(), room.value());
         if (!changed.isEmpty())
-            namesChangedWhere([&changed](const messageRecord &record) { return changed.contains(record.room_id); });
+            namesChangedWhere([&changed](const GuestMessage &message) { return changed.contains(message.roomId); });
         break;
     }
     case NamedKind::Panel:
@@ -381,7 +619,7 @@ void GuestMessageModel::nameChanged(NamedKind kind, int id)
                 ++entry;
         }
         namesChangedWhere(
-            [id, panel](const messageRecord &record) { return (panel ? record.panel_id : record.message_id) == id; });
+            [id, panel](const GuestMessage &message) { return (panel ? message.panelId : message.messageId) == id; });
         break;
     }
     }

@@ -1,9 +1,14 @@
 #pragma once
-// The guest messages announced during this run, oldest first: the one list that the message strip, the alarm
-// dialog and the room cards all read. The guest-request code fills it once a call's row is committed (or once it
-// knows the call could not be stored); the model keeps the rows current from the hub (an entry dealt with, entries
-// deleted, another project opened) and hands out the names a row shows, read once per room, panel and message
-// and read again when one of them is renamed.
+// The guest messages staff see, oldest first: the day's stored open messages that the room cards show, and every
+// call announced during this run, which the message strip lists and whose alarms join the alarm dialog. The views
+// read it through filters (model/guestmessagefilter.h). The guest-request code fills it once a call's row is
+// committed (or once it knows the call could not be stored); the model keeps the rows current from the hub (an
+// entry dealt with, entries deleted, another project opened) and hands out the names a row shows, read once per
+// room, panel and message, read again when one of them is renamed, and kept as last known while the project
+// cannot be read.
+//
+// A hotel keeps thousands of calls open: a row holds the record's ids and the fields shown, packed (about 80
+// bytes); the names are shared by every row of the same room, panel and message.
 
 #include "core/messagerecord.h"
 #include "core/namenotices.h"
@@ -11,18 +16,42 @@
 
 #include <QAbstractListModel>
 #include <QHash>
-#include <QList>
 #include <QPair>
 #include <QString>
+#include <QTimer>
+#include <QVector>
 
 struct RoomNameParts;
 
-// One row of the model.
+// One row of the model: the record as stored, packed.
 struct GuestMessage
 {
-    quint64 key = 0;      // the row's own number in this run (calls not saved all have id 0)
-    messageRecord record; // as stored; id 0 while the call is not saved
+    quint64 key = 0; // the row's own number in this run (calls not saved all have id 0); grows with each new row
+    qint32 id = 0;   // the message-log row; 0 while the call is not saved
+    qint32 messageId = 0;
+    qint32 messageType = 0;
+    qint32 messageStatus = 0;
+    qint32 panelId = 0;
+    qint32 roomId = 0;
+    // recv_time and deal_time as the digits of "yyyy-MM-dd HH:mm:ss" (20261212083000); 0 for an empty text, -1
+    // for a text of another layout, which is then kept whole beside.
+    qint64 recvStamp = 0;
+    qint64 dealStamp = 0;
+    QString remark;
+    QString oddRecvTime;
+    QString oddDealTime;
+    // When it was first announced in this run (1, 2, ...); 0 for a stored row of the day not announced since.
+    quint32 announcement = 0;
     bool saved = true;
+
+    messageRecord record() const;
+    void setRecord(const messageRecord &record);
+    // Its panel and message are known: a call made from its frame alone (another program held the project) is not.
+    bool identified() const { return messageId != 0 || panelId != 0; }
+    bool isAlarm() const { return identified() && messageType == 1; }
+    bool announcedThisRun() const { return announcement != 0; }
+    // "yyyy-MM-dd" of its reception.
+    QString recvDay() const;
 };
 
 // The texts a row shows beside its record.
@@ -37,6 +66,8 @@ struct GuestMessageNames
     QString picture; // the message picture's resource path
     QString typeName;
     QString statusName;
+    // The project could not be read for them: what is above is the last known, or nothing.
+    bool readFailed = false;
 };
 
 class GuestMessageModel : public QAbstractListModel
@@ -54,10 +85,16 @@ public:
         PictureRole,
         TypeNameRole,
         StatusNameRole,
-        HasDefinitionRole // bool
+        HasDefinitionRole, // bool
+        RoomIdRole,        // int
+        StatusRole,        // int, MessageStatus
+        TypeRole,          // int, MessageType
+        IdentifiedRole,    // bool: its panel and message are known
+        AnnouncedRole      // bool: announced during this run
     };
 
-    static GuestMessageModel &instance();
+    explicit GuestMessageModel(QObject *parent = nullptr);
+    ~GuestMessageModel() override;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
@@ -73,26 +110,37 @@ public:
     static GuestMessageNames readNames(const messageRecord &record, bool withRoom, bool &failed);
 
     // Filled by the guest-request code only, after the call's row is committed:
-    // a stored call: a new row, or the row of that id refreshed. Answers its row.
+    // a stored call: a new row, or the row of that id refreshed (a stored row of the day announced for the first
+    // time becomes a call of this run). Answers its row.
     int announceStored(const messageRecord &record);
     // a call the project could not store: a new row of its own, not saved. Answers its key.
     quint64 announceUnsaved(const messageRecord &record);
-    // the call kept under key is stored now: its row becomes an ordinary row with the record (real id).
+    // the call kept under key is stored now: its row becomes an ordinary row with the record (real id). A call that
+    // was shown without its panel and message, or as another type, is announced now as new, as it is only now
+    // known for what it is.
     void markStored(quint64 key, const messageRecord &record);
     // the call kept under key turned out to need no row (its panel or message is not configured): row goes.
     void dropUnsaved(quint64 key);
 
+    // The day's stored open messages (status 0, received on day, "yyyy-MM-dd"; today when empty) join the rows,
+    // unless they are of that day already. A read that fails keeps the rows as they are and answers false; the
+    // next call reads again.
+    bool loadDay(const QString &day = QString());
+    // The day whose open messages the room cards show: the one last asked for, today before any.
+    QString cardDay() const;
+
     // Drops every row and every name read, as another project's opening does.
     void clear();
 
+    // How long names that could not be read wait before the project is asked again (1500 ms); tests shorten it.
+    void setNameRetryInterval(int ms);
+
 signals:
     // A row was announced (new, or announced again): the strip sounds its tone; a new alarm joins the
-    // alarm dialog. Not emitted by markStored/dropUnsaved.
+    // alarm dialog. Emitted by markStored only for a call known for what it is only now.
     void announced(int row, bool isNew);
 
 private:
-    GuestMessageModel();
-
     using NamesKey = QPair<QPair<int, int>, QPair<int, int>>; // message, panel, type, status
     // A room's "region-floor-room" and where its own name begins in it.
     struct RoomLabel
@@ -103,7 +151,7 @@ private:
     static RoomLabel roomLabelOf(const RoomNameParts &parts);
     static NamesKey namesKeyOf(const messageRecord &record);
 
-    int append(const messageRecord &record, bool saved);
+    int append(const messageRecord &record, bool saved, bool announce);
     // The hub's news: a dealt entry's record, entries deleted (type 0 by id, 1 room, 2 panel, 3 message).
     void updateRecord(const messageRecord &record);
     void removeMatching(int value, int type);
@@ -114,11 +162,18 @@ private:
     void nameChanged(NamedKind kind, int id);
     // Tells views that the names of the rows matching shown changed.
     template <typename Match> void namesChangedWhere(Match matches);
+    // A name could not be read: the project is asked again later, and the rows repainted once it answers.
+    void noteNamesFailed() const;
+    void retryNames();
 
-    QList<GuestMessage> rows;
+    QVector<GuestMessage> rows;
     QHash<int, int> rowById;
     quint64 nextKey = 1;
+    quint32 nextAnnouncement = 1;
+    QString dayLoaded; // read whole
+    QString shownDay;  // asked for last
     // The names read so far: rooms by id, the rest by the record's message, panel, type and status.
     mutable QHash<int, RoomLabel> roomNames;
     mutable QHash<NamesKey, GuestMessageNames> messageNames;
+    mutable QTimer nameRetry;
 };

@@ -14,6 +14,8 @@
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QHash>
+#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
@@ -111,6 +113,32 @@ QString projectName()
     return QFileInfo(gDatabase.databaseName()).completeBaseName();
 }
 
+// The model of the messages staff see, handed over by whoever builds the station; none in a station without views.
+QPointer<GuestMessageModel> &messageModel()
+{
+    static QPointer<GuestMessageModel> model;
+    return model;
+}
+
+// The panels and messages found by this run's lookups, by address and by switch number: a call that cannot be
+// looked up (another program holds the project) is shown for what it was the last time, until it is stored.
+struct Identities
+{
+    QHash<quint16, QPair<int, int>> panels; // subnet << 8 | device: panel id, room id
+    QHash<int, QPair<int, int>> messages;   // switch number: message id, type
+    QString project;
+};
+
+Identities &identities()
+{
+    static Identities known;
+    if (known.project != gDatabase.databaseName()) {
+        known = Identities();
+        known.project = gDatabase.databaseName();
+    }
+    return known;
+}
+
 // The model of the announced messages hears of the call first, so that every reader of the hub's signal finds the
 // call's row in it.
 // A guest call opens (0) or cancels (1) its entry; nothing else is shown as a call.
@@ -122,8 +150,8 @@ bool showsAsCall(const universalSwitchMessage &msg)
 // A committed call is shown as stored: the model's row first, then the hub's news for every other listener.
 void showStored(const universalSwitchMessage &msg, const messageRecord &record)
 {
-    if (showsAsCall(msg))
-        GuestMessageModel::instance().announceStored(record);
+    if (showsAsCall(msg) && messageModel())
+        messageModel()->announceStored(record);
     emit gBroadcastSocket.signalsAppendMessage(msg);
 }
 
@@ -132,7 +160,8 @@ quint64 showUnsaved(const universalSwitchMessage &msg)
 {
     universalSwitchMessage shown = msg;
     shown.id = 0;
-    const quint64 key = showsAsCall(shown) ? GuestMessageModel::instance().announceUnsaved(unsavedRecord(shown)) : 0;
+    const quint64 key =
+        showsAsCall(shown) && messageModel() ? messageModel()->announceUnsaved(unsavedRecord(shown)) : 0;
     emit gBroadcastSocket.signalsAppendMessage(shown);
     return key;
 }
@@ -140,18 +169,19 @@ quint64 showUnsaved(const universalSwitchMessage &msg)
 // A call shown as not saved is stored now: its row becomes an ordinary one with its real id.
 void showNowStored(quint64 key, const universalSwitchMessage &msg, const messageRecord &record)
 {
-    GuestMessageModel &model = GuestMessageModel::instance();
-    if (model.rowOfKey(key) >= 0)
-        model.markStored(key, record);
-    else if (showsAsCall(msg))
-        model.announceStored(record);
+    GuestMessageModel *model = messageModel();
+    if (model && model->rowOfKey(key) >= 0)
+        model->markStored(key, record);
+    else if (showsAsCall(msg) && model)
+        model->announceStored(record);
     emit gBroadcastSocket.signalsAppendMessage(msg);
 }
 
 // A call shown as not saved turned out to need no row.
 void dropShown(quint64 key)
 {
-    GuestMessageModel::instance().dropUnsaved(key);
+    if (messageModel())
+        messageModel()->dropUnsaved(key);
 }
 
 void scheduleRetry(int delayMs)
@@ -344,6 +374,25 @@ void followProject()
     scheduleRetry(0);
 }
 
+// What a call made from its frame alone was the last time its panel and switch were looked up: the frame's call
+// with the panel, room, message and type then found, its status as lookUp gives it. As it is when either was
+// never found.
+universalSwitchMessage recalled(const universalSwitchMessage &frame)
+{
+    const Identities &known = identities();
+    const auto panel = known.panels.constFind(quint16(frame.subnet_id << 8 | frame.device_id));
+    const auto message = known.messages.constFind(frame.universal_switch_no);
+    if (panel == known.panels.cend() || message == known.messages.cend())
+        return frame;
+    universalSwitchMessage msg = frame;
+    msg.panel_id = panel->first;
+    msg.room_id = panel->second;
+    msg.message_id = message->first;
+    msg.message_type = message->second;
+    msg.message_status = isAlarm(msg) || msg.switch_state != 0 ? statusPending : statusCancelled;
+    return msg;
+}
+
 // Keeps a call that could not be stored, in its place of arrival, and shows it as not saved unless it already
 // has a row (a re-open or cancel of a stored row). It goes into the project's journal before the reading pass
 // ends.
@@ -356,7 +405,7 @@ void keep(KeptCall call, const QString &why, bool show)
         reportNotStored(call.msg, why);
     call.msg.id = 0;
     if (show && !call.shownKey)
-        call.shownKey = showUnsaved(call.msg);
+        call.shownKey = showUnsaved(call.identified ? call.msg : recalled(call.msg));
     if (call.project.isEmpty())
         call.project = gDatabase.databaseName();
     call.journaled = false;
@@ -526,6 +575,11 @@ QString timeText(qint64 seconds)
     return lastText;
 }
 
+void setMessageModel(GuestMessageModel *model)
+{
+    messageModel() = model;
+}
+
 bool readSwitchFrame(const quint8 *frame, qint64 length, SwitchFrame &out)
 {
     // The length byte at 16 counts from itself to the end of the CRC: 11 bytes without payload, and the
@@ -559,6 +613,7 @@ Lookup lookUp(quint8 subnet, quint8 device, int switchNo, int state, qint64 recv
         return Lookup::NotConfigured;
     msg.panel_id = (*panel)->panelId;
     msg.room_id = (*panel)->roomId;
+    identities().panels.insert(quint16(subnet << 8 | device), {msg.panel_id, msg.room_id});
 
     const StoreRead<std::optional<SwitchMessage>> message = MessageStore::forSwitch(msg.universal_switch_no);
     if (!message.ok()) {
@@ -569,6 +624,7 @@ Lookup lookUp(quint8 subnet, quint8 device, int switchNo, int state, qint64 recv
         return Lookup::NotConfigured;
     msg.message_id = (*message)->messageId;
     msg.message_type = (*message)->messageType;
+    identities().messages.insert(msg.universal_switch_no, {msg.message_id, msg.message_type});
     if (isAlarm(msg))
         msg.message_status = statusPending;
     else
@@ -1212,6 +1268,8 @@ void forgetUnsaved(const QString &why)
     k.journalProject = gDatabase.databaseName();
     if (k.retryTimer)
         k.retryTimer->stop();
+    // What earlier lookups found is forgotten too.
+    identities() = Identities();
 }
 
 messageRecord unsavedRecord(const universalSwitchMessage &msg)

@@ -26,7 +26,12 @@
 
 #include <functional>
 
+class GuestMessageModel;
+
 namespace GuestRequests {
+
+// The model of the messages staff see, which the calls are announced to (none: announced on the hub only).
+void setMessageModel(GuestMessageModel *model);
 
 // A service request waits this long after the last change of its switch before it touches the message log.
 constexpr qint64 debounceSeconds = 20;
@@ -125,7 +130,8 @@ int unsavedCount();
 void retryUnsaved();
 // How long the kept calls wait between two tries; tests shorten it.
 void setRetryInterval(int ms);
-// Names every kept call in the log as lost and forgets them, their journal too (a test starts afresh).
+// Names every kept call in the log as lost and forgets them, their journal too, and the panels and messages that
+// lookups found (a test starts afresh).
 void forgetUnsaved(const QString &why);
 
 // The intake's list of service requests in their debounce, which kept requests join when they are written. The

@@ -3,14 +3,12 @@
 #include "core/globals.h"
 #include "core/messagestore.h"
 #include "core/projectlist.h"
-#include "devicelink/broadcastsocket.h"
 #include "materialwidgets/picturefile.h"
 #include "materialwidgets/qtmaterialiconbutton.h"
 #include "materialwidgets/qtmaterialstyle.h"
 #include "materialwidgets/qtmaterialtheme.h"
-#include "model/guestmessagemodel.h"
+#include "model/guestmessagefilter.h"
 
-#include <QDate>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -30,35 +28,10 @@ const QColor alarmColor(0xE3, 0x51, 0x51);
 const QColor serviceColor(0xAB, 0xD2, 0x65);
 const QColor addCircleColor(0x1F, 0x29, 0x33);
 
-// The pending requests (status 0) received today, of one room or, for roomId 0, of every room.
-// A failed read shows none: the tile fills again with the next call announced.
-QList<messageRecord> pendingToday(int roomId)
-{
-    const StoreRead<QVector<messageRecord>> pending =
-        MessageStore::pendingOfDay(QDate::currentDate().toString("yyyy-MM-dd"), roomId);
-    if (!pending.ok())
-        return {};
-    return QList<messageRecord>(pending->begin(), pending->end());
-}
-
 } // namespace
 
 ManagerItem::ManagerItem(int type, int id, const QString &name, const QString &iconName, bool editable,
                          const QColor &background, int width, int height, QWidget *parent)
-    : ManagerItem(type, id, name, iconName, editable, background, width, height, nullptr, parent)
-{
-}
-
-ManagerItem::ManagerItem(int id, const QString &name, const QString &iconName,
-                         const QList<messageRecord> &todaysMessages, const QColor &background, int width, int height,
-                         QWidget *parent)
-    : ManagerItem(RoomTile, id, name, iconName, false, background, width, height, &todaysMessages, parent)
-{
-}
-
-ManagerItem::ManagerItem(int type, int id, const QString &name, const QString &iconName, bool editable,
-                         const QColor &background, int width, int height, const QList<messageRecord> *todaysMessages,
-                         QWidget *parent)
     : DynamicWidget(background, parent), m_type(type), m_id(id), m_name(name), m_iconName(iconName),
       m_editable(editable)
 {
@@ -71,28 +44,9 @@ ManagerItem::ManagerItem(int type, int id, const QString &name, const QString &i
         layout->addWidget(m_deleteButton, 0, 0, Qt::AlignRight | Qt::AlignTop);
         layout->setRowStretch(1, 1);
         setLayout(layout);
-    } else if (tracksMessages()) {
-        const QList<messageRecord> loaded = todaysMessages ? *todaysMessages : pendingToday(m_id);
-        for (const messageRecord &record : loaded)
-            m_messages.append({0, record});
-        loadMessages();
-        connect(&m_rotationTimer, &QTimer::timeout, this, &ManagerItem::onPoll);
-        m_rotationTimer.setInterval(rotationMs());
-        keepRotating();
     }
     setFixedSize(width, height);
-
     connect(this, &DynamicWidget::signalsPressed, this, &ManagerItem::slotsPressed);
-    if (!tracksMessages())
-        return;
-    connect(&gBroadcastSocket, &BroadcastSocket::signalsUpdateMessage, this, &ManagerItem::slotsUpdateMessage);
-    connect(&gBroadcastSocket, &BroadcastSocket::signalsRemoveMessage, this, &ManagerItem::slotsRemoveMessage);
-    GuestMessageModel &model = GuestMessageModel::instance();
-    connect(&model, &GuestMessageModel::announced, this, &ManagerItem::modelAnnounced);
-    connect(&model, &QAbstractItemModel::dataChanged, this,
-            [this](const QModelIndex &first, const QModelIndex &last) { modelRowsChanged(first.row(), last.row()); });
-    connect(&model, &QAbstractItemModel::rowsRemoved, this, &ManagerItem::modelRowsGone);
-    connect(&model, &QAbstractItemModel::modelReset, this, &ManagerItem::modelRowsGone);
 }
 
 ManagerItem::~ManagerItem() = default;
@@ -118,75 +72,58 @@ bool ManagerItem::tracksMessages() const
     return m_type == RoomTile && !m_editable && m_id > 0;
 }
 
-void ManagerItem::loadMessages()
+void ManagerItem::setMessages(GuestMessageFilter *rows)
 {
-    // Calls announced but not stored are in no read of the project: the model has them.
-    const GuestMessageModel &model = GuestMessageModel::instance();
-    for (int row = 0; row < model.rowCount(); ++row) {
-        const GuestMessage &message = model.at(row);
-        if (!message.saved && message.record.room_id == m_id && message.record.message_status == 0)
-            m_messages.append({message.key, messageRecord()});
+    if (m_rows)
+        m_rows->disconnect(this);
+    m_rows = tracksMessages() ? rows : nullptr;
+    if (rows && !m_rows) {
+        delete rows;
+        return;
     }
+    if (!m_rows)
+        return;
+    m_rows->setParent(this);
+    connect(m_rows, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex &, int, int last) { rowsAdded(last); });
+    connect(m_rows, &GuestMessageFilter::announced, this, [this](int row, bool) { rowAnnounced(row); });
+    connect(m_rows, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &first, const QModelIndex &last) { rowsChanged(first.row(), last.row()); });
+    connect(m_rows, &QAbstractItemModel::rowsRemoved, this, &ManagerItem::rowsGone);
+    connect(m_rows, &QAbstractItemModel::modelReset, this, &ManagerItem::rowsGone);
+    if (!m_rotationTimer.isActive()) {
+        connect(&m_rotationTimer, &QTimer::timeout, this, &ManagerItem::onPoll, Qt::UniqueConnection);
+        m_rotationTimer.setInterval(rotationMs());
+    }
+    m_index = -1;
+    keepRotating();
+    showMessageLine();
+}
+
+int ManagerItem::messageCount() const
+{
+    return m_rows ? m_rows->rowCount() : 0;
 }
 
 QList<messageRecord> ManagerItem::messages() const
 {
     QList<messageRecord> list;
-    list.reserve(m_messages.size());
-    for (int i = 0; i < m_messages.size(); ++i)
-        list.append(recordAt(i));
+    for (int i = 0; i < messageCount(); ++i)
+        list.append(m_rows->message(i).record());
     return list;
-}
-
-messageRecord ManagerItem::recordAt(int i) const
-{
-    const Entry &entry = m_messages.at(i);
-    if (entry.key == 0)
-        return entry.loaded;
-    const GuestMessageModel &model = GuestMessageModel::instance();
-    const int row = model.rowOfKey(entry.key);
-    return row >= 0 ? model.at(row).record : entry.loaded;
-}
-
-QHash<int, QList<messageRecord>> ManagerItem::todaysMessagesByRoom()
-{
-    QHash<int, QList<messageRecord>> byRoom;
-    for (const messageRecord &record : pendingToday(0))
-        byRoom[record.room_id].append(record);
-    return byRoom;
 }
 
 void ManagerItem::keepRotating()
 {
     // A card without messages has nothing to rotate: thousands of room cards would otherwise each wake every
     // few seconds to repaint nothing.
-    if (!m_messages.isEmpty() && !m_rotationTimer.isActive())
+    if (messageCount() > 0 && !m_rotationTimer.isActive())
         m_rotationTimer.start();
-}
-
-int ManagerItem::indexOfLogId(int logId) const
-{
-    if (logId == 0)
-        return -1;
-    for (int i = 0; i < m_messages.size(); ++i) {
-        if (recordAt(i).id == logId)
-            return i;
-    }
-    return -1;
-}
-
-int ManagerItem::indexOfKey(quint64 key) const
-{
-    for (int i = 0; i < m_messages.size(); ++i) {
-        if (m_messages.at(i).key == key)
-            return i;
-    }
-    return -1;
 }
 
 void ManagerItem::clampIndex()
 {
-    if (m_index >= m_messages.size())
+    if (m_index >= messageCount())
         m_index = 0;
 }
 
@@ -194,7 +131,7 @@ void ManagerItem::onPoll()
 {
     if (!tracksMessages())
         return;
-    const int n = m_messages.size();
+    const int n = messageCount();
     if (n == 0) {
         m_index = -1;
         // Nothing left to show: the next message starts the rotation again.
@@ -217,108 +154,32 @@ void ManagerItem::pushButtonDelete_clicked()
     emit signalsDelete(m_type, m_id);
 }
 
-void ManagerItem::modelAnnounced(int row, bool)
+void ManagerItem::rowsAdded(int last)
 {
-    const GuestMessage &message = GuestMessageModel::instance().at(row);
-    if (message.record.room_id != m_id)
-        return;
-    // A re-opened request comes back with the id of its row: the entry is refreshed, not listed twice.
-    int at = indexOfKey(message.key);
-    if (at < 0)
-        at = indexOfLogId(message.record.id);
-    if (message.record.message_status != 0) {
-        // Withdrawn at the panel: no longer pending.
-        if (at >= 0)
-            m_messages.removeAt(at);
-        clampIndex();
-        showMessageLine();
-        return;
-    }
-    if (at >= 0) {
-        m_messages[at].key = message.key;
-        m_index = at;
-        showMessageLine();
-        return;
-    }
-    m_messages.append({message.key, messageRecord()});
+    // The newest message shows at once.
+    m_index = last;
     keepRotating();
-    m_index = m_messages.size() - 1;
     showMessageLine();
 }
 
-void ManagerItem::modelRowsChanged(int first, int last)
+void ManagerItem::rowAnnounced(int row)
 {
-    // A row dealt with is pending no more; any other change (a call stored, a name) shows on the next line read.
-    const GuestMessageModel &model = GuestMessageModel::instance();
-    bool changed = false;
-    for (int i = m_messages.size() - 1; i >= 0; --i) {
-        if (m_messages.at(i).key == 0)
-            continue;
-        const int row = model.rowOfKey(m_messages.at(i).key);
-        if (row < first || row > last)
-            continue;
-        changed = true;
-        if (model.at(row).record.message_status != 0)
-            m_messages.removeAt(i);
-    }
-    if (!changed)
-        return;
-    clampIndex();
+    // A request re-opened is shown again.
+    m_index = row;
     showMessageLine();
 }
 
-void ManagerItem::modelRowsGone()
+void ManagerItem::rowsChanged(int first, int last)
 {
-    const GuestMessageModel &model = GuestMessageModel::instance();
-    const int before = m_messages.size();
-    for (int i = m_messages.size() - 1; i >= 0; --i) {
-        if (m_messages.at(i).key != 0 && model.rowOfKey(m_messages.at(i).key) < 0)
-            m_messages.removeAt(i);
-    }
-    if (m_messages.size() == before)
-        return;
-    clampIndex();
-    showMessageLine();
-}
-
-void ManagerItem::slotsRemoveMessage(int value, int type)
-{
-    // The entries the model holds leave with its rows.
-    bool changed = false;
-    for (int i = m_messages.size() - 1; i >= 0; --i) {
-        if (m_messages.at(i).key != 0)
-            continue;
-        const messageRecord &m = m_messages.at(i).loaded;
-        const int field = type == 1 ? m.room_id : type == 2 ? m.panel_id : type == 3 ? m.message_id : m.id;
-        if (field == value) {
-            m_messages.removeAt(i);
-            changed = true;
-        }
-    }
-    if (!changed)
-        return;
-    clampIndex();
-    showMessageLine();
-}
-
-void ManagerItem::slotsUpdateMessage(messageRecord _messageRecord)
-{
-    if (_messageRecord.room_id != m_id || _messageRecord.id == 0)
-        return;
-    for (int i = 0; i < m_messages.size(); ++i) {
-        Entry &entry = m_messages[i];
-        if (entry.key != 0 || entry.loaded.id != _messageRecord.id)
-            continue;
-        if (_messageRecord.message_status == 0) {
-            entry.loaded = _messageRecord;
-            terminateRecordTexts(entry.loaded);
-        } else {
-            m_messages.removeAt(i);
-        }
-        clampIndex();
+    if (m_index >= first && m_index <= last)
         showMessageLine();
-        return;
-    }
+}
+
+void ManagerItem::rowsGone()
+{
+    clampIndex();
+    keepRotating();
+    showMessageLine();
 }
 
 QString ManagerItem::picturePathOf(int type, const QString &iconName)
@@ -439,19 +300,28 @@ void ManagerItem::paintEvent(QPaintEvent *event)
 void ManagerItem::showMessageLine()
 {
     m_line = MessageLine();
-    if (tracksMessages() && m_index >= 0 && m_index < m_messages.size()) {
-        const messageRecord entry = recordAt(m_index);
-        // A definition that no longer exists, or could not be read, shows no line; the entry stays.
-        const StoreRead<std::optional<MessageDefinition>> read = MessageStore::readDefinition(entry.message_id);
+    if (tracksMessages() && m_index >= 0 && m_index < messageCount()) {
+        const GuestMessage &entry = m_rows->message(m_index);
+        m_line.alarm = entry.isAlarm();
+        // The model's names of the row, read once and shared by every view of it: what the line shows while the
+        // project cannot be read.
+        const QModelIndex row = m_rows->index(m_index);
+        const bool named = row.data(GuestMessageModel::HasDefinitionRole).toBool();
+        // A definition that no longer exists shows no line; the entry stays. A definition changed since shows from
+        // the next turn on.
+        const StoreRead<std::optional<MessageDefinition>> read = MessageStore::readDefinition(entry.messageId);
         if (read.ok() && read->has_value()) {
             const MessageDefinition &definition = **read;
             QString icon = definition.iconName;
             if (!icon.contains(".png"))
                 icon += ".png";
             m_line.shown = true;
-            m_line.alarm = entry.message_type == 1;
             m_line.text = definition.remark;
             m_line.picture = tr(":/myImages/png/message/") + icon;
+        } else if (!read.ok()) {
+            m_line.shown = named;
+            m_line.text = row.data(GuestMessageModel::MessageNameRole).toString();
+            m_line.picture = row.data(GuestMessageModel::PictureRole).toString();
         }
     }
     update();

@@ -1,16 +1,17 @@
 #pragma once
 // The picture tile of every grid: room and template cards, 3D-view cards, the device, mood, panel and message
 // tiles of the managers, the add tile and the icon picker's tiles. Room cards of the home and rooms pages also
-// show the room's pending guest messages of the day, one at a time: those the project held when the card was made,
-// and those announced since, which the card takes from the guest-message model (the model's row, not a copy of it).
-// The message line a card shows is read whenever the message on show is set (a new or changed message, a removal,
-// each turn of the rotation); painting only draws what was read.
+// show the room's pending guest messages of the day, one at a time: the rows of the guest-message model that the
+// card's filter hands it (the grid gives each card one for its room); the card keeps no message of its own. The
+// message line a card shows is taken from the model whenever the message on show is set (a new or changed
+// message, a removal, each turn of the rotation); painting only draws what was taken.
 
 #include "devicelink/messagerecords.h"
+#include "model/guestmessagefilter.h"
 #include "shell/dynamicwidget.h"
 
-#include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 
@@ -38,10 +39,6 @@ class ManagerItem : public DynamicWidget
 public:
     ManagerItem(int type, int id, const QString &name, const QString &iconName, bool editable, const QColor &background,
                 int width, int height, QWidget *parent);
-    // A room card (kind RoomTile, not editable) given its room's pending messages of today, which a grid of room
-    // cards reads for all its cards with one statement instead of one per card.
-    ManagerItem(int id, const QString &name, const QString &iconName, const QList<messageRecord> &todaysMessages,
-                const QColor &background, int width, int height, QWidget *parent);
     ~ManagerItem() override;
 
     int id() const { return m_id; }
@@ -50,8 +47,12 @@ public:
     QString iconName() const { return m_iconName; }
     void setIconName(const QString &iconName);
 
-    // A room card of the home or rooms page: the only tiles that keep and show guest messages.
+    // A room card of the home or rooms page: the only tiles that show guest messages.
     bool tracksMessages() const;
+    // The room's pending messages the card shows, one at a time: a filter of the guest-message model, which the
+    // card owns from now on. A card given none shows none.
+    void setMessages(GuestMessageFilter *rows);
+    GuestMessageFilter *messageRows() const { return m_rows; }
     // The messages the card rotates through, as they stand now.
     QList<messageRecord> messages() const;
     // Index of the message shown, -1 for none.
@@ -72,10 +73,6 @@ public:
     // none left.
     bool isRotating() const { return m_rotationTimer.isActive(); }
 
-    // Pending messages of today (status 0, received today), by room, read with one statement and in the order
-    // a card would read its own.
-    static QHash<int, QList<messageRecord>> todaysMessagesByRoom();
-
 signals:
     // The tile was clicked (then signalsIconEdit follows).
     void signalsEdit(int type, int id);
@@ -90,26 +87,19 @@ protected:
 private slots:
     void onPoll();
     void slotsPressed();
-    // The news of the messages read from the project at the card's making; announced ones come from the model.
-    void slotsUpdateMessage(messageRecord _messageRecord);
-    void slotsRemoveMessage(int value, int type);
-    // The model announced a row, changed rows, or lost rows.
-    void modelAnnounced(int row, bool isNew);
-    void modelRowsChanged(int first, int last);
-    void modelRowsGone();
+    // The filter's news: rows added (the newest is shown), a row announced again (shown), rows changed or gone.
+    void rowsAdded(int last);
+    void rowAnnounced(int row);
+    void rowsChanged(int first, int last);
+    void rowsGone();
     void pushButtonDelete_clicked();
 
 private:
-    ManagerItem(int type, int id, const QString &name, const QString &iconName, bool editable, const QColor &background,
-                int width, int height, const QList<messageRecord> *todaysMessages, QWidget *parent);
-    void loadMessages();
+    int messageCount() const;
     void keepRotating();
     void clampIndex();
-    int indexOfLogId(int logId) const;
-    int indexOfKey(quint64 key) const;
-    // The record of entry i: the model's row for an announced entry, else the one read from the project.
-    messageRecord recordAt(int i) const;
-    // Reads the line of the message on show (its definition's text and picture), or clears it, then repaints.
+    // Takes the line of the message on show (its definition's text and picture) from the model, or clears it, then
+    // repaints.
     void showMessageLine();
     void paintMessageLine(QPainter &painter);
 
@@ -119,14 +109,7 @@ private:
     QString m_iconName;
     bool m_editable;
     int m_index = -1;
-    // A message of the card: a row of the guest-message model (key set), or a row read from the project when the
-    // card was made and not announced since (key 0).
-    struct Entry
-    {
-        quint64 key;
-        messageRecord loaded;
-    };
-    QList<Entry> m_messages;
+    QPointer<GuestMessageFilter> m_rows;
     // What the message line draws: nothing while no message is on show or its definition is gone.
     struct MessageLine
     {

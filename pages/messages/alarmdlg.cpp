@@ -4,7 +4,6 @@
 #include "devicelink/stationhub.h"
 #include "materialwidgets/qtmaterialflatbutton.h"
 #include "materialwidgets/qtmateriallabel.h"
-#include "model/guestmessagemodel.h"
 #include "model/messagedealing.h"
 #include "pages/messages/messageform.h"
 
@@ -12,10 +11,11 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 
-#include <climits>
 #include <cstring>
 
-AlarmDlg::AlarmDlg(QWidget *parent) : MyDialog(parent)
+AlarmDlg::AlarmDlg(GuestMessageModel *source, QWidget *parent)
+    : MyDialog(parent), model(source),
+      queued(source, [this](const GuestMessage &message) { return queuedKeys.contains(message.key); })
 {
     std::memset(&currentRecord, 0, sizeof currentRecord);
     messageForm = new MessageForm("AlarmDlg", 48, this);
@@ -39,108 +39,85 @@ AlarmDlg::AlarmDlg(QWidget *parent) : MyDialog(parent)
     }
     messageForm->installIn(this, "AlarmDlg", tr("Alarm Message"), buttons);
 
-    GuestMessageModel &model = GuestMessageModel::instance();
-    connect(&model, &QAbstractItemModel::rowsAboutToBeRemoved, this,
-            [this](const QModelIndex &, int first, int last) { keepLeavingRows(first, last); });
-    connect(&model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { keepLeavingRows(0, INT_MAX); });
-    connect(&model, &QAbstractItemModel::modelReset, this, &AlarmDlg::forgetRowsStillHeld);
-    connect(&model, &QAbstractItemModel::dataChanged, this, &AlarmDlg::takeStoredIds);
+    connect(&queued, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &first, const QModelIndex &last) { rowsChanged(first.row(), last.row()); });
 }
 
 AlarmDlg::~AlarmDlg() = default;
 
 void AlarmDlg::appendKey(quint64 key)
 {
-    messageRecord record;
-    if (!recordOf(key, record))
+    const int row = model ? model->rowOfKey(key) : -1;
+    if (row < 0 || queuedKeys.contains(key))
         return;
     keys.append(key);
+    queuedKeys.insert(key);
+    queued.recheck(row);
     if (currentIndex < 0) {
         currentIndex = 0;
-        currentRecord = record;
+        currentRecord = recordOf(keys.first());
         showRecord();
     } else {
         showPosition();
     }
 }
 
-bool AlarmDlg::recordOf(quint64 key, messageRecord &out) const
+messageRecord AlarmDlg::recordOf(quint64 key) const
 {
+    const int row = queued.rowOfKey(key);
+    messageRecord record;
+    if (row >= 0) {
+        record = queued.message(row).record();
+    } else {
+        std::memset(&record, 0, sizeof record);
+        return record;
+    }
     const auto edited = typed.constFind(key);
     if (edited != typed.cend()) {
-        out = edited.value();
-        return true;
+        record.message_status = edited->status;
+        copyRecordText(record.message_log_remark, edited->remark);
+        copyRecordText(record.deal_time, edited->dealTime);
     }
-    const GuestMessageModel &model = GuestMessageModel::instance();
-    const int row = model.rowOfKey(key);
-    if (row >= 0) {
-        out = model.at(row).record;
-        return true;
-    }
-    const auto left = leftRows.constFind(key);
-    if (left == leftRows.cend())
-        return false;
-    out = left.value();
-    return true;
+    return record;
 }
 
 QList<messageRecord> AlarmDlg::queuedRecords() const
 {
     QList<messageRecord> list;
-    for (const quint64 key : keys) {
-        messageRecord record;
-        if (recordOf(key, record))
-            list.append(record);
-    }
+    for (int i = 0; i < keys.size(); ++i)
+        list.append(i == currentIndex ? currentRecord : recordOf(keys.at(i)));
     return list;
 }
 
-void AlarmDlg::keepLeavingRows(int first, int last)
+void AlarmDlg::rowsChanged(int first, int last)
 {
-    const GuestMessageModel &model = GuestMessageModel::instance();
-    for (const quint64 key : qAsConst(keys)) {
-        const int row = model.rowOfKey(key);
-        if (row >= first && row <= last)
-            leftRows.insert(key, model.at(row).record);
-    }
-}
-
-void AlarmDlg::forgetRowsStillHeld()
-{
-    const GuestMessageModel &model = GuestMessageModel::instance();
-    for (auto left = leftRows.begin(); left != leftRows.end();) {
-        if (model.rowOfKey(left.key()) >= 0)
-            left = leftRows.erase(left);
-        else
-            ++left;
-    }
-}
-
-void AlarmDlg::takeStoredIds()
-{
-    const GuestMessageModel &model = GuestMessageModel::instance();
-    const auto storedId = [&model](quint64 key) {
-        const int row = model.rowOfKey(key);
-        return row >= 0 && model.at(row).saved ? model.at(row).record.id : 0;
-    };
-    for (auto edited = typed.begin(); edited != typed.end(); ++edited) {
-        if (edited.value().id == 0)
-            edited.value().id = storedId(edited.key());
-    }
-    if (currentIndex < 0 || currentIndex >= keys.size() || currentRecord.id != 0)
+    if (currentIndex < 0 || currentIndex >= keys.size())
         return;
-    const int id = storedId(keys.at(currentIndex));
-    if (id == 0)
+    const int row = queued.rowOfKey(keys.at(currentIndex));
+    if (row < first || row > last)
         return;
-    // A status that could not be looked up stays the record's own until the Ok asks again.
+    // What staff typed stays; the rest is the model's row (its id once stored, names read again). A status that
+    // could not be looked up stays the one the record had.
     (void)collectRecord();
-    currentRecord.id = id;
+    const messageRecord typedNow = currentRecord;
+    currentRecord = queued.message(row).record();
+    currentRecord.message_status = typedNow.message_status;
+    std::memcpy(currentRecord.message_log_remark, typedNow.message_log_remark, sizeof typedNow.message_log_remark);
+    std::memcpy(currentRecord.deal_time, typedNow.deal_time, sizeof typedNow.deal_time);
     showRecord();
 }
 
 void AlarmDlg::showRecord()
 {
-    messageForm->show(currentRecord);
+    const int row = currentIndex >= 0 && currentIndex < keys.size() ? queued.rowOfKey(keys.at(currentIndex)) : -1;
+    if (row >= 0) {
+        const GuestMessageNames names = model->names(queued.sourceRow(row));
+        messageForm->show(currentRecord, &names);
+    } else {
+        // Gone from the model: nothing of it is known any more.
+        const GuestMessageNames none;
+        messageForm->show(currentRecord, &none);
+    }
     showPosition();
 }
 
@@ -157,15 +134,18 @@ bool AlarmDlg::collectRecord()
 void AlarmDlg::clearRecords()
 {
     keys.clear();
+    queuedKeys.clear();
     typed.clear();
-    leftRows.clear();
+    queued.refilter();
     currentIndex = -1;
 }
 
 void AlarmDlg::writeBack()
 {
-    if (currentIndex >= 0 && currentIndex < keys.size())
-        typed.insert(keys.at(currentIndex), currentRecord);
+    if (currentIndex >= 0 && currentIndex < keys.size() && queued.rowOfKey(keys.at(currentIndex)) >= 0)
+        typed.insert(keys.at(currentIndex),
+                     {currentRecord.message_status, QString::fromUtf8(currentRecord.message_log_remark),
+                      QString::fromUtf8(currentRecord.deal_time)});
 }
 
 void AlarmDlg::step(int delta)
@@ -178,7 +158,7 @@ void AlarmDlg::step(int delta)
     (void)collectRecord();
     writeBack();
     currentIndex = target;
-    recordOf(keys.at(currentIndex), currentRecord);
+    currentRecord = recordOf(keys.at(currentIndex));
     showRecord();
 }
 
@@ -203,23 +183,26 @@ void AlarmDlg::pushButtonOk_clicked()
         return;
     }
 
-    QList<quint64> notSaved;
+    // The records as staff leave them, taken before any is dealt with (each dealing changes the model's rows).
+    QList<QPair<quint64, messageRecord>> dealt;
     bool gone = false;
-    bool unsaved = false;
     for (const quint64 key : qAsConst(keys)) {
-        messageRecord record;
-        if (!recordOf(key, record)) {
+        if (queued.rowOfKey(key) < 0)
             gone = true;
-            continue;
-        }
-        switch (MessageDealing::deal(record)) {
+        else
+            dealt.append({key, recordOf(key)});
+    }
+    QList<quint64> notSaved;
+    bool unsaved = false;
+    for (auto &entry : dealt) {
+        switch (MessageDealing::deal(entry.second)) {
         case MessageDealing::Outcome::Dealt:
             break;
         case MessageDealing::Outcome::Gone:
             gone = true;
             break;
         case MessageDealing::Outcome::NotSaved:
-            notSaved.append(key);
+            notSaved.append(entry.first);
             break;
         case MessageDealing::Outcome::Unsaved:
             // An alarm that never reached the log has no row a later Ok could write: it leaves the queue, and
@@ -243,14 +226,16 @@ void AlarmDlg::pushButtonOk_clicked()
     }
     // What staff typed stays with the alarms still queued.
     keys = notSaved;
+    queuedKeys = QSet<quint64>(notSaved.cbegin(), notSaved.cend());
     for (auto edited = typed.begin(); edited != typed.end();) {
-        if (keys.contains(edited.key()))
+        if (queuedKeys.contains(edited.key()))
             ++edited;
         else
             edited = typed.erase(edited);
     }
+    queued.refilter();
     currentIndex = 0;
-    recordOf(keys.first(), currentRecord);
+    currentRecord = recordOf(keys.first());
     showRecord();
     emit signalsInformation(notSavedText);
     if (gone)

@@ -2,14 +2,19 @@
 // The alarm dialog: every alarm logged joins its queue; staff page through the queued alarms, give each a status
 // and a remark, and deal with all of them at once. Not modal, so alarms keep arriving while it is open.
 //
-// The queue holds keys of the guest-message model, whose rows stay current (a call stored later, an entry dealt
-// with elsewhere); the dialog keeps only what staff typed: the record on show, and the ones they paged away from.
+// The queue is a filter of the guest-message model: the alarms queued, whose rows stay current (a call stored
+// later, an entry dealt with elsewhere, a name read again), in the order they were queued; the dialog keeps their
+// keys and what staff typed: the status and remark of the record on show and of the ones they paged away from. An
+// alarm the model drops (its entry deleted) keeps its place in the queue, empty, and the Ok says that it no longer
+// exists.
 
 #include "devicelink/messagerecords.h"
+#include "model/guestmessagefilter.h"
 #include "shell/mydialog.h"
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 
 class MessageForm;
 class QtMaterialLabel;
@@ -19,7 +24,8 @@ class AlarmDlg : public MyDialog
     Q_OBJECT
 
 public:
-    explicit AlarmDlg(QWidget *parent);
+    // The dialog of model's alarms; the model outlives the dialog.
+    AlarmDlg(GuestMessageModel *model, QWidget *parent);
     ~AlarmDlg() override;
 
     // Queues the model's row of key. The first of an empty queue is put on show; a later one only moves the
@@ -35,6 +41,8 @@ public:
 
     // The queued records as they would be dealt with: the model's, or what staff typed for them.
     QList<messageRecord> queuedRecords() const;
+    // The queue's part of the model.
+    const GuestMessageFilter &queue() const { return queued; }
     int currentPosition() const { return currentIndex; }
     const messageRecord &recordOnShow() const { return currentRecord; }
     MessageForm *form() const { return messageForm; }
@@ -52,25 +60,30 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // What staff typed for a record: the status chosen, the remark and when they left it.
+    struct Typed
+    {
+        qint32 status = 0;
+        QString remark;
+        QString dealTime;
+    };
+
     void writeBack();
     void step(int delta);
     void showPosition();
-    // The record of key as dealt with: what staff typed for it, else the model's row; false when both are gone.
-    bool recordOf(quint64 key, messageRecord &out) const;
-    // The model is about to drop rows: the queued ones among them keep their last record here, so that their Ok
-    // says they are gone, as the queue is the dialog's own business. After a reset, the rows still there are
-    // read from the model again.
-    void keepLeavingRows(int first, int last);
-    void forgetRowsStillHeld();
-    // Calls stored since they were queued take their rows' ids, so that Ok can deal with them; what staff typed
-    // stays.
-    void takeStoredIds();
+    // The record of a queued key as dealt with: the model's, with what staff typed for it; an empty one (id 0, no
+    // message) when the model no longer has it.
+    messageRecord recordOf(quint64 key) const;
+    // The model's rows of the queue changed (a call stored, a name read again): the record on show takes its id
+    // and names; what staff typed stays.
+    void rowsChanged(int first, int last);
 
+    GuestMessageModel *model;
+    // The keys queued, in queue order; the filter holds those the model still has.
     QList<quint64> keys;
-    // What staff typed for the records they paged away from.
-    QHash<quint64, messageRecord> typed;
-    // The last record of queued rows the model no longer holds.
-    QHash<quint64, messageRecord> leftRows;
+    QSet<quint64> queuedKeys;
+    GuestMessageFilter queued;
+    QHash<quint64, Typed> typed;
     int currentIndex = -1;
     messageRecord currentRecord;
     MessageForm *messageForm = nullptr;

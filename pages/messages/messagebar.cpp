@@ -4,7 +4,6 @@
 #include "devicelink/stationhub.h"
 #include "materialwidgets/qtmaterialcanvas.h"
 #include "materialwidgets/qtmaterialgroupbox.h"
-#include "model/guestmessagemodel.h"
 #include "pages/messages/messageitem.h"
 
 #include <QEvent>
@@ -20,7 +19,9 @@ const QColor stripColor(61, 83, 102);
 
 } // namespace
 
-MessageBar::MessageBar(QWidget *parent) : QWidget(parent)
+MessageBar::MessageBar(GuestMessageModel *source, QWidget *parent)
+    : QWidget(parent), model(source),
+      calls(source, GuestMessageFilter::announcedCalls(), nullptr, GuestMessageFilter::announcementOrder())
 {
     rowsBox = new QtMaterialGroupBox(QString(), nullptr);
     rowsBox->setStyleSheet("QGroupBox{border:none;}");
@@ -39,19 +40,19 @@ MessageBar::MessageBar(QWidget *parent) : QWidget(parent)
     canvas->viewport()->installEventFilter(this);
     connect(canvas->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { showRowsInView(); });
 
-    GuestMessageModel &model = GuestMessageModel::instance();
-    connect(&model, &QAbstractItemModel::rowsInserted, this,
+    connect(&calls, &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex &, int first, int last) { addRows(first, last); });
-    connect(&model, &QAbstractItemModel::dataChanged, this,
+    connect(&calls, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex &first, const QModelIndex &last) { refreshRows(first.row(), last.row()); });
-    connect(&model, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex &, int first, int last) {
+    connect(&calls, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex &, int first, int last) {
         QList<int> positions;
         for (int i = first; i <= last; ++i)
             positions << i;
         removeRows(positions);
     });
-    connect(&model, &QAbstractItemModel::modelReset, this, &MessageBar::takeModelRows);
-    connect(&model, &GuestMessageModel::announced, this, &MessageBar::announced);
+    connect(&calls, &QAbstractItemModel::modelReset, this, &MessageBar::takeModelRows);
+    connect(&calls, &QAbstractItemModel::layoutChanged, this, &MessageBar::takeModelRows);
+    connect(&calls, &GuestMessageFilter::announced, this, &MessageBar::announced);
     StationHub::onProjectChanged(this, [this](const QString &projectName) { slotsProjectStateChanged(projectName); });
     // A strip made after calls were announced lists them too.
     takeModelRows();
@@ -62,7 +63,7 @@ MessageBar::~MessageBar() = default;
 AlarmDlg &MessageBar::alarmDialog()
 {
     if (!alarmDlg) {
-        alarmDlg = std::make_unique<AlarmDlg>(nullptr);
+        alarmDlg = std::make_unique<AlarmDlg>(model, nullptr);
         // A top-level window of its own: left open, it would keep the station running after its main window
         // closed.
         alarmDlg->setAttribute(Qt::WA_QuitOnClose, false);
@@ -72,7 +73,7 @@ AlarmDlg &MessageBar::alarmDialog()
 
 messageRecord MessageBar::rowRecord(int position) const
 {
-    return GuestMessageModel::instance().at(position).record;
+    return calls.message(position).record();
 }
 
 MessageItem *MessageBar::rowWidget(int position) const
@@ -95,12 +96,15 @@ int MessageBar::gridRowAt(int position) const
 
 void MessageBar::announced(int row, bool isNew)
 {
-    const GuestMessage &message = GuestMessageModel::instance().at(row);
-    if (isNew && message.record.message_type == 1) {
+    const GuestMessage &message = calls.message(row);
+    // A call not known for what it is yet is neither a service nor an alarm: its tone waits until it is known.
+    if (!message.identified())
+        return;
+    if (isNew && message.isAlarm()) {
         alarmDialog().appendKey(message.key);
         popUpAlarmDialog();
     }
-    tone.play(message.record.message_type);
+    tone.play(message.messageType);
 }
 
 void MessageBar::popUpAlarmDialog()
@@ -138,10 +142,9 @@ const int rowSpacing = 20;
 
 void MessageBar::addRows(int first, int last)
 {
-    const GuestMessageModel &model = GuestMessageModel::instance();
     // The model only appends; the new rows go below the last one.
     for (int position = first; position <= last; ++position)
-        rowList.insert(position, {model.at(position).key, nextGridRow++, nullptr});
+        rowList.insert(position, {calls.keyAt(position), nextGridRow++, nullptr});
     // A row below the view (as the rows of a burst are, once the strip is full) gets no widget until it is
     // scrolled to.
     const QPair<int, int> inView = positionsInView();
@@ -165,14 +168,13 @@ void MessageBar::refreshRows(int first, int last)
 void MessageBar::takeModelRows()
 {
     // The rows the model still holds keep their cells and widgets; the others' widgets go.
-    const GuestMessageModel &model = GuestMessageModel::instance();
     QHash<quint64, int> before;
     for (int i = 0; i < rowList.size(); ++i)
         before.insert(rowList.at(i).key, i);
-    QList<Row> kept;
-    kept.reserve(model.rowCount());
-    for (int i = 0; i < model.rowCount(); ++i) {
-        const quint64 key = model.at(i).key;
+    QVector<Row> kept;
+    kept.reserve(calls.rowCount());
+    for (int i = 0; i < calls.rowCount(); ++i) {
+        const quint64 key = calls.keyAt(i);
         const int old = before.value(key, -1);
         if (old >= 0) {
             kept.append(rowList.at(old));
@@ -212,7 +214,7 @@ void MessageBar::placeRow(int position)
 void MessageBar::makeRowWidget(int position)
 {
     Row &row = rowList[position];
-    row.item = new MessageItem(row.key, rowsBox);
+    row.item = new MessageItem(model, row.key, rowsBox);
     placeRow(position);
     row.item->show();
 }
@@ -297,7 +299,7 @@ void MessageBar::removeRows(const QList<int> &positions)
         return;
     // The kept rows are copied over once, not shifted up once per removed row: a message definition deleted
     // may take thousands of rows with it.
-    QList<Row> kept;
+    QVector<Row> kept;
     kept.reserve(rowList.size() - positions.size());
     for (int i = 0, next = 0; i < rowList.size(); ++i) {
         if (next < positions.size() && positions.at(next) == i) {

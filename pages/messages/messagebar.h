@@ -1,16 +1,20 @@
 #pragma once
-// The message strip below the home page: the rows of the guest-message model (every guest request announced
-// during this run), refreshed and removed as the model's rows are; each announcement sounds its tone, and each
-// new alarm is queued in the alarm dialog, which pops up. The dialog is made with the first alarm (or the first
-// ask for it): a station that sees no alarm never builds its form.
+// The message strip below the home page: the guest-message model's calls of this run (every guest request
+// announced during this run, through a filter of the model), refreshed and removed as the model's rows are; each
+// announcement of a call known for what it is sounds its tone, and each new alarm is queued in the alarm dialog,
+// which pops up. A call shown from its frame alone (its panel and message could not be looked up yet) sounds
+// nothing until it is stored and known: then it is announced as new. The dialog is made with the first alarm (or
+// the first ask for it): a station that sees no alarm never builds its form.
 
 #include "devicelink/messagerecords.h"
+#include "model/guestmessagefilter.h"
 #include "pages/messages/alarmdlg.h"
 #include "pages/messages/messagetone.h"
 
 #include <QHash>
 #include <QList>
 #include <QPair>
+#include <QVector>
 #include <QWidget>
 
 #include <memory>
@@ -24,11 +28,14 @@ class MessageBar : public QWidget
     Q_OBJECT
 
 public:
-    explicit MessageBar(QWidget *parent);
+    // The strip of model's calls; the model outlives the strip.
+    MessageBar(GuestMessageModel *model, QWidget *parent);
     ~MessageBar() override;
 
     // The rows, top to bottom: how many, and the entry each shows.
     int rowCount() const { return rowList.size(); }
+    // The strip's part of the model.
+    const GuestMessageFilter &rows() const { return calls; }
     messageRecord rowRecord(int position) const;
     // The widget that draws a row while the row is around the view; none for a row far from it. Only rows near
     // the view have widgets: a busy run adds tens of thousands of rows, and every paint walks the strip's widgets.
@@ -55,7 +62,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // One model row, at the same position as in the model.
+    // One row of the strip, at the same position as in its filter of the model (kept inline: a busy run has tens
+    // of thousands).
     struct Row
     {
         quint64 key;
@@ -87,12 +95,14 @@ private:
     void requestLayout();
     void applyLayout();
 
+    GuestMessageModel *model;
+    GuestMessageFilter calls;
     std::unique_ptr<AlarmDlg> alarmDlg;
     MessageTone tone;
     QtMaterialCanvas *canvas = nullptr;
     QtMaterialGroupBox *rowsBox = nullptr;
     // The model's rows top to bottom, with what only the strip keeps for them.
-    QList<Row> rowList;
+    QVector<Row> rowList;
     // The grid row the next new row takes: below every row ever added, so a removed middle row never leaves a
     // cell that a new row would share.
     int nextGridRow = 0;

@@ -129,7 +129,7 @@ void MessageForm::fillStatusNames()
         status->addItems(*names);
 }
 
-void MessageForm::show(const messageRecord &record)
+void MessageForm::show(const messageRecord &record, const GuestMessageNames *names)
 {
     notSaved->setVisible(record.id <= 0);
     recvTime->setText(QString::fromUtf8(record.recv_time));
@@ -141,12 +141,34 @@ void MessageForm::show(const messageRecord &record)
     if (statusName.ok())
         status->setCurrentText(*statusName);
 
-    const StoreRead<std::optional<MessageDefinition>> definition = MessageStore::readDefinition(record.message_id);
-    if (!statusName.ok() || status->count() == 0 || !definition.ok() || !definition->has_value()) {
+    const QPair<QPair<int, int>, int> entry{{record.message_id, record.panel_id}, record.room_id};
+    const auto clearNames = [this] {
         picture->setPixmap(picturePixmap(initialPicture));
         roomName->clear();
         panelName->clear();
         messageName->clear();
+        namesShownFor = {{-1, -1}, -1};
+    };
+    if (names) {
+        if (!names->hasDefinition) {
+            // Names that could not be read: the fields of the same entry keep what they show.
+            if (!(names->readFailed && entry == namesShownFor))
+                clearNames();
+            return;
+        }
+        picture->setPixmap(picturePixmap(names->picture));
+        // A room name not read yet stays as shown for the same entry.
+        if (!names->roomName.isEmpty() || entry != namesShownFor || !names->readFailed)
+            roomName->setText(names->roomName);
+        panelName->setText(names->panelName);
+        messageName->setText(names->messageName);
+        namesShownFor = entry;
+        return;
+    }
+
+    const StoreRead<std::optional<MessageDefinition>> definition = MessageStore::readDefinition(record.message_id);
+    if (!statusName.ok() || status->count() == 0 || !definition.ok() || !definition->has_value()) {
+        clearNames();
         return;
     }
     const QString messageRemark = (*definition)->remark;
@@ -160,6 +182,7 @@ void MessageForm::show(const messageRecord &record)
     roomName->setText(roomFullName(record.room_id));
     panelName->setText(panelRemark);
     messageName->setText(messageRemark);
+    namesShownFor = entry;
 }
 
 bool MessageForm::collect(messageRecord &record) const

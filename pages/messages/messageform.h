@@ -3,6 +3,7 @@
 // status and remark staff give it.
 
 #include "devicelink/messagerecords.h"
+#include "model/guestmessagemodel.h"
 
 #include <QObject>
 #include <QString>
@@ -35,8 +36,9 @@ public:
 
     // Fills the form from record. Where, what and by which panel are shown only while the record's message
     // definition exists and the names could be read; otherwise those fields are cleared rather than left showing
-    // another record.
-    void show(const messageRecord &record);
+    // another record. Given the names the guest-message model keeps for the record, the form shows those: the last
+    // known while the project cannot be read, which the fields of the same entry keep.
+    void show(const messageRecord &record, const GuestMessageNames *names = nullptr);
 
     // Reads the form into record: the status chosen, the remark typed and the current local time as the time
     // the record was dealt with. False, the record's status untouched, when the status chosen could not be looked
@@ -64,4 +66,6 @@ private:
     QtMaterialLineEdit *messageName = nullptr;
     QtMaterialComboBox *status = nullptr;
     QtMaterialLineEdit *remark = nullptr;
+    // The entry whose names the fields show (message, panel, room), to keep them while they cannot be read again.
+    QPair<QPair<int, int>, int> namesShownFor{{-1, -1}, -1};
 };

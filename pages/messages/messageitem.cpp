@@ -17,6 +17,8 @@ namespace {
 const QColor dealtColor(255, 165, 0);
 const QColor alarmColor(227, 81, 81);
 const QColor serviceColor(171, 210, 101);
+// A call not known for what it is yet: neither a service's green nor an alarm's red.
+const QColor unknownColor(200, 200, 200);
 
 } // namespace
 
@@ -26,7 +28,8 @@ MessageItem::MessageItem(messageRecord initial, QWidget *parent) : LogRow(parent
     connect(&gBroadcastSocket, &BroadcastSocket::signalsUpdateMessage, this, &MessageItem::slotsUpdateMessage);
 }
 
-MessageItem::MessageItem(quint64 modelKey, QWidget *parent) : LogRow(parent), key(modelKey)
+MessageItem::MessageItem(const GuestMessageModel *source, quint64 modelKey, QWidget *parent)
+    : LogRow(parent), model(source), key(modelKey)
 {
     // The strip tells its rows when the model's row changes.
     std::memset(&record, 0, sizeof record);
@@ -48,15 +51,16 @@ void MessageItem::setMessageInfo(messageRecord value)
 
 void MessageItem::refresh()
 {
-    if (key == 0)
+    if (key == 0 || !model)
         return;
-    const GuestMessageModel &model = GuestMessageModel::instance();
-    const int row = model.rowOfKey(key);
+    const int row = model->rowOfKey(key);
     if (row < 0)
         return;
-    record = model.at(row).record;
-    saved = model.at(row).saved;
-    takeNames(model.names(row));
+    const GuestMessage &message = model->at(row);
+    record = message.record();
+    saved = message.saved;
+    identified = message.identified();
+    takeNames(model->names(row));
     update();
 }
 
@@ -102,6 +106,8 @@ QColor MessageItem::textColor() const
 {
     if (record.message_status != 0)
         return dealtColor;
+    if (!identified)
+        return unknownColor;
     if (record.message_type == 1)
         return alarmColor;
     return serviceColor;

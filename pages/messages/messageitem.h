@@ -10,6 +10,8 @@
 #include "model/guestmessagemodel.h"
 #include "pages/messages/logrow.h"
 
+#include <QPointer>
+
 class MessageItem : public LogRow
 {
     Q_OBJECT
@@ -18,7 +20,7 @@ public:
     // A row of the message log page.
     MessageItem(messageRecord record, QWidget *parent);
     // A row of the message strip: the model's row of key.
-    MessageItem(quint64 key, QWidget *parent);
+    MessageItem(const GuestMessageModel *model, quint64 key, QWidget *parent);
 
     messageRecord messageInfo() const { return record; }
     void setMessageInfo(messageRecord record);
@@ -47,8 +49,11 @@ private:
     void readTexts();
     void takeNames(const GuestMessageNames &names);
 
+    QPointer<const GuestMessageModel> model;
     quint64 key = 0;
     bool saved = true;
+    // Its panel and message are known; a call shown from its frame alone is neither a service nor an alarm yet.
+    bool identified = true;
     messageRecord record;
     // False when the record's message definition is gone: the row then shows no picture and no text.
     bool hasDefinition = false;

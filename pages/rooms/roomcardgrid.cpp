@@ -3,16 +3,14 @@
 #include "core/cppsqlite3db.h"
 #include "core/globals.h"
 #include "core/roomstore.h"
-#include "devicelink/broadcastsocket.h"
 #include "devicelink/stationhub.h"
 #include "materialwidgets/qtmaterialgroupbox.h"
-#include "model/guestmessagemodel.h"
+#include "model/guestmessagefilter.h"
 #include "model/projectreadwatch.h"
 #include "shell/manageritem.h"
 #include "shell/pageids.h"
 #include "shell/tilegrid.h"
 
-#include <QDate>
 #include <QDebug>
 #include <QEvent>
 #include <QGridLayout>
@@ -27,13 +25,12 @@ RoomCardGrid::RoomCardGrid(QtMaterialGroupBox *cardBox, int availableWidth, QObj
     box->installEventFilter(this);
     if (QWidget *viewport = box->parentWidget())
         viewport->installEventFilter(this);
-    // The cards made so far follow the model and the hub themselves; those made later read the messages again
-    // once a call is announced or an entry changes or goes.
-    const auto forget = [this] { messagesDay.clear(); };
-    connect(&GuestMessageModel::instance(), &GuestMessageModel::announced, this, forget);
-    connect(&gBroadcastSocket, &BroadcastSocket::signalsRemoveMessage, this, forget);
-    connect(&gBroadcastSocket, &BroadcastSocket::signalsUpdateMessage, this, forget);
     connect(&ProjectReadWatch::station(), &ProjectReadWatch::readable, this, &RoomCardGrid::readAgain);
+}
+
+void RoomCardGrid::setMessageModel(GuestMessageModel *model)
+{
+    messages = model;
 }
 
 void RoomCardGrid::load()
@@ -65,8 +62,9 @@ void RoomCardGrid::load()
     // frame that shows the rooms listed): how many rooms it holds, there only once the rooms have been read.
     box->setProperty("itemCount", roomIds.size());
     madeCards.clear();
-    messagesDay.clear();
-    todaysMessages.clear();
+    // A day's messages that could not be read are read again at the next load; the cards keep what the model has.
+    if (messages)
+        messages->loadDay();
     labels = std::move(names);
     for (int i = 0; i < roomIds.size(); ++i)
         tileGrid->addPlaceholder();
@@ -167,12 +165,6 @@ void RoomCardGrid::makeCardsInView()
 
 void RoomCardGrid::makeCard(int index)
 {
-    const QString today = QDate::currentDate().toString("yyyy-MM-dd");
-    if (messagesDay != today) {
-        // One statement for every card made until the messages change, not one per card.
-        todaysMessages = ManagerItem::todaysMessagesByRoom();
-        messagesDay = today;
-    }
     const StoreRead<std::optional<RoomRow>> read = RoomStore::read(roomIds.at(index));
     if (!read.ok()) {
         // Left unmade, to be made once the project can be read.
@@ -186,8 +178,11 @@ void RoomCardGrid::makeCard(int index)
     if (!read->has_value())
         return;
     const RoomRow &room = **read;
-    auto *card = new ManagerItem(room.roomId, labelOf(room), room.iconName, todaysMessages.value(room.roomId),
-                                 TileGrid::itemColor, cardWidth, cardHeight, nullptr);
+    auto *card = new ManagerItem(RoomTile, room.roomId, labelOf(room), room.iconName, false, TileGrid::itemColor,
+                                 cardWidth, cardHeight, nullptr);
+    if (messages)
+        card->setMessages(
+            new GuestMessageFilter(messages, GuestMessageFilter::pendingOfRoom(messages, room.roomId), card));
     connect(card, &ManagerItem::signalsEdit, this, &RoomCardGrid::openRoom);
     madeCards.insert(index, card);
     const int columns = tileGrid->columns();

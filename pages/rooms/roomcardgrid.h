@@ -7,13 +7,12 @@
 // (every room keeps its cell, so the layout and the scroll range are those of all cards), but a card is made only
 // when its row comes into view or near it: on loading, when the grid is scrolled and when its view grows; cards
 // that fall far behind the view are dropped and made again on return. What a card shows (the room's name and
-// picture, its messages) is read when it is made, as a rebuild of the grid would read it.
+// picture) is read when it is made, as a rebuild of the grid would read it; its messages are the guest-message
+// model's pending rows of its room, through a filter of its own.
 
 #include "core/roomname.h"
 #include "core/roomstore.h"
-#include "devicelink/messagerecords.h"
 
-#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -22,6 +21,7 @@
 
 #include <optional>
 
+class GuestMessageModel;
 class ManagerItem;
 class QLabel;
 class QtMaterialGroupBox;
@@ -39,9 +39,13 @@ public:
     // box is the widget of a scrolling canvas.
     RoomCardGrid(QtMaterialGroupBox *box, int availableWidth, QObject *parent);
 
-    // Replaces the cards by those of the rooms in the database now. When the rooms cannot be read (another
-    // program holds the project) the cards shown stay, or "Read failed!" stands in the empty grid, and the grid
-    // loads again by itself once the project can be read.
+    // The model whose pending messages of the day the cards show; none shows none. Given before the first load.
+    void setMessageModel(GuestMessageModel *model);
+
+    // Replaces the cards by those of the rooms in the database now (and reads the day's open messages, when the
+    // model has not read this day's yet). When the rooms cannot be read (another program holds the project) the
+    // cards shown stay, or "Read failed!" stands in the empty grid, and the grid loads again by itself once the
+    // project can be read.
     void load();
     // "Read failed!" stands in place of cards the grid could not read.
     bool readFailedShown() const;
@@ -88,8 +92,5 @@ private:
     bool cardsOwed = false;
     QLabel *readFailed = nullptr;
 
-    // Pending messages of today by room, read once for the cards made after it, until the hub announces a change
-    // or the day ends.
-    QHash<int, QList<messageRecord>> todaysMessages;
-    QString messagesDay;
+    QPointer<GuestMessageModel> messages;
 };

@@ -3,6 +3,7 @@
 #include "app/pagetable.h"
 #include "shell/mydialog.h"
 #include "shell/pagefactory.h"
+#include "tests/support/messagemodel.h"
 
 #include "core/globals.h"
 #include "tests/app/stationpages.h"
@@ -30,7 +31,7 @@ void TestPageTable::initTestCase()
     testenv::useFreshHome(home);
     gAppDirPath = home.path();
     QDir(home.path()).mkpath("database");
-    registerStationPages();
+    registerStationPages(&testmessages::model());
 }
 
 void TestPageTable::everyPageIdHasItsPage_data()

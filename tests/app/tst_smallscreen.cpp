@@ -12,6 +12,7 @@
 #include "shell/mainwindow.h"
 #include "shell/mydialog.h"
 #include "shell/pageids.h"
+#include "tests/support/messagemodel.h"
 #include "tests/support/privatenetwork.h"
 #include "tests/support/projectfixture.h"
 #include "tests/support/stationfixture.h"
@@ -72,7 +73,7 @@ void TestSmallScreen::initTestCase()
     initStationResources();
     stationfixture::prepareProject(home.path(), LocalNetwork);
     QVERIFY(projectfixture::addPlace("North", "Ground", "101").roomId > 0);
-    registerStationPages();
+    registerStationPages(&testmessages::model());
     gScreenWidth = smallScreen.width();
     window.reset(new MainWindow(nullptr));
     window->showNormal();

@@ -17,6 +17,7 @@
 #include "shell/settingitem.h"
 #include "shell/unlockdlg.h"
 #include "tests/app/stationpages.h"
+#include "tests/support/messagemodel.h"
 #include "tests/support/privatenetwork.h"
 #include "tests/support/projectfixture.h"
 #include "tests/support/simulatedgateway.h"
@@ -68,7 +69,7 @@ void TestStationWalk::initTestCase()
     initStationResources();
     stationfixture::prepareProject(home.path(), LocalNetwork);
     buildProject();
-    registerStationPages();
+    registerStationPages(&testmessages::model());
 
     UnlockDlg::setExecHook([this](UnlockDlg &) {
         ++unlockRuns;

@@ -1,13 +1,22 @@
 // The guest-message model: stored rows and their refresh by id, unsaved rows kept apart until stored, the hub's
-// dealt, removed and project-switched entries, and renames reaching the rows already shown.
+// dealt, removed and project-switched entries, renames reaching the rows already shown, the day's open messages,
+// names kept while the project cannot be read, and the filters the views read it through, all under the item
+// model tester.
 
 #include "core/devicestore.h"
 #include "core/messagestore.h"
 #include "core/roomstore.h"
 #include "devicelink/broadcastsocket.h"
+#include "model/guestmessagefilter.h"
 #include "model/guestmessagemodel.h"
 #include "tests/support/guestfixture.h"
+#include "tests/support/messagemodel.h"
+#include "tests/support/otherprogram.h"
+#include "tests/support/processmemory.h"
 #include "tests/support/testenv.h"
+
+#include <QAbstractItemModelTester>
+#include <QDate>
 
 #include <QSignalSpy>
 #include <QSqlQuery>
@@ -46,9 +55,18 @@ private slots:
     void renameReachesRowsShown_data();
     void renameReachesRowsShown();
     void renameRolledBackChangesNothing();
+    void modelAndFiltersStayConsistent_data();
+    void modelAndFiltersStayConsistent();
+    void callKnownOnlyWhenStoredIsAnnouncedThen_data();
+    void callKnownOnlyWhenStoredIsAnnouncedThen();
+    void daysOpenMessagesJoinTheCalls();
+    void namesStayWhileTheProjectCannotBeRead();
+    void rowHoldsLittle();
+    void announcedCallsHoldLittle();
 
 private:
-    static messageRecord stored(int messageId, int type, int panelId, int roomId);
+    static messageRecord stored(int messageId, int type, int panelId, int roomId,
+                                const QString &recvTime = "2026-12-10 12:00:00");
     static QList<int> ids();
 
     QTemporaryDir home;
@@ -63,7 +81,8 @@ void TestGuestMessageModel::initTestCase()
 void TestGuestMessageModel::init()
 {
     guestfixture::openFreshDatabase(home);
-    GuestMessageModel::instance().clear();
+    testmessages::model().setNameRetryInterval(1500);
+    testmessages::model().clear();
     QVERIFY(guestfixture::addRoom(roomA, "East", "Ground", "101"));
     QVERIFY(guestfixture::addRoom(roomB, "West", "First", "201"));
     QVERIFY(guestfixture::addPanel(panelA, 1, 20, roomA));
@@ -77,11 +96,11 @@ void TestGuestMessageModel::cleanupTestCase()
     gDatabase.close();
 }
 
-messageRecord TestGuestMessageModel::stored(int messageId, int type, int panelId, int roomId)
+messageRecord TestGuestMessageModel::stored(int messageId, int type, int panelId, int roomId, const QString &recvTime)
 {
     messageRecord record;
     std::memset(&record, 0, sizeof record);
-    if (!guestfixture::addLogRow(messageId, type, 0, panelId, roomId, "2026-12-10 12:00:00"))
+    if (!guestfixture::addLogRow(messageId, type, 0, panelId, roomId, recvTime))
         return record;
     QSqlQuery q = gDatabase.querySql("select max(id) from tbl_message_log");
     if (q.next()) {
@@ -94,16 +113,16 @@ messageRecord TestGuestMessageModel::stored(int messageId, int type, int panelId
 
 QList<int> TestGuestMessageModel::ids()
 {
-    const GuestMessageModel &model = GuestMessageModel::instance();
+    const GuestMessageModel &model = testmessages::model();
     QList<int> list;
     for (int i = 0; i < model.rowCount(); ++i)
-        list << model.at(i).record.id;
+        list << model.at(i).record().id;
     return list;
 }
 
 void TestGuestMessageModel::storedCallsAreRowsRefreshedById()
 {
-    GuestMessageModel &model = GuestMessageModel::instance();
+    GuestMessageModel &model = testmessages::model();
     QSignalSpy announced(&model, &GuestMessageModel::announced);
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     messageRecord a = stored(serviceMessage, 0, panelA, roomA);
@@ -120,7 +139,7 @@ void TestGuestMessageModel::storedCallsAreRowsRefreshedById()
     a.message_status = 1;
     QCOMPARE(model.announceStored(a), 0);
     QCOMPARE(model.rowCount(), 2);
-    QCOMPARE(model.at(0).record.message_status, 1);
+    QCOMPARE(model.at(0).record().message_status, 1);
     QCOMPARE(model.data(model.index(0), GuestMessageModel::RecordRole).value<messageRecord>().message_status, 1);
     QCOMPARE(announced.size(), 3);
     QCOMPARE(announced.at(0), QVariantList({0, true}));
@@ -132,7 +151,7 @@ void TestGuestMessageModel::storedCallsAreRowsRefreshedById()
 
 void TestGuestMessageModel::unsavedCallsKeepRowsOfTheirOwnUntilStored()
 {
-    GuestMessageModel &model = GuestMessageModel::instance();
+    GuestMessageModel &model = testmessages::model();
     messageRecord call;
     std::memset(&call, 0, sizeof call);
     call.message_id = alarmMessage;
@@ -179,7 +198,7 @@ void TestGuestMessageModel::unsavedCallsKeepRowsOfTheirOwnUntilStored()
 
 void TestGuestMessageModel::dealtEntryReplacesItsRecord()
 {
-    GuestMessageModel &model = GuestMessageModel::instance();
+    GuestMessageModel &model = testmessages::model();
     const messageRecord a = stored(alarmMessage, 1, panelA, roomA);
     model.announceStored(a);
     model.announceUnsaved(a);
@@ -187,10 +206,10 @@ void TestGuestMessageModel::dealtEntryReplacesItsRecord()
     dealt.message_status = 3;
     copyRecordText(dealt.message_log_remark, "done");
     emit gBroadcastSocket.signalsUpdateMessage(dealt);
-    QCOMPARE(model.at(0).record.message_status, 3);
-    QCOMPARE(QByteArray(model.at(0).record.message_log_remark), QByteArray("done"));
+    QCOMPARE(model.at(0).record().message_status, 3);
+    QCOMPARE(QByteArray(model.at(0).record().message_log_remark), QByteArray("done"));
     // The unsaved call is no row of that id.
-    QCOMPARE(model.at(1).record.message_status, 0);
+    QCOMPARE(model.at(1).record().message_status, 0);
 }
 
 void TestGuestMessageModel::removal_data()
@@ -210,7 +229,7 @@ void TestGuestMessageModel::removal()
     QFETCH(int, type);
     QFETCH(int, value);
     QFETCH(QList<int>, left);
-    GuestMessageModel &model = GuestMessageModel::instance();
+    GuestMessageModel &model = testmessages::model();
     const QList<messageRecord> records = {
         stored(serviceMessage, 0, panelA, roomA), stored(alarmMessage, 1, panelB, roomB),
         stored(serviceMessage, 0, panelA, roomA), stored(alarmMessage, 1, panelA, roomA)};
@@ -223,13 +242,13 @@ void TestGuestMessageModel::removal()
         expected << records.at(i).id;
     QCOMPARE(ids(), expected);
     for (int i = 0; i < model.rowCount(); ++i)
-        QCOMPARE(model.rowOfId(model.at(i).record.id), i);
+        QCOMPARE(model.rowOfId(model.at(i).record().id), i);
 }
 
 void TestGuestMessageModel::scatteredRemovalResetsTheModel()
 {
     // Every other row of a burst: one reset rather than a notice per row, and the rows left still found.
-    GuestMessageModel &model = GuestMessageModel::instance();
+    GuestMessageModel &model = testmessages::model();
     QList<int> kept;
     for (int i = 0; i < 40; ++i) {
         const messageRecord record = stored(i % 2 ? alarmMessage : serviceMessage, i % 2, panelA, roomA);
@@ -248,7 +267,7 @@ void TestGuestMessageModel::scatteredRemovalResetsTheModel()
 
 void TestGuestMessageModel::projectSwitchClears()
 {
-    GuestMessageModel &model = GuestMessageModel::instance();
+    GuestMessageModel &model = testmessages::model();
     model.announceStored(stored(serviceMessage, 0, panelA, roomA));
     model.announceUnsaved(stored(alarmMessage, 1, panelA, roomA));
     QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
@@ -260,7 +279,7 @@ void TestGuestMessageModel::projectSwitchClears()
 
 void TestGuestMessageModel::rowsShowTheirNames()
 {
-    GuestMessageModel &model = GuestMessageModel::instance();
+    GuestMessageModel &model = testmessages::model();
     model.announceStored(stored(alarmMessage, 1, panelB, roomB));
     model.announceStored(stored(99, 0, panelA, roomA)); // a definition that is gone
     const QModelIndex row = model.index(0);
@@ -294,7 +313,7 @@ void TestGuestMessageModel::renameReachesRowsShown()
     QFETCH(QString, renamed);
     QFETCH(int, role);
     QFETCH(QString, shown);
-    GuestMessageModel &model = GuestMessageModel::instance();
+    GuestMessageModel &model = testmessages::model();
     if (renamed == "floor")
         QVERIFY(gDatabase.execSql("delete from tbl_floor where floor_id=?", {roomA}));
     model.announceStored(stored(alarmMessage, 1, panelB, roomB));
@@ -334,7 +353,7 @@ void TestGuestMessageModel::renameReachesRowsShown()
 
 void TestGuestMessageModel::renameRolledBackChangesNothing()
 {
-    GuestMessageModel &model = GuestMessageModel::instance();
+    GuestMessageModel &model = testmessages::model();
     model.announceStored(stored(alarmMessage, 1, panelA, roomA));
     QCOMPARE(model.data(model.index(0), GuestMessageModel::RoomNameRole).toString(), QString("East-Ground-101"));
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
@@ -348,4 +367,315 @@ void TestGuestMessageModel::renameRolledBackChangesNothing()
 }
 
 QTEST_MAIN(TestGuestMessageModel)
+namespace {
+
+// What a filter should hold: the keys of the model's rows it accepts, placed by order.
+QList<quint64> expectedKeys(const GuestMessageModel &model, const GuestMessageFilter::Accepts &accepts,
+                            const GuestMessageFilter::Order &order)
+{
+    QList<QPair<quint64, quint64>> accepted;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const GuestMessage &message = model.at(row);
+        if (accepts(message))
+            accepted.append({order ? order(message) : message.key, message.key});
+    }
+    std::stable_sort(
+        accepted.begin(), accepted.end(),
+        [](const QPair<quint64, quint64> &a, const QPair<quint64, quint64> &b) { return a.first < b.first; });
+    QList<quint64> keys;
+    for (const auto &entry : accepted)
+        keys << entry.second;
+    return keys;
+}
+
+QList<quint64> keysOf(const GuestMessageFilter &filter)
+{
+    QList<quint64> keys;
+    for (int row = 0; row < filter.rowCount(); ++row)
+        keys << filter.keyAt(row);
+    return keys;
+}
+
+} // namespace
+
+void TestGuestMessageModel::modelAndFiltersStayConsistent_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("insert stored") << "insert stored";
+    QTest::newRow("insert unsaved") << "insert unsaved";
+    QTest::newRow("insert the day's open messages") << "load day";
+    QTest::newRow("update dealt") << "dealt";
+    QTest::newRow("update stored later") << "stored later";
+    QTest::newRow("update announced again") << "announced again";
+    QTest::newRow("update a stored row of the day announced") << "day row announced";
+    QTest::newRow("update rename") << "rename";
+    QTest::newRow("update another day shown") << "another day";
+    QTest::newRow("remove by id") << "remove id";
+    QTest::newRow("remove by room") << "remove room";
+    QTest::newRow("remove unsaved") << "drop unsaved";
+    QTest::newRow("remove scattered") << "remove scattered";
+    QTest::newRow("reset by another project") << "project";
+}
+
+void TestGuestMessageModel::modelAndFiltersStayConsistent()
+{
+    QFETCH(QString, change);
+    GuestMessageModel &model = testmessages::model();
+    const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+    // Rows before: two stored calls, one not saved, and two open rows of today stored before this run.
+    messageRecord a = stored(serviceMessage, 0, panelA, roomA, today + " 08:00:00");
+    const messageRecord b = stored(alarmMessage, 1, panelB, roomB, today + " 08:01:00");
+    const messageRecord dayA = stored(alarmMessage, 1, panelA, roomA, today + " 07:00:00");
+    stored(serviceMessage, 0, panelB, roomB, today + " 07:30:00");
+    if (change != "load day")
+        QVERIFY(model.loadDay());
+    model.announceStored(a);
+    model.announceStored(b);
+    messageRecord call = b;
+    call.id = 0;
+    call.room_id = roomA;
+    const quint64 unsaved = model.announceUnsaved(call);
+
+    QAbstractItemModelTester modelTester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    const GuestMessageFilter::Accepts strip = GuestMessageFilter::announcedCalls();
+    const GuestMessageFilter::Accepts roomCard = GuestMessageFilter::pendingOfRoom(&model, roomA);
+    QSet<quint64> queued{model.at(model.rowOfId(b.id)).key, unsaved};
+    const GuestMessageFilter::Accepts queue = [&queued](const GuestMessage &m) { return queued.contains(m.key); };
+    GuestMessageFilter stripRows(&model, strip, nullptr, GuestMessageFilter::announcementOrder());
+    GuestMessageFilter cardRows(&model, roomCard);
+    GuestMessageFilter queueRows(&model, queue);
+    QAbstractItemModelTester stripTester(&stripRows, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QAbstractItemModelTester cardTester(&cardRows, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QAbstractItemModelTester queueTester(&queueRows, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    const int rowsBefore = model.rowCount();
+    const QList<quint64> cardBefore = keysOf(cardRows);
+
+    if (change == "insert stored") {
+        model.announceStored(stored(alarmMessage, 1, panelA, roomA, today + " 09:00:00"));
+        QCOMPARE(model.rowCount(), rowsBefore + 1);
+        QCOMPARE(cardRows.rowCount(), cardBefore.size() + 1);
+    } else if (change == "insert unsaved") {
+        model.announceUnsaved(call);
+        QCOMPARE(cardRows.rowCount(), cardBefore.size() + 1);
+    } else if (change == "load day") {
+        QCOMPARE(model.rowCount(), 3);
+        QVERIFY(model.loadDay());
+        QCOMPARE(model.rowCount(), 5);
+    } else if (change == "dealt") {
+        a.message_status = 3;
+        emit gBroadcastSocket.signalsUpdateMessage(a);
+        QCOMPARE(cardRows.rowCount(), cardBefore.size() - 1);
+    } else if (change == "stored later") {
+        model.markStored(unsaved, stored(alarmMessage, 1, panelA, roomA, today + " 08:02:00"));
+        QVERIFY(model.at(model.rowOfKey(unsaved)).saved);
+    } else if (change == "announced again") {
+        a.message_status = 1;
+        model.announceStored(a);
+        QCOMPARE(stripRows.rowCount(), 3);
+    } else if (change == "day row announced") {
+        // The day's row becomes a call of this run: last in the strip, in its place on the card.
+        model.announceStored(dayA);
+        QCOMPARE(stripRows.keyAt(stripRows.rowCount() - 1), model.at(model.rowOfId(dayA.id)).key);
+        QCOMPARE(keysOf(cardRows), cardBefore);
+    } else if (change == "rename") {
+        QString error;
+        QVERIFY(RoomStore::saveNameAndPicture(roomA, "Suite", "room_3", error));
+        QCOMPARE(cardRows.data(cardRows.index(0), GuestMessageModel::RoomNameRole).toString(),
+                 QString("East-Ground-Suite"));
+    } else if (change == "another day") {
+        QVERIFY(model.loadDay("2026-12-10"));
+        QCOMPARE(cardRows.rowCount(), 1); // only the call not saved
+    } else if (change == "remove id") {
+        emit gBroadcastSocket.signalsRemoveMessage(b.id, 0);
+        QCOMPARE(queueRows.rowCount(), 1);
+    } else if (change == "remove room") {
+        emit gBroadcastSocket.signalsRemoveMessage(roomA, 1);
+        QCOMPARE(cardRows.rowCount(), 0);
+    } else if (change == "drop unsaved") {
+        model.dropUnsaved(unsaved);
+        QCOMPARE(queueRows.rowCount(), 1);
+    } else if (change == "remove scattered") {
+        for (int i = 0; i < 20; ++i)
+            model.announceStored(stored(i % 2 ? alarmMessage : serviceMessage, i % 2, panelA, roomA,
+                                        today + QString::asprintf(" 10:%02d:00", i)));
+        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+        emit gBroadcastSocket.signalsRemoveMessage(alarmMessage, 3);
+        QCOMPARE(reset.size(), 1);
+    } else if (change == "project") {
+        emit gBroadcastSocket.signalsProjectStateChanged("Other");
+        // The same file, read again: its open rows of today are the cards' again, the calls of the run are gone.
+        QCOMPARE(stripRows.rowCount(), 0);
+        QCOMPARE(model.rowCount(), 4);
+    }
+    QCOMPARE(keysOf(stripRows), expectedKeys(model, strip, GuestMessageFilter::announcementOrder()));
+    QCOMPARE(keysOf(cardRows), expectedKeys(model, roomCard, {}));
+    QCOMPARE(keysOf(queueRows), expectedKeys(model, queue, {}));
+    for (const GuestMessageFilter *filter : {&stripRows, &cardRows, &queueRows}) {
+        for (int row = 0; row < filter->rowCount(); ++row) {
+            QCOMPARE(filter->rowOfKey(filter->keyAt(row)), row);
+            QCOMPARE(filter->data(filter->index(row), GuestMessageModel::KeyRole).value<quint64>(), filter->keyAt(row));
+        }
+    }
+}
+
+void TestGuestMessageModel::callKnownOnlyWhenStoredIsAnnouncedThen_data()
+{
+    QTest::addColumn<int>("shownMessage"); // 0: shown from its frame alone
+    QTest::addColumn<int>("shownType");
+    QTest::addColumn<bool>("announcedWhenStored");
+    QTest::newRow("frame alone, an alarm") << 0 << 0 << true;
+    QTest::newRow("known as an alarm at once") << alarmMessage << 1 << false;
+    QTest::newRow("known as a service, stored as an alarm") << serviceMessage << 0 << true;
+}
+
+void TestGuestMessageModel::callKnownOnlyWhenStoredIsAnnouncedThen()
+{
+    QFETCH(int, shownMessage);
+    QFETCH(int, shownType);
+    QFETCH(bool, announcedWhenStored);
+    GuestMessageModel &model = testmessages::model();
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    messageRecord call;
+    std::memset(&call, 0, sizeof call);
+    if (shownMessage) {
+        call.message_id = shownMessage;
+        call.message_type = shownType;
+        call.panel_id = panelA;
+        call.room_id = roomA;
+    }
+    copyRecordText(call.recv_time, "2026-12-10 12:00:05");
+    const quint64 key = model.announceUnsaved(call);
+    QCOMPARE(model.at(0).identified(), shownMessage != 0);
+    QCOMPARE(model.data(model.index(0), GuestMessageModel::IdentifiedRole).toBool(), shownMessage != 0);
+    QSignalSpy announced(&model, &GuestMessageModel::announced);
+    model.markStored(key, stored(alarmMessage, 1, panelA, roomA));
+    QVERIFY(model.at(0).isAlarm());
+    QCOMPARE(announced.size(), announcedWhenStored ? 1 : 0);
+    if (announcedWhenStored)
+        QCOMPARE(announced.at(0), QVariantList({0, true}));
+}
+
+void TestGuestMessageModel::daysOpenMessagesJoinTheCalls()
+{
+    GuestMessageModel &model = testmessages::model();
+    const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+    const messageRecord open = stored(alarmMessage, 1, panelA, roomA, today + " 07:00:00");
+    stored(serviceMessage, 0, panelA, roomA, "2026-01-01 07:00:00");                            // another day
+    QVERIFY(guestfixture::addLogRow(serviceMessage, 0, 3, panelB, roomB, today + " 07:10:00")); // processed
+    QVERIFY(model.loadDay());
+    QCOMPARE(ids(), QList<int>({open.id}));
+    QVERIFY(!model.at(0).announcedThisRun());
+    QCOMPARE(model.at(0).recvDay(), today);
+    // Read once a day: a second load reads nothing.
+    const messageRecord later = stored(serviceMessage, 0, panelB, roomB, today + " 07:20:00");
+    QVERIFY(model.loadDay());
+    QCOMPARE(model.rowCount(), 1);
+
+    // A load that cannot read the project keeps what the model holds and reads again next time.
+    QVERIFY(model.loadDay("2026-01-01"));
+    QCOMPARE(model.rowCount(), 1);
+    {
+        OtherProgram other(gDatabase.databaseName());
+        QVERIFY(other.holdExclusive());
+        QVERIFY(!model.loadDay(today));
+        QCOMPARE(model.rowCount(), 1);
+        QCOMPARE(model.cardDay(), today);
+        other.release();
+    }
+    QVERIFY(model.loadDay(today));
+    QCOMPARE(ids(), QList<int>({open.id, later.id}));
+}
+
+void TestGuestMessageModel::namesStayWhileTheProjectCannotBeRead()
+{
+    GuestMessageModel &model = testmessages::model();
+    model.setNameRetryInterval(20);
+    model.announceStored(stored(alarmMessage, 1, panelB, roomB));
+    QCOMPARE(model.data(model.index(0), GuestMessageModel::RoomNameRole).toString(), QString("West-First-201"));
+    const messageRecord second = stored(alarmMessage, 1, panelB, roomA);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    OtherProgram other(gDatabase.databaseName());
+    QVERIFY(other.holdExclusive());
+    // The row read before keeps its names; the new one shows those last read for its panel and message, and the
+    // room not read yet stays empty.
+    model.announceStored(second);
+    QCOMPARE(model.data(model.index(0), GuestMessageModel::RoomNameRole).toString(), QString("West-First-201"));
+    QCOMPARE(model.data(model.index(0), GuestMessageModel::MessageNameRole).toString(), QString("Emergency"));
+    QCOMPARE(model.data(model.index(1), GuestMessageModel::MessageNameRole).toString(), QString("Emergency"));
+    QCOMPARE(model.data(model.index(1), GuestMessageModel::PanelNameRole).toString(), QString("panel 8"));
+    QVERIFY(model.names(1).readFailed);
+    QCOMPARE(model.data(model.index(1), GuestMessageModel::RoomNameRole).toString(), QString());
+    changed.clear();
+    // Once the project can be read again, the views are told to ask again, and the rows read what they missed.
+    other.release();
+    QTRY_VERIFY(!changed.isEmpty());
+    QCOMPARE(changed.last().at(0).toModelIndex().row(), 0);
+    QCOMPARE(changed.last().at(1).toModelIndex().row(), 1);
+    QCOMPARE(model.data(model.index(1), GuestMessageModel::RoomNameRole).toString(), QString("East-Ground-101"));
+    QVERIFY(!model.names(1).readFailed);
+}
+
+void TestGuestMessageModel::rowHoldsLittle()
+{
+    // A hotel keeps thousands of calls open: a row is its ids and shown fields, its texts shared while empty.
+    QVERIFY(sizeof(GuestMessage) <= 96);
+    GuestMessageModel &model = testmessages::model();
+    messageRecord record = stored(alarmMessage, 1, panelA, roomA, "2026-12-10 12:34:56");
+    model.announceStored(record);
+    const GuestMessage &row = model.at(0);
+    QVERIFY(row.remark.isNull());
+    QVERIFY(row.oddRecvTime.isNull());
+    QVERIFY(row.oddDealTime.isNull());
+    const messageRecord back = row.record();
+    QCOMPARE(QByteArray(back.recv_time), QByteArray("2026-12-10 12:34:56"));
+    QCOMPARE(QByteArray(back.deal_time), QByteArray());
+    // Texts of another layout come back as they were.
+    copyRecordText(record.recv_time, "yesterday");
+    copyRecordText(record.deal_time, "2026-12-10 13:00:00");
+    copyRecordText(record.message_log_remark, "on my way");
+    emit gBroadcastSocket.signalsUpdateMessage(record);
+    QCOMPARE(QByteArray(model.at(0).record().recv_time), QByteArray("yesterday"));
+    QCOMPARE(QByteArray(model.at(0).record().deal_time), QByteArray("2026-12-10 13:00:00"));
+    QCOMPARE(QByteArray(model.at(0).record().message_log_remark), QByteArray("on my way"));
+    QVERIFY(model.at(0).oddDealTime.isNull());
+}
+
+void TestGuestMessageModel::announcedCallsHoldLittle()
+{
+    // What the model and the strip's filter hold for a long burst of calls, with a room card and the alarm queue
+    // watching: the ids and fields shown, not whole records.
+    GuestMessageModel &model = testmessages::model();
+    GuestMessageFilter strip(&model, GuestMessageFilter::announcedCalls(), nullptr,
+                             GuestMessageFilter::announcementOrder());
+    GuestMessageFilter card(&model, GuestMessageFilter::pendingOfRoom(&model, roomA));
+    GuestMessageFilter queue(&model, [](const GuestMessage &message) { return message.isAlarm(); });
+    messageRecord record;
+    std::memset(&record, 0, sizeof record);
+    record.message_id = alarmMessage;
+    record.message_type = 1;
+    record.panel_id = panelB;
+    record.room_id = roomB;
+    copyRecordText(record.recv_time, "2026-12-10 12:00:00");
+    const int calls = 40000;
+    const qint64 before = residentKb();
+    QVERIFY(before > 0);
+    for (int i = 1; i <= calls; ++i) {
+        record.id = i;
+        model.announceStored(record);
+    }
+    const qint64 after = residentKb();
+    QCOMPARE(strip.rowCount(), calls);
+    QCOMPARE(queue.rowCount(), calls);
+    QCOMPARE(card.rowCount(), 0);
+    const double perCall = double(after - before) * 1024.0 / calls;
+    qInfo("resident bytes per announced call: %.0f", perCall);
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer's allocator puts guard zones around every block.
+    constexpr double bound = 4000;
+#else
+    constexpr double bound = 300;
+#endif
+    QVERIFY2(perCall <= bound, qPrintable(QString::number(perCall)));
+}
+
 #include "tst_guestmessagemodel.moc"

@@ -1,6 +1,7 @@
 // The picture tile: pictures by kind, clicks, and the room cards' pending messages of the day kept from the
 // hub's signals and rotated on a timer.
 
+#include "core/messagestore.h"
 #include "core/projectfolders.h"
 #include "core/projectlist.h"
 #include "core/queryhelpers.h"
@@ -10,6 +11,8 @@
 #include "shell/manageritem.h"
 #include "tests/support/guestannounce.h"
 #include "tests/support/guestfixture.h"
+#include "tests/support/messagemodel.h"
+#include "tests/support/otherprogram.h"
 #include "tests/support/queryreads.h"
 #include "tests/support/testenv.h"
 
@@ -41,6 +44,7 @@ private slots:
     void callNotStoredShowsUntilDealtOrDropped();
     void removeMessages_data();
     void removeMessages();
+    void removalInStretchesLeavesTheCardWhole();
     void updateMessage();
     void otherTilesIgnoreMessages_data();
     void otherTilesIgnoreMessages();
@@ -51,9 +55,12 @@ private slots:
     void messageLineColourFollowsTheType_data();
     void messageLineColourFollowsTheType();
     void messageLineIsReadWhenShownNotWhenPainted();
+    void messageLineKeepsItsNamesWhileTheProjectCannotBeRead();
     void clicksAndDelete();
 
 private:
+    // Gives a card the model's rows of its room, as the grid of room cards does, the day's read first.
+    static void track(ManagerItem &card);
     int addTodaysRow(int messageId, int type, int panelId, int roomId, int status = 0);
     static universalSwitchMessage appendMsg(int id, int roomId, int status);
 
@@ -75,7 +82,7 @@ void TestManagerItem::initTestCase()
 void TestManagerItem::init()
 {
     guestfixture::openFreshDatabase(home);
-    GuestMessageModel::instance().clear();
+    testmessages::model().clear();
     QVERIFY(guestfixture::addMessage(11, 0, "Clean the room", "message_01", 5));
     QVERIFY(guestfixture::addMessage(12, 1, "Emergency", "message_02", 6));
 }
@@ -83,6 +90,13 @@ void TestManagerItem::init()
 void TestManagerItem::cleanupTestCase()
 {
     gDatabase.close();
+}
+
+void TestManagerItem::track(ManagerItem &card)
+{
+    GuestMessageModel &model = testmessages::model();
+    model.loadDay();
+    card.setMessages(new GuestMessageFilter(&model, GuestMessageFilter::pendingOfRoom(&model, card.id()), &card));
 }
 
 int TestManagerItem::addTodaysRow(int messageId, int type, int panelId, int roomId, int status)
@@ -110,6 +124,7 @@ void TestManagerItem::roomCardRotatesTodaysMessages()
 
     ManagerItem::setRotationInterval(3600000);
     ManagerItem card(RoomTile, 3, "101", "room_3", false, tileColor, 300, 160, nullptr);
+    track(card);
     ManagerItem::setRotationInterval(20);
     QCOMPARE(card.messages().size(), 2);
     QCOMPARE(card.messages().at(0).id, first);
@@ -130,12 +145,14 @@ void TestManagerItem::rotationRunsOnItsTimer()
     addTodaysRow(11, 0, 7, 3);
     QCOMPARE(ManagerItem::rotationInterval(), 20);
     ManagerItem card(RoomTile, 3, "101", "room_3", false, tileColor, 300, 160, nullptr);
+    track(card);
     QTRY_COMPARE(card.currentMessageIndex(), 0);
 }
 
 void TestManagerItem::rotationRunsOnlyWhileThereAreMessages()
 {
     ManagerItem card(RoomTile, 3, "101", "room_3", false, tileColor, 300, 160, nullptr);
+    track(card);
     QVERIFY(!card.isRotating());
 
     const int row = addTodaysRow(12, 1, 7, 3);
@@ -160,6 +177,7 @@ void TestManagerItem::rotationRunsOnlyWhileThereAreMessages()
 
     // Tiles that keep no messages never rotate.
     ManagerItem manager(RoomTile, 3, "101", "room_3", true, tileColor, 300, 160, nullptr);
+    track(manager);
     QVERIFY(!manager.isRotating());
 }
 
@@ -171,20 +189,25 @@ void TestManagerItem::messagesReadForAllRoomsAsCardsReadThem()
     addTodaysRow(11, 0, 7, 3, 3);                                   // processed
     guestfixture::addLogRow(11, 0, 0, 7, 3, "2020-01-01 08:00:00"); // another day
 
-    const QHash<int, QList<messageRecord>> byRoom = ManagerItem::todaysMessagesByRoom();
-    QCOMPARE(byRoom.keys().size(), 2);
+    // The model reads the day's open messages of every room at once; each card shows its own room's.
+    GuestMessageModel &model = testmessages::model();
+    QVERIFY(model.loadDay());
+    QCOMPARE(model.rowCount(), 3);
     for (int room : {3, 4}) {
-        ManagerItem own(RoomTile, room, "r", "room_3", false, tileColor, 300, 160, nullptr);
-        ManagerItem given(room, "r", "room_3", byRoom.value(room), tileColor, 300, 160, nullptr);
+        const StoreRead<QVector<messageRecord>> own = MessageStore::pendingOfDay(today, room);
+        QVERIFY(own.ok());
+        ManagerItem given(RoomTile, room, "r", "room_3", false, tileColor, 300, 160, nullptr);
+        track(given);
         QCOMPARE(given.type(), int(RoomTile));
         QVERIFY(given.tracksMessages());
-        QCOMPARE(given.messages().size(), own.messages().size());
-        for (int i = 0; i < own.messages().size(); ++i)
-            QVERIFY(std::memcmp(&given.messages().at(i), &own.messages().at(i), sizeof(messageRecord)) == 0);
+        QCOMPARE(given.messages().size(), own->size());
+        for (int i = 0; i < own->size(); ++i)
+            QVERIFY(std::memcmp(&given.messages().at(i), &own->at(i), sizeof(messageRecord)) == 0);
         QVERIFY(given.isRotating());
         QCOMPARE(given.currentMessageIndex(), -1);
     }
-    ManagerItem empty(5, "r", "room_3", byRoom.value(5), tileColor, 300, 160, nullptr);
+    ManagerItem empty(RoomTile, 5, "r", "room_3", false, tileColor, 300, 160, nullptr);
+    track(empty);
     QVERIFY(empty.messages().isEmpty());
     QVERIFY(!empty.isRotating());
 }
@@ -192,6 +215,7 @@ void TestManagerItem::messagesReadForAllRoomsAsCardsReadThem()
 void TestManagerItem::appendedMessageShowsAtOnce()
 {
     ManagerItem card(RoomTile, 3, "101", "room_3", false, tileColor, 300, 160, nullptr);
+    track(card);
     QVERIFY(card.messages().isEmpty());
     const int row = addTodaysRow(12, 1, 7, 3);
     guestannounce::announce(appendMsg(row, 3, 0));
@@ -213,6 +237,7 @@ void TestManagerItem::appendedKnownIdUpdatesItsEntry()
     const int a = addTodaysRow(11, 0, 7, 3);
     const int b = addTodaysRow(12, 1, 7, 3);
     ManagerItem card(RoomTile, 3, "101", "room_3", false, tileColor, 300, 160, nullptr);
+    track(card);
     QCOMPARE(card.messages().size(), 2);
 
     // A service request re-opened later the same day comes back with its row's id.
@@ -230,6 +255,7 @@ void TestManagerItem::withdrawalRemovesItsEntry()
     const int a = addTodaysRow(11, 0, 7, 3);
     const int b = addTodaysRow(11, 0, 8, 3);
     ManagerItem card(RoomTile, 3, "101", "room_3", false, tileColor, 300, 160, nullptr);
+    track(card);
     QMetaObject::invokeMethod(&card, "onPoll");
     QMetaObject::invokeMethod(&card, "onPoll");
     QCOMPARE(card.currentMessageIndex(), 1);
@@ -246,6 +272,7 @@ void TestManagerItem::withdrawalRemovesItsEntry()
 void TestManagerItem::callNotStoredShowsUntilDealtOrDropped()
 {
     ManagerItem card(RoomTile, 3, "101", "room_3", false, tileColor, 300, 160, nullptr);
+    track(card);
     universalSwitchMessage call = appendMsg(0, 3, 0);
     call.message_id = 12;
     call.message_type = 1;
@@ -256,10 +283,11 @@ void TestManagerItem::callNotStoredShowsUntilDealtOrDropped()
     QCOMPARE(card.currentMessageIndex(), 0);
     // A card made afterwards has it too: no read of the project would find it.
     ManagerItem later(RoomTile, 3, "101", "room_3", false, tileColor, 300, 160, nullptr);
+    track(later);
     QCOMPARE(later.messages().size(), 1);
 
     // Stored later: the same entry, now with its row's id, which a dealing then takes off the card.
-    GuestMessageModel &model = GuestMessageModel::instance();
+    GuestMessageModel &model = testmessages::model();
     const quint64 key = model.at(0).key;
     const int row = addTodaysRow(12, 1, 7, 3);
     const StoreRead<std::optional<messageRecord>> read = MessageStore::readLog(row);
@@ -302,7 +330,9 @@ void TestManagerItem::removeMessages()
     addTodaysRow(11, 0, 8, 3);
     addTodaysRow(12, 1, 8, 3);
     ManagerItem card(RoomTile, 3, "101", "room_3", false, tileColor, 300, 160, nullptr);
+    track(card);
     ManagerItem otherRoom(RoomTile, 4, "102", "room_3", false, tileColor, 300, 160, nullptr);
+    track(otherRoom);
     QCOMPARE(card.messages().size(), 4);
     for (int i = 0; i < 4; ++i)
         QMetaObject::invokeMethod(&card, "onPoll");
@@ -315,11 +345,33 @@ void TestManagerItem::removeMessages()
     QVERIFY(otherRoom.messages().isEmpty());
 }
 
+void TestManagerItem::removalInStretchesLeavesTheCardWhole()
+{
+    // The card's rows of one message are apart: they leave in two stretches, the card shown between them.
+    addTodaysRow(11, 0, 7, 3);
+    const int kept = addTodaysRow(12, 1, 7, 3);
+    addTodaysRow(11, 0, 7, 3);
+    const int last = addTodaysRow(12, 1, 7, 3);
+    ManagerItem card(RoomTile, 3, "101", "room_3", false, tileColor, 300, 160, nullptr);
+    track(card);
+    QSignalSpy removed(card.messageRows(), &QAbstractItemModel::rowsRemoved);
+    for (int i = 0; i < 4; ++i)
+        QMetaObject::invokeMethod(&card, "onPoll");
+    QCOMPARE(card.currentMessageIndex(), 3);
+    emit gBroadcastSocket.signalsRemoveMessage(11, 3);
+    QCOMPARE(removed.size(), 2);
+    QCOMPARE(card.messages().size(), 2);
+    QCOMPARE(card.messages().at(0).id, kept);
+    QCOMPARE(card.messages().at(1).id, last);
+    QVERIFY(card.currentMessageIndex() < 2);
+}
+
 void TestManagerItem::updateMessage()
 {
     const int a = addTodaysRow(11, 0, 7, 3);
     const int b = addTodaysRow(12, 1, 7, 3);
     ManagerItem card(RoomTile, 3, "101", "room_3", false, tileColor, 300, 160, nullptr);
+    track(card);
 
     messageRecord record = card.messages().at(0);
     copyRecordText(record.message_log_remark, "on my way");
@@ -362,6 +414,7 @@ void TestManagerItem::otherTilesIgnoreMessages()
     QFETCH(bool, editable);
     const int row = addTodaysRow(11, 0, 7, id);
     ManagerItem tile(type, id, "101", "room_3", editable, tileColor, 300, 160, nullptr);
+    track(tile);
     QVERIFY(!tile.tracksMessages());
     QVERIFY(tile.messages().isEmpty());
     guestannounce::announce(appendMsg(row, id, 0));
@@ -413,6 +466,7 @@ void TestManagerItem::picturePaths()
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
     ManagerItem tile(type, 1, "name", iconName, false, tileColor, 192, 192, nullptr);
+    track(tile);
     QCOMPARE(tile.picturePath(), path);
     tile.setIconName("light_07_off");
     QCOMPARE(tile.iconName(), QString("light_07_off"));
@@ -461,6 +515,7 @@ void TestManagerItem::messageLineColourFollowsTheType()
     addTodaysRow(type == 1 ? 12 : 11, type, 7, 3);
     // A card without picture, so that the band shows only what the message line draws.
     ManagerItem card(RoomTile, 3, "", "photo_none", false, tileColor, 300, 160, nullptr);
+    track(card);
     QVERIFY(!drawnIn(card.grab().toImage(), QRect(50, 129, 235, 30), tileColor)); // clear of the rounded corner
     QMetaObject::invokeMethod(&card, "onPoll");
     const QImage image = card.grab().toImage();
@@ -483,6 +538,7 @@ void TestManagerItem::messageLineIsReadWhenShownNotWhenPainted()
     addTodaysRow(11, 0, 7, 3);
     ManagerItem::setRotationInterval(3600000);
     ManagerItem card(RoomTile, 3, "", "photo_none", false, tileColor, 300, 160, nullptr);
+    track(card);
     ManagerItem::setRotationInterval(20);
     QMetaObject::invokeMethod(&card, "onPoll");
     const QImage shown = card.grab().toImage();
@@ -494,6 +550,25 @@ void TestManagerItem::messageLineIsReadWhenShownNotWhenPainted()
     QCOMPARE(card.grab().toImage(), shown);
     QMetaObject::invokeMethod(&card, "onPoll");
     QVERIFY(card.grab().toImage() != shown);
+}
+
+void TestManagerItem::messageLineKeepsItsNamesWhileTheProjectCannotBeRead()
+{
+    addTodaysRow(12, 1, 7, 3);
+    ManagerItem::setRotationInterval(3600000);
+    ManagerItem card(RoomTile, 3, "", "photo_none", false, tileColor, 300, 160, nullptr);
+    track(card);
+    ManagerItem::setRotationInterval(20);
+    QMetaObject::invokeMethod(&card, "onPoll");
+    const QImage shown = card.grab().toImage();
+    QVERIFY(drawnIn(shown, QRect(50, 129, 235, 30), tileColor));
+
+    // Another program holds the project: the next turn shows the same line, from the names last read.
+    OtherProgram other(gDatabase.databaseName());
+    QVERIFY(other.holdExclusive());
+    QMetaObject::invokeMethod(&card, "onPoll");
+    QCOMPARE(card.grab().toImage(), shown);
+    QVERIFY(other.release());
 }
 
 void TestManagerItem::clicksAndDelete()

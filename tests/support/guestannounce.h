@@ -7,6 +7,7 @@
 #include "devicelink/broadcastsocket.h"
 #include "model/guestmessagemodel.h"
 #include "model/guestrequests.h"
+#include "tests/support/messagemodel.h"
 
 namespace guestannounce {
 
@@ -19,11 +20,11 @@ inline void announce(const universalSwitchMessage &msg)
         const StoreRead<std::optional<messageRecord>> read =
             msg.id == 0 ? StoreRead<std::optional<messageRecord>>(std::nullopt) : MessageStore::readLog(msg.id);
         if (msg.id == 0) {
-            GuestMessageModel::instance().announceUnsaved(GuestRequests::unsavedRecord(msg));
+            testmessages::model().announceUnsaved(GuestRequests::unsavedRecord(msg));
         } else if (read.ok() && read->has_value()) {
             messageRecord record = **read;
             record.message_status = msg.message_status;
-            GuestMessageModel::instance().announceStored(record);
+            testmessages::model().announceStored(record);
         }
     }
     emit gBroadcastSocket.signalsAppendMessage(msg);

@@ -10,6 +10,7 @@
 #include "model/guestrequests.h"
 #include "resources/stationresources.h"
 #include "tests/support/guestfixture.h"
+#include "tests/support/messagemodel.h"
 #include "tests/support/testenv.h"
 
 #include <QSqlQuery>
@@ -56,7 +57,7 @@ inline void openFreshProject(const QTemporaryDir &home)
 {
     guestfixture::openFreshDatabase(home);
     // The calls another test announced belong to its project.
-    GuestMessageModel::instance().clear();
+    testmessages::model().clear();
     fill();
 }
 
@@ -107,7 +108,7 @@ inline universalSwitchMessage announcement(int id, int type, int status)
 // The row id announced to the guest-message model as stored, as the alarm dialog is given it: its key.
 inline quint64 modelKeyOf(int id)
 {
-    GuestMessageModel &model = GuestMessageModel::instance();
+    GuestMessageModel &model = testmessages::model();
     return model.at(model.announceStored(recordOf(id))).key;
 }
 

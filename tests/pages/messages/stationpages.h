@@ -13,6 +13,7 @@
 #include "shell/orvmessagebox.h"
 #include "shell/savefilename.h"
 #include "tests/pages/messages/messagefixture.h"
+#include "tests/support/messagemodel.h"
 #include "tests/support/privatenetwork.h"
 #include "tests/support/stationfixture.h"
 
@@ -25,7 +26,7 @@ public:
     void prepare()
     {
         messagefixture::prepareTestProgram(home);
-        registerStationPages();
+        registerStationPages(&testmessages::model());
         // The strip sounds nothing in tests.
         MessageTone::setHook([](const QString &) {});
         connect(&gBroadcastSocket, &BroadcastSocket::signalsInformation, this,
@@ -44,7 +45,7 @@ public:
             return false;
         stationfixture::prepareProject(home.path(), LocalNetwork);
         // The calls another test announced belong to its project.
-        GuestMessageModel::instance().clear();
+        testmessages::model().clear();
         messagefixture::fill();
         gScreenWidth = 1920;
         toasts.clear();

@@ -16,6 +16,8 @@
 #include "shell/pagefactory.h"
 #include "tests/pages/messages/messagefixture.h"
 #include "tests/support/buspeercrc.h"
+#include "tests/support/messagemodel.h"
+#include "tests/support/otherprogram.h"
 #include "tests/support/privatenetwork.h"
 #include "tests/support/simulatedwallpanel.h"
 #include "tests/support/stationfixture.h"
@@ -56,6 +58,8 @@ private slots:
     void missingPanelOrSwitchSendsNoFrame();
     void deletedRoomTakesItsRows();
     void alarmsNotStoredAreShownMarked();
+    void alarmsDuringALockReachTheDialogAfterIt_data();
+    void alarmsDuringALockReachTheDialogAfterIt();
 
 private:
     MessageBar *strip() const { return qobject_cast<MessageBar *>(window->messageStrip()); }
@@ -76,7 +80,7 @@ void TestGuestFlow::initTestCase()
 {
     prepareTestProgram(home);
     MainWindow::setTimerIntervals(tick, tick);
-    MainWindow::setMessageBarMaker([] { return new MessageBar(nullptr); });
+    MainWindow::setMessageBarMaker([] { return new MessageBar(&testmessages::model(), nullptr); });
     clock = QDateTime(QDate(2026, 12, 10), QTime(12, 0, 0), Qt::LocalTime).toSecsSinceEpoch();
     GuestRequests::setClock([this] { return clock; });
 }
@@ -404,6 +408,111 @@ void TestGuestFlow::alarmsNotStoredAreShownMarked()
     QVERIFY(logDump().isEmpty());
     QCOMPARE(strip()->rowCount(), 2);
     QCOMPARE(strip()->rowWidget(1)->textCells().at(5).text, QString("not saved"));
+}
+
+void TestGuestFlow::alarmsDuringALockReachTheDialogAfterIt_data()
+{
+    QTest::addColumn<bool>("readBefore");
+    QTest::newRow("panels and alarm read before the lock") << true;
+    QTest::newRow("nothing read before the lock") << false;
+}
+
+void TestGuestFlow::alarmsDuringALockReachTheDialogAfterIt()
+{
+    QFETCH(bool, readBefore);
+    // The calls an earlier test left kept, and their rows, are of its project.
+    GuestRequests::forgetUnsaved("a test starts");
+    testmessages::model().clear();
+    strip()->alarmDialog().clearRecords();
+    const int logged = logDump().size();
+    GuestRequests::setRetryInterval(tick);
+    testmessages::model().setNameRetryInterval(tick);
+    const QColor alarmColour(227, 81, 81);
+    const QColor serviceColour(171, 210, 101);
+    const QStringList rooms = {"East-Ground-101", "West-First-201"};
+    AlarmDlg &dialog = strip()->alarmDialog();
+    int before = 0;
+    if (readBefore) {
+        // One alarm of each panel stored before the lock: their panels and message have been read.
+        panel->sendSwitch(alarmSwitch, 1);
+        QTRY_COMPARE(strip()->rowCount(), 1);
+        otherPanel->sendSwitch(alarmSwitch, 1);
+        QTRY_COMPARE(strip()->rowCount(), 2);
+        before = 2;
+        QCOMPARE(dialog.queuedRecords().size(), 2);
+    }
+
+    // Another program takes the project; six alarms come, from both rooms in turn.
+    const int during = 6;
+    tones.clear();
+    {
+        OtherProgram other(gDatabase.databaseName());
+        QVERIFY(other.holdExclusive());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("guest call not stored .*"));
+        for (int i = 0; i < during; ++i) {
+            (i % 2 ? otherPanel : panel)->sendSwitch(alarmSwitch, 1);
+            QTRY_COMPARE(strip()->rowCount(), before + i + 1);
+        }
+        for (int i = before; i < before + during; ++i) {
+            // The strip draws only the rows near its view: the row of each call is drawn here as the strip would.
+            const MessageItem row(&testmessages::model(), strip()->rows().keyAt(i), nullptr);
+            QCOMPARE(row.messageInfo().id, 0);
+            // Never a service request's look: an alarm when its panel and message were read, else neither.
+            QVERIFY(row.textColor() != serviceColour);
+            QCOMPARE(row.textColor() == alarmColour, readBefore);
+            QCOMPARE(strip()->rows().message(i).identified(), readBefore);
+        }
+        if (readBefore) {
+            // Shown for what they are at once: in the dialog, each with its tone, and the alarm on show keeps its
+            // names.
+            QCOMPARE(dialog.queuedRecords().size(), before + during);
+            QCOMPARE(tones, QStringList(QVector<QString>(during, MessageTone::toneFor(1)).toList()));
+            QCOMPARE(dialog.findChild<QLabel *>("labelMessagePos")->text(), QString("1/8"));
+            QCOMPARE(dialog.findChild<QLineEdit *>("lineEditRoomName")->text(), rooms.at(0));
+            QCOMPARE(dialog.findChild<QLineEdit *>("lineEditPanelName")->text(), QString("panel 7"));
+            QCOMPARE(dialog.findChild<QLineEdit *>("lineEditMessageName")->text(), QString("Emergency"));
+            // Paging through them reads no name from the project: each shows the names known.
+            for (int i = 1; i < before + during; ++i) {
+                dialog.findChild<QAbstractButton *>("pushButtonNext")->click();
+                QCOMPARE(dialog.findChild<QLineEdit *>("lineEditRoomName")->text(), rooms.at(i % 2));
+                QCOMPARE(dialog.findChild<QLineEdit *>("lineEditMessageName")->text(), QString("Emergency"));
+            }
+            for (int i = 1; i < before + during; ++i)
+                dialog.findChild<QAbstractButton *>("pushButtonPrev")->click();
+            QCOMPARE(dialog.findChild<QLineEdit *>("lineEditRoomName")->text(), rooms.at(0));
+            QCOMPARE(dialog.findChild<QLineEdit *>("lineEditPanelName")->text(), QString("panel 7"));
+        } else {
+            // Not known yet: no tone, no dialog.
+            QVERIFY(tones.isEmpty());
+            QVERIFY(dialog.queuedRecords().isEmpty());
+        }
+        QVERIFY(!tones.contains(MessageTone::toneFor(0)));
+        QVERIFY(other.release());
+    }
+
+    // Once stored, every alarm is in the dialog, in the order it came, with its names, each sounded once.
+    QTRY_COMPARE(GuestRequests::unsavedCount(), 0);
+    QTRY_COMPARE(dialog.queuedRecords().size(), before + during);
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(tones, QStringList(QVector<QString>(during, MessageTone::toneFor(1)).toList()));
+    const QList<messageRecord> queued = dialog.queuedRecords();
+    for (int i = 0; i < queued.size(); ++i) {
+        QVERIFY(queued.at(i).id > 0);
+        QCOMPARE(queued.at(i).message_type, 1);
+        QCOMPARE(queued.at(i).room_id, i % 2 ? roomB : roomA);
+        if (i > 0)
+            QVERIFY(queued.at(i).id > queued.at(i - 1).id);
+        QCOMPARE(strip()->rowRecord(i).id, queued.at(i).id);
+    }
+    QCOMPARE(logDump().size(), logged + before + during);
+    for (int i = 0; i < before + during; ++i) {
+        QTRY_COMPARE(dialog.findChild<QLineEdit *>("lineEditRoomName")->text(), rooms.at(i % 2));
+        QCOMPARE(dialog.findChild<QLineEdit *>("lineEditPanelName")->text(), QString(i % 2 ? "panel 8" : "panel 7"));
+        QCOMPARE(dialog.findChild<QLineEdit *>("lineEditMessageName")->text(), QString("Emergency"));
+        QCOMPARE(MessageItem(&testmessages::model(), strip()->rows().keyAt(i), nullptr).textColor(), alarmColour);
+        dialog.findChild<QAbstractButton *>("pushButtonNext")->click();
+    }
+    GuestRequests::setRetryInterval(3000);
 }
 
 QTEST_MAIN(TestGuestFlow)

@@ -11,6 +11,7 @@
 #include "pages/messages/messageitem.h"
 #include "tests/pages/messages/messagefixture.h"
 #include "tests/support/guestannounce.h"
+#include "tests/support/messagemodel.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -73,7 +74,7 @@ void TestMessageBar::init()
     openFreshProject(home);
     tones.clear();
     MessageTone::setHook([this](const QString &tone) { tones << tone; });
-    bar.reset(new MessageBar(nullptr));
+    bar.reset(new MessageBar(&testmessages::model(), nullptr));
     bar->resize(1500, 200);
     bar->show();
 }
@@ -196,7 +197,7 @@ void TestMessageBar::showsTheModelsRows()
     const int second = addRow(alarmMessage, 1, panelB, roomB);
     announce(first, 0, 0);
     announce(second, 1, 0);
-    MessageBar late(nullptr);
+    MessageBar late(&testmessages::model(), nullptr);
     late.resize(1500, 200);
     late.show();
     QCOMPARE(late.rowCount(), 2);
@@ -227,7 +228,7 @@ void TestMessageBar::notSavedRowTurnsOrdinaryWhenStored()
 
     // The project takes the call later: the same row, now with its id and status, and no second tone or alarm.
     const int id = addRow(alarmMessage, 1, panelA, roomA, 0, "2026-12-10 12:00:05");
-    GuestMessageModel &model = GuestMessageModel::instance();
+    GuestMessageModel &model = testmessages::model();
     model.markStored(model.at(0).key, recordOf(id));
     QCOMPARE(rowIds(), QList<int>({id}));
     QCOMPARE(bar->rowWidget(0)->textCells().at(5).text, QString("suspend"));

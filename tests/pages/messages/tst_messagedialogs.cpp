@@ -10,6 +10,7 @@
 #include "pages/messages/messagedlg.h"
 #include "pages/messages/messageform.h"
 #include "tests/pages/messages/messagefixture.h"
+#include "tests/support/messagemodel.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -125,7 +126,7 @@ void TestMessageDialogs::formWithoutDefinitionShowsNoOtherRecord()
 {
     const int first = addRow(alarmMessage, 1, panelA, roomA, 0, "2026-12-10 08:00:00");
     const int orphan = addRow(99, 1, panelB, roomB, 3, "2026-12-10 09:00:00");
-    AlarmDlg dialog(nullptr);
+    AlarmDlg dialog(&testmessages::model(), nullptr);
     dialog.appendKey(modelKeyOf(first));
     dialog.appendKey(modelKeyOf(orphan));
     QCOMPARE(textOf(&dialog, "lineEditRoomName"), QString("East-Ground-101"));
@@ -140,7 +141,7 @@ void TestMessageDialogs::formWithoutDefinitionShowsNoOtherRecord()
 
 void TestMessageDialogs::queuePositionAndEnds()
 {
-    AlarmDlg dialog(nullptr);
+    AlarmDlg dialog(&testmessages::model(), nullptr);
     QCOMPARE(dialog.objectName(), QString("AlarmDlg"));
     QCOMPARE(dialog.windowTitle(), QString("Alarm Message"));
     QCOMPARE(textOf(&dialog, "labelMessagePos"), QString("0/0"));
@@ -164,7 +165,7 @@ void TestMessageDialogs::queuePositionAndEnds()
 
 void TestMessageDialogs::alarmAppendedKeepsWhatStaffTyped()
 {
-    AlarmDlg dialog(nullptr);
+    AlarmDlg dialog(&testmessages::model(), nullptr);
     dialog.appendKey(modelKeyOf(addRow(alarmMessage, 1, panelA, roomA)));
     dialog.form()->remarkField()->setText("on my way");
     dialog.form()->statusField()->setCurrentText("processing");
@@ -180,7 +181,7 @@ void TestMessageDialogs::okDealsWithTheQueueInOrder()
     const int a = addRow(alarmMessage, 1, panelA, roomA);
     const int b = addRow(alarmMessage, 1, panelB, roomB);
     const int c = addRow(alarmMessage, 1, panelA, roomA);
-    AlarmDlg dialog(nullptr);
+    AlarmDlg dialog(&testmessages::model(), nullptr);
     for (int id : {a, b, c})
         dialog.appendKey(modelKeyOf(id));
     dialog.show();
@@ -209,7 +210,7 @@ void TestMessageDialogs::remarkIsStoredAsTyped()
     const int a = addRow(alarmMessage, 1, panelA, roomA);
     const int b = addRow(serviceMessage, 0, panelB, roomB);
     const QStringList before = logDump();
-    AlarmDlg dialog(nullptr);
+    AlarmDlg dialog(&testmessages::model(), nullptr);
     dialog.appendKey(modelKeyOf(a));
     dialog.form()->remarkField()->setText("guest's request");
     click(&dialog, "pushButtonOk");
@@ -254,7 +255,7 @@ void TestMessageDialogs::closeIconDropsTheQueue()
         addRow(alarmMessage, 1, panelB, roomB);
         return logDump();
     }();
-    AlarmDlg dialog(nullptr);
+    AlarmDlg dialog(&testmessages::model(), nullptr);
     dialog.appendKey(modelKeyOf(1));
     dialog.appendKey(modelKeyOf(2));
     dialog.show();
@@ -277,7 +278,7 @@ void TestMessageDialogs::failedUpdateStaysQueued()
     const int b = addRow(alarmMessage, 1, panelB, roomB);
     const int c = addRow(alarmMessage, 1, panelA, roomA);
     failUpdatesOf(b);
-    AlarmDlg dialog(nullptr);
+    AlarmDlg dialog(&testmessages::model(), nullptr);
     for (int id : {a, b, c})
         dialog.appendKey(modelKeyOf(id));
     dialog.show();
@@ -319,7 +320,7 @@ void TestMessageDialogs::vanishedEntryIsLeftAlone()
     const int a = addRow(alarmMessage, 1, panelA, roomA);
     const int b = addRow(alarmMessage, 1, panelB, roomB);
     QCOMPARE(b, 2);
-    AlarmDlg dialog(nullptr);
+    AlarmDlg dialog(&testmessages::model(), nullptr);
     dialog.appendKey(modelKeyOf(a));
     dialog.appendKey(modelKeyOf(b));
     dialog.show();

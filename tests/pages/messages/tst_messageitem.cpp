@@ -210,7 +210,7 @@ void TestMessageItem::roomCellKeepsTheRoomsOwnName()
         QVERIFY(gDatabase.execSql("delete from tbl_region where region_id=31") &&
                 gDatabase.execSql("delete from tbl_floor where floor_id=31"));
     // A strip row, drawing the model's row of the call.
-    MessageItem row(modelKeyOf(addRow(alarmMessage, 1, panelA, 31)), nullptr);
+    MessageItem row(&testmessages::model(), modelKeyOf(addRow(alarmMessage, 1, panelA, 31)), nullptr);
     row.resize(1500, 40);
     const QString full = region + "-" + floor + "-" + room;
     QCOMPARE(row.textCells().at(1).text, full);

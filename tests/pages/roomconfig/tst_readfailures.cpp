@@ -14,6 +14,7 @@
 #include "shell/manageritem.h"
 #include "shell/mydialog.h"
 #include "shell/tilegrid.h"
+#include "tests/support/messagemodel.h"
 #include "tests/support/privatenetwork.h"
 #include "tests/support/stationfixture.h"
 #include "tests/support/testenv.h"
@@ -104,7 +105,7 @@ void TestReadFailures::initTestCase()
 {
     testenv::useFreshHome(home);
     initStationResources();
-    registerStationPages();
+    registerStationPages(&testmessages::model());
     connect(&gBroadcastSocket, &BroadcastSocket::signalsInformation, this, [this](QString text) { toasts << text; });
 }
 

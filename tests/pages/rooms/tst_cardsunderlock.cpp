@@ -12,11 +12,11 @@
 #include "core/globals.h"
 #include "devicelink/broadcastsocket.h"
 #include "materialwidgets/qtmaterialcanvas.h"
-#include "model/guestmessagemodel.h"
 #include "model/projectreadwatch.h"
 #include "resources/stationresources.h"
 #include "shell/mainwindow.h"
 #include "shell/manageritem.h"
+#include "tests/support/messagemodel.h"
 #include "tests/support/otherprogram.h"
 #include "tests/support/privatenetwork.h"
 #include "tests/support/projectfixture.h"
@@ -64,7 +64,7 @@ void TestCardsUnderLock::initTestCase()
 {
     testenv::useFreshHome(tmp);
     initStationResources();
-    registerStationPages();
+    registerStationPages(&testmessages::model());
     connect(&gBroadcastSocket, &BroadcastSocket::signalsInformation, this, [this](QString text) { toasts << text; });
     // The project is tried every few milliseconds once a read has failed.
     ProjectReadWatch::station().setProbeInterval(10);
@@ -74,7 +74,7 @@ void TestCardsUnderLock::init()
 {
     REQUIRE_PRIVATE_NETWORK();
     stationfixture::prepareProject(tmp.path(), LocalNetwork);
-    GuestMessageModel::instance().clear();
+    testmessages::model().clear();
     gScreenWidth = 1920;
     toasts.clear();
 }

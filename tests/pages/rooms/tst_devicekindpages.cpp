@@ -15,6 +15,7 @@
 #include "resources/stationresources.h"
 #include "shell/mainwindow.h"
 #include "tests/panels/panelbus.h"
+#include "tests/support/messagemodel.h"
 #include "tests/support/privatenetwork.h"
 #include "tests/support/projectfixture.h"
 #include "tests/support/stationfixture.h"
@@ -97,7 +98,7 @@ void TestDeviceKindPages::initTestCase()
 {
     testenv::useFreshHome(home);
     initStationResources();
-    registerStationPages();
+    registerStationPages(&testmessages::model());
 }
 
 void TestDeviceKindPages::init()

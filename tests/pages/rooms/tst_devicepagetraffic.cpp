@@ -27,6 +27,7 @@
 #include "shell/mainwindow.h"
 #include "tests/panels/climatetraffic.h"
 #include "tests/panels/panelbus.h"
+#include "tests/support/messagemodel.h"
 #include "tests/support/privatenetwork.h"
 #include "tests/support/projectfixture.h"
 #include "tests/support/stationfixture.h"
@@ -103,7 +104,7 @@ void TestDevicePageTraffic::initTestCase()
 {
     testenv::useFreshHome(home);
     initStationResources();
-    registerStationPages();
+    registerStationPages(&testmessages::model());
 }
 
 void TestDevicePageTraffic::init()

@@ -7,6 +7,7 @@
 #include "pages/rooms/pagehome.h"
 #include "pages/rooms/pagerooms.h"
 #include "pages/rooms/roomcardgrid.h"
+#include "tests/support/messagemodel.h"
 
 #include "app/pagetable.h"
 #include "core/cppsqlite3db.h"
@@ -82,7 +83,7 @@ void TestHomePages::initTestCase()
 {
     testenv::useFreshHome(tmp);
     initStationResources();
-    registerStationPages();
+    registerStationPages(&testmessages::model());
     connect(&gBroadcastSocket, &BroadcastSocket::signalsPageIdChanged, this,
             [this](QString id, QString name, QString prm1, QString prm2) {
                 navigations << QStringList{id, name, prm1, prm2}.join('|');
@@ -93,7 +94,7 @@ void TestHomePages::init()
 {
     REQUIRE_PRIVATE_NETWORK();
     stationfixture::prepareProject(tmp.path(), LocalNetwork);
-    GuestMessageModel::instance().clear();
+    testmessages::model().clear();
     gScreenWidth = 1920;
     navigations.clear();
 }

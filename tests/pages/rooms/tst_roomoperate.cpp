@@ -20,6 +20,7 @@
 #include "resources/stationresources.h"
 #include "shell/mainwindow.h"
 #include "tests/panels/panelbus.h"
+#include "tests/support/messagemodel.h"
 #include "tests/support/privatenetwork.h"
 #include "tests/support/projectfixture.h"
 #include "tests/support/stationfixture.h"
@@ -123,7 +124,7 @@ void TestRoomOperate::initTestCase()
 {
     testenv::useFreshHome(home);
     initStationResources();
-    registerStationPages();
+    registerStationPages(&testmessages::model());
 }
 
 void TestRoomOperate::init()

@@ -12,6 +12,7 @@
 #include "shell/settingitem.h"
 #include "shell/tilegrid.h"
 #include "shell/unlockdlg.h"
+#include "tests/support/messagemodel.h"
 #include "tests/support/privatenetwork.h"
 #include "tests/support/stationfixture.h"
 #include "tests/support/testenv.h"
@@ -57,7 +58,7 @@ void TestPageSetting::initTestCase()
 {
     testenv::useFreshHome(home);
     initStationResources();
-    registerStationPages();
+    registerStationPages(&testmessages::model());
 }
 
 void TestPageSetting::cleanup()

@@ -21,6 +21,7 @@
 #include "shell/manageritem.h"
 #include "shell/tilegrid.h"
 #include "tests/panels/panelbus.h"
+#include "tests/support/messagemodel.h"
 #include "tests/support/privatenetwork.h"
 #include "tests/support/projectfixture.h"
 #include "tests/support/stationfixture.h"
@@ -93,7 +94,7 @@ void TestRoomOperate3D::initTestCase()
 {
     testenv::useFreshHome(home);
     initStationResources();
-    registerStationPages();
+    registerStationPages(&testmessages::model());
 }
 
 void TestRoomOperate3D::init()

@@ -1,0 +1,239 @@
+#include "model/guestmessagefilter.h"
+
+#include <algorithm>
+
+GuestMessageFilter::GuestMessageFilter(GuestMessageModel *model, Accepts predicate, QObject *parent, Order placing)
+    : QAbstractListModel(parent), source(model), accepts(std::move(predicate)), order(std::move(placing))
+{
+    if (!source)
+        return;
+    connect(source, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex &, int first, int last) { sourceInserted(first, last); });
+    connect(source, &QAbstractItemModel::rowsRemoved, this, [this] { sourceRemoved(); });
+    connect(source, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &first, const QModelIndex &last, const QVector<int> &roles) {
+                sourceChanged(first.row(), last.row(), roles);
+            });
+    connect(source, &QAbstractItemModel::modelAboutToBeReset, this, &GuestMessageFilter::beginReset);
+    connect(source, &QAbstractItemModel::modelReset, this, &GuestMessageFilter::endReset);
+    connect(source, &QAbstractItemModel::layoutChanged, this, &GuestMessageFilter::refilter);
+    connect(source, &GuestMessageModel::announced, this, [this](int row, bool isNew) {
+        const int at = rowOfKey(source->at(row).key);
+        if (at >= 0)
+            emit announced(at, isNew);
+    });
+    takeAll();
+}
+
+GuestMessageFilter::Accepts GuestMessageFilter::announcedCalls()
+{
+    return [](const GuestMessage &message) { return message.announcedThisRun(); };
+}
+
+GuestMessageFilter::Order GuestMessageFilter::announcementOrder()
+{
+    return [](const GuestMessage &message) { return quint64(message.announcement); };
+}
+
+GuestMessageFilter::Accepts GuestMessageFilter::pendingOfRoom(const GuestMessageModel *model, int roomId)
+{
+    return [model, roomId](const GuestMessage &message) {
+        if (message.roomId != roomId || message.messageStatus != 0)
+            return false;
+        // Calls of this run not stored yet are pending whatever the day; stored rows on the day the cards show.
+        return !message.saved || message.recvDay() == model->cardDay();
+    };
+}
+
+int GuestMessageFilter::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : keys.size();
+}
+
+QVariant GuestMessageFilter::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= keys.size() || !source)
+        return QVariant();
+    const int row = sourceRow(index.row());
+    return row < 0 ? QVariant() : source->data(source->index(row), role);
+}
+
+QHash<int, QByteArray> GuestMessageFilter::roleNames() const
+{
+    return source ? source->roleNames() : QAbstractListModel::roleNames();
+}
+
+int GuestMessageFilter::sourceRow(int row) const
+{
+    return source ? source->rowOfKey(keys.at(row)) : -1;
+}
+
+const GuestMessage &GuestMessageFilter::message(int row) const
+{
+    // A row whose model row is gone while the filter is being told so (a removal in several stretches) reads as
+    // an empty message.
+    static const GuestMessage gone;
+    const int at = row >= 0 && row < keys.size() ? sourceRow(row) : -1;
+    return at >= 0 ? source->at(at) : gone;
+}
+
+int GuestMessageFilter::rowOfKey(quint64 key) const
+{
+    const int row = source ? source->rowOfKey(key) : -1;
+    if (row < 0) {
+        // Its row is gone from the model: only while the filter is being told so.
+        const int at = keys.indexOf(key);
+        return at;
+    }
+    const quint64 placed = orderOf(source->at(row));
+    const auto found = std::lower_bound(orders.cbegin(), orders.cend(), placed);
+    for (auto it = found; it != orders.cend() && *it == placed; ++it) {
+        if (keys.at(int(it - orders.cbegin())) == key)
+            return int(it - orders.cbegin());
+    }
+    return -1;
+}
+
+void GuestMessageFilter::insertRow(const GuestMessage &message)
+{
+    const quint64 placed = orderOf(message);
+    const int at = int(std::upper_bound(orders.cbegin(), orders.cend(), placed) - orders.cbegin());
+    beginInsertRows(QModelIndex(), at, at);
+    keys.insert(at, message.key);
+    orders.insert(at, placed);
+    endInsertRows();
+}
+
+void GuestMessageFilter::sourceInserted(int first, int last)
+{
+    if (resetting)
+        return;
+    // The model appends: the rows accepted mostly go to the end together.
+    QVector<int> added;
+    for (int row = first; row <= last; ++row) {
+        if (accepts(source->at(row)))
+            added.append(row);
+    }
+    if (added.isEmpty())
+        return;
+    bool inOrder = orders.isEmpty() || orders.last() <= orderOf(source->at(added.first()));
+    for (int i = 1; inOrder && i < added.size(); ++i)
+        inOrder = orderOf(source->at(added.at(i - 1))) <= orderOf(source->at(added.at(i)));
+    if (inOrder) {
+        beginInsertRows(QModelIndex(), keys.size(), keys.size() + added.size() - 1);
+        for (const int row : qAsConst(added)) {
+            keys.append(source->at(row).key);
+            orders.append(orderOf(source->at(row)));
+        }
+        endInsertRows();
+        return;
+    }
+    for (const int row : qAsConst(added))
+        insertRow(source->at(row));
+}
+
+void GuestMessageFilter::sourceChanged(int first, int last, const QVector<int> &roles)
+{
+    if (resetting || first < 0)
+        return;
+    int changedFirst = -1;
+    int changedLast = -1;
+    const auto flush = [&] {
+        if (changedFirst >= 0)
+            emit dataChanged(index(changedFirst), index(changedLast), roles);
+        changedFirst = changedLast = -1;
+    };
+    for (int row = first; row <= last && row < source->rowCount(); ++row) {
+        const GuestMessage &message = source->at(row);
+        const int at = rowOfKey(message.key);
+        const bool accepted = accepts(message);
+        if (at >= 0 && accepted) {
+            if (changedFirst >= 0 && at != changedLast + 1)
+                flush();
+            if (changedFirst < 0)
+                changedFirst = at;
+            changedLast = at;
+        } else if (at >= 0) {
+            flush();
+            beginRemoveRows(QModelIndex(), at, at);
+            keys.remove(at);
+            orders.remove(at);
+            endRemoveRows();
+        } else if (accepted) {
+            flush();
+            insertRow(message);
+        }
+    }
+    flush();
+}
+
+void GuestMessageFilter::sourceRemoved()
+{
+    if (resetting)
+        return;
+    // The keys whose rows are gone, in stretches, last first.
+    for (int i = keys.size() - 1; i >= 0;) {
+        if (source->rowOfKey(keys.at(i)) >= 0) {
+            --i;
+            continue;
+        }
+        int from = i;
+        while (from > 0 && source->rowOfKey(keys.at(from - 1)) < 0)
+            --from;
+        beginRemoveRows(QModelIndex(), from, i);
+        keys.remove(from, i - from + 1);
+        orders.remove(from, i - from + 1);
+        endRemoveRows();
+        i = from - 1;
+    }
+}
+
+void GuestMessageFilter::beginReset()
+{
+    resetting = true;
+    beginResetModel();
+    keys.clear();
+    orders.clear();
+}
+
+void GuestMessageFilter::endReset()
+{
+    resetting = false;
+    takeAll();
+    endResetModel();
+}
+
+void GuestMessageFilter::takeAll()
+{
+    keys.clear();
+    orders.clear();
+    if (!source)
+        return;
+    QVector<QPair<quint64, quint64>> accepted; // order, key
+    for (int row = 0; row < source->rowCount(); ++row) {
+        if (accepts(source->at(row)))
+            accepted.append({orderOf(source->at(row)), source->at(row).key});
+    }
+    std::stable_sort(
+        accepted.begin(), accepted.end(),
+        [](const QPair<quint64, quint64> &a, const QPair<quint64, quint64> &b) { return a.first < b.first; });
+    keys.reserve(accepted.size());
+    orders.reserve(accepted.size());
+    for (const auto &entry : qAsConst(accepted)) {
+        orders.append(entry.first);
+        keys.append(entry.second);
+    }
+}
+
+void GuestMessageFilter::recheck(int row)
+{
+    if (source && row >= 0 && row < source->rowCount())
+        sourceChanged(row, row, {});
+}
+
+void GuestMessageFilter::refilter()
+{
+    beginResetModel();
+    takeAll();
+    endResetModel();
+}

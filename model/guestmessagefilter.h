@@ -1,0 +1,71 @@
+#pragma once
+// A view's part of the guest-message model: the rows one predicate accepts, in the model's order (or in the order
+// of a number each row keeps, such as when it was announced), with the model's data. The strip lists the calls of this
+// run, a room card its room's pending messages of the day, the alarm dialog its queued alarms. A filter holds the keys
+// of the rows it accepts and nothing else, so a card per room costs only its own room's messages, however many calls
+// the hotel has open.
+
+#include "model/guestmessagemodel.h"
+
+#include <QAbstractListModel>
+#include <QPointer>
+#include <QVector>
+
+#include <functional>
+
+class GuestMessageFilter : public QAbstractListModel
+{
+    Q_OBJECT
+
+public:
+    using Accepts = std::function<bool(const GuestMessage &)>;
+    // The number a row is placed by; it must not change while the row is accepted.
+    using Order = std::function<quint64(const GuestMessage &)>;
+
+    // Without order, the rows are in the model's order.
+    GuestMessageFilter(GuestMessageModel *source, Accepts accepts, QObject *parent = nullptr, Order order = Order());
+
+    // The rows of this run's calls, in the order they were first announced (with announcementOrder); the pending
+    // messages (status 0) of room received on the day the cards show (and its calls not stored yet).
+    static Accepts announcedCalls();
+    static Order announcementOrder();
+    static Accepts pendingOfRoom(const GuestMessageModel *source, int roomId);
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    GuestMessageModel *sourceModel() const { return source; }
+    quint64 keyAt(int row) const { return keys.at(row); }
+    // The model's row of the filter's row; -1 once the model has dropped it.
+    int sourceRow(int row) const;
+    // The model's row of the filter's row; an empty message (key 0) once the model has dropped it.
+    const GuestMessage &message(int row) const;
+    int rowOfKey(quint64 key) const; // -1 when not accepted
+    // The predicate's answers may have changed for rows the model did not tell of (what it reads changed): asks
+    // again for the model's row sourceRow, or for every row.
+    void recheck(int sourceRow);
+    void refilter();
+
+signals:
+    // The model announced one of the rows accepted (see GuestMessageModel::announced), at the filter's row.
+    void announced(int row, bool isNew);
+
+private:
+    void sourceInserted(int first, int last);
+    void sourceChanged(int first, int last, const QVector<int> &roles);
+    void sourceRemoved();
+    void beginReset();
+    void endReset();
+    void takeAll();
+    void insertRow(const GuestMessage &message);
+    quint64 orderOf(const GuestMessage &message) const { return order ? order(message) : message.key; }
+
+    QPointer<GuestMessageModel> source;
+    Accepts accepts;
+    Order order;
+    // The rows accepted: their keys, and the numbers they are placed by (ascending).
+    QVector<quint64> keys;
+    QVector<quint64> orders;
+    bool resetting = false;
+};
