@@ -14,6 +14,7 @@
 #include "tests/support/simulateddevice.h"
 #include "tests/support/simulatedwallpanel.h"
 #include "tests/support/stationfixture.h"
+#include "tests/support/switchchecks.h"
 #include "tests/support/testenv.h"
 
 #include <QSqlDatabase>
@@ -113,19 +114,12 @@ void TestGuestRequestIntake::cleanupTestCase()
 
 QList<universalSwitchMessage> TestGuestRequestIntake::appended() const
 {
-    QList<universalSwitchMessage> list;
-    for (const QList<QVariant> &args : *appendSpy)
-        list.append(args.at(0).value<universalSwitchMessage>());
-    return list;
+    return switchchecks::appended(*appendSpy);
 }
 
 bool TestGuestRequestIntake::nextSwitchCheck() const
 {
-    const QTimer &timer = intake->universalSwitchTimer();
-    if (!timer.isActive())
-        return false;
-    QSignalSpy ran(&timer, &QTimer::timeout);
-    return ran.wait();
+    return switchchecks::nextCheck(intake->universalSwitchTimer());
 }
 
 void TestGuestRequestIntake::answerIsExact_data()

@@ -23,6 +23,7 @@
 #include "tests/support/simulateddevice.h"
 #include "tests/support/simulatedwallpanel.h"
 #include "tests/support/stationfixture.h"
+#include "tests/support/switchchecks.h"
 #include "tests/support/testenv.h"
 
 #include <QRegularExpression>
@@ -139,21 +140,12 @@ void TestGuestDispatch::cleanupTestCase()
 
 QList<universalSwitchMessage> TestGuestDispatch::appended() const
 {
-    QList<universalSwitchMessage> list;
-    for (const QList<QVariant> &args : *appendSpy)
-        list.append(args.at(0).value<universalSwitchMessage>());
-    return list;
+    return switchchecks::appended(*appendSpy);
 }
 
-// Waits for the window's next check of the pending requests, the one that stores those whose debounce has run
-// out by the test clock: whatever that check stores has been stored when this returns.
 bool TestGuestDispatch::nextSwitchCheck() const
 {
-    const QTimer &timer = window->universalSwitchTimer();
-    if (!timer.isActive())
-        return false;
-    QSignalSpy ran(&timer, &QTimer::timeout);
-    return ran.wait();
+    return switchchecks::nextCheck(window->universalSwitchTimer());
 }
 
 // The station's answer as the panel must receive it: from 127.0.0.2, lead-in, station address, type CC C2.
