@@ -61,23 +61,18 @@ void MessageDlg::setKnownNames(const GuestMessageNames &names)
 
 void MessageDlg::showRecord()
 {
-    if (namesKnown && !knownNames.readFailed) {
-        messageForm->show(record, &knownNames);
-    } else {
-        bool failed = false;
-        GuestMessageNames names = GuestMessageModel::readNames(record, true, failed);
-        if (failed && namesKnown && knownNames.hasDefinition) {
-            // The last names known for the entry, with the room's if only that was missing from them.
-            const QString room = knownNames.roomName.isEmpty() ? names.roomName : knownNames.roomName;
-            names = knownNames;
-            names.roomName = room;
-            names.readFailed = true;
-        }
-        messageForm->show(record, &names);
-        if (names.readFailed)
-            waitForProject();
+    // Read now, as what the row shows may be older than a rename; the row's are shown when they cannot be read.
+    bool failed = false;
+    GuestMessageNames names = GuestMessageModel::readNames(record, true, failed);
+    if (failed && namesKnown && knownNames.hasDefinition) {
+        // The last names known for the entry, with the room's if only that was missing from them.
+        const QString room = knownNames.roomName.isEmpty() ? names.roomName : knownNames.roomName;
+        names = knownNames;
+        names.roomName = room;
+        names.readFailed = true;
     }
-    if (messageForm->statusField()->count() == 0)
+    messageForm->show(record, &names);
+    if (names.readFailed || messageForm->statusField()->count() == 0)
         waitForProject();
 }
 
