@@ -5,6 +5,7 @@
 #include "core/messagestore.h"
 #include "core/roomname.h"
 #include "devicelink/broadcastsocket.h"
+#include "model/projectreadwatch.h"
 
 #include <QDate>
 
@@ -136,11 +137,8 @@ GuestMessageModel::GuestMessageModel(QObject *parent) : QAbstractListModel(paren
         // The room cards show the new project's open messages of the day.
         loadDay();
     });
-    nameRetry.setSingleShot(true);
-    // Asked again within the connection's back-off after a lock, the project answers at once: the asking never
-    // waits for another program's lock.
-    nameRetry.setInterval(CppSQLite3DB::lockBackoffMs * 3 / 4);
-    connect(&nameRetry, &QTimer::timeout, this, &GuestMessageModel::retryNames);
+    // Names that could not be read are asked for again once the project can be read; the watch probes it.
+    connect(&ProjectReadWatch::station(), &ProjectReadWatch::readable, this, &GuestMessageModel::retryNames);
     liveModels().append(this);
     setNameChangedListener([](NamedKind kind, int id) {
         for (GuestMessageModel *model : qAsConst(liveModels()))
@@ -155,7 +153,7 @@ GuestMessageModel::~GuestMessageModel()
 
 void GuestMessageModel::setNameRetryInterval(int ms)
 {
-    nameRetry.setInterval(ms);
+    ProjectReadWatch::station().setProbeInterval(ms);
 }
 
 int GuestMessageModel::rowCount(const QModelIndex &parent) const
@@ -348,22 +346,18 @@ GuestMessageNames GuestMessageModel::names(int row) const
 
 void GuestMessageModel::noteNamesFailed() const
 {
-    if (!nameRetry.isActive())
-        nameRetry.start();
+    namesOwed = true;
+    ProjectReadWatch::station().readFailed();
 }
 
 void GuestMessageModel::retryNames()
 {
-    // One read tells whether the project answers again; the views then ask for the names they show, which reads
-    // what is missing.
-    if (rows.isEmpty())
+    // The project answers again: the views ask for the names they show, which reads what is missing.
+    if (!namesOwed)
         return;
-    const StoreRead<QStringList> probe = MessageStore::statusNames();
-    if (!probe.ok()) {
-        nameRetry.start();
-        return;
-    }
-    emit dataChanged(index(0), index(rows.size() - 1), nameRoles);
+    namesOwed = false;
+    if (!rows.isEmpty())
+        emit dataChanged(index(0), index(rows.size() - 1), nameRoles);
 }
 
 int GuestMessageModel::append(const messageRecord &record, bool saved, bool announce)

@@ -18,7 +18,6 @@
 #include <QHash>
 #include <QPair>
 #include <QString>
-#include <QTimer>
 #include <QVector>
 
 struct RoomNameParts;
@@ -132,7 +131,8 @@ public:
     // Drops every row and every name read, as another project's opening does.
     void clear();
 
-    // How long names that could not be read wait before the project is asked again (1500 ms); tests shorten it.
+    // How often the project is tried, once names could not be read, before they are asked for again: the probe
+    // interval of the station's read watch (model/projectreadwatch.h), which tests shorten.
     void setNameRetryInterval(int ms);
 
 signals:
@@ -162,7 +162,7 @@ private:
     void nameChanged(NamedKind kind, int id);
     // Tells views that the names of the rows matching shown changed.
     template <typename Match> void namesChangedWhere(Match matches);
-    // A name could not be read: the project is asked again later, and the rows repainted once it answers.
+    // A name could not be read: the station's read watch is told, and the rows repainted once it can read again.
     void noteNamesFailed() const;
     void retryNames();
 
@@ -175,5 +175,6 @@ private:
     // The names read so far: rooms by id, the rest by the record's message, panel, type and status.
     mutable QHash<int, RoomLabel> roomNames;
     mutable QHash<NamesKey, GuestMessageNames> messageNames;
-    mutable QTimer nameRetry;
+    // Names could not be read since the project last answered.
+    mutable bool namesOwed = false;
 };

@@ -1,7 +1,9 @@
 #include "pages/messages/messagedlg.h"
 
+#include "materialwidgets/qtmaterialcombobox.h"
 #include "materialwidgets/qtmaterialflatbutton.h"
 #include "model/messagedealing.h"
+#include "model/projectreadwatch.h"
 #include "pages/messages/messageform.h"
 
 #include <QGridLayout>
@@ -51,9 +53,48 @@ int MessageDlg::exec()
     return MyDialog::exec();
 }
 
+void MessageDlg::setKnownNames(const GuestMessageNames &names)
+{
+    knownNames = names;
+    namesKnown = true;
+}
+
 void MessageDlg::showRecord()
 {
-    messageForm->show(record);
+    // Read now, as what the row shows may be older than a rename; the row's are shown when they cannot be read.
+    bool failed = false;
+    GuestMessageNames names = GuestMessageModel::readNames(record, true, failed);
+    if (failed && namesKnown && knownNames.hasDefinition) {
+        // The last names known for the entry, with the room's if only that was missing from them.
+        const QString room = knownNames.roomName.isEmpty() ? names.roomName : knownNames.roomName;
+        names = knownNames;
+        names.roomName = room;
+        names.readFailed = true;
+    }
+    messageForm->show(record, &names);
+    if (names.readFailed || messageForm->statusField()->count() == 0)
+        waitForProject();
+}
+
+void MessageDlg::waitForProject()
+{
+    connect(&ProjectReadWatch::station(), &ProjectReadWatch::readable, this, &MessageDlg::readNamesAgain,
+            Qt::UniqueConnection);
+    ProjectReadWatch::station().readFailed();
+}
+
+void MessageDlg::readNamesAgain()
+{
+    disconnect(&ProjectReadWatch::station(), &ProjectReadWatch::readable, this, &MessageDlg::readNamesAgain);
+    bool failed = false;
+    const GuestMessageNames names = GuestMessageModel::readNames(record, true, failed);
+    if (failed) {
+        waitForProject();
+        return;
+    }
+    messageForm->showNames(record, names);
+    if (messageForm->statusField()->count() == 0)
+        waitForProject();
 }
 
 void MessageDlg::pushButtonOk_clicked()

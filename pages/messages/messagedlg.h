@@ -3,6 +3,7 @@
 // a message row with a copy of the row's record.
 
 #include "devicelink/messagerecords.h"
+#include "model/guestmessagemodel.h"
 #include "shell/mydialog.h"
 
 #include <functional>
@@ -20,6 +21,10 @@ public:
     // Set by the opener before showRecord; after an accepted run it holds what was written.
     messageRecord record;
 
+    // The names the opener shows for the record (its row's), shown in place of names that cannot be read now.
+    void setKnownNames(const GuestMessageNames &names);
+    // Fills the form from record. Names that cannot be read (another program holds the project) show as last
+    // known, and are read again once the project can be read, while the dialog runs.
     void showRecord();
     MessageForm *form() const { return messageForm; }
 
@@ -40,5 +45,11 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // The project can be read again: the names missing are read, what staff chose and typed stays.
+    void readNamesAgain();
+    void waitForProject();
+
     MessageForm *messageForm = nullptr;
+    GuestMessageNames knownNames;
+    bool namesKnown = false;
 };

@@ -141,28 +141,8 @@ void MessageForm::show(const messageRecord &record, const GuestMessageNames *nam
     if (statusName.ok())
         status->setCurrentText(*statusName);
 
-    const QPair<QPair<int, int>, int> entry{{record.message_id, record.panel_id}, record.room_id};
-    const auto clearNames = [this] {
-        picture->setPixmap(picturePixmap(initialPicture));
-        roomName->clear();
-        panelName->clear();
-        messageName->clear();
-        namesShownFor = {{-1, -1}, -1};
-    };
     if (names) {
-        if (!names->hasDefinition) {
-            // Names that could not be read: the fields of the same entry keep what they show.
-            if (!(names->readFailed && entry == namesShownFor))
-                clearNames();
-            return;
-        }
-        picture->setPixmap(picturePixmap(names->picture));
-        // A room name not read yet stays as shown for the same entry.
-        if (!names->roomName.isEmpty() || entry != namesShownFor || !names->readFailed)
-            roomName->setText(names->roomName);
-        panelName->setText(names->panelName);
-        messageName->setText(names->messageName);
-        namesShownFor = entry;
+        showNames(record, *names);
         return;
     }
 
@@ -182,6 +162,39 @@ void MessageForm::show(const messageRecord &record, const GuestMessageNames *nam
     roomName->setText(roomFullName(record.room_id));
     panelName->setText(panelRemark);
     messageName->setText(messageRemark);
+    namesShownFor = {{record.message_id, record.panel_id}, record.room_id};
+}
+
+void MessageForm::clearNames()
+{
+    picture->setPixmap(picturePixmap(initialPicture));
+    roomName->clear();
+    panelName->clear();
+    messageName->clear();
+    namesShownFor = {{-1, -1}, -1};
+}
+
+void MessageForm::showNames(const messageRecord &record, const GuestMessageNames &names)
+{
+    if (status->count() == 0) {
+        fillStatusNames();
+        const StoreRead<QString> statusName = MessageStore::statusName(record.message_status);
+        if (statusName.ok())
+            status->setCurrentText(*statusName);
+    }
+    const QPair<QPair<int, int>, int> entry{{record.message_id, record.panel_id}, record.room_id};
+    if (!names.hasDefinition) {
+        // Names that could not be read: the fields of the same entry keep what they show.
+        if (!(names.readFailed && entry == namesShownFor))
+            clearNames();
+        return;
+    }
+    picture->setPixmap(picturePixmap(names.picture));
+    // A room name not read yet stays as shown for the same entry.
+    if (!names.roomName.isEmpty() || entry != namesShownFor || !names.readFailed)
+        roomName->setText(names.roomName);
+    panelName->setText(names.panelName);
+    messageName->setText(names.messageName);
     namesShownFor = entry;
 }
 

@@ -39,6 +39,9 @@ public:
     // another record. Given the names the guest-message model keeps for the record, the form shows those: the last
     // known while the project cannot be read, which the fields of the same entry keep.
     void show(const messageRecord &record, const GuestMessageNames *names = nullptr);
+    // Shows names for record again, read once the project could be read: the fields staff fill in stay as they
+    // are, but a status list that could not be read before is filled and set to the record's status.
+    void showNames(const messageRecord &record, const GuestMessageNames &names);
 
     // Reads the form into record: the status chosen, the remark typed and the current local time as the time
     // the record was dealt with. False, the record's status untouched, when the status chosen could not be looked
@@ -56,6 +59,7 @@ public:
 private:
     void limitRemark();
     void fillStatusNames();
+    void clearNames();
 
     QGridLayout *layout = nullptr;
     QtMaterialLabel *picture = nullptr;

@@ -4,6 +4,7 @@
 #include "core/roomname.h"
 #include "devicelink/broadcastsocket.h"
 #include "materialwidgets/picturefile.h"
+#include "model/projectreadwatch.h"
 #include "pages/messages/messagedlg.h"
 
 #include <QPainter>
@@ -60,14 +61,60 @@ void MessageItem::refresh()
     record = message.record();
     saved = message.saved;
     identified = message.identified();
-    takeNames(model->names(row));
+    const GuestMessageNames names = model->names(row);
+    takeNames(names);
+    namesFailed = names.readFailed;
+    namesFor = {{record.message_id, record.panel_id}, record.room_id};
     update();
 }
 
 void MessageItem::readTexts()
 {
     bool failed = false;
-    takeNames(GuestMessageModel::readNames(record, true, failed));
+    GuestMessageNames read = GuestMessageModel::readNames(record, true, failed);
+    const QPair<QPair<int, int>, int> entry{{record.message_id, record.panel_id}, record.room_id};
+    if (failed) {
+        // Another program holds the project: the names last read for the same entry stay until it can be read.
+        connect(&ProjectReadWatch::station(), &ProjectReadWatch::readable, this, &MessageItem::readTextsAgain,
+                Qt::UniqueConnection);
+        ProjectReadWatch::station().readFailed();
+        if (entry == namesFor && hasDefinition) {
+            if (read.hasDefinition && read.roomName.isEmpty()) {
+                read.roomName = roomName;
+                read.roomOwnNameAt = roomOwnNameAt;
+            } else if (!read.hasDefinition) {
+                namesFailed = true;
+                return;
+            }
+        }
+    }
+    takeNames(read);
+    namesFailed = failed;
+    namesFor = entry;
+}
+
+void MessageItem::readTextsAgain()
+{
+    disconnect(&ProjectReadWatch::station(), &ProjectReadWatch::readable, this, &MessageItem::readTextsAgain);
+    if (key != 0)
+        return;
+    readTexts();
+    update();
+}
+
+GuestMessageNames MessageItem::shownNames() const
+{
+    GuestMessageNames names;
+    names.hasDefinition = hasDefinition;
+    names.picture = picture;
+    names.roomName = roomName;
+    names.roomOwnNameAt = roomOwnNameAt;
+    names.panelName = panelName;
+    names.messageName = messageName;
+    names.typeName = typeName;
+    names.statusName = statusName;
+    names.readFailed = namesFailed;
+    return names;
 }
 
 void MessageItem::takeNames(const GuestMessageNames &names)
@@ -94,6 +141,7 @@ void MessageItem::slotsPressed()
         return;
     MessageDlg dialog(nullptr);
     dialog.record = record;
+    dialog.setKnownNames(shownNames());
     dialog.showRecord();
     // The row may be removed while the dialog runs (its entry deleted elsewhere).
     QPointer<MessageItem> self(this);

@@ -4,7 +4,8 @@
 // the message dialog for the entry; in the log page's delete mode it marks the row instead.
 //
 // A strip row draws a row of the guest-message model, with the names the model keeps; a log page row keeps the
-// record it was given and reads its own names.
+// record it was given and reads its own names, keeping the last known while the project cannot be read and
+// reading them again once it can.
 
 #include "devicelink/messagerecords.h"
 #include "model/guestmessagemodel.h"
@@ -48,6 +49,9 @@ private:
     // Reads the names the row shows for the current record; painting only draws what this kept.
     void readTexts();
     void takeNames(const GuestMessageNames &names);
+    void readTextsAgain();
+    // The names the row shows, as the message dialog takes them.
+    GuestMessageNames shownNames() const;
 
     QPointer<const GuestMessageModel> model;
     quint64 key = 0;
@@ -64,4 +68,7 @@ private:
     QString messageName;
     QString typeName;
     QString statusName;
+    // The names shown could not all be read; namesFor is the entry (message, panel, room) they were read for.
+    bool namesFailed = false;
+    QPair<QPair<int, int>, int> namesFor{{-1, -1}, -1};
 };

@@ -3,6 +3,7 @@
 
 #include "core/cppsqlite3db.h"
 #include "core/globals.h"
+#include "devicelink/broadcastsocket.h"
 #include "materialwidgets/qtmaterialcombobox.h"
 #include "materialwidgets/qtmaterialdatetimeedit.h"
 #include "materialwidgets/qtmaterialflatbutton.h"
@@ -19,6 +20,7 @@
 
 #include <QDateTime>
 #include <QLabel>
+#include <QLineEdit>
 
 using namespace messagefixture;
 
@@ -49,8 +51,28 @@ private slots:
     void filterUnderLockSaysReadFailedUntilRead();
     void namesUnreadAtFirstVisitAreReadLater();
     void deleteUnderLockKeepsTheRowsOutOfDeleteMode();
+    void dialogUnderLockShowsTheRowsLastNames_data();
+    void dialogUnderLockShowsTheRowsLastNames();
+    void dialogWithoutNamesReadsThemOnceReadable();
+    void rowUnderLockKeepsItsNamesAndReadsAgain();
 
 private:
+    // The names the message dialog shows: room, panel, message.
+    static QStringList formNames(const MessageDlg &dialog)
+    {
+        QStringList names;
+        for (const char *field : {"lineEditRoomName", "lineEditPanelName", "lineEditMessageName"})
+            names << dialog.findChild<QLineEdit *>(field)->text();
+        return names;
+    }
+    // The texts of a row's room, panel, message and status cells; none when it shows no names.
+    static QStringList rowNames(const MessageItem &row)
+    {
+        const QList<LogRow::TextCell> cells = row.textCells();
+        if (cells.size() < 6)
+            return {};
+        return {cells.at(1).text, cells.at(2).text, cells.at(3).text, cells.at(5).text};
+    }
     QLabel *readFailedNotice() const { return logPage()->findChild<QLabel *>("labelReadFailed"); }
     QStringList itemTexts(const QString &name) const
     {
@@ -426,6 +448,105 @@ void TestMessageLog::deleteUnderLockKeepsTheRowsOutOfDeleteMode()
     QVERIFY(other.release());
     QTRY_VERIFY(!logPage()->rows().contains(row));
     QCOMPARE(rowIds(), QList<int>({ids.at(4), ids.at(3), ids.at(2), ids.at(1), ids.at(0)}));
+}
+
+void TestMessageLog::dialogUnderLockShowsTheRowsLastNames_data()
+{
+    QTest::addColumn<bool>("stripRow");
+    QTest::newRow("log page row") << false;
+    QTest::newRow("strip row") << true;
+}
+
+void TestMessageLog::dialogUnderLockShowsTheRowsLastNames()
+{
+    QFETCH(bool, stripRow);
+    MessageItem *row = nullptr;
+    if (stripRow) {
+        guestannounce::announce(announcement(ids.at(3), 1, 0));
+        strip()->alarmDialog().hide();
+        QCOMPARE(stripIds(), QList<int>{ids.at(3)});
+        row = strip()->rowWidget(0);
+    } else {
+        pages.go("Message");
+        row = logPage()->rows().at(1);
+    }
+    QCOMPARE(row->messageInfo().id, ids.at(3));
+    const QStringList known = {"West-First-201", "panel 8", "Emergency"};
+
+    // Another program takes the project while staff open the entry.
+    OtherProgram other(gDatabase.databaseName());
+    QVERIFY(other.holdExclusive());
+    QStringList shown;
+    QStringList afterLock;
+    MessageDlg::setExecHook([&](MessageDlg &dialog) {
+        shown = formNames(dialog);
+        dialog.form()->remarkField()->setText("typed under the lock");
+        // The lock ends while the dialog is open: what staff typed stays.
+        other.release();
+        const bool readAgain = QTest::qWaitFor([] { return !ProjectReadWatch::station().isWaiting(); });
+        afterLock = formNames(dialog);
+        if (!readAgain)
+            afterLock << "project not read again";
+        if (dialog.form()->remarkField()->text() != "typed under the lock")
+            afterLock << "remark lost";
+        return int(QDialog::Rejected);
+    });
+    emit row->signalsPressed();
+    QCOMPARE(shown, known);
+    QCOMPARE(afterLock, known);
+}
+
+void TestMessageLog::dialogWithoutNamesReadsThemOnceReadable()
+{
+    const messageRecord record = recordOf(ids.at(3));
+    OtherProgram other(gDatabase.databaseName());
+    QVERIFY(other.holdExclusive());
+    // A row made while nothing of the project can be read has no names to give the dialog.
+    MessageItem row(record, nullptr);
+    QCOMPARE(rowNames(row), QStringList());
+    QStringList shown;
+    QStringList read;
+    int statuses = -1;
+    QString status;
+    MessageDlg::setExecHook([&](MessageDlg &dialog) {
+        shown = formNames(dialog);
+        other.release();
+        // Filled in while the dialog stays open, without staff closing it.
+        if (!QTest::qWaitFor([&dialog] { return !formNames(dialog).at(0).isEmpty(); }))
+            return int(QDialog::Rejected);
+        read = formNames(dialog);
+        statuses = dialog.form()->statusField()->count();
+        status = dialog.form()->statusField()->currentText();
+        return int(QDialog::Rejected);
+    });
+    emit row.signalsPressed();
+    QCOMPARE(shown, QStringList({"", "", ""}));
+    QCOMPARE(read, QStringList({"West-First-201", "panel 8", "Emergency"}));
+    // The status list that could not be read at first is filled, on the entry's status.
+    QCOMPARE(statuses, 5);
+    QCOMPARE(status, QString("suspend"));
+    // The row read its names too.
+    QTRY_COMPARE(rowNames(row), QStringList({"West-First-201", "panel 8", "Emergency", "suspend"}));
+}
+
+void TestMessageLog::rowUnderLockKeepsItsNamesAndReadsAgain()
+{
+    pages.go("Message");
+    MessageItem *row = logPage()->rows().at(1);
+    QCOMPARE(row->messageInfo().id, ids.at(3));
+    QCOMPARE(rowNames(*row), QStringList({"West-First-201", "panel 8", "Emergency", "suspend"}));
+
+    OtherProgram other(gDatabase.databaseName());
+    QVERIFY(other.holdExclusive());
+    // The entry was dealt with just before the lock: the row takes the record, but cannot read the new names.
+    messageRecord dealt = row->messageInfo();
+    dealt.message_status = 2;
+    emit gBroadcastSocket.signalsUpdateMessage(dealt);
+    QCOMPARE(row->messageInfo().message_status, 2);
+    QCOMPARE(rowNames(*row), QStringList({"West-First-201", "panel 8", "Emergency", "suspend"}));
+
+    QVERIFY(other.release());
+    QTRY_COMPARE(rowNames(*row), QStringList({"West-First-201", "panel 8", "Emergency", "processing"}));
 }
 
 QTEST_MAIN(TestMessageLog)
