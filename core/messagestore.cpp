@@ -77,8 +77,9 @@ StoreRead<QVector<MessageDefinition>> definitions()
 
 StoreRead<std::optional<MessageDefinition>> readDefinition(int messageId)
 {
-    return readStoreFirstRow<MessageDefinition>("select * from tbl_message where message_id=?", {messageId},
-                                                definitionOfRow);
+    // Kept prepared: a room card showing a call reads its definition for every call that comes in.
+    return preparedFirstRow<MessageDefinition>("select * from tbl_message where message_id=?", {messageId},
+                                               definitionOfRow);
 }
 
 namespace {

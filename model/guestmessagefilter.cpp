@@ -79,6 +79,9 @@ const GuestMessage &GuestMessageFilter::message(int row) const
 
 int GuestMessageFilter::rowOfKey(quint64 key) const
 {
+    // Most room cards' filters hold nothing: every call of the hotel asks each of them.
+    if (keys.isEmpty())
+        return -1;
     const int row = source ? source->rowOfKey(key) : -1;
     if (row < 0) {
         // Its row is gone from the model: only while the filter is being told so.

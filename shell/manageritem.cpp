@@ -297,8 +297,22 @@ void ManagerItem::paintEvent(QPaintEvent *event)
     }
 }
 
+void ManagerItem::showEvent(QShowEvent *event)
+{
+    DynamicWidget::showEvent(event);
+    if (m_lineStale)
+        showMessageLine();
+}
+
 void ManagerItem::showMessageLine()
 {
+    // A card on a page out of sight (the window shown, the card not) reads its line when it shows again: the calls
+    // coming in while staff work on another page do not each read the project for a card nobody sees.
+    if (!isVisible() && window() != this && window()->isVisible()) {
+        m_lineStale = true;
+        return;
+    }
+    m_lineStale = false;
     m_line = MessageLine();
     if (tracksMessages() && m_index >= 0 && m_index < messageCount()) {
         const GuestMessage &entry = m_rows->message(m_index);

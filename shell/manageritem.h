@@ -83,6 +83,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private slots:
     void onPoll();
@@ -119,6 +120,8 @@ private:
         QString picture;
     };
     MessageLine m_line;
+    // The line was not read while the card was out of sight: it is read when the card shows again.
+    bool m_lineStale = false;
     QTimer m_rotationTimer;
     QtMaterialIconButton *m_deleteButton = nullptr;
 };

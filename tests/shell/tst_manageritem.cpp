@@ -55,6 +55,7 @@ private slots:
     void messageLineColourFollowsTheType_data();
     void messageLineColourFollowsTheType();
     void messageLineIsReadWhenShownNotWhenPainted();
+    void cardOutOfSightReadsItsLineWhenShownAgain();
     void messageLineKeepsItsNamesWhileTheProjectCannotBeRead();
     void clicksAndDelete();
 
@@ -550,6 +551,40 @@ void TestManagerItem::messageLineIsReadWhenShownNotWhenPainted()
     QCOMPARE(card.grab().toImage(), shown);
     QMetaObject::invokeMethod(&card, "onPoll");
     QVERIFY(card.grab().toImage() != shown);
+}
+
+void TestManagerItem::cardOutOfSightReadsItsLineWhenShownAgain()
+{
+    ManagerItem::setRotationInterval(3600000);
+    QWidget window;
+    window.resize(320, 180);
+    auto *page = new QWidget(&window);
+    page->resize(320, 180);
+    auto *card = new ManagerItem(RoomTile, 3, "", "photo_none", false, tileColor, 300, 160, page);
+    track(*card);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QImage empty = card->grab().toImage();
+
+    // A call comes in while the card's page is out of sight, and its definition changes before staff come back.
+    page->hide();
+    const int row = addTodaysRow(11, 0, 7, 3);
+    guestannounce::announce(appendMsg(row, 3, 0));
+    QCOMPARE(card->currentMessageIndex(), 0);
+    QVERIFY(gDatabase.execSql("update tbl_message set message_remark='Fresh towels',icon_name='message_02' "
+                              "where message_id=11"));
+    page->show();
+    const QImage shown = card->grab().toImage();
+    QVERIFY(shown != empty);
+
+    // It shows the call as a card reading the definition now does.
+    ManagerItem reference(RoomTile, 3, "", "photo_none", false, tileColor, 300, 160, nullptr);
+    track(reference);
+    ManagerItem::setRotationInterval(20);
+    QMetaObject::invokeMethod(&reference, "onPoll");
+    QCOMPARE(reference.currentMessageIndex(), 0);
+    QCOMPARE(shown.convertToFormat(QImage::Format_RGB32),
+             reference.grab().toImage().convertToFormat(QImage::Format_RGB32));
 }
 
 void TestManagerItem::messageLineKeepsItsNamesWhileTheProjectCannotBeRead()
