@@ -101,6 +101,10 @@ void CppSQLite3DB::close()
     if (!m_handle)
         return;
     m_prepared.clear();
+    // SQLite refuses to close a connection with statements of its own left.
+    for (const PreparedInsert &insert : qAsConst(m_preparedInserts))
+        sqlite3_finalize(insert.statement);
+    m_preparedInserts.clear();
     if (m_handle->isOpen())
         m_handle->close();
     delete m_handle;
@@ -433,27 +437,35 @@ void CppSQLite3DB::everyTableChanged()
 
 void CppSQLite3DB::noteWrites(const QString &sql)
 {
+    for (const QString &table : tablesWrittenBy(sql))
+        m_tableChanged[table] = ++m_changeStep;
+}
+
+QStringList CppSQLite3DB::tablesWrittenBy(const QString &sql) const
+{
+    QStringList written;
     if (m_tableChanged.isEmpty())
-        return;
+        return written;
     // A plain select leaves every table as it is; anything else may write what it names.
     int at = 0;
     while (at < sql.size() && sql.at(at).isSpace())
         ++at;
     if (sql.midRef(at, 6).compare(QLatin1String("select"), Qt::CaseInsensitive) == 0 &&
         (at + 6 == sql.size() || !sql.at(at + 6).isLetterOrNumber()))
-        return;
+        return written;
     const auto isNamePart = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); };
-    for (auto it = m_tableChanged.begin(); it != m_tableChanged.end(); ++it) {
+    for (auto it = m_tableChanged.cbegin(); it != m_tableChanged.cend(); ++it) {
         const QString &table = it.key();
         for (int from = sql.indexOf(table, 0, Qt::CaseInsensitive); from >= 0;
              from = sql.indexOf(table, from + 1, Qt::CaseInsensitive)) {
             const int end = from + table.size();
             if ((from == 0 || !isNamePart(sql.at(from - 1))) && (end == sql.size() || !isNamePart(sql.at(end)))) {
-                it.value() = ++m_changeStep;
+                written.append(table);
                 break;
             }
         }
     }
+    return written;
 }
 
 bool CppSQLite3DB::tableVersion(const QString &table, quint64 &version)
@@ -584,4 +596,75 @@ bool CppSQLite3DB::execPrepared(const QString &sql, const QVariantList &values)
     QSqlQuery query = runPrepared(sql, values, &ok);
     query.finish();
     return ok;
+}
+
+bool CppSQLite3DB::insertPrepared(const QString &sql, std::initializer_list<Value> values, qint64 &rowId)
+{
+    openOnDemand();
+    if (!m_sqlite) {
+        // No connection of SQLite's own to run on: the query runs as any other, to fail as any other.
+        QVariantList list;
+        for (const Value &value : values)
+            list.append(value.isText ? QVariant(*value.text) : QVariant(value.number));
+        bool ok = false;
+        QSqlQuery query = runPrepared(sql, list, &ok);
+        if (ok)
+            rowId = query.lastInsertId().toLongLong();
+        query.finish();
+        return ok;
+    }
+    if (refusedByEndedTransaction())
+        return false;
+    // The step that failed in the driver's words, as the query objects report it, and SQLite's reason.
+    const auto fail = [&](const QString &step, int code) {
+        const QString reason = QString::fromUtf8(sqlite3_errmsg(m_sqlite));
+        logFailure(sql, QSqlError(step, reason, QSqlError::StatementError, QString::number(code)));
+        return false;
+    };
+    auto entry = m_preparedInserts.find(sql);
+    if (entry == m_preparedInserts.end()) {
+        sqlite3_stmt *prepared = nullptr;
+        const QByteArray text = sql.toUtf8();
+        const int code = sqlite3_prepare_v2(m_sqlite, text.constData(), int(text.size()), &prepared, nullptr);
+        if (code != SQLITE_OK) {
+            sqlite3_finalize(prepared);
+            return fail(QStringLiteral("Unable to execute statement"), code);
+        }
+        entry = m_preparedInserts.insert(sql, {prepared, -1, {}});
+    }
+    sqlite3_stmt *statement = entry->statement;
+    // The tables it names are found again only when more tables are watched.
+    if (entry->watched != m_tableChanged.size()) {
+        entry->writes = tablesWrittenBy(sql);
+        entry->watched = m_tableChanged.size();
+    }
+    for (const QString &table : qAsConst(entry->writes))
+        m_tableChanged[table] = ++m_changeStep;
+    int at = 1;
+    for (const Value &value : values) {
+        int code = SQLITE_OK;
+        if (!value.isText)
+            code = sqlite3_bind_int64(statement, at, value.number);
+        else if (value.text->isNull())
+            code = sqlite3_bind_text(statement, at, "", 0, SQLITE_STATIC);
+        else
+            code = sqlite3_bind_text16(statement, at, value.text->utf16(), int(value.text->size()) * 2, SQLITE_STATIC);
+        if (code != SQLITE_OK) {
+            sqlite3_clear_bindings(statement);
+            return fail(QStringLiteral("Unable to bind parameters"), code);
+        }
+        ++at;
+    }
+    const int code = sqlite3_step(statement);
+    const bool done = code == SQLITE_DONE;
+    if (done)
+        rowId = sqlite3_last_insert_rowid(m_sqlite);
+    const QString reason = done ? QString() : QString::fromUtf8(sqlite3_errmsg(m_sqlite));
+    // The texts were bound without a copy: nothing of them may stay with the statement.
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    if (!done)
+        logFailure(sql, QSqlError(QStringLiteral("Unable to fetch row"), reason, QSqlError::StatementError,
+                                  QString::number(code)));
+    return done;
 }

@@ -13,9 +13,11 @@
 #include <QVector>
 
 #include <functional>
+#include <initializer_list>
 
 class QSqlDatabase;
 struct sqlite3;
+struct sqlite3_stmt;
 
 // How to run a statement:
 //  - Statements without outside text: gDatabase.execSql("delete from tbl_room where room_id=" + QString::number(id)).
@@ -83,6 +85,21 @@ public:
     // the query and finish() it before the same statement runs again, which resets it.
     QSqlQuery queryPrepared(const QString &sql, const QVariantList &values);
     [[nodiscard]] bool execPrepared(const QString &sql, const QVariantList &values);
+
+    // A value for insertPrepared: a whole number or a text (a null QString is stored as '').
+    struct Value
+    {
+        Value(qint64 n) : number(n) {}
+        Value(int n) : number(n) {}
+        Value(const QString &s) : text(&s), isText(true) {}
+        qint64 number = 0;
+        const QString *text = nullptr;
+        bool isText = false;
+    };
+    // As execPrepared, for an insert of one row that returns nothing but the new row's id (rowId, set when true
+    // comes back): run on SQLite's own statement, kept prepared on the connection, without a query object and the
+    // conversions it makes per value. For the rows written for every bus frame.
+    [[nodiscard]] bool insertPrepared(const QString &sql, std::initializer_list<Value> values, qint64 &rowId);
 
     // Exact, case-sensitive match among the ordinary tables.
     bool isTableExist(const QString &table);
@@ -163,12 +180,22 @@ private:
     void everyTableChanged();
     // Notes the tables whose copies the statement may make out of date.
     void noteWrites(const QString &sql);
+    // The watched tables (tableVersion) that sql may write.
+    QStringList tablesWrittenBy(const QString &sql) const;
 
     QSqlDatabase *m_handle = nullptr;
     // SQLite's own connection under m_handle while it is open.
     sqlite3 *m_sqlite = nullptr;
     // Statements prepared once on the open connection, by their text; dropped when it closes.
     QHash<QString, QSqlQuery> m_prepared;
+    // The same for insertPrepared, on SQLite's connection; finalized before it closes.
+    struct PreparedInsert
+    {
+        sqlite3_stmt *statement;
+        int watched; // how many tables were watched when writes was found
+        QStringList writes;
+    };
+    QHash<QString, PreparedInsert> m_preparedInserts;
     QSqlError m_lastOpenError;
     QString m_lastErrorText;
     bool m_lastFailureBusy = false;

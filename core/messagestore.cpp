@@ -239,17 +239,17 @@ messageRecord recordFromRow(const QSqlQuery &query)
 
 int insertOpenLog(int messageId, int type, int panelId, int roomId, const QString &recvTime, QString &error)
 {
-    // Kept prepared: it runs for every alarm.
-    QSqlQuery insert = gDatabase.queryPrepared(
+    // Kept prepared on SQLite's own connection: it runs for every alarm.
+    static const QString sql = QStringLiteral(
         "insert into tbl_message_log(message_id,message_type,message_status,panel_id,room_id,message_log_remark,"
-        "recv_time,deal_time)values(?,?,?,?,?,?,?,?)",
-        {messageId, type, statusPending, panelId, roomId, QString(""), recvTime, QString("")});
+        "recv_time,deal_time)values(?,?,?,?,?,?,?,?)");
+    static const QString empty = QStringLiteral("");
     // The id of the row just inserted, even when rows of the same call share the second.
-    const bool ran = insert.isActive();
-    const int id = ran ? insert.lastInsertId().toInt() : 0;
-    insert.finish();
-    if (id > 0)
-        return id;
+    qint64 id = 0;
+    const bool ran =
+        gDatabase.insertPrepared(sql, {messageId, type, statusPending, panelId, roomId, empty, recvTime, empty}, id);
+    if (ran && id > 0)
+        return int(id);
     error = ran ? QStringLiteral("the new row has no id") : gDatabase.lastErrorText();
     return 0;
 }

@@ -36,6 +36,8 @@ private slots:
     void boundValuesAreStoredAsGiven();
     void bracketedIndexColumn();
     void preparedStatementsRunAgainWithNewValues();
+    void insertsKeptPreparedGiveTheNewRowsId();
+    void insertsKeptPreparedFailAsAnyStatement();
     void transactionRollsBack();
     void nestedTransactionUndoesOnlyItsOwnPart();
     void guardRollsBackUnlessCommitted();
@@ -239,6 +241,117 @@ void TestCppSQLite3DB::preparedStatementsRunAgainWithNewValues()
 
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Error: Fail to exec sql\\..*"));
     QVERIFY(!gDatabase.execPrepared("insert into missing_table(n) values(?)", {1}));
+}
+
+void TestCppSQLite3DB::insertsKeptPreparedGiveTheNewRowsId()
+{
+    QVERIFY(gDatabase.execSql("create table t(id integer primary key,name nvarchar,n integer)"));
+    const QString insert = "insert into t(name,n) values(?,?)";
+    const QString quoted = QString::fromUtf8("O'Brien 100% \xc3\xa9t\xc3\xa9");
+    qint64 first = 0;
+    QVERIFY(gDatabase.insertPrepared(insert, {quoted, 1}, first));
+    qint64 second = 0;
+    QVERIFY(gDatabase.insertPrepared(insert, {QString(), qint64(1) << 40}, second));
+    QCOMPARE(first, qint64(1));
+    QCOMPARE(second, qint64(2));
+    {
+        QSqlQuery rows = gDatabase.querySql("select id,name,n,typeof(name) from t order by id");
+        QVERIFY(rows.next());
+        QCOMPARE(rows.value(1).toString(), quoted);
+        QCOMPARE(rows.value(2).toInt(), 1);
+        QVERIFY(rows.next());
+        // A null text is stored as '', as by the other statements.
+        QCOMPARE(rows.value(3).toString(), QString("text"));
+        QCOMPARE(rows.value(1).toString(), QString(""));
+        QCOMPARE(rows.value(2).toLongLong(), qint64(1) << 40);
+        QVERIFY(!rows.next());
+    }
+    // A copy of the table in memory learns of the rows.
+    quint64 before = 0;
+    QVERIFY(gDatabase.tableVersion("t", before));
+    qint64 third = 0;
+    QVERIFY(gDatabase.insertPrepared(insert, {QString("c"), 3}, third));
+    quint64 after = 0;
+    QVERIFY(gDatabase.tableVersion("t", after));
+    QVERIFY(after != before);
+
+    // The statement belongs to the connection: after a project switch the row goes to the new database, and the
+    // old connection closed for good.
+    const QString connection = gDatabase.connectionName();
+    gDatabase.close();
+    QVERIFY(!QSqlDatabase::contains(connection));
+    // SQLite keeps a connection with statements left open: the file would stay open with it.
+    const QString file = QFileInfo(dbPath()).canonicalFilePath();
+    const QFileInfoList descriptors =
+        QDir("/proc/self/fd").entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    QVERIFY(!descriptors.isEmpty());
+    for (const QFileInfo &descriptor : descriptors)
+        QVERIFY2(descriptor.symLinkTarget() != file, qPrintable(descriptor.filePath()));
+    gDatabase.setDatabaseName(dbPath("other.db3"));
+    QVERIFY(gDatabase.execSql("create table t(id integer primary key,name nvarchar,n integer)"));
+    QVERIFY(gDatabase.execSql("insert into t(name,n) values('other',1)"));
+    qint64 id = 0;
+    QVERIFY(gDatabase.insertPrepared(insert, {QString("moved"), 2}, id));
+    QCOMPARE(id, qint64(2));
+    OtherProgram other(dbPath("other.db3"));
+    QCOMPARE(other.text("select group_concat(name) from t"), QString("other,moved"));
+    OtherProgram old(dbPath());
+    QCOMPARE(old.text("select count(*) from t"), QString("3"));
+}
+
+void TestCppSQLite3DB::insertsKeptPreparedFailAsAnyStatement()
+{
+    qint64 id = -1;
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Error: Fail to exec sql\\..*missing_table.*"));
+    QVERIFY(!gDatabase.insertPrepared("insert into missing_table(n) values(?)", {1}, id));
+    QVERIFY2(gDatabase.lastErrorText().contains("missing_table"), qPrintable(gDatabase.lastErrorText()));
+    QCOMPARE(id, qint64(-1));
+
+    QVERIFY(gDatabase.execSql("create table t(id integer primary key,a integer,b blob)"));
+    QVERIFY(gDatabase.execSql("create unique index t_a on t(a)"));
+    const QString insert = "insert into t(a) values(?)";
+    QVERIFY(gDatabase.insertPrepared(insert, {0}, id));
+
+    // Another program's lock: it gives up, as busy.
+    {
+        OtherProgram other(dbPath());
+        QVERIFY(other.holdExclusive());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Error: Fail to exec sql\\..*locked.*"));
+        QVERIFY(!gDatabase.insertPrepared(insert, {1}, id));
+        QVERIFY(gDatabase.lastFailureWasBusy());
+        QVERIFY(other.exec("COMMIT"));
+    }
+
+    // A full disk ends the transaction; the insert is refused then, however often it is tried.
+    QSqlQuery pages = gDatabase.querySql("PRAGMA page_count");
+    QVERIFY(pages.next());
+    const int pageCount = pages.value(0).toInt();
+    pages.finish();
+    QVERIFY(gDatabase.execSql(QString("PRAGMA max_page_count=%1").arg(pageCount)));
+    QStringList heard;
+    QVERIFY(gDatabase.beginTransaction());
+    gDatabase.afterRollback([&heard] { heard << "rolled back"; });
+    QVERIFY(gDatabase.insertPrepared(insert, {2}, id));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Error: Fail to exec sql\\..*full.*"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^the database rolled the transaction back itself.*"));
+    QVERIFY(!gDatabase.execSql("insert into t(a,b) values(3,zeroblob(200000))"));
+    QVERIFY(gDatabase.transactionAborted());
+    const QString reason = gDatabase.lastErrorText();
+    QVERIFY(!gDatabase.insertPrepared(insert, {4}, id));
+    QCOMPARE(gDatabase.lastErrorText(), reason);
+    QVERIFY(!gDatabase.commitTransaction());
+    QCOMPARE(heard, QStringList("rolled back"));
+    OtherProgram other(dbPath());
+    QCOMPARE(other.text("select group_concat(a) from t"), QString("0"));
+
+    // A failed step that SQLite does not end the transaction for: the transaction goes on.
+    QVERIFY(gDatabase.beginTransaction());
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Error: Fail to exec sql\\..*UNIQUE.*"));
+    QVERIFY(!gDatabase.insertPrepared(insert, {0}, id));
+    QVERIFY(!gDatabase.transactionAborted());
+    QVERIFY(gDatabase.insertPrepared(insert, {5}, id));
+    QVERIFY(gDatabase.commitTransaction());
+    QCOMPARE(other.text("select group_concat(a) from t"), QString("0,5"));
 }
 
 void TestCppSQLite3DB::transactionRollsBack()
