@@ -329,9 +329,10 @@ void TestRoomOperate::refreshPictureStartsOver()
     QVERIFY(tab->isRefreshing());
 
     // Pressed again: the banner grows again from 20 px and the panels start over from the first. The silent light
-    // now gives up after ten quick ticks; only then the success text comes.
-    DevicePanel::setTickInterval(10);
+    // now gives up after ten quick ticks; only then the success text comes. The answering light has started its
+    // read when the press returns, on the long tick: however slowly its answer comes, it is asked once.
     emit tab->findChild<QtMaterialLabel *>("labelRefresh")->signalsPressed();
+    DevicePanel::setTickInterval(10);
     QCOMPARE(tab->banner()->height(), 20);
     QCOMPARE(bannerStatus(tab), QString("Start Refreshing..."));
     QVERIFY(panels.at(0)->readRuns());
