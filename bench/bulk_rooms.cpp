@@ -9,6 +9,7 @@
 #include "bench/benchmode.h"
 #include "core/cppsqlite3db.h"
 #include "core/globals.h"
+#include "core/idlememory.h"
 #include "core/projectfolders.h"
 #include "core/queryhelpers.h"
 #include "core/roomcreation.h"
@@ -136,6 +137,8 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
     testenv::useFreshHome(home);
+    // The allocator as the station sets it.
+    mergeFreedMemoryAtOnce();
     QApplication app(argc, argv);
     initStationResources();
 

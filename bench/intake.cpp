@@ -38,6 +38,7 @@
 #include "core/databaseinit.h"
 #include "core/devicelog.h"
 #include "core/globals.h"
+#include "core/idlememory.h"
 #include "core/projectlist.h"
 #include "core/sqltransaction.h"
 #include "devicelink/broadcastsocket.h"
@@ -833,6 +834,8 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
     testenv::useFreshHome(home);
+    // The allocator as the station sets it.
+    mergeFreedMemoryAtOnce();
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     smokeRun = benchmode::smoke(argc, argv);

@@ -11,6 +11,7 @@
 #include "bench/benchmode.h"
 #include "core/cppsqlite3db.h"
 #include "core/globals.h"
+#include "core/idlememory.h"
 #include "core/sqltransaction.h"
 #include "devicelink/broadcastsocket.h"
 #include "materialwidgets/qtmaterialcanvas.h"
@@ -100,6 +101,8 @@ int main(int argc, char *argv[])
 {
     if (benchmode::smoke(argc, argv))
         entries = 500;
+    // The allocator as the station sets it.
+    mergeFreedMemoryAtOnce();
     QApplication app(argc, argv);
     QTemporaryDir home;
     testenv::useFreshHome(home);

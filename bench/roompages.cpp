@@ -11,6 +11,7 @@
 #include "core/cppsqlite3db.h"
 #include "core/databaseinit.h"
 #include "core/globals.h"
+#include "core/idlememory.h"
 #include "core/projectfolders.h"
 #include "core/projectlist.h"
 #include "devicelink/broadcastsocket.h"
@@ -152,6 +153,8 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
     testenv::useFreshHome(home);
+    // The allocator as the station sets it.
+    mergeFreedMemoryAtOnce();
     QApplication app(argc, argv);
     if (!privatenetwork::inside()) {
         std::fprintf(stderr, "bench_roompages opens the station's ports: run it through scripts/netns-run\n");
