@@ -201,12 +201,12 @@ bool PageDeviceOperate::freeDropped(const QElapsedTimer &slice, int milliseconds
     return true;
 }
 
-int PageDeviceOperate::rowsInView() const
+int PageDeviceOperate::rowsInView(bool fromTop) const
 {
     QWidget *viewport = roomCanvas->viewport();
     const QScreen *screen = QGuiApplication::primaryScreen();
     const int height = viewport->isVisible() ? viewport->height() : screen ? screen->size().height() : 0;
-    const int scrolled = -groupBoxRooms->pos().y();
+    const int scrolled = fromTop ? 0 : -groupBoxRooms->pos().y();
     return (scrolled + height) / (RoomItem::cardHeight + rowSpacing) + 2;
 }
 
@@ -267,7 +267,11 @@ void PageDeviceOperate::readRooms(int milliseconds)
     // A hidden page reads nothing until it is entered again.
     if (!isVisible())
         wanted = 0;
-    while (int(rooms.size()) < wanted && (milliseconds < 0 || slice.elapsed() < milliseconds)) {
+    // The rows of the first view are read whatever they take, so that a busy machine still shows them all in the
+    // entry's first paint; a page scrolled far down reads the rest of the way in slices.
+    const int unsliced = milliseconds == entrySliceMilliseconds ? qMin(wanted, rowsInView(true)) : 0;
+    while (int(rooms.size()) < wanted &&
+           (milliseconds < 0 || int(rooms.size()) < unsliced || slice.elapsed() < milliseconds)) {
         const int index = int(rooms.size());
         auto room = std::make_unique<RoomSessions>(roomIds.at(index), kind.mode);
         room->setListeningRule([this] { return isVisible(); });

@@ -127,8 +127,8 @@ private:
     void dropAll();
     // Frees dropped sessions while the slice lasts, once their cards are gone; true when the last went now.
     bool freeDropped(const QElapsedTimer &slice, int milliseconds);
-    // The rows from the top of the grid to the bottom of the view, and one more.
-    int rowsInView() const;
+    // The rows from the top of the grid to the bottom of the view, and one more (or those of the first view).
+    int rowsInView(bool fromTop = false) const;
 
     // Makes the cards of the rows in or near the part of the grid its canvas shows, drops those far from it.
     void makeCardsInView();
