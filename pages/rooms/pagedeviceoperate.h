@@ -111,6 +111,9 @@ protected:
 
 private:
     bool refreshable() const { return refreshingCtrl != nullptr; }
+    // The refresh pass; an entry's shows its view before the pass's time is stored.
+    void startPass(bool viewFirst);
+    void paintViewNow();
     void showAllState();
     // The hub's All broadcast of the kind: every room of the page obeys while the page is visible.
     void switchAll(int state);
