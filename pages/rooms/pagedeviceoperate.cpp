@@ -148,10 +148,6 @@ void PageDeviceOperate::hideEvent(QHideEvent *event)
     if (awaitingView)
         viewDue = QDeadlineTimer();
     awaitingView = false;
-    // Cards dropped while scrolling go now, and with them the last hold on their sessions.
-    for (const QPointer<RoomItem> &card : qAsConst(droppedCards))
-        delete card.data();
-    droppedCards.clear();
     // The cards kept stay hidden when the page is shown again: its entry makes them anew, and showing the old ones
     // first would only delay it.
     for (const QPointer<RoomItem> &card : qAsConst(madeCards)) {
@@ -160,6 +156,17 @@ void PageDeviceOperate::hideEvent(QHideEvent *event)
     }
     passRunning = false;
     staggerTimer.stop();
+    // The sessions of rooms without a card are dropped, and freed, once the page shown instead has its view on
+    // screen. Until then they hear nothing (the page is hidden), and the page change that hid the page stops them.
+    parkPending = true;
+    readTimer.start(hiddenFreeDelayMilliseconds);
+}
+
+void PageDeviceOperate::parkHiddenRooms()
+{
+    if (!parkPending)
+        return;
+    parkPending = false;
     for (size_t k = 0; k < rooms.size(); ++k) {
         if (!rooms[k] || madeCards.contains(int(k)))
             continue;
@@ -167,9 +174,6 @@ void PageDeviceOperate::hideEvent(QHideEvent *event)
         rooms[k]->setListeningRule([] { return false; });
         dropped.push_back(std::move(rooms[k]));
     }
-    // Freed once the page shown instead has its view on screen.
-    if (!dropped.empty())
-        readTimer.start(hiddenFreeDelayMilliseconds);
 }
 
 void PageDeviceOperate::dropAll()
@@ -185,6 +189,7 @@ void PageDeviceOperate::dropAll()
         droppedCards.append(it.value());
     }
     madeCards.clear();
+    parkPending = false;
     layOutRows();
     readTimer.stop();
     passRunning = false;
@@ -277,6 +282,8 @@ void PageDeviceOperate::readRooms(int milliseconds)
         readTimer.start(int(viewDue.remainingTime()) + 1);
         return;
     }
+    if (!isVisible())
+        parkHiddenRooms();
     QElapsedTimer slice;
     slice.start();
     const int first = int(rooms.size());
