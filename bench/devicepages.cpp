@@ -206,6 +206,40 @@ private:
     QPointer<QWidget> widget;
 };
 
+// Notes when the first room card of a page has been painted, from before the page is entered on: a page may put its
+// view on screen within its entry.
+class CardPaintWatch : public QObject
+{
+public:
+    CardPaintWatch(MainWindow &mainWindow, const QString &id) : window(mainWindow), pageId(id)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~CardPaintWatch() override { qApp->removeEventFilter(this); }
+    bool done = false;
+    Clock::time_point doneAt;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (done || event->type() != QEvent::Paint)
+            return false;
+        auto *card = qobject_cast<RoomItem *>(watched);
+        QWidget *page = card ? window.page(pageId) : nullptr;
+        if (!page || !page->isAncestorOf(card))
+            return false;
+        // The card paints now, within the same paint of its window; then the time is taken.
+        done = true;
+        QCoreApplication::sendEvent(card, event);
+        doneAt = Clock::now();
+        return true;
+    }
+
+private:
+    MainWindow &window;
+    const QString pageId;
+};
+
 // The longest the event loop went without turning, watched by a precise 1 ms timer.
 class PassWatch : public QObject
 {
@@ -316,14 +350,13 @@ void enterPage(MainWindow &window, PassWatch &watch, const QString &id, const QS
     watch.reset();
     QElapsedTimer timer;
     timer.start();
+    CardPaintWatch painted(window, id);
     const Clock::time_point begin = Clock::now();
     emit gBroadcastSocket.signalsPageIdChanged(id, id, QString(), QString());
     auto *page = qobject_cast<PageDeviceOperate *>(window.page(id));
     if (!page)
         qFatal("no page %s", qPrintable(id));
     // The cards in view are made, and the first of them has been painted.
-    runUntil([&] { return !page->cards().isEmpty(); }, 120000);
-    PaintWatch painted(page->cards().first());
     runUntil([&] { return painted.done; }, 120000);
     const double viewMs = std::chrono::duration<double, std::milli>(painted.doneAt - begin).count();
     print(QString("%1_view_ms_%2").arg(key).arg(rooms), viewMs);

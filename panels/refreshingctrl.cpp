@@ -49,6 +49,12 @@ RefreshingCtrl::RefreshingCtrl(QWidget *parent) : QWidget(parent)
 
 void RefreshingCtrl::startRefresh(const QString &lastUpdateId)
 {
+    showRefreshStart(lastUpdateId);
+    storeRefreshTime(lastUpdateId);
+}
+
+void RefreshingCtrl::showRefreshStart(const QString &lastUpdateId)
+{
     tickCount = 0;
     growTimer.stop();
     hideTimer.stop();
@@ -64,7 +70,10 @@ void RefreshingCtrl::startRefresh(const QString &lastUpdateId)
     labelStatus->setText(tr("Start Refreshing..."));
 
     loading();
+}
 
+void RefreshingCtrl::storeRefreshTime(const QString &lastUpdateId)
+{
     // A time that cannot be stored (the connection has said why) leaves the view's last stored one in place, and
     // the next refresh shows that one.
     QString error;

@@ -23,6 +23,10 @@ public:
     // Shows the banner from 20 px (also when it is still shown from an earlier start), the previous refresh time
     // of key (now, for the key's first refresh), and stores now as the key's refresh time.
     void startRefresh(const QString &lastUpdateId);
+    // The two halves of startRefresh, for a host that puts its view on screen between them: storing the time
+    // commits to the disk, which may take a while.
+    void showRefreshStart(const QString &lastUpdateId);
+    void storeRefreshTime(const QString &lastUpdateId);
 
     // Test seam: the interval of the growing and hiding steps (100 ms).
     static void setStepInterval(int milliseconds);

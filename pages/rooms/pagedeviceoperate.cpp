@@ -14,9 +14,11 @@
 #include "panels/refreshingctrl.h"
 #include "panels/roomitem.h"
 
+#include <QDeadlineTimer>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QHideEvent>
 #include <QPixmap>
 #include <QScreen>
 #include <QSet>
@@ -28,6 +30,9 @@ const char *const checkboxOff = ":/myImages/png/icon_checkbox_off.png";
 const char *const checkboxOn = ":/myImages/png/icon_checkbox_on.png";
 
 constexpr int rowSpacing = 20;
+
+// Until when the page entered last waits for its view: hidden pages free their sessions only after it.
+QDeadlineTimer viewDue;
 
 // Keeps a room's row at a card's height while its card is not made; the card, when made, stands in the same cell.
 class RowKeeper : public QSpacerItem
@@ -137,13 +142,31 @@ void PageDeviceOperate::showAllState()
 void PageDeviceOperate::hideEvent(QHideEvent *event)
 {
     MyDialog::hideEvent(event);
+    // A window minimised leaves its pages as they are.
+    if (event->spontaneous())
+        return;
+    if (awaitingView)
+        viewDue = QDeadlineTimer();
     awaitingView = false;
-    // Cards dropped while scrolling go now, and with them the last hold on their sessions.
-    for (const QPointer<RoomItem> &card : qAsConst(droppedCards))
-        delete card.data();
-    droppedCards.clear();
+    // The cards kept stay hidden when the page is shown again: its entry makes them anew, and showing the old ones
+    // first would only delay it.
+    for (const QPointer<RoomItem> &card : qAsConst(madeCards)) {
+        if (card)
+            card->hide();
+    }
     passRunning = false;
     staggerTimer.stop();
+    // The sessions of rooms without a card are dropped, and freed, once the page shown instead has its view on
+    // screen. Until then they hear nothing (the page is hidden), and the page change that hid the page stops them.
+    parkPending = true;
+    readTimer.start(hiddenFreeDelayMilliseconds);
+}
+
+void PageDeviceOperate::parkHiddenRooms()
+{
+    if (!parkPending)
+        return;
+    parkPending = false;
     for (size_t k = 0; k < rooms.size(); ++k) {
         if (!rooms[k] || madeCards.contains(int(k)))
             continue;
@@ -151,25 +174,22 @@ void PageDeviceOperate::hideEvent(QHideEvent *event)
         rooms[k]->setListeningRule([] { return false; });
         dropped.push_back(std::move(rooms[k]));
     }
-    // Freed once the page shown instead has its view on screen.
-    if (!dropped.empty())
-        readTimer.start(hiddenFreeDelayMilliseconds);
 }
 
 void PageDeviceOperate::dropAll()
 {
-    // The cards go at once, those dropped while scrolling too: an entry comes from a page change, never from a
-    // card's own handler, and the last entry's sessions under them can then go before the new ones are read.
+    // The cards go once the new view is up, as those dropped while scrolling do; the last entry's sessions under
+    // them go after them.
     for (auto it = madeCards.begin(); it != madeCards.end(); ++it) {
         if (!it.value())
             continue;
         grid->removeWidget(it.value());
-        delete it.value().data();
+        it.value()->hide();
+        it.value()->deleteLater();
+        droppedCards.append(it.value());
     }
     madeCards.clear();
-    for (const QPointer<RoomItem> &card : qAsConst(droppedCards))
-        delete card.data();
-    droppedCards.clear();
+    parkPending = false;
     layOutRows();
     readTimer.stop();
     passRunning = false;
@@ -187,10 +207,13 @@ void PageDeviceOperate::dropAll()
 
 bool PageDeviceOperate::freeDropped(const QElapsedTimer &slice, int milliseconds)
 {
-    // The cards over the sessions go first (they were scheduled for deletion before).
-    for (auto it = droppedCards.begin(); it != droppedCards.end();)
-        it = it->isNull() ? droppedCards.erase(it) : std::next(it);
-    if (dropped.empty() || !droppedCards.isEmpty())
+    // The cards over the sessions go first. They are hidden and out of the grid, and this runs from the page's own
+    // timer, not from a handler of theirs: they go now rather than wait for their deferred deletion, which an event
+    // loop run by hand (processEvents) would never do.
+    for (const QPointer<RoomItem> &card : qAsConst(droppedCards))
+        delete card.data();
+    droppedCards.clear();
+    if (dropped.empty())
         return false;
     while (!dropped.empty() && slice.elapsed() < milliseconds)
         dropped.pop_back();
@@ -246,12 +269,21 @@ void PageDeviceOperate::loadRooms()
     layOutRows();
 
     awaitingView = isVisible();
+    if (awaitingView)
+        viewDue.setRemainingTime(viewWaitMilliseconds);
     readRooms(entrySliceMilliseconds);
 }
 
 void PageDeviceOperate::readRooms(int milliseconds)
 {
     readTimer.stop();
+    // A hidden page frees its sessions after the view of the page entered is up, not before it.
+    if (!isVisible() && !viewDue.hasExpired()) {
+        readTimer.start(int(viewDue.remainingTime()) + 1);
+        return;
+    }
+    if (!isVisible())
+        parkHiddenRooms();
     QElapsedTimer slice;
     slice.start();
     const int first = int(rooms.size());
@@ -351,6 +383,7 @@ bool PageDeviceOperate::eventFilter(QObject *watched, QEvent *event)
     if (awaitingView && event->type() == QEvent::Paint && qobject_cast<RoomItem *>(watched)) {
         // The view is on screen: the reading goes on (in the next pass, not during the paint).
         awaitingView = false;
+        viewDue = QDeadlineTimer();
         readTimer.start(0);
     }
     if (watched == groupBoxRooms || watched == roomCanvas->viewport()) {
@@ -415,6 +448,8 @@ void PageDeviceOperate::makeCard(int index)
     card->installEventFilter(this);
     madeCards.insert(index, card);
     grid->addWidget(card, index, 0);
+    // Shown now rather than in the next pass of the event loop, so that an entry can put its view on screen.
+    card->show();
 }
 
 void PageDeviceOperate::dropCard(int index)
@@ -470,15 +505,31 @@ void PageDeviceOperate::slotsPageEnter()
     }
     loadRooms();
     if (refreshable())
-        refresh();
+        startPass(true);
 }
 
 void PageDeviceOperate::refresh()
 {
-    if (!refreshable())
-        return;
+    if (refreshable())
+        startPass(false);
+}
+
+void PageDeviceOperate::paintViewNow()
+{
+    // What the page change and the entry changed is laid out, then the window painted and put on screen.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    window()->repaint();
+}
+
+void PageDeviceOperate::startPass(bool viewFirst)
+{
     finishTimer.stop();
-    refreshingCtrl->startRefresh(kind.lastUpdateKey);
+    refreshingCtrl->showRefreshStart(kind.lastUpdateKey);
+    // Storing the refresh's time commits to the disk, which on a busy disk takes longer than all the rest of an
+    // entry: the page entered is on screen first.
+    if (viewFirst)
+        paintViewNow();
+    refreshingCtrl->storeRefreshTime(kind.lastUpdateKey);
     passClock.start();
     passRunning = true;
     nextToStart = 0;

@@ -111,6 +111,9 @@ protected:
 
 private:
     bool refreshable() const { return refreshingCtrl != nullptr; }
+    // The refresh pass; an entry's shows its view before the pass's time is stored.
+    void startPass(bool viewFirst);
+    void paintViewNow();
     void showAllState();
     // The hub's All broadcast of the kind: every room of the page obeys while the page is visible.
     void switchAll(int state);
@@ -125,6 +128,8 @@ private:
     // Drops the cards and sessions of the last entry: the cards at once, the sessions a slice at a time, before
     // the new entry reads more than its view needs.
     void dropAll();
+    // A page left drops the sessions of the rooms without a card, once the page entered instead is on screen.
+    void parkHiddenRooms();
     // Frees dropped sessions while the slice lasts, once their cards are gone; true when the last went now.
     bool freeDropped(const QElapsedTimer &slice, int milliseconds);
     // The rows from the top of the grid to the bottom of the view, and one more (or those of the first view).
@@ -167,6 +172,8 @@ private:
     bool making = false;
     // From an entry until a card of its view is painted: the reading waits.
     bool awaitingView = false;
+    // Left, and the rooms without a card not dropped yet.
+    bool parkPending = false;
     int m_cardsMade = 0;
 
     // The last entry's sessions, freed a slice at a time once the cards over them are gone.

@@ -63,6 +63,8 @@ private slots:
 
     void lightingListsRoomsWithAddressedLightsInIdOrder();
     void entryRefreshesEveryCardStaggered();
+    void entryShowsItsViewBeforeStoringTheRefreshTime_data();
+    void entryShowsItsViewBeforeStoringTheRefreshTime();
     void emptyPageSucceedsAtTheFirstTick();
     void refreshPictureStartsOver();
     void leavingEndsTheRefreshWithoutSuccess();
@@ -226,6 +228,62 @@ void TestDeviceKindPages::entryRefreshesEveryCardStaggered()
     QTRY_VERIFY(page->banner()->isHidden());
     for (SimulatedDevice *d : {first, second, third})
         QCOMPARE(panelbus::framesTo(*d), QStringList({"EFFD:", "0033:"}));
+}
+
+namespace {
+
+// Counts the rows a key has in tbl_last_update when the first room card of a page paints.
+class FirstCardPaint : public QObject
+{
+public:
+    explicit FirstCardPaint(const QString &lastUpdateKey) : key(lastUpdateKey) { qApp->installEventFilter(this); }
+    ~FirstCardPaint() override { qApp->removeEventFilter(this); }
+    int storedRowsAtPaint = -1;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (storedRowsAtPaint < 0 && event->type() == QEvent::Paint && qobject_cast<RoomItem *>(watched))
+            storedRowsAtPaint = rowCount("tbl_last_update", "last_update_id=?", {key});
+        return false;
+    }
+
+private:
+    const QString key;
+};
+
+} // namespace
+
+void TestDeviceKindPages::entryShowsItsViewBeforeStoringTheRefreshTime_data()
+{
+    QTest::addColumn<QString>("pageId");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("Lighting") << "Lighting"
+                              << "all_lightings";
+    QTest::newRow("AC") << "AC"
+                        << "all_airConditioners";
+    QTest::newRow("Floor Heat") << "Floor Heat"
+                                << "all_floorHeatings";
+}
+
+void TestDeviceKindPages::entryShowsItsViewBeforeStoringTheRefreshTime()
+{
+    QFETCH(QString, pageId);
+    QFETCH(QString, key);
+    Hotel hotel;
+    hotel.rooms = 3;
+    hotel.lightsPerRoom = 1;
+    hotel.panels = false;
+    hotel.climate = true;
+    QVERIFY(addHotel(hotel));
+    window.reset(new MainWindow);
+
+    // Storing the time commits to the disk: the cards of the view are on screen before, within the entry.
+    FirstCardPaint painted(key);
+    PageDeviceOperate *page = go(pageId);
+    QCOMPARE(painted.storedRowsAtPaint, 0);
+    QCOMPARE(rowCount("tbl_last_update", "last_update_id=?", {key}), 1);
+    QVERIFY(page->isRefreshing());
 }
 
 void TestDeviceKindPages::emptyPageSucceedsAtTheFirstTick()
