@@ -6,10 +6,13 @@
 #include "core/idlememory.h"
 #include "core/singleinstance.h"
 #include "devicelink/broadcastsocket.h"
+#include "materialwidgets/picturefile.h"
 #include "model/guestmessagemodel.h"
 #include "model/projectswitch.h"
+#include "pages/rooms/pagehome.h"
 #include "resources/stationresources.h"
 #include "shell/mainwindow.h"
+#include "shell/menubar.h"
 #include "shell/mydialog.h"
 #include "shell/orvmessagebox.h"
 #include "shell/pageids.h"
@@ -126,6 +129,9 @@ int main(int argc, char **argv)
     }
 
     initStationResources();
+    // The pictures of the first frames are decoded on a thread of their own while the window is being built and
+    // the display connects it.
+    prefetchPictures(MenuBar::startPictures() + PageHome::startPictures());
     loadAppSettings();
     // The messages staff see: one model for the strip, the alarm dialog and the room cards, alive until the end.
     GuestMessageModel messages;
@@ -167,13 +173,20 @@ int main(int argc, char **argv)
         MainWindow window(nullptr, beforeHomePage);
         window.show();
         if (MyDialog *home = window.page(trPageId(PageId::Home)))
-            new AfterFirstPaint(home, storeAfterHomePage);
+            new AfterFirstPaint(home, [&storeAfterHomePage] {
+                dropPrefetchedPictures();
+                storeAfterHomePage();
+            });
         QTimer::singleShot(idleMemoryDelayMs, &app, storeAfterHomePage);
         // What reading the project and drawing the first frame held only for a while goes back once it is done.
-        QTimer::singleShot(idleMemoryDelayMs, &app, [] { releaseIdleMemory(); });
+        QTimer::singleShot(idleMemoryDelayMs, &app, [] {
+            dropPrefetchedPictures();
+            releaseIdleMemory();
+        });
         result = app.exec();
     }
     storeAfterHomePage();
+    dropPrefetchedPictures();
 
     // The project database is let go while the SQL module still stands: the process-wide connection object
     // outlives main, and by then the module's own registry may already have been torn down.
