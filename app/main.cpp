@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFontDatabase>
 #include <QScreen>
 #include <QTimer>
 
@@ -76,6 +77,34 @@ public:
     }
     FontConfigWarmUp(const FontConfigWarmUp &) = delete;
     FontConfigWarmUp &operator=(const FontConfigWarmUp &) = delete;
+
+    void wait()
+    {
+        if (reader.joinable())
+            reader.join();
+    }
+
+private:
+    std::thread reader;
+};
+
+// Reads the list of the system's fonts on a thread of its own while the main window's native surface is made (the
+// display's graphics integration is loaded then). The first text the window measures would otherwise read the list
+// there, before the window's first frame. The list is the process's one font database, kept under its own lock:
+// the main thread measuring text meanwhile only waits for it.
+class FontListWarmUp
+{
+public:
+    FontListWarmUp()
+        : reader([] {
+              QFontDatabase database;
+              database.families();
+          })
+    {
+    }
+    ~FontListWarmUp() { wait(); }
+    FontListWarmUp(const FontListWarmUp &) = delete;
+    FontListWarmUp &operator=(const FontListWarmUp &) = delete;
 
     void wait()
     {
@@ -169,6 +198,7 @@ int main(int argc, char **argv)
 
     int result = 0;
     fontConfig.wait();
+    FontListWarmUp fontList;
     {
         MainWindow window(nullptr, beforeHomePage);
         window.show();
