@@ -51,14 +51,8 @@ public:
         }
         worker = std::thread([this, order] {
             for (const QString &path : order) {
-                QImage image = readPictureFile(path);
-                std::lock_guard<std::mutex> done(mutex);
-                const auto entry = entries.find(path);
-                if (entry != entries.end()) {
-                    entry->second.image = std::move(image);
-                    entry->second.read = true;
-                }
-                read.notify_all();
+                if (claim(path))
+                    store(path, readPictureFile(path));
             }
         });
     }
@@ -69,15 +63,20 @@ public:
             worker.join();
         std::lock_guard<std::mutex> lock(mutex);
         entries.clear();
+        // Whoever still waits for a picture reads it itself.
+        read.notify_all();
     }
 
-    // The picture read ahead for path, waiting for it while it is being read; false when none is owed for path.
+    // The picture read ahead for path; false when none is owed for path. One the thread has not come to yet is read
+    // here (on a busy machine the thread may not run for a while); one it is reading is waited for.
     bool take(const QString &path, QImage *image)
     {
+        if (claim(path))
+            store(path, readPictureFile(path));
         std::unique_lock<std::mutex> lock(mutex);
         read.wait(lock, [this, &path] {
             const auto entry = entries.find(path);
-            return entry == entries.end() || entry->second.read;
+            return entry == entries.end() || entry->second.state == Entry::Read;
         });
         const auto entry = entries.find(path);
         if (entry == entries.end())
@@ -102,10 +101,33 @@ public:
 private:
     struct Entry
     {
+        enum State { Waiting, Reading, Read };
         QImage image;
         int owed = 0;
-        bool read = false;
+        State state = Waiting;
     };
+
+    // Whether the caller is the one to read path: nobody has begun it yet.
+    bool claim(const QString &path)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        const auto entry = entries.find(path);
+        if (entry == entries.end() || entry->second.state != Entry::Waiting)
+            return false;
+        entry->second.state = Entry::Reading;
+        return true;
+    }
+
+    void store(const QString &path, QImage image)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        const auto entry = entries.find(path);
+        if (entry != entries.end()) {
+            entry->second.image = std::move(image);
+            entry->second.state = Entry::Read;
+        }
+        read.notify_all();
+    }
 
     std::mutex mutex;
     std::condition_variable read;

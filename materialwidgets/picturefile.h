@@ -17,9 +17,10 @@ QImage readPicture(const QString &path);
 
 // Reads the compiled-in pictures at paths (":/..." only: they never change) on a thread of its own, in that order,
 // while the caller goes on: a start decodes the pictures of its first frame while it connects to the display and
-// builds its window. readPicture hands each one over, waiting for it when it is still being read; a path listed n
-// times is handed over n times, then read as any other. Call it after the application object exists (the reader
-// of a format may be a plugin). A second call first ends the one before as dropPrefetchedPictures does.
+// builds its window. readPicture hands each one over, waiting for it while the thread reads it and reading it itself
+// when the thread has not come to it yet; a path listed n times is handed over n times, then read as any other. Call it
+// after the application object exists (the reader of a format may be a plugin). A second call first ends the one before
+// as dropPrefetchedPictures does.
 void prefetchPictures(const QStringList &paths);
 
 // Waits for the prefetch thread and lets go of what it read and nobody took.
