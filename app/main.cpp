@@ -6,10 +6,13 @@
 #include "core/idlememory.h"
 #include "core/singleinstance.h"
 #include "devicelink/broadcastsocket.h"
+#include "materialwidgets/picturefile.h"
 #include "model/guestmessagemodel.h"
 #include "model/projectswitch.h"
+#include "pages/rooms/pagehome.h"
 #include "resources/stationresources.h"
 #include "shell/mainwindow.h"
+#include "shell/menubar.h"
 #include "shell/mydialog.h"
 #include "shell/orvmessagebox.h"
 #include "shell/pageids.h"
@@ -17,6 +20,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFontDatabase>
 #include <QScreen>
 #include <QTimer>
 
@@ -84,6 +88,34 @@ private:
     std::thread reader;
 };
 
+// Reads the list of the system's fonts on a thread of its own while the main window's native surface is made (the
+// display's graphics integration is loaded then). The first text the window measures would otherwise read the list
+// there, before the window's first frame. The list is the process's one font database, kept under its own lock:
+// the main thread measuring text meanwhile only waits for it.
+class FontListWarmUp
+{
+public:
+    FontListWarmUp()
+        : reader([] {
+              QFontDatabase database;
+              database.families();
+          })
+    {
+    }
+    ~FontListWarmUp() { wait(); }
+    FontListWarmUp(const FontListWarmUp &) = delete;
+    FontListWarmUp &operator=(const FontListWarmUp &) = delete;
+
+    void wait()
+    {
+        if (reader.joinable())
+            reader.join();
+    }
+
+private:
+    std::thread reader;
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -126,6 +158,9 @@ int main(int argc, char **argv)
     }
 
     initStationResources();
+    // The pictures of the first frames are decoded on a thread of their own while the window is being built and
+    // the display connects it.
+    prefetchPictures(MenuBar::startPictures() + PageHome::startPictures());
     loadAppSettings();
     // The messages staff see: one model for the strip, the alarm dialog and the room cards, alive until the end.
     GuestMessageModel messages;
@@ -163,17 +198,25 @@ int main(int argc, char **argv)
 
     int result = 0;
     fontConfig.wait();
+    FontListWarmUp fontList;
     {
         MainWindow window(nullptr, beforeHomePage);
         window.show();
         if (MyDialog *home = window.page(trPageId(PageId::Home)))
-            new AfterFirstPaint(home, storeAfterHomePage);
+            new AfterFirstPaint(home, [&storeAfterHomePage] {
+                dropPrefetchedPictures();
+                storeAfterHomePage();
+            });
         QTimer::singleShot(idleMemoryDelayMs, &app, storeAfterHomePage);
         // What reading the project and drawing the first frame held only for a while goes back once it is done.
-        QTimer::singleShot(idleMemoryDelayMs, &app, [] { releaseIdleMemory(); });
+        QTimer::singleShot(idleMemoryDelayMs, &app, [] {
+            dropPrefetchedPictures();
+            releaseIdleMemory();
+        });
         result = app.exec();
     }
     storeAfterHomePage();
+    dropPrefetchedPictures();
 
     // The project database is let go while the SQL module still stands: the process-wide connection object
     // outlives main, and by then the module's own registry may already have been torn down.

@@ -12,11 +12,12 @@
 //     scripts/netns-run build-rel/bench/bench_startup [--rounds N] [--settle-ms MS] [--rooms N] [--smoke]
 // Every program is started on the offscreen platform, and again on a virtual X display (an Xvfb server of
 // 1920x1080 that the bench starts itself) when Xvfb is installed; without it the X display run is left out.
-// Prints "name value" lines: the medians over the rounds, and the ratios of the station to the bare window; the
-// figures of the X display run carry "x11_" after their first word. The start-up is given twice: as wall time from
-// launch to the awaited frame (startup_*), and as the CPU time the process had used by then (startup_cpu_*), which
-// a busy machine does not stretch. In each round the bare window, the first start and the hotel take turns, and
-// the ratios are also taken within each round (a start beside the bare window started just before or after it):
+// Prints "name value" lines: the medians over the rounds (11 unless --rounds says otherwise), and the ratios of the
+// station to the bare window; the figures of the X display run carry "x11_" after their first word. The start-up is
+// given twice: as wall time from launch to the awaited frame (startup_*), and as the CPU time the process had used by
+// then (startup_cpu_*), which a busy machine does not stretch. In each round the bare window, the first start and the
+// hotel take turns, and the ratios are also taken within each round (a start beside the bare window started just before
+// or after it):
 // *_ratio_rounds_median with the quartiles *_ratio_rounds_q1 and *_q3 for their spread. --smoke starts each program
 // once per platform, with a hotel of 30 rooms and a short settle, and fails on any start that does not show its awaited
 // frame.
@@ -324,7 +325,9 @@ int main(int argc, char **argv)
                      "bench_startup starts the station, which opens its ports: run it through scripts/netns-run\n");
         return smoke && !privatenetwork::required() ? benchmode::skipped : 2;
     }
-    int rounds = smoke ? 1 : 7;
+    // A start beside the bare window varies with what else the machine runs: eleven rounds keep one busy round from
+    // moving the medians.
+    int rounds = smoke ? 1 : 11;
     int settleMs = smoke ? 200 : 1500;
     if (smoke)
         hotelRooms = 30;

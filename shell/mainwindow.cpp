@@ -53,11 +53,14 @@ void MainWindow::setMessageBarMaker(const MessageBarMaker &maker)
 MainWindow::MainWindow(QWidget *parent, const std::function<void()> &beforeHomePage)
     : QMainWindow(parent), snackbar(new QtMaterialSnackbar(nullptr)), ui(new Ui::MainWindow)
 {
-    ui->setupUi(this);
-
     // Frameless and translucent; paintEvent makes every pixel opaque again in the application colour.
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
+    // The native surface is made first: the display's graphics integration it loads is the longest step of the
+    // start, and work that may run beside it on other threads (the font list) runs meanwhile.
+    create();
+
+    ui->setupUi(this);
     snackbar->setParent(this);
 
     QPalette pal = palette();

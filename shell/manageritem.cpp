@@ -15,6 +15,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPixmapCache>
+#include <QtMath>
 
 namespace {
 
@@ -27,6 +29,36 @@ int &rotationMs()
 const QColor alarmColor(0xE3, 0x51, 0x51);
 const QColor serviceColor(0xAB, 0xD2, 0x65);
 const QColor addCircleColor(0x1F, 0x29, 0x33);
+
+// The card's picture inside the card's rounded corners, as drawing it through a rounded clip leaves it, kept in the
+// pixmap cache: a card is painted again at each turn of its message line and each press, and clipping the picture
+// to the corners was most of what a paint cost. Keyed by the picture's own cache key, so a picture read anew (a file
+// changed on disk) is clipped anew.
+QPixmap roundedPicture(const QPixmap &picture, const QSize &size, qreal ratio)
+{
+    if (picture.isNull() || size.isEmpty())
+        return QPixmap();
+    const QString key = QLatin1String("station_rounded:") + QString::number(picture.cacheKey()) + QLatin1Char(':') +
+                        QString::number(size.width()) + QLatin1Char('x') + QString::number(size.height()) +
+                        QLatin1Char('@') + QString::number(ratio);
+    QPixmap rounded;
+    if (QPixmapCache::find(key, &rounded))
+        return rounded;
+    rounded = QPixmap(QSize(qCeil(size.width() * ratio), qCeil(size.height() * ratio)));
+    rounded.setDevicePixelRatio(ratio);
+    rounded.fill(Qt::transparent);
+    {
+        QPainter painter(&rounded);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRect area(QPoint(0, 0), size);
+        QPainterPath clip;
+        clip.addRoundedRect(area, 10, 10, Qt::AbsoluteSize);
+        painter.setClipPath(clip);
+        painter.drawPixmap(area, picture);
+    }
+    QPixmapCache::insert(key, rounded);
+    return rounded;
+}
 
 } // namespace
 
@@ -259,13 +291,11 @@ void ManagerItem::paintEvent(QPaintEvent *event)
     case RoomTemplateTile:
     case RoomTile:
     case MoodTile: {
-        painter.save();
-        QPainterPath clip;
-        clip.addRoundedRect(r, 10, 10, Qt::AbsoluteSize);
-        painter.setClipPath(clip);
-        if (!path.isEmpty())
-            painter.drawPixmap(r, picturePixmap(path));
-        painter.restore();
+        if (!path.isEmpty()) {
+            const QPixmap picture = roundedPicture(picturePixmap(path), r.size(), devicePixelRatioF());
+            if (!picture.isNull())
+                painter.drawPixmap(r.topLeft(), picture);
+        }
         if (m_type != MoodTile && m_line.shown)
             paintMessageLine(painter);
         break;

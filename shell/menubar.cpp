@@ -15,6 +15,25 @@
 #include <QImage>
 #include <QPixmap>
 
+namespace {
+const QString homePicture = QStringLiteral(":/myImages/png/icon-navigation-home.png");
+const QString logoPicture = QStringLiteral(":/myImages/png/ORV Logo.png");
+const QString messagePicture = QStringLiteral(":/myImages/png/icon-navigation-bell.png");
+const QString logPicture = QStringLiteral(":/myImages/png/icon-system-log.png");
+const QString backPicture = QStringLiteral(":/myImages/png/icon-navigation-back.png");
+const QString roomsPicture = QStringLiteral(":/myImages/png/icon-navigation-rooms.png");
+const QString localNetworkPicture = QStringLiteral(":/myImages/png/network/icon-connection-localnetwork.png");
+const QString settingPicture = QStringLiteral(":/myImages/png/icon-remote-settings.png");
+} // namespace
+
+QStringList MenuBar::startPictures()
+{
+    // The labels' pictures in the order they are made, then the network's as the start first shows it: the local
+    // network, not connected.
+    return {homePicture, logoPicture,  messagePicture,      logPicture,     backPicture,
+            homePicture, roomsPicture, localNetworkPicture, settingPicture, localNetworkPicture};
+}
+
 MenuBar::MenuBar(QWidget *parent) : QWidget(parent)
 {
     initStationResources();
@@ -25,22 +44,20 @@ MenuBar::MenuBar(QWidget *parent) : QWidget(parent)
     setPalette(pal);
     setFixedHeight(30);
 
-    labelProjectIcon = iconLabel(":/myImages/png/icon-navigation-home.png", tr("Project"), "labelProjectIcon");
+    labelProjectIcon = iconLabel(homePicture, tr("Project"), "labelProjectIcon");
     labelProject = new QtMaterialLabel(QString(), this, Qt::WindowFlags());
     labelProject->setObjectName("labelProject");
-    labelLogo =
-        iconLabel(":/myImages/png/ORV Logo.png", tr("The best display effect is 1920*1080 resolution"), "labelLogo");
+    labelLogo = iconLabel(logoPicture, tr("The best display effect is 1920*1080 resolution"), "labelLogo");
     labelLogo->setFixedSize(44, 16);
-    labelMessage = iconLabel(":/myImages/png/icon-navigation-bell.png", tr("Message"), "labelMessage");
-    labelLog = iconLabel(":/myImages/png/icon-system-log.png", tr("Log"), "labelLog");
-    labelBack = iconLabel(":/myImages/png/icon-navigation-back.png", tr("Back"), "labelBack");
+    labelMessage = iconLabel(messagePicture, tr("Message"), "labelMessage");
+    labelLog = iconLabel(logPicture, tr("Log"), "labelLog");
+    labelBack = iconLabel(backPicture, tr("Back"), "labelBack");
     labelTitle = new QtMaterialLabel(QString(), this, Qt::WindowFlags());
     labelTitle->setObjectName("labelTitle");
-    labelHome = iconLabel(":/myImages/png/icon-navigation-home.png", tr("Home"), "labelHome");
-    labelRooms = iconLabel(":/myImages/png/icon-navigation-rooms.png", tr("Rooms"), "labelRooms");
-    labelNetwork =
-        iconLabel(":/myImages/png/network/icon-connection-localnetwork.png", tr("Local Network"), "labelNetwork");
-    labelSetting = iconLabel(":/myImages/png/icon-remote-settings.png", tr("Setting"), "labelSetting");
+    labelHome = iconLabel(homePicture, tr("Home"), "labelHome");
+    labelRooms = iconLabel(roomsPicture, tr("Rooms"), "labelRooms");
+    labelNetwork = iconLabel(localNetworkPicture, tr("Local Network"), "labelNetwork");
+    labelSetting = iconLabel(settingPicture, tr("Setting"), "labelSetting");
 
     pushButtonMinimize = new QtMaterialIconButton(QtMaterialTheme::icon("content", "remove"), this);
     pushButtonMinimize->setObjectName("pushButtonMinimize");

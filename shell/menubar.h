@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 
@@ -25,6 +26,9 @@ class MenuBar : public QWidget
 
 public:
     explicit MenuBar(QWidget *parent);
+
+    // The pictures a start reads for the bar, in the order it reads them (each as often as it is read).
+    static QStringList startPictures();
 
     // Home mode shows the project, the logo, Message and Log; page mode shows Back, the page title, Home and
     // Rooms instead.

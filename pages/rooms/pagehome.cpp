@@ -4,7 +4,10 @@
 #include "devicelink/stationhub.h"
 #include "materialwidgets/qtmaterialcanvas.h"
 #include "materialwidgets/qtmaterialgroupbox.h"
+#include "pages/rooms/homemanager3dviewiconitem.h"
 #include "pages/rooms/homemanageritem.h"
+#include "pages/rooms/homemanagerroomsiconitem.h"
+#include "shell/manageritem.h"
 #include "shell/pageids.h"
 #include "shell/settingitem.h"
 #include "shell/tilegrid.h"
@@ -34,19 +37,34 @@ PageHome::PageHome(const QString &id, const QString &name, QWidget *parent) : My
     StationHub::onPageEnter(this, [this](const QString &, const QString &) { slotsPageEnter(); });
 }
 
+namespace {
+
+struct Kind
+{
+    const char *pageId;
+    const char *picture;
+};
+
+const Kind kinds[] = {
+    {PageId::Lighting, ":/myImages/png/edit_room/icon-room-lighting.png"},
+    {PageId::AC, ":/myImages/png/edit_room/icon-room-ac.png"},
+    {PageId::FloorHeat, ":/myImages/png/edit_room/icon-room-floorheat.png"},
+    {PageId::Moods, ":/myImages/png/edit_room/icon-room-moods.png"},
+};
+
+} // namespace
+
+QStringList PageHome::startPictures()
+{
+    QStringList pictures{ManagerItem::picturePathOf(RoomTile, QStringLiteral("room_1")),
+                         HomeManager3DViewIconItem::picture, HomeManagerRoomsIconItem::picture};
+    for (const Kind &kind : kinds)
+        pictures.append(QString::fromLatin1(kind.picture));
+    return pictures;
+}
+
 QGridLayout *PageHome::loadItems()
 {
-    struct Kind
-    {
-        const char *pageId;
-        const char *picture;
-    };
-    static const Kind kinds[] = {
-        {PageId::Lighting, ":/myImages/png/edit_room/icon-room-lighting.png"},
-        {PageId::AC, ":/myImages/png/edit_room/icon-room-ac.png"},
-        {PageId::FloorHeat, ":/myImages/png/edit_room/icon-room-floorheat.png"},
-        {PageId::Moods, ":/myImages/png/edit_room/icon-room-moods.png"},
-    };
     auto *grid = new TileGrid(groupBoxItems, deviceKindCardSize, deviceKindCardSize, this);
     grid->begin(gScreenWidth);
     for (const Kind &kind : kinds) {

@@ -4,6 +4,8 @@
 
 #include "shell/mydialog.h"
 
+#include <QStringList>
+
 class HomeManagerItem;
 class QGridLayout;
 class QtMaterialGroupBox;
@@ -19,6 +21,10 @@ public:
     QtMaterialGroupBox *deviceKindBox() const { return groupBoxItems; }
 
     static const int deviceKindCardSize = 192;
+
+    // The pictures Home's first frame shows, in the order it paints them: the picture a new room starts with
+    // (where rooms keep theirs, the cards' format), the strip's two tiles and the device-kind cards.
+    static QStringList startPictures();
 
 public slots:
     // Reloads the room cards when Home is the page entered.

@@ -23,6 +23,8 @@ private slots:
     void misnamedAndMissingFiles_data();
     void misnamedAndMissingFiles();
     void pixmapCacheFollowsTheFile();
+    void prefetchHandsOverEachReadOnce();
+    void prefetchLeavesFilesOutsideTheResources();
 
 private:
     QTemporaryDir dir;
@@ -127,6 +129,51 @@ void TestPictureFile::pixmapCacheFollowsTheFile()
     const QPixmap after = picturePixmap(path);
     QCOMPARE(after.size(), QSize(30, 12));
     QCOMPARE(after.toImage().pixelColor(0, 0), QColor(Qt::blue));
+}
+
+void TestPictureFile::prefetchHandsOverEachReadOnce()
+{
+    const QString home = ":/myImages/png/icon-navigation-home.png";
+    const QString room = ":/myImages/jpg/room/room_1.jpg";
+    const QImage homeRead = readPicture(home);
+    const QImage roomRead = readPicture(room);
+    QVERIFY(!homeRead.isNull());
+    QVERIFY(!roomRead.isNull());
+
+    prefetchPictures({home, room, home});
+    QCOMPARE(prefetchedPicturesOwed(), 3);
+    QCOMPARE(readPicture(room), roomRead);
+    QCOMPARE(prefetchedPicturesOwed(), 2);
+    QCOMPARE(readPicture(home), homeRead);
+    QCOMPARE(readPicture(home), homeRead);
+    QCOMPARE(prefetchedPicturesOwed(), 0);
+    // Handed over as often as listed; after that read as any other.
+    QCOMPARE(readPicture(home), homeRead);
+    QCOMPARE(prefetchedPicturesOwed(), 0);
+
+    // What nobody took is let go; a second prefetch replaces the first.
+    prefetchPictures({home, room});
+    prefetchPictures({room});
+    QCOMPARE(prefetchedPicturesOwed(), 1);
+    dropPrefetchedPictures();
+    QCOMPARE(prefetchedPicturesOwed(), 0);
+    QCOMPARE(readPicture(room), roomRead);
+}
+
+void TestPictureFile::prefetchLeavesFilesOutsideTheResources()
+{
+    // A project's picture may change on disk at any time: it is always read when asked for.
+    QImage before(12, 8, QImage::Format_RGB32);
+    before.fill(Qt::blue);
+    const QString path = dir.filePath("photo_prefetch.png");
+    QVERIFY(before.save(path, "PNG"));
+    prefetchPictures({path});
+    QCOMPARE(prefetchedPicturesOwed(), 0);
+    QImage after(12, 8, QImage::Format_RGB32);
+    after.fill(Qt::green);
+    QVERIFY(after.save(path, "PNG"));
+    QCOMPARE(readPicture(path).convertToFormat(QImage::Format_RGB32), after);
+    dropPrefetchedPictures();
 }
 
 QTEST_MAIN(TestPictureFile)
