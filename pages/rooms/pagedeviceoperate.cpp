@@ -9,6 +9,7 @@
 #include "materialwidgets/qtmaterialcanvas.h"
 #include "materialwidgets/qtmaterialgroupbox.h"
 #include "materialwidgets/qtmateriallabel.h"
+#include "model/devicerecordloaders.h"
 #include "model/occupancysession.h"
 #include "model/roomsessions.h"
 #include "panels/refreshingctrl.h"
@@ -267,12 +268,18 @@ void PageDeviceOperate::readRooms(int milliseconds)
     // A hidden page reads nothing until it is entered again.
     if (!isVisible())
         wanted = 0;
+    // A few rooms at a time, each few read with one statement a table: a statement a room would cost more than the
+    // rest of making the room.
     while (int(rooms.size()) < wanted && (milliseconds < 0 || slice.elapsed() < milliseconds)) {
         const int index = int(rooms.size());
-        auto room = std::make_unique<RoomSessions>(roomIds.at(index), kind.mode);
-        room->setListeningRule([this] { return isVisible(); });
-        room->setWaiting(passRunning);
-        rooms.push_back(std::move(room));
+        const QVector<RoomDeviceRecords> read =
+            loadRoomsDeviceRecords(roomIds.mid(index, qMin(roomsPerRead, wanted - index)), kind.mode);
+        for (const RoomDeviceRecords &records : read) {
+            auto room = std::make_unique<RoomSessions>(records, kind.mode);
+            room->setListeningRule([this] { return isVisible(); });
+            room->setWaiting(passRunning);
+            rooms.push_back(std::move(room));
+        }
     }
     if (passRunning)
         startDueRooms();

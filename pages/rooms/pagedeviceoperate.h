@@ -75,6 +75,9 @@ public:
     // The longest a slice of reading rooms runs before it leaves the rest to the next pass of the event loop; the
     // slice of the entry itself is shorter, so that the cards in view are shown soon (they need a few rooms only).
     static constexpr int sliceMilliseconds = 10;
+    // How many rooms are read together (with one statement a table), as many as one statement takes: a few hundred
+    // microseconds' work, so that a slice ends close to its time.
+    static constexpr int roomsPerRead = 32;
     static constexpr int entrySliceMilliseconds = 4;
     // After the entry the reading waits until a card of the view has been painted, so that its slices do not come
     // between the entry and the view on screen; at most this long.
