@@ -145,12 +145,17 @@ void PageDeviceOperate::hideEvent(QHideEvent *event)
     droppedCards.clear();
     passRunning = false;
     staggerTimer.stop();
+    // The rooms without a card go. They stop hearing all at once; the rooms of the cards kept hear by a flag of
+    // their own from now on.
+    silenceRooms();
+    for (const int k : madeCards.keys()) {
+        if (rooms.at(size_t(k)))
+            rooms.at(size_t(k))->setListeningRule(listeningRule());
+    }
+    stopRunningRooms(true);
     for (size_t k = 0; k < rooms.size(); ++k) {
-        if (!rooms[k] || madeCards.contains(int(k)))
-            continue;
-        rooms[k]->stop();
-        rooms[k]->setListeningRule([] { return false; });
-        dropped.push_back(std::move(rooms[k]));
+        if (rooms[k] && !madeCards.contains(int(k)))
+            dropped.push_back(std::move(rooms[k]));
     }
     // Freed once the page shown instead has its view on screen.
     if (!dropped.empty())
@@ -176,14 +181,46 @@ void PageDeviceOperate::dropAll()
     passRunning = false;
     staggerTimer.stop();
     // Until they are freed the last entry's sessions neither hear nor send anything.
+    silenceRooms();
+    stopRunningRooms(false);
     for (auto &room : rooms) {
-        if (!room)
-            continue;
-        room->stop();
-        room->setListeningRule([] { return false; });
-        dropped.push_back(std::move(room));
+        if (room)
+            dropped.push_back(std::move(room));
     }
     rooms.clear();
+    startedUpTo = 0;
+    switchedAll = false;
+    carded.clear();
+}
+
+std::function<bool()> PageDeviceOperate::listeningRule() const
+{
+    return [this, on = hearing] { return *on && isVisible(); };
+}
+
+void PageDeviceOperate::silenceRooms()
+{
+    *hearing = false;
+    hearing = std::make_shared<bool>(true);
+}
+
+void PageDeviceOperate::stopRunningRooms(bool skipCards)
+{
+    // A hotel's page holds thousands of rooms, most of which never ran anything: the page change stops every
+    // session through the hub in any case, and going over all of them again held the event loop for a tenth of a
+    // second. Only the rooms that can run something are stopped here: those the refresh passes of this entry
+    // started, those that had a card (their panels control them), and every room once the All switch went.
+    const auto stopRoom = [&](int k) {
+        if (k < int(rooms.size()) && rooms.at(size_t(k)) && !(skipCards && madeCards.contains(k)))
+            rooms.at(size_t(k))->stop();
+    };
+    const int last = switchedAll ? int(rooms.size()) : qMin(startedUpTo, int(rooms.size()));
+    for (int k = 0; k < last; ++k)
+        stopRoom(k);
+    for (const int k : qAsConst(carded)) {
+        if (k >= last)
+            stopRoom(k);
+    }
 }
 
 bool PageDeviceOperate::freeDropped(const QElapsedTimer &slice, int milliseconds)
@@ -276,7 +313,7 @@ void PageDeviceOperate::readRooms(int milliseconds)
             loadRoomsDeviceRecords(roomIds.mid(index, qMin(roomsPerRead, wanted - index)), kind.mode);
         for (const RoomDeviceRecords &records : read) {
             auto room = std::make_unique<RoomSessions>(records, kind.mode);
-            room->setListeningRule([this] { return isVisible(); });
+            room->setListeningRule(listeningRule());
             room->setWaiting(passRunning);
             rooms.push_back(std::move(room));
         }
@@ -310,6 +347,7 @@ void PageDeviceOperate::startDueRooms()
         if (RoomSessions *room = rooms.at(size_t(nextToStart++)).get())
             room->startRefresh();
     }
+    startedUpTo = qMax(startedUpTo, nextToStart);
     if (nextToStart < int(rooms.size()))
         staggerTimer.start(int(qMax<qint64>(0, 100LL * nextToStart - passClock.elapsed())));
     // A room not read yet starts as it is read.
@@ -415,6 +453,7 @@ void PageDeviceOperate::makeCard(int index)
     // styled over again.
     auto *card = new RoomItem(*rooms.at(size_t(index)), groupBoxRooms);
     ++m_cardsMade;
+    carded.insert(index);
     card->installEventFilter(this);
     madeCards.insert(index, card);
     grid->addWidget(card, index, 0);
@@ -521,6 +560,7 @@ void PageDeviceOperate::switchAll(int state)
     if (!isVisible())
         return;
     readUpTo(roomIds.size() - 1);
+    switchedAll = true;
     for (const auto &room : rooms) {
         if (room)
             room->switchAll(state);

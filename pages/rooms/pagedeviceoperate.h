@@ -23,9 +23,11 @@
 #include <QMap>
 #include <QMargins>
 #include <QPointer>
+#include <QSet>
 #include <QTimer>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -133,6 +135,13 @@ private:
     // The rows from the top of the grid to the bottom of the view, and one more.
     int rowsInView() const;
 
+    // Who says whether the sessions read now hear their devices: this entry's flag, and the page on show.
+    std::function<bool()> listeningRule() const;
+    // Every session given the rule before now stops hearing.
+    void silenceRooms();
+    // Stops the rooms that may run something of their own (the cards' with skipCards left out).
+    void stopRunningRooms(bool skipCards);
+
     // Makes the cards of the rows in or near the part of the grid its canvas shows, drops those far from it.
     void makeCardsInView();
     void makeCard(int index);
@@ -165,6 +174,15 @@ private:
     QElapsedTimer passClock;
     int nextToStart = 0;
     QTimer staggerTimer;
+
+    // The flag of the listening rule given to the sessions of this entry (one for all of them, so that thousands
+    // of rooms stop hearing at once).
+    std::shared_ptr<bool> hearing = std::make_shared<bool>(true);
+    // What of this entry may run besides what the hub's stop ends: the rooms the refresh passes started (those
+    // before startedUpTo), every room once the All switch went, and the rooms that had a card.
+    int startedUpTo = 0;
+    bool switchedAll = false;
+    QSet<int> carded;
 
     QMap<int, QPointer<RoomItem>> madeCards;
     bool making = false;
