@@ -50,45 +50,130 @@ const char *columnName(ClimateColumn column)
 
 } // namespace
 
+namespace {
+
+// The columns of a row, in the order of the reader's indexes below.
+enum Column {
+    IdColumn,
+    NumberColumn,
+    TypeColumn,
+    RemarkColumn,
+    SubnetColumn,
+    DeviceColumn,
+    ChannelColumn,
+    StatusColumn,
+    ModeColumn,
+    SpeedColumn,
+    SetPointColumn,
+    CoolSetPointColumn,
+    HeatSetPointColumn,
+    AutoSetPointColumn,
+    DrySetPointColumn,
+    TemperatureUnitColumn,
+    FunctionColumn,
+    HighLimitColumn,
+    LowLimitColumn,
+    RoomTemperatureColumn,
+    RoomTemperatureTypeColumn,
+    OriginalTypeColumn,
+    VersionColumn,
+    RoomColumn
+};
+
+ColumnIndexes rowColumns()
+{
+    return ColumnIndexes({"id",
+                          "air_conditioner_no",
+                          "air_conditioner_type",
+                          "remark",
+                          "subnet_id",
+                          "device_id",
+                          "channel",
+                          "status",
+                          "mode",
+                          "speed",
+                          "current_temperature",
+                          "current_cool_temperature",
+                          "current_heat_temperature",
+                          "current_auto_temperature",
+                          "current_dry_temperature",
+                          "temperature_unit",
+                          "function",
+                          "high_limit",
+                          "low_limit",
+                          "room_temperature",
+                          "room_temperature_type",
+                          "original_type",
+                          "version",
+                          "room_id"});
+}
+
+ClimateRow rowOf(const QSqlQuery &query, ColumnIndexes &columns)
+{
+    columns.resolve(query);
+    ClimateRow row;
+    row.id = columns.integer(query, IdColumn);
+    row.number = columns.integer(query, NumberColumn);
+    row.type = columns.integer(query, TypeColumn);
+    row.remark = columns.text(query, RemarkColumn);
+    row.subnet = columns.integer(query, SubnetColumn);
+    row.device = columns.integer(query, DeviceColumn);
+    row.channel = columns.integer(query, ChannelColumn);
+    row.status = columns.integer(query, StatusColumn);
+    row.mode = columns.integer(query, ModeColumn);
+    row.speed = columns.integer(query, SpeedColumn);
+    row.setPoint = columns.integer(query, SetPointColumn);
+    row.coolSetPoint = columns.integer(query, CoolSetPointColumn);
+    row.heatSetPoint = columns.integer(query, HeatSetPointColumn);
+    row.autoSetPoint = columns.integer(query, AutoSetPointColumn);
+    row.drySetPoint = columns.integer(query, DrySetPointColumn);
+    row.temperatureUnit = columns.integer(query, TemperatureUnitColumn);
+    row.function = columns.text(query, FunctionColumn);
+    row.highLimit = columns.text(query, HighLimitColumn);
+    row.lowLimit = columns.text(query, LowLimitColumn);
+    row.roomTemperature = columns.integer(query, RoomTemperatureColumn);
+    row.roomTemperatureType = columns.integer(query, RoomTemperatureTypeColumn);
+    row.originalType = columns.integer(query, OriginalTypeColumn);
+    row.version = columns.text(query, VersionColumn);
+    row.roomId = columns.integer(query, RoomColumn);
+    return row;
+}
+
+} // namespace
+
 ClimateRow rowFromQuery(const QSqlQuery &query)
 {
-    const QSqlRecord record = query.record();
-    ClimateRow row;
-    row.id = recordColumnInt(record, "id");
-    row.number = recordColumnInt(record, "air_conditioner_no");
-    row.type = recordColumnInt(record, "air_conditioner_type");
-    row.remark = recordColumnText(record, "remark");
-    row.subnet = recordColumnInt(record, "subnet_id");
-    row.device = recordColumnInt(record, "device_id");
-    row.channel = recordColumnInt(record, "channel");
-    row.status = recordColumnInt(record, "status");
-    row.mode = recordColumnInt(record, "mode");
-    row.speed = recordColumnInt(record, "speed");
-    row.setPoint = recordColumnInt(record, "current_temperature");
-    row.coolSetPoint = recordColumnInt(record, "current_cool_temperature");
-    row.heatSetPoint = recordColumnInt(record, "current_heat_temperature");
-    row.autoSetPoint = recordColumnInt(record, "current_auto_temperature");
-    row.drySetPoint = recordColumnInt(record, "current_dry_temperature");
-    row.temperatureUnit = recordColumnInt(record, "temperature_unit");
-    row.function = recordColumnText(record, "function");
-    row.highLimit = recordColumnText(record, "high_limit");
-    row.lowLimit = recordColumnText(record, "low_limit");
-    row.roomTemperature = recordColumnInt(record, "room_temperature");
-    row.roomTemperatureType = recordColumnInt(record, "room_temperature_type");
-    row.originalType = recordColumnInt(record, "original_type");
-    row.version = recordColumnText(record, "version");
-    row.roomId = recordColumnInt(record, "room_id");
-    return row;
+    ColumnIndexes columns = rowColumns();
+    return rowOf(query, columns);
 }
 
 StoreRead<QList<ClimateRow>> loadRows(int roomId, ClimateKind kind)
 {
-    // Kept prepared: a device page reads it for every room of a hotel.
+    // Kept prepared: the room tabs and 3D views read it room by room. Rows that share a number keep the order they
+    // were stored in.
     const int first = kind == ClimateKind::AirConditioners ? 0 : 2;
     return readStorePreparedRows<QList<ClimateRow>>(
         "select * from tbl_air_conditioner where room_id=? and (air_conditioner_no=? or air_conditioner_no=?) order "
-        "by air_conditioner_no asc",
+        "by air_conditioner_no asc,id asc",
         {roomId, first, first + 1}, rowFromQuery);
+}
+
+StoreRead<QHash<int, QList<ClimateRow>>> loadRowsOfRooms(const QVector<int> &roomIds, ClimateKind kind)
+{
+    QHash<int, QList<ClimateRow>> rooms;
+    ColumnIndexes columns = rowColumns();
+    const std::optional<StoreFailure> failure = readRoomParts(
+        QString::asprintf("select * from tbl_air_conditioner where room_id in (%%1) and "
+                          "(air_conditioner_no=%d or air_conditioner_no=%d) order by room_id asc,"
+                          "air_conditioner_no asc,id asc",
+                          kind == ClimateKind::AirConditioners ? 0 : 2, kind == ClimateKind::AirConditioners ? 1 : 3),
+        roomIds, [&](const QSqlQuery &query) {
+            const ClimateRow row = rowOf(query, columns);
+            rooms[row.roomId].append(row);
+        });
+    if (failure)
+        return *failure;
+    return rooms;
 }
 
 StoreRead<bool> hasRows(int roomId, ClimateKind kind)

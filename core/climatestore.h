@@ -6,8 +6,10 @@
 
 #include "core/storeread.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
+#include <QVector>
 
 #include <optional>
 
@@ -54,6 +56,9 @@ ClimateRow rowFromQuery(const QSqlQuery &query);
 
 // The room's devices of the kind by number: exactly numbers 0 and 1, or 2 and 3. For the panels and 3D views.
 StoreRead<QList<ClimateRow>> loadRows(int roomId, ClimateKind kind);
+// loadRows of many rooms at once, a few statements for all of them (queryhelpers' readRoomParts), for the pages that
+// read every room of a hotel; keyed by room id, a room without rows absent.
+StoreRead<QHash<int, QList<ClimateRow>>> loadRowsOfRooms(const QVector<int> &roomIds, ClimateKind kind);
 // Whether loadRows would find a row.
 StoreRead<bool> hasRows(int roomId, ClimateKind kind);
 // The rooms that have a row of the kind's two numbers, in one statement for a whole hotel (no order).

@@ -98,36 +98,103 @@ bool storeRoomRow(const QString &table, const QStringList &columns, const QVaria
 
 // ---- Lights ----------------------------------------------------------------------------------------------------
 
+namespace {
+
+// The columns of a light row, in the order of the reader's indexes below.
+enum LightColumn {
+    LightIdColumn,
+    LightTypeColumn,
+    LightRemarkColumn,
+    LightSubnetColumn,
+    LightDeviceColumn,
+    LightChannelColumn,
+    LightIconOnColumn,
+    LightIconOffColumn,
+    LightBrightnessColumn,
+    LightUsIdColumn,
+    LightFadeColumn,
+    LightRgbColumn,
+    LightOriginalTypeColumn,
+    LightVersionColumn,
+    LightRoomColumn
+};
+
+ColumnIndexes lightColumns()
+{
+    return ColumnIndexes({"light_id", "light_type", "light_remark", "subnet_id", "device_id", "channel",
+                          "icon_name_of_light_on", "icon_name_of_light_off", "brightness", "us_id", "fade", "rgb",
+                          "original_type", "version", "room_id"});
+}
+
+LightChannelRow lightRowOf(const QSqlQuery &query, ColumnIndexes &columns)
+{
+    columns.resolve(query);
+    LightChannelRow row;
+    row.lightId = columns.integer(query, LightIdColumn);
+    row.lightType = columns.integer(query, LightTypeColumn);
+    row.remark = columns.text(query, LightRemarkColumn);
+    row.subnetId = columns.integer(query, LightSubnetColumn);
+    row.deviceId = columns.integer(query, LightDeviceColumn);
+    row.channel = columns.integer(query, LightChannelColumn);
+    row.iconOn = columns.text(query, LightIconOnColumn);
+    row.iconOff = columns.text(query, LightIconOffColumn);
+    row.brightness = columns.integer(query, LightBrightnessColumn);
+    row.usId = columns.integer(query, LightUsIdColumn);
+    row.fade = columns.integer(query, LightFadeColumn);
+    row.rgb = columns.integer(query, LightRgbColumn);
+    row.originalType = columns.integer(query, LightOriginalTypeColumn);
+    row.version = columns.text(query, LightVersionColumn);
+    row.roomId = columns.integer(query, LightRoomColumn);
+    return row;
+}
+
+} // namespace
+
 LightChannelRow lightRowFromQuery(const QSqlQuery &query)
 {
-    const QSqlRecord record = query.record();
-    LightChannelRow row;
-    row.lightId = recordColumnInt(record, "light_id");
-    row.lightType = recordColumnInt(record, "light_type");
-    row.remark = recordColumnText(record, "light_remark");
-    row.subnetId = recordColumnInt(record, "subnet_id");
-    row.deviceId = recordColumnInt(record, "device_id");
-    row.channel = recordColumnInt(record, "channel");
-    row.iconOn = recordColumnText(record, "icon_name_of_light_on");
-    row.iconOff = recordColumnText(record, "icon_name_of_light_off");
-    row.brightness = recordColumnInt(record, "brightness");
-    row.usId = recordColumnInt(record, "us_id");
-    row.fade = recordColumnInt(record, "fade");
-    row.rgb = recordColumnInt(record, "rgb");
-    row.originalType = recordColumnInt(record, "original_type");
-    row.version = recordColumnText(record, "version");
-    row.roomId = recordColumnInt(record, "room_id");
-    return row;
+    ColumnIndexes columns = lightColumns();
+    return lightRowOf(query, columns);
 }
 
 StoreRead<QVector<LightChannelRow>> addressedRoomLightRows(int roomId)
 {
-    // Kept prepared, as the other reads of one room's devices below: a device page makes them for every room of a
-    // hotel.
+    // Kept prepared, as the other reads of one room's devices below: the room tabs and 3D views read them room by
+    // room. Lights that share a light_id keep the order they were stored in.
     return readStorePreparedRows<QVector<LightChannelRow>>(
         "select * from tbl_light where room_id=? and (rgb=0 or rgb=1) and subnet_id >0 and device_id >0 order by "
-        "light_id asc",
+        "light_id asc,id asc",
         {roomId}, lightRowFromQuery);
+}
+
+StoreRead<QHash<int, QVector<LightChannelRow>>> addressedLightRowsOfRooms(const QVector<int> &roomIds)
+{
+    QHash<int, QVector<LightChannelRow>> rooms;
+    ColumnIndexes columns = lightColumns();
+    const std::optional<StoreFailure> failure =
+        readRoomParts("select * from tbl_light where room_id in (%1) and (rgb=0 or rgb=1) and subnet_id >0 and "
+                      "device_id >0 order by room_id asc,light_id asc,id asc",
+                      roomIds, [&](const QSqlQuery &query) {
+                          const LightChannelRow row = lightRowOf(query, columns);
+                          rooms[row.roomId].append(row);
+                      });
+    if (failure)
+        return *failure;
+    return rooms;
+}
+
+StoreRead<QHash<int, QVector<LightChannelRow>>> lightChannelRowsOfRooms(const QVector<int> &roomIds)
+{
+    QHash<int, QVector<LightChannelRow>> rooms;
+    ColumnIndexes columns = lightColumns();
+    const std::optional<StoreFailure> failure =
+        readRoomParts("select * from tbl_light where room_id in (%1) and rgb in (2,3,4) order by room_id asc,id asc",
+                      roomIds, [&](const QSqlQuery &query) {
+                          const LightChannelRow row = lightRowOf(query, columns);
+                          rooms[row.roomId].append(row);
+                      });
+    if (failure)
+        return *failure;
+    return rooms;
 }
 
 StoreRead<QVector<LightChannelRow>> roomLightRows(int roomId)
@@ -139,8 +206,10 @@ StoreRead<QVector<LightChannelRow>> roomLightRows(int roomId)
 
 StoreRead<std::optional<LightChannelRow>> lightChannelRow(int roomId, int lightId, int rgb)
 {
+    // The first row stored, when an editor left several.
     return readStorePreparedFirstRow<LightChannelRow>(
-        "select * from tbl_light where room_id=? and light_id=? and rgb=?", {roomId, lightId, rgb}, lightRowFromQuery);
+        "select * from tbl_light where room_id=? and light_id=? and rgb=? order by id asc", {roomId, lightId, rgb},
+        lightRowFromQuery);
 }
 
 StoreRead<bool> roomHasAddressedLights(int roomId)
@@ -422,6 +491,50 @@ StoreRead<std::optional<StoredSwitch>> readMaster(int roomId)
 {
     return readStorePreparedFirstRow<StoredSwitch>("select * from tbl_master where room_id=? order by id", {roomId},
                                                    [](const QSqlQuery &query) { return switchRowFrom(query, false); });
+}
+
+namespace {
+
+// The first row (by id) of each room of roomIds in table: the rooms' occupancy sensors or master switches.
+StoreRead<QHash<int, StoredSwitch>> switchesOfRooms(const char *table, bool withType, const QVector<int> &roomIds)
+{
+    QHash<int, StoredSwitch> rooms;
+    QStringList names = {"subnet_id", "device_id", "channel", "status", "room_id"};
+    if (withType)
+        names << "occupation_type";
+    ColumnIndexes columns(names);
+    const std::optional<StoreFailure> failure =
+        readRoomParts(QString("select * from %1 where room_id in (%2) order by room_id asc,id asc")
+                          .arg(QLatin1String(table), QStringLiteral("%1")),
+                      roomIds, [&](const QSqlQuery &query) {
+                          columns.resolve(query);
+                          const int roomId = columns.integer(query, 4);
+                          if (rooms.contains(roomId))
+                              return;
+                          StoredSwitch row;
+                          row.subnet = columns.integer(query, 0);
+                          row.device = columns.integer(query, 1);
+                          row.channel = columns.integer(query, 2);
+                          row.status = columns.integer(query, 3);
+                          if (withType)
+                              row.type = columns.integer(query, 5);
+                          rooms.insert(roomId, row);
+                      });
+    if (failure)
+        return *failure;
+    return rooms;
+}
+
+} // namespace
+
+StoreRead<QHash<int, StoredSwitch>> occupationsOfRooms(const QVector<int> &roomIds)
+{
+    return switchesOfRooms("tbl_occupation", true, roomIds);
+}
+
+StoreRead<QHash<int, StoredSwitch>> mastersOfRooms(const QVector<int> &roomIds)
+{
+    return switchesOfRooms("tbl_master", false, roomIds);
 }
 
 bool saveOccupation(int roomId, int type, int subnet, int device, int channel, QString &error)

@@ -8,6 +8,7 @@
 
 #include "core/storeread.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVector>
@@ -64,6 +65,13 @@ StoreRead<QVector<LightChannelRow>> addressedRoomLightRows(int roomId);
 StoreRead<QVector<LightChannelRow>> roomLightRows(int roomId);
 // The first row of one light with that rgb value (the channel rows 2 to 4 of an RGB light); none without a row.
 StoreRead<std::optional<LightChannelRow>> lightChannelRow(int roomId, int lightId, int rgb);
+
+// The same reads for many rooms at once, a few statements for all of them (queryhelpers' readRoomParts), for the
+// pages that read every room of a hotel; keyed by room id, a room without rows absent. addressedRoomLightRows of
+// each room; and every channel row (rgb 2 to 4) of each room in the order stored, whose first row of a light and
+// rgb value is lightChannelRow's.
+StoreRead<QHash<int, QVector<LightChannelRow>>> addressedLightRowsOfRooms(const QVector<int> &roomIds);
+StoreRead<QHash<int, QVector<LightChannelRow>>> lightChannelRowsOfRooms(const QVector<int> &roomIds);
 
 } // namespace DeviceStore
 
@@ -180,6 +188,10 @@ namespace DeviceStore {
 // The room's occupancy sensor / master switch: its lowest-id row (a room should have one); none without a row.
 StoreRead<std::optional<StoredSwitch>> readOccupation(int roomId);
 StoreRead<std::optional<StoredSwitch>> readMaster(int roomId);
+// readOccupation and readMaster of many rooms at once, as addressedLightRowsOfRooms: keyed by room id, a room without
+// a row absent.
+StoreRead<QHash<int, StoredSwitch>> occupationsOfRooms(const QVector<int> &roomIds);
+StoreRead<QHash<int, StoredSwitch>> mastersOfRooms(const QVector<int> &roomIds);
 
 // Stores the room's occupancy sensor / master switch with status 0 (not yet known): its rows are updated when
 // it has any, else one is added.

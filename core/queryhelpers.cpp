@@ -230,3 +230,45 @@ QSqlQuery readRowsOnce(const QString &sql, const QVariantList &values)
 {
     return gDatabase.readSql(sql, values);
 }
+
+void ColumnIndexes::resolve(const QSqlQuery &query)
+{
+    if (m_indexes.size() == m_names.size())
+        return;
+    const QSqlRecord record = query.record();
+    m_indexes.clear();
+    m_indexes.reserve(m_names.size());
+    for (const QString &name : qAsConst(m_names))
+        m_indexes.append(record.indexOf(name));
+}
+
+QVariant ColumnIndexes::value(const QSqlQuery &query, int column) const
+{
+    const int index = m_indexes.value(column, -1);
+    return index < 0 ? QVariant() : query.value(index);
+}
+
+std::optional<StoreFailure> readRoomParts(const QString &sql, const QVector<int> &roomIds,
+                                          const std::function<void(const QSqlQuery &)> &readRow)
+{
+    QStringList marks;
+    for (int i = 0; i < roomsPerStatement; ++i)
+        marks << QStringLiteral("?");
+    const QString statement = sql.arg(marks.join(QLatin1Char(',')));
+    for (int from = 0; from < roomIds.size(); from += roomsPerStatement) {
+        QVariantList values;
+        values.reserve(roomsPerStatement);
+        for (int i = 0; i < roomsPerStatement; ++i)
+            values.append(roomIds.at(from + i < roomIds.size() ? from + i : from));
+        QString error;
+        QSqlQuery query = queryPreparedRows(statement, values, &error);
+        if (!queryRan(query, &error))
+            return StoreFailure{error};
+        while (query.next())
+            readRow(query);
+        if (query.lastError().isValid())
+            return StoreFailure{query.lastError().text()};
+        query.finish();
+    }
+    return std::nullopt;
+}

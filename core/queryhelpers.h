@@ -21,6 +21,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <QVector>
 #include <QtGlobal>
 
 #include <functional>
@@ -184,3 +185,31 @@ QString queryColumnText(const QSqlQuery &query, const QString &column);
 QVariant recordColumnValue(const QSqlRecord &row, const QString &column);
 int recordColumnInt(const QSqlRecord &row, const QString &column);
 QString recordColumnText(const QSqlRecord &row, const QString &column);
+
+// Where columns are in the rows of one statement, each name looked up once (by the rule of recordColumnValue: a
+// name the result lacks reads as an empty value): for readers of many columns of many rows, which by name would
+// look every name up again in every row.
+class ColumnIndexes
+{
+public:
+    explicit ColumnIndexes(const QStringList &names) : m_names(names) {}
+    // Looks the names up in the result of query the first time only: the rows of one statement all have its
+    // columns.
+    void resolve(const QSqlQuery &query);
+    QVariant value(const QSqlQuery &query, int column) const;
+    int integer(const QSqlQuery &query, int column) const { return queryValueInt(value(query, column)); }
+    QString text(const QSqlQuery &query, int column) const { return value(query, column).toString(); }
+
+private:
+    QStringList m_names;
+    QVector<int> m_indexes;
+};
+
+// Reads for many rooms at once, for the pages that read every room of a hotel: a statement per part of the rooms
+// instead of one per room. sql names the list of a part as "%1" ("... where room_id in (%1) ..."), which becomes
+// roomsPerStatement placeholders: one statement kept prepared serves every part, a shorter part repeating its first
+// room. readRow gets every row of every part, the parts in the order of roomIds; the answer is the failure of the
+// first statement that failed (the rows of the parts before it have been read).
+constexpr int roomsPerStatement = 32;
+[[nodiscard]] std::optional<StoreFailure> readRoomParts(const QString &sql, const QVector<int> &roomIds,
+                                                        const std::function<void(const QSqlQuery &)> &readRow);

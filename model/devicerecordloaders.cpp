@@ -130,10 +130,12 @@ QList<ClimateRow> climateRowsOrNone(int roomId, ClimateKind kind)
     return {};
 }
 
-QList<airConditionerRecord> loadAirConditionerRecords(int roomId)
+namespace {
+
+// The corrections of the loaded copies: an infra-red unit's set points, and the limits of an empty limit text.
+QList<airConditionerRecord> correctedAirConditioners(const QList<ClimateRow> &rows)
 {
-    QList<airConditionerRecord> records =
-        airConditionerRecords(climateRowsOrNone(roomId, ClimateKind::AirConditioners));
+    QList<airConditionerRecord> records = airConditionerRecords(rows);
     for (airConditionerRecord &ac : records) {
         const bool infrared = ac.air_conditioner_type == AirConditionerInfrared;
         if (infrared) {
@@ -149,9 +151,9 @@ QList<airConditionerRecord> loadAirConditionerRecords(int roomId)
     return records;
 }
 
-QList<airConditionerRecord> loadFloorHeatingRecords(int roomId)
+QList<airConditionerRecord> correctedFloorHeatings(const QList<ClimateRow> &rows)
 {
-    QList<airConditionerRecord> records = airConditionerRecords(climateRowsOrNone(roomId, ClimateKind::FloorHeatings));
+    QList<airConditionerRecord> records = airConditionerRecords(rows);
     for (airConditionerRecord &fh : records) {
         if (fh.high_limit[0] == '\0')
             copyRecordText(fh.high_limit, QString::asprintf("%d", 60));
@@ -159,6 +161,18 @@ QList<airConditionerRecord> loadFloorHeatingRecords(int roomId)
             copyRecordText(fh.low_limit, QString::asprintf("%d", 0));
     }
     return records;
+}
+
+} // namespace
+
+QList<airConditionerRecord> loadAirConditionerRecords(int roomId)
+{
+    return correctedAirConditioners(climateRowsOrNone(roomId, ClimateKind::AirConditioners));
+}
+
+QList<airConditionerRecord> loadFloorHeatingRecords(int roomId)
+{
+    return correctedFloorHeatings(climateRowsOrNone(roomId, ClimateKind::FloorHeatings));
 }
 
 QList<lightRecord> loadLightRecords(int roomId)
@@ -209,30 +223,155 @@ QList<moodRecord> loadMoodRecords(int roomId)
     return records;
 }
 
-occupationMasterRecord loadOccupationMasterRecord(int roomId)
+namespace {
+
+occupationMasterRecord occupationMasterFrom(int roomId, const StoredSwitch *occupation, const StoredSwitch *master)
 {
     auto record = zeroed<occupationMasterRecord>();
     record.room_id = roomId;
+    if (occupation) {
+        record.occupation_type = quint8(occupation->type);
+        record.occupation_subnet_id = quint8(occupation->subnet);
+        record.occupation_device_id = quint8(occupation->device);
+        record.occupation_channel = quint8(occupation->channel);
+        record.occupation_status = quint8(occupation->status);
+    }
+    if (master) {
+        record.master_subnet_id = quint8(master->subnet);
+        record.master_device_id = quint8(master->device);
+        record.master_channel = quint8(master->channel);
+        record.master_status = quint8(master->status);
+    }
+    return record;
+}
+
+} // namespace
+
+occupationMasterRecord loadOccupationMasterRecord(int roomId)
+{
     // A room should have one row of each; when an editor left more, the oldest row is the room's.
     // A switch that cannot be read is shown as a room without one: there is no address to ask.
     const StoreRead<std::optional<StoredSwitch>> occupation = DeviceStore::readOccupation(roomId);
     if (!occupation.ok())
         qWarning() << "The occupancy sensor of room" << roomId << "could not be read:" << occupation.error();
-    else if (const std::optional<StoredSwitch> &row = *occupation) {
-        record.occupation_type = quint8(row->type);
-        record.occupation_subnet_id = quint8(row->subnet);
-        record.occupation_device_id = quint8(row->device);
-        record.occupation_channel = quint8(row->channel);
-        record.occupation_status = quint8(row->status);
-    }
     const StoreRead<std::optional<StoredSwitch>> master = DeviceStore::readMaster(roomId);
     if (!master.ok())
         qWarning() << "The master switch of room" << roomId << "could not be read:" << master.error();
-    else if (const std::optional<StoredSwitch> &row = *master) {
-        record.master_subnet_id = quint8(row->subnet);
-        record.master_device_id = quint8(row->device);
-        record.master_channel = quint8(row->channel);
-        record.master_status = quint8(row->status);
+    return occupationMasterFrom(roomId, occupation.ok() && *occupation ? &**occupation : nullptr,
+                                master.ok() && *master ? &**master : nullptr);
+}
+
+RoomDeviceRecords loadRoomDeviceRecords(int roomId, int mode)
+{
+    RoomDeviceRecords room;
+    room.roomId = roomId;
+    room.occupancy = loadOccupationMasterRecord(roomId);
+    switch (mode) {
+    case RoomItemLights:
+        room.lights = loadLightRecords(roomId);
+        break;
+    case RoomItemAirConditioners:
+        room.climate = loadAirConditionerRecords(roomId);
+        break;
+    case RoomItemFloorHeatings:
+        room.climate = loadFloorHeatingRecords(roomId);
+        break;
+    default:
+        break;
     }
-    return record;
+    return room;
+}
+
+namespace {
+
+// The rows of a read of many rooms; none, logged, when they cannot be read (each room then loads as one whose own
+// read failed).
+template <typename Rows> Rows rowsOrNone(const StoreRead<Rows> &read, const char *what, int rooms)
+{
+    if (read.ok())
+        return *read;
+    qWarning() << "The" << what << "of" << rooms << "rooms could not be read:" << read.error();
+    return Rows();
+}
+
+} // namespace
+
+QVector<RoomDeviceRecords> loadRoomsDeviceRecords(const QVector<int> &roomIds, int mode)
+{
+    const int count = roomIds.size();
+    const QHash<int, StoredSwitch> occupations =
+        rowsOrNone(DeviceStore::occupationsOfRooms(roomIds), "occupancy sensors", count);
+    const QHash<int, StoredSwitch> masters = rowsOrNone(DeviceStore::mastersOfRooms(roomIds), "master switches", count);
+    QHash<int, QVector<LightChannelRow>> lights;
+    QHash<int, QVector<LightChannelRow>> channelRows;
+    QHash<int, QList<ClimateRow>> climate;
+    switch (mode) {
+    case RoomItemLights: {
+        lights = rowsOrNone(DeviceStore::addressedLightRowsOfRooms(roomIds), "lights", count);
+        // The channel rows are read only for the rooms that have an RGB light.
+        QVector<int> withRgb;
+        for (auto it = lights.cbegin(); it != lights.cend(); ++it) {
+            for (const LightChannelRow &first : it.value()) {
+                if (first.lightType == LightRgb) {
+                    withRgb.append(it.key());
+                    break;
+                }
+            }
+        }
+        if (!withRgb.isEmpty()) {
+            // A channel row that cannot be read stays zero, as a missing one does.
+            channelRows = rowsOrNone(DeviceStore::lightChannelRowsOfRooms(withRgb), "light channel rows", count);
+        }
+        break;
+    }
+    case RoomItemAirConditioners:
+        climate =
+            rowsOrNone(ClimateStore::loadRowsOfRooms(roomIds, ClimateKind::AirConditioners), "air conditioners", count);
+        break;
+    case RoomItemFloorHeatings:
+        climate =
+            rowsOrNone(ClimateStore::loadRowsOfRooms(roomIds, ClimateKind::FloorHeatings), "floor heatings", count);
+        break;
+    default:
+        break;
+    }
+
+    QVector<RoomDeviceRecords> rooms;
+    rooms.reserve(count);
+    for (const int roomId : roomIds) {
+        RoomDeviceRecords room;
+        room.roomId = roomId;
+        const auto occupation = occupations.constFind(roomId);
+        const auto master = masters.constFind(roomId);
+        room.occupancy = occupationMasterFrom(roomId, occupation != occupations.cend() ? &*occupation : nullptr,
+                                              master != masters.cend() ? &*master : nullptr);
+        switch (mode) {
+        case RoomItemLights: {
+            const QVector<LightChannelRow> channels = channelRows.value(roomId);
+            for (const LightChannelRow &first : lights.value(roomId)) {
+                room.lights.append(lightFromRows(first, [&](int rgb, LightChannelRow &row) {
+                    // The first row stored for the light and rgb value, as lightChannelRow reads it.
+                    for (const LightChannelRow &channel : channels) {
+                        if (channel.lightId == first.lightId && channel.rgb == rgb) {
+                            row = channel;
+                            return true;
+                        }
+                    }
+                    return false;
+                }));
+            }
+            break;
+        }
+        case RoomItemAirConditioners:
+            room.climate = correctedAirConditioners(climate.value(roomId));
+            break;
+        case RoomItemFloorHeatings:
+            room.climate = correctedFloorHeatings(climate.value(roomId));
+            break;
+        default:
+            break;
+        }
+        rooms.append(room);
+    }
+    return rooms;
 }

@@ -10,6 +10,7 @@
 #include "devicelink/devicerecords.h"
 
 #include <QList>
+#include <QVector>
 
 #include <functional>
 
@@ -41,3 +42,19 @@ QList<lightRecord> loadLightRecords(int roomId);
 QList<moodRecord> loadMoodRecords(int roomId);
 // The room's occupancy sensor and master switch, each from its lowest-id row, every value cut to 8 bits.
 occupationMasterRecord loadOccupationMasterRecord(int roomId);
+
+// What a room card shows of one room: its occupancy sensor and master switch, and its devices of the card mode
+// (RoomItemMode: lights, air conditioners or floor heatings; none for the moods).
+struct RoomDeviceRecords
+{
+    int roomId = 0;
+    occupationMasterRecord occupancy;
+    QList<lightRecord> lights;
+    QList<airConditionerRecord> climate;
+};
+// The loaders above for one room.
+RoomDeviceRecords loadRoomDeviceRecords(int roomId, int mode);
+// The same for many rooms, in the order of roomIds, with a few statements for all of them in place of a few for
+// each: for the pages that read every room of a hotel. A statement that fails leaves every room of the read as the
+// room's own statement failing would.
+QVector<RoomDeviceRecords> loadRoomsDeviceRecords(const QVector<int> &roomIds, int mode);

@@ -8,7 +8,12 @@
 #include "model/occupancysession.h"
 
 RoomSessions::RoomSessions(int roomId, int mode, QObject *parent)
-    : QObject(parent), m_roomId(roomId), m_mode(mode), m_occupancy(std::make_unique<OccupancySession>())
+    : RoomSessions(loadRoomDeviceRecords(roomId, mode), mode, parent)
+{
+}
+
+RoomSessions::RoomSessions(const RoomDeviceRecords &records, int mode, QObject *parent)
+    : QObject(parent), m_roomId(records.roomId), m_mode(mode), m_occupancy(std::make_unique<OccupancySession>())
 {
     delayTimer.setSingleShot(true);
     // Each room waits its turn of a page's refresh, 100 ms after the one before it: a coarse timer may fire up to a
@@ -21,18 +26,18 @@ RoomSessions::RoomSessions(int roomId, int mode, QObject *parent)
         waiting = false;
     });
 
-    m_occupancy->setDevices(loadOccupationMasterRecord(roomId));
+    m_occupancy->setDevices(records.occupancy);
     switch (mode) {
     case RoomItemLights:
-        for (const lightRecord &record : loadLightRecords(roomId))
+        for (const lightRecord &record : records.lights)
             m_sessions.push_back(std::make_unique<LightSession>(record, false));
         break;
     case RoomItemAirConditioners:
-        for (const airConditionerRecord &record : loadAirConditionerRecords(roomId))
+        for (const airConditionerRecord &record : records.climate)
             m_sessions.push_back(std::make_unique<AirConditionerSession>(record, false));
         break;
     case RoomItemFloorHeatings:
-        for (const airConditionerRecord &record : loadFloorHeatingRecords(roomId))
+        for (const airConditionerRecord &record : records.climate)
             m_sessions.push_back(std::make_unique<FloorHeatingSession>(record, false));
         break;
     default:

@@ -20,6 +20,7 @@
 
 class DeviceSession;
 class OccupancySession;
+struct RoomDeviceRecords;
 
 class RoomSessions : public QObject
 {
@@ -28,6 +29,8 @@ class RoomSessions : public QObject
 public:
     // Reads the room's devices of the card mode (RoomItemMode) and its occupancy and master switch.
     RoomSessions(int roomId, int mode, QObject *parent = nullptr);
+    // The same from records read already (a page reads many rooms at once).
+    RoomSessions(const RoomDeviceRecords &records, int mode, QObject *parent = nullptr);
     ~RoomSessions() override;
 
     int roomId() const { return m_roomId; }

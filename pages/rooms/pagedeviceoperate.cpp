@@ -9,6 +9,7 @@
 #include "materialwidgets/qtmaterialcanvas.h"
 #include "materialwidgets/qtmaterialgroupbox.h"
 #include "materialwidgets/qtmateriallabel.h"
+#include "model/devicerecordloaders.h"
 #include "model/occupancysession.h"
 #include "model/roomsessions.h"
 #include "panels/refreshingctrl.h"
@@ -156,8 +157,16 @@ void PageDeviceOperate::hideEvent(QHideEvent *event)
     }
     passRunning = false;
     staggerTimer.stop();
+    // Every room stops hearing at once, and those that can run something stop; the rooms of the cards kept hear by a
+    // flag of their own from now on.
+    silenceRooms();
+    for (const int k : madeCards.keys()) {
+        if (rooms.at(size_t(k)))
+            rooms.at(size_t(k))->setListeningRule(listeningRule());
+    }
+    stopRunningRooms(true);
     // The sessions of rooms without a card are dropped, and freed, once the page shown instead has its view on
-    // screen. Until then they hear nothing (the page is hidden), and the page change that hid the page stops them.
+    // screen.
     parkPending = true;
     readTimer.start(hiddenFreeDelayMilliseconds);
 }
@@ -168,11 +177,8 @@ void PageDeviceOperate::parkHiddenRooms()
         return;
     parkPending = false;
     for (size_t k = 0; k < rooms.size(); ++k) {
-        if (!rooms[k] || madeCards.contains(int(k)))
-            continue;
-        rooms[k]->stop();
-        rooms[k]->setListeningRule([] { return false; });
-        dropped.push_back(std::move(rooms[k]));
+        if (rooms[k] && !madeCards.contains(int(k)))
+            dropped.push_back(std::move(rooms[k]));
     }
 }
 
@@ -195,14 +201,46 @@ void PageDeviceOperate::dropAll()
     passRunning = false;
     staggerTimer.stop();
     // Until they are freed the last entry's sessions neither hear nor send anything.
+    silenceRooms();
+    stopRunningRooms(false);
     for (auto &room : rooms) {
-        if (!room)
-            continue;
-        room->stop();
-        room->setListeningRule([] { return false; });
-        dropped.push_back(std::move(room));
+        if (room)
+            dropped.push_back(std::move(room));
     }
     rooms.clear();
+    startedUpTo = 0;
+    switchedAll = false;
+    carded.clear();
+}
+
+std::function<bool()> PageDeviceOperate::listeningRule() const
+{
+    return [this, on = hearing] { return *on && isVisible(); };
+}
+
+void PageDeviceOperate::silenceRooms()
+{
+    *hearing = false;
+    hearing = std::make_shared<bool>(true);
+}
+
+void PageDeviceOperate::stopRunningRooms(bool skipCards)
+{
+    // A hotel's page holds thousands of rooms, most of which never ran anything: the page change stops every
+    // session through the hub in any case, and going over all of them again held the event loop for a tenth of a
+    // second. Only the rooms that can run something are stopped here: those the refresh passes of this entry
+    // started, those that had a card (their panels control them), and every room once the All switch went.
+    const auto stopRoom = [&](int k) {
+        if (k < int(rooms.size()) && rooms.at(size_t(k)) && !(skipCards && madeCards.contains(k)))
+            rooms.at(size_t(k))->stop();
+    };
+    const int last = switchedAll ? int(rooms.size()) : qMin(startedUpTo, int(rooms.size()));
+    for (int k = 0; k < last; ++k)
+        stopRoom(k);
+    for (const int k : qAsConst(carded)) {
+        if (k >= last)
+            stopRoom(k);
+    }
 }
 
 bool PageDeviceOperate::freeDropped(const QElapsedTimer &slice, int milliseconds)
@@ -300,15 +338,20 @@ void PageDeviceOperate::readRooms(int milliseconds)
     if (!isVisible())
         wanted = 0;
     // The rows of the first view are read whatever they take, so that a busy machine still shows them all in the
-    // entry's first paint; a page scrolled far down reads the rest of the way in slices.
+    // entry's first paint; a page scrolled far down reads the rest of the way in slices. A few rooms at a time, each
+    // few read with one statement a table: a statement a room would cost more than the rest of making the room.
     const int unsliced = milliseconds == entrySliceMilliseconds ? qMin(wanted, rowsInView(true)) : 0;
     while (int(rooms.size()) < wanted &&
            (milliseconds < 0 || int(rooms.size()) < unsliced || slice.elapsed() < milliseconds)) {
         const int index = int(rooms.size());
-        auto room = std::make_unique<RoomSessions>(roomIds.at(index), kind.mode);
-        room->setListeningRule([this] { return isVisible(); });
-        room->setWaiting(passRunning);
-        rooms.push_back(std::move(room));
+        const QVector<RoomDeviceRecords> read =
+            loadRoomsDeviceRecords(roomIds.mid(index, qMin(roomsPerRead, wanted - index)), kind.mode);
+        for (const RoomDeviceRecords &records : read) {
+            auto room = std::make_unique<RoomSessions>(records, kind.mode);
+            room->setListeningRule(listeningRule());
+            room->setWaiting(passRunning);
+            rooms.push_back(std::move(room));
+        }
     }
     if (passRunning)
         startDueRooms();
@@ -339,6 +382,7 @@ void PageDeviceOperate::startDueRooms()
         if (RoomSessions *room = rooms.at(size_t(nextToStart++)).get())
             room->startRefresh();
     }
+    startedUpTo = qMax(startedUpTo, nextToStart);
     if (nextToStart < int(rooms.size()))
         staggerTimer.start(int(qMax<qint64>(0, 100LL * nextToStart - passClock.elapsed())));
     // A room not read yet starts as it is read.
@@ -445,6 +489,7 @@ void PageDeviceOperate::makeCard(int index)
     // styled over again.
     auto *card = new RoomItem(*rooms.at(size_t(index)), groupBoxRooms);
     ++m_cardsMade;
+    carded.insert(index);
     card->installEventFilter(this);
     madeCards.insert(index, card);
     grid->addWidget(card, index, 0);
@@ -569,6 +614,7 @@ void PageDeviceOperate::switchAll(int state)
     if (!isVisible())
         return;
     readUpTo(roomIds.size() - 1);
+    switchedAll = true;
     for (const auto &room : rooms) {
         if (room)
             room->switchAll(state);

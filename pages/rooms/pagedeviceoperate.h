@@ -23,9 +23,11 @@
 #include <QMap>
 #include <QMargins>
 #include <QPointer>
+#include <QSet>
 #include <QTimer>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -75,6 +77,9 @@ public:
     // The longest a slice of reading rooms runs before it leaves the rest to the next pass of the event loop; the
     // slice of the entry itself is shorter, so that the cards in view are shown soon (they need a few rooms only).
     static constexpr int sliceMilliseconds = 10;
+    // How many rooms are read together (with one statement a table), as many as one statement takes: a few hundred
+    // microseconds' work, so that a slice ends close to its time.
+    static constexpr int roomsPerRead = 32;
     static constexpr int entrySliceMilliseconds = 4;
     // After the entry the reading waits until a card of the view has been painted, so that its slices do not come
     // between the entry and the view on screen; at most this long.
@@ -135,6 +140,13 @@ private:
     // The rows from the top of the grid to the bottom of the view, and one more (or those of the first view).
     int rowsInView(bool fromTop = false) const;
 
+    // Who says whether the sessions read now hear their devices: this entry's flag, and the page on show.
+    std::function<bool()> listeningRule() const;
+    // Every session given the rule before now stops hearing.
+    void silenceRooms();
+    // Stops the rooms that may run something of their own (the cards' with skipCards left out).
+    void stopRunningRooms(bool skipCards);
+
     // Makes the cards of the rows in or near the part of the grid its canvas shows, drops those far from it.
     void makeCardsInView();
     void makeCard(int index);
@@ -167,6 +179,15 @@ private:
     QElapsedTimer passClock;
     int nextToStart = 0;
     QTimer staggerTimer;
+
+    // The flag of the listening rule given to the sessions of this entry (one for all of them, so that thousands
+    // of rooms stop hearing at once).
+    std::shared_ptr<bool> hearing = std::make_shared<bool>(true);
+    // What of this entry may run besides what the hub's stop ends: the rooms the refresh passes started (those
+    // before startedUpTo), every room once the All switch went, and the rooms that had a card.
+    int startedUpTo = 0;
+    bool switchedAll = false;
+    QSet<int> carded;
 
     QMap<int, QPointer<RoomItem>> madeCards;
     bool making = false;

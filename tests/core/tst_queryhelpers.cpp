@@ -42,6 +42,8 @@ private slots:
     void queryLeavesNoStatementActive();
     void rowsAreReadInStatementOrder();
     void transactionStoresAllOrNothing();
+    void roomPartsReadEveryRoomOnce();
+    void roomPartsTellAFailure();
 
 private:
     QScopedPointer<QTemporaryDir> m_dir;
@@ -267,6 +269,51 @@ void TestQueryHelpers::transactionStoresAllOrNothing()
     QCOMPARE(queryStringList("select name from t", "name", names), 1);
     QCOMPARE(names, QStringList({"a"}));
     QCOMPARE(gDatabase.transactionDepth(), 0);
+}
+
+// Rooms read a part at a time: every row of every room asked for, once, the parts in the order of the list, a part
+// shorter than a statement's list included; rooms not asked for are not read.
+void TestQueryHelpers::roomPartsReadEveryRoomOnce()
+{
+    QVERIFY(gDatabase.execSql("begin"));
+    for (int room = 1; room <= 2 * roomsPerStatement + 10; ++room) {
+        for (int k = 0; k < 2; ++k)
+            QVERIFY(gDatabase.execSql("insert into t(name,n) values(?,?)", {QString("%1.%2").arg(room).arg(k), room}));
+    }
+    QVERIFY(gDatabase.execSql("commit"));
+    QVector<int> rooms;
+    for (int room = 2 * roomsPerStatement + 5; room >= 3; room -= 1)
+        rooms.append(room);
+    rooms.append(1000); // no rows
+    QStringList read;
+    ColumnIndexes columns({"name", "n", "absent"});
+    const std::optional<StoreFailure> failure =
+        readRoomParts("select * from t where n in (%1) order by n desc,id asc", rooms, [&](const QSqlQuery &query) {
+            columns.resolve(query);
+            QCOMPARE(columns.integer(query, 2), 0);
+            QVERIFY(columns.value(query, 2).isNull());
+            read << QString("%1:%2").arg(columns.text(query, 0)).arg(columns.integer(query, 1));
+        });
+    QVERIFY(!failure);
+    QStringList expected;
+    for (const int room : qAsConst(rooms)) {
+        if (room <= 2 * roomsPerStatement + 10) {
+            for (int k = 0; k < 2; ++k)
+                expected << QString("%1.%2:%1").arg(room).arg(k);
+        }
+    }
+    QCOMPARE(read, expected);
+}
+
+void TestQueryHelpers::roomPartsTellAFailure()
+{
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(".*missing.*"));
+    int rows = 0;
+    const std::optional<StoreFailure> failure =
+        readRoomParts("select * from missing where n in (%1)", {1, 2, 3}, [&](const QSqlQuery &) { ++rows; });
+    QVERIFY(failure);
+    QVERIFY(!failure->reason.isEmpty());
+    QCOMPARE(rows, 0);
 }
 
 QTEST_GUILESS_MAIN(TestQueryHelpers)

@@ -1,12 +1,15 @@
 // Loading a room's device records: statements, order, corrections of stored rows and unpacking of packed levels.
 
+#include "core/cppsqlite3db.h"
 #include "core/globals.h"
+#include "core/sqltransaction.h"
 #include "model/devicerecordloaders.h"
 #include "tests/support/projectfixture.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cstring>
 #include <functional>
 
 using namespace projectfixture;
@@ -91,6 +94,8 @@ private slots:
     void init();
     void loads_data();
     void loads();
+    void manyRoomsLoadAsEachAlone_data();
+    void manyRoomsLoadAsEachAlone();
     void airConditionerFieldsAndRoom();
     void moodsInOrderWithEveryField();
     void textsCutAtACharacterBoundary();
@@ -241,6 +246,84 @@ void TestDeviceRecordLoaders::loads()
     if (expected.contains("%1"))
         expected = expected.arg(roomId);
     QCOMPARE(describe(roomId), expected);
+}
+
+void TestDeviceRecordLoaders::manyRoomsLoadAsEachAlone_data()
+{
+    // Every case above, read among other rooms; and reads that fail.
+    loads_data();
+    QTest::newRow("occupancy and master tables missing") << Setup([](int room) {
+        QVERIFY(addLight(room, lightRow(1, 1, 0, 1, 10, 1, 50)));
+        QVERIFY(gDatabase.execSql("drop table tbl_occupation"));
+        QVERIFY(gDatabase.execSql("drop table tbl_master"));
+    }) << lights << QString();
+    QTest::newRow("light and climate tables missing") << Setup([](int room) {
+        QVERIFY(addOccupation(room, 1, 2, 3, 4, 2));
+        QVERIFY(gDatabase.execSql("drop table tbl_light"));
+        QVERIFY(gDatabase.execSql("drop table tbl_air_conditioner"));
+    }) << lights << QString();
+}
+
+void TestDeviceRecordLoaders::manyRoomsLoadAsEachAlone()
+{
+    QFETCH(Setup, setup);
+    // Rooms around the one of the case, each with devices of every kind, more of them than one statement asks for:
+    // an RGB light with its channel rows (the white row stored twice: the first counts), a dimmer, an infra-red air
+    // conditioner with empty limits, a floor heating, an occupancy sensor and a master switch.
+    QVector<int> ids;
+    SqlTransaction transaction;
+    QVERIFY(transaction.isOpen());
+    // Their rows after the ids a case gives its own (a row of no room holds the place).
+    QVERIFY(insertRow("tbl_occupation", {{"id", 100}, {"room_id", -1}}));
+    QVERIFY(insertRow("tbl_master", {{"id", 100}, {"room_id", -1}}));
+    for (int i = 0; i < 45; ++i) {
+        const int room = 1000 + 7 * i;
+        LightRow red = lightRow(1, 2, 1, 2, i + 1, 1, i);
+        red.remark = QString("RGB %1").arg(i);
+        QVERIFY(addLight(room, red));
+        QVERIFY(addLight(room, lightRow(1, 2, 2, 2, i + 1, 2, i + 1)));
+        if (i % 2 == 0)
+            QVERIFY(addLight(room, lightRow(1, 2, 3, 2, i + 1, 3, i + 2)));
+        QVERIFY(addLight(room, lightRow(1, 2, 4, 2, i + 1, 4, i + 3)));
+        QVERIFY(addLight(room, lightRow(1, 2, 4, 2, i + 1, 5, i + 4)));
+        QVERIFY(addLight(room, lightRow(2, 1, 0, 3, i + 1, 1, 100 - i)));
+        AirConditionerRow ac = acRow(i % 2, 1, 10 + i);
+        ac.highLimit.clear();
+        QVERIFY(addAirConditioner(room, ac));
+        QVERIFY(addAirConditioner(room, acRow(2 + i % 2, 0, 20 + i)));
+        QVERIFY(addOccupation(room, i % 2, 4, i + 1, 1, i % 3));
+        QVERIFY(addMaster(room, 5, i + 1, 2, (i + 1) % 3));
+        ids.append(room);
+    }
+    QVERIFY(transaction.commit());
+    ids.insert(20, roomId);
+    ids.append(roomId + 1);
+    // The rooms around hold what they were given, so the comparisons below compare something.
+    const RoomDeviceRecords first = loadRoomsDeviceRecords({ids.first()}, RoomItemLights).first();
+    QCOMPARE(describeOccupationMaster(first.occupancy), QString("room=1000 occ=0:4/1/1 s0 master=5/1/2 s1"));
+    QCOMPARE(describeLights(first.lights), QString("id=1 type=2 [1:2/1/1 b0 v] [2:2/1/2 b1 v] [3:2/1/3 b2 v] "
+                                                   "[4:2/1/4 b3 v] | id=2 type=1 [0:3/1/1 b100 v] [0:0/0/0 b0 v] "
+                                                   "[0:0/0/0 b0 v] [0:0/0/0 b0 v]"));
+    QCOMPARE(describeAirConditioners(loadRoomsDeviceRecords({ids.first()}, RoomItemAirConditioners).first().climate),
+             QString("no=0 cool=26 heat=26 auto=26 dry=26 high=30-30-30 low=18-19-20"));
+    setup(roomId);
+
+    for (const int mode : {RoomItemLights, RoomItemAirConditioners, RoomItemFloorHeatings, RoomItemMoods}) {
+        const QVector<RoomDeviceRecords> read = loadRoomsDeviceRecords(ids, mode);
+        QCOMPARE(read.size(), ids.size());
+        for (int i = 0; i < ids.size(); ++i) {
+            const RoomDeviceRecords alone = loadRoomDeviceRecords(ids.at(i), mode);
+            const RoomDeviceRecords &among = read.at(i);
+            QCOMPARE(among.roomId, ids.at(i));
+            QCOMPARE(describeOccupationMaster(among.occupancy), describeOccupationMaster(alone.occupancy));
+            QCOMPARE(among.lights.size(), alone.lights.size());
+            for (int k = 0; k < alone.lights.size(); ++k)
+                QVERIFY(std::memcmp(&among.lights.at(k), &alone.lights.at(k), sizeof(lightRecord)) == 0);
+            QCOMPARE(among.climate.size(), alone.climate.size());
+            for (int k = 0; k < alone.climate.size(); ++k)
+                QVERIFY(std::memcmp(&among.climate.at(k), &alone.climate.at(k), sizeof(airConditionerRecord)) == 0);
+        }
+    }
 }
 
 void TestDeviceRecordLoaders::airConditionerFieldsAndRoom()

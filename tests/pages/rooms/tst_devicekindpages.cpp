@@ -23,6 +23,8 @@
 
 #include "materialwidgets/qtmaterialcanvas.h"
 #include "model/devicesession.h"
+#include "model/occupancysession.h"
+#include "model/roomsessions.h"
 
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -75,6 +77,8 @@ private slots:
     void hiddenPageIgnoresEntry();
     void hotelPageMakesCardsNearTheViewOnly_data();
     void hotelPageMakesCardsNearTheViewOnly();
+    void hiddenPageSessionsNeitherHearNorSend_data();
+    void hiddenPageSessionsNeitherHearNorSend();
 
 private:
     PageDeviceOperate *go(const QString &id)
@@ -563,6 +567,80 @@ void TestDeviceKindPages::hotelPageMakesCardsNearTheViewOnly()
     QCOMPARE(page->roomCount(), rooms);
     QVERIFY(page->cardsMade() - beforeAgain <= perView);
     QTRY_COMPARE(page->roomsRead(), rooms);
+}
+
+void TestDeviceKindPages::hiddenPageSessionsNeitherHearNorSend_data()
+{
+    QTest::addColumn<bool>("allOn");
+    QTest::newRow("rooms started by the refresh pass") << false;
+    QTest::newRow("every room switched by All On") << true;
+}
+
+// A page hidden without the hub's stop (the window's own hide) still stops what its rooms without a card run (the
+// cards' rooms stop with the hub's stop at a page change) and stops every room hearing; entered again, the sessions of
+// the last entry still held hear nothing while the new ones hear.
+void TestDeviceKindPages::hiddenPageSessionsNeitherHearNorSend()
+{
+    QFETCH(bool, allOn);
+    Hotel hotel;
+    hotel.rooms = 40;
+    hotel.lightsPerRoom = 1;
+    hotel.panels = false;
+    QVERIFY(addHotel(hotel));
+    window.reset(new MainWindow);
+    PageDeviceOperate *page = go("Lighting");
+    QTRY_COMPARE(page->roomsRead(), hotel.rooms);
+    QVERIFY(!page->cards().isEmpty());
+    const int withCards = page->cards().size();
+    // The room after the cards has started its read (nobody answers: its tick waits).
+    QTRY_VERIFY(page->roomSessions(withCards).first()->hasPendingTick());
+    if (allOn)
+        pressAll(page);
+    QSet<DeviceSession *> ofCards;
+    for (RoomItem *card : page->cards()) {
+        for (DeviceSession *session : card->sessions().sessions())
+            ofCards << session;
+        ofCards << &card->sessions().occupancy();
+    }
+    QList<QPointer<DeviceSession>> sessions;
+    int running = 0;
+    for (int k = 0; k < hotel.rooms; ++k) {
+        QList<DeviceSession *> room = page->roomSessions(k);
+        room << page->roomOccupancy(k);
+        for (DeviceSession *session : room) {
+            QVERIFY(session->isListening());
+            if (ofCards.contains(session))
+                continue;
+            sessions << session;
+            running += session->hasPendingTick() ? 1 : 0;
+        }
+    }
+    // Those the refresh pass reached (each light and occupancy), or every light with All On.
+    QVERIFY(running >= (allOn ? hotel.rooms - withCards : 2));
+
+    page->hide();
+    running = 0;
+    for (const QPointer<DeviceSession> &session : qAsConst(sessions)) {
+        QVERIFY(session);
+        QVERIFY(!session->isListening());
+        running += session->hasPendingTick() ? 1 : 0;
+    }
+    QCOMPARE(running, 0);
+    for (DeviceSession *session : qAsConst(ofCards))
+        QVERIFY(!session->isListening());
+
+    QList<QPointer<DeviceSession>> kept;
+    for (DeviceSession *session : qAsConst(ofCards))
+        kept << session;
+    page = go("Lighting");
+    // Freed a slice at a time after the new view is up: all of them are still held here.
+    for (const QPointer<DeviceSession> &session : qAsConst(sessions) + kept) {
+        QVERIFY(session);
+        QVERIFY(!session->isListening());
+    }
+    QTRY_COMPARE(page->roomsRead(), hotel.rooms);
+    for (DeviceSession *session : page->roomSessions(hotel.rooms - 1))
+        QVERIFY(session->isListening());
 }
 
 QTEST_MAIN(TestDeviceKindPages)
