@@ -162,6 +162,8 @@ private:
     QSqlQuery runPrepared(const QString &sql, const QVariantList &values, bool *ok);
     void logFailure(const QString &sql, const QSqlError &error);
     static void bindValues(QSqlQuery &query, const QVariantList &values, bool positional);
+    // "SAVEPOINT station_tx_<depth>", or with release "RELEASE SAVEPOINT station_tx_<depth>".
+    static QString savepointStatement(bool release, int depth);
     // Whether SQLite's connection is outside any transaction; true when no connection is open.
     bool inAutocommit() const;
     // True when the statement must not run: statements are held, or SQLite has ended the transaction it belongs
