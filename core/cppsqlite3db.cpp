@@ -509,18 +509,19 @@ bool CppSQLite3DB::tableVersion(const QString &table, quint64 &version)
     return true;
 }
 
-void CppSQLite3DB::afterCommit(const std::function<void()> &action)
+void CppSQLite3DB::afterCommit(std::function<void()> action)
 {
+    // Moved, not copied: a reading pass hands over an action per alarm, each holding the alarm's record.
     if (m_transactionDepth == 0)
         action();
     else
-        m_afterCommit.append({m_transactionDepth, action});
+        m_afterCommit.append({m_transactionDepth, std::move(action)});
 }
 
-void CppSQLite3DB::afterRollback(const std::function<void()> &action)
+void CppSQLite3DB::afterRollback(std::function<void()> action)
 {
     if (m_transactionDepth > 0)
-        m_afterRollback.append({m_transactionDepth, action});
+        m_afterRollback.append({m_transactionDepth, std::move(action)});
 }
 
 bool CppSQLite3DB::rollbackTransaction()
