@@ -337,7 +337,8 @@ bool CppSQLite3DB::isOpen() const
 // inside a caller's transaction; the outermost savepoint starts and ends the real transaction.
 bool CppSQLite3DB::beginTransaction()
 {
-    if (!execSql(QString("SAVEPOINT station_tx_%1").arg(m_transactionDepth + 1)))
+    // Kept prepared, as every reading pass of the bus begins and ends one.
+    if (!execPrepared(savepointStatement(false, m_transactionDepth + 1), {}))
         return false;
     if (m_transactionDepth == 0)
         m_dataVersionReadInTransaction = false;
@@ -353,7 +354,7 @@ bool CppSQLite3DB::commitTransaction()
         endAbortedLevel();
         return false;
     }
-    if (!execSql(QString("RELEASE SAVEPOINT station_tx_%1").arg(m_transactionDepth))) {
+    if (!execPrepared(savepointStatement(true, m_transactionDepth), {})) {
         if (m_transactionDepth > 1) {
             rollbackTransaction();
             return false;
@@ -380,6 +381,16 @@ bool CppSQLite3DB::commitTransaction()
             deferred.action();
     }
     return true;
+}
+
+QString CppSQLite3DB::savepointStatement(bool release, int depth)
+{
+    // The texts of the outermost level, which every transaction has, are made once.
+    static const QString begin1 = QStringLiteral("SAVEPOINT station_tx_1");
+    static const QString release1 = QStringLiteral("RELEASE SAVEPOINT station_tx_1");
+    if (depth == 1)
+        return release ? release1 : begin1;
+    return QString(release ? "RELEASE SAVEPOINT station_tx_%1" : "SAVEPOINT station_tx_%1").arg(depth);
 }
 
 bool CppSQLite3DB::inAutocommit() const
@@ -498,18 +509,19 @@ bool CppSQLite3DB::tableVersion(const QString &table, quint64 &version)
     return true;
 }
 
-void CppSQLite3DB::afterCommit(const std::function<void()> &action)
+void CppSQLite3DB::afterCommit(std::function<void()> action)
 {
+    // Moved, not copied: a reading pass hands over an action per alarm, each holding the alarm's record.
     if (m_transactionDepth == 0)
         action();
     else
-        m_afterCommit.append({m_transactionDepth, action});
+        m_afterCommit.append({m_transactionDepth, std::move(action)});
 }
 
-void CppSQLite3DB::afterRollback(const std::function<void()> &action)
+void CppSQLite3DB::afterRollback(std::function<void()> action)
 {
     if (m_transactionDepth > 0)
-        m_afterRollback.append({m_transactionDepth, action});
+        m_afterRollback.append({m_transactionDepth, std::move(action)});
 }
 
 bool CppSQLite3DB::rollbackTransaction()

@@ -133,12 +133,12 @@ public:
     // Runs action once the changes made so far are committed for good: at once outside a transaction, else when
     // the outermost transaction commits, in the order given. Rolling back the transaction it was given in drops it,
     // and so does close(). For what cannot be undone with the rows: removing files, telling the rest of the station.
-    void afterCommit(const std::function<void()> &action);
+    void afterCommit(std::function<void()> action);
     // The twin of afterCommit: runs action when the transaction it was given in is rolled back (by a rollback, a
     // commit that failed, or a close in the middle of it), in the order given; dropped when the outermost
     // transaction commits. Outside a transaction there is nothing to roll back and action is dropped. For the
     // work of a transaction that must learn it was undone (a guest call announced as stored).
-    void afterRollback(const std::function<void()> &action);
+    void afterRollback(std::function<void()> action);
 
     // A number that moves whenever the rows of table may have changed since it was last given: a statement of
     // this connection that names the table and is not a plain select, a rollback, another program's commit to
@@ -162,6 +162,8 @@ private:
     QSqlQuery runPrepared(const QString &sql, const QVariantList &values, bool *ok);
     void logFailure(const QString &sql, const QSqlError &error);
     static void bindValues(QSqlQuery &query, const QVariantList &values, bool positional);
+    // "SAVEPOINT station_tx_<depth>", or with release "RELEASE SAVEPOINT station_tx_<depth>".
+    static QString savepointStatement(bool release, int depth);
     // Whether SQLite's connection is outside any transaction; true when no connection is open.
     bool inAutocommit() const;
     // True when the statement must not run: statements are held, or SQLite has ended the transaction it belongs

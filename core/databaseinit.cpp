@@ -345,32 +345,46 @@ bool createLookupIndexes()
         const char *name;
         const char *table;
         const char *columns;
+        const char *where; // the rows it holds, when not all
     };
     static const LookupIndex indexes[] = {
-        {"idx_panel_address", "tbl_panel", "subnet_id,device_id"},
-        {"idx_panel_room", "tbl_panel", "room_id"},
-        {"idx_message_switch", "tbl_message", "universal_switch_no"},
-        {"idx_room_room", "tbl_room", "room_id"},
-        {"idx_room_order", "tbl_room", "region_id,floor_id,room_id"},
-        {"idx_floor_floor", "tbl_floor", "floor_id,region_id"},
-        {"idx_region_region", "tbl_region", "region_id"},
-        {"idx_light_room", "tbl_light", "room_id"},
-        {"idx_air_conditioner_room", "tbl_air_conditioner", "room_id"},
-        {"idx_occupation_room", "tbl_occupation", "room_id"},
-        {"idx_master_room", "tbl_master", "room_id"},
-        {"idx_log_device", "tbl_log", "log_type,log_address,log_device,log_time"},
-        {"idx_message_log_request", "tbl_message_log", "message_id,message_type,panel_id,room_id,recv_time"},
+        {"idx_panel_address", "tbl_panel", "subnet_id,device_id", nullptr},
+        {"idx_panel_room", "tbl_panel", "room_id", nullptr},
+        {"idx_message_switch", "tbl_message", "universal_switch_no", nullptr},
+        {"idx_room_room", "tbl_room", "room_id", nullptr},
+        {"idx_room_order", "tbl_room", "region_id,floor_id,room_id", nullptr},
+        {"idx_floor_floor", "tbl_floor", "floor_id,region_id", nullptr},
+        {"idx_region_region", "tbl_region", "region_id", nullptr},
+        {"idx_light_room", "tbl_light", "room_id", nullptr},
+        {"idx_air_conditioner_room", "tbl_air_conditioner", "room_id", nullptr},
+        {"idx_occupation_room", "tbl_occupation", "room_id", nullptr},
+        {"idx_master_room", "tbl_master", "room_id", nullptr},
+        {"idx_log_device", "tbl_log", "log_type,log_address,log_device,log_time", nullptr},
+        // The day's row of a service request; alarms never look theirs up, and leaving them out spares each alarm
+        // logged an insert at a random place of the index (a page more to journal, write and sync per alarm of a
+        // reading pass). The lookup names the same condition (MessageStore), or the index cannot serve it.
+        {"idx_message_log_request", "tbl_message_log", "message_id,message_type,panel_id,room_id,recv_time",
+         "message_type<>1"},
     };
     const QStringList tables = gDatabase.tables();
-    // An index made at an earlier opening is left as it is, without its columns being looked up again.
-    QStringList made;
-    QString error;
-    queryStringList("select name from sqlite_master where type='index'", "name", made, &error);
-    if (!error.isEmpty())
-        return false;
+    // An index made at an earlier opening is left as it is, without its columns being looked up again, unless it
+    // holds rows it no longer should (made by an earlier release over the whole table): that one is made anew.
+    QHash<QString, QString> made;
+    {
+        QSqlQuery query = gDatabase.querySql("select name,sql from sqlite_master where type='index'");
+        if (!query.isActive())
+            return false;
+        while (query.next())
+            made.insert(query.value(0).toString(), query.value(1).toString());
+    }
     for (const LookupIndex &index : indexes) {
-        if (made.contains(QString::fromLatin1(index.name)))
-            continue;
+        const auto found = made.constFind(QString::fromLatin1(index.name));
+        if (found != made.cend()) {
+            if (!index.where || found.value().contains(QString::fromLatin1(index.where)))
+                continue;
+            if (!gDatabase.execSql(QString("drop index %1").arg(QString::fromLatin1(index.name))))
+                return false;
+        }
         const QString table = QString::fromLatin1(index.table);
         const QStringList columns = QString::fromLatin1(index.columns).split(',');
         bool complete = tables.contains(table, Qt::CaseSensitive);
@@ -378,8 +392,11 @@ bool createLookupIndexes()
             complete = complete && gDatabase.isColumnExist(table, column);
         if (!complete)
             continue;
-        if (!gDatabase.execSql(QString("create index if not exists %1 on %2(%3)")
-                                   .arg(QString::fromLatin1(index.name), table, QString::fromLatin1(index.columns))))
+        QString sql = QString("create index if not exists %1 on %2(%3)")
+                          .arg(QString::fromLatin1(index.name), table, QString::fromLatin1(index.columns));
+        if (index.where)
+            sql += QString(" where %1").arg(QString::fromLatin1(index.where));
+        if (!gDatabase.execSql(sql))
             return false;
     }
     return true;

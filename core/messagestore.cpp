@@ -257,10 +257,15 @@ int insertOpenLog(int messageId, int type, int panelId, int roomId, const QStrin
 StoreRead<std::optional<MessageLogDayRow>> firstLogOfDay(int messageId, int type, int panelId, int roomId,
                                                          const QString &day)
 {
+    // Service requests name the condition of the index of their day's rows (alarms are not in it), so that it
+    // serves them; an alarm's type, never looked up so, reads the table.
+    static const QString serviceSql =
+        QStringLiteral("select * from tbl_message_log where message_id=? and message_type=? and message_type<>1 and "
+                       "panel_id=? and room_id=? and recv_time like ? order by id");
+    static const QString anySql = QStringLiteral("select * from tbl_message_log where message_id=? and message_type=? "
+                                                 "and panel_id=? and room_id=? and recv_time like ? order by id");
     return readStoreFirstRow<MessageLogDayRow>(
-        "select * from tbl_message_log where message_id=? and message_type=? and "
-        "panel_id=? and room_id=? and recv_time like ? order by id",
-        {messageId, type, panelId, roomId, day + "%"}, [](const QSqlQuery &query) {
+        type != 1 ? serviceSql : anySql, {messageId, type, panelId, roomId, day + "%"}, [](const QSqlQuery &query) {
             MessageLogDayRow row;
             row.id = query.value("id").toInt();
             row.status = query.value("message_status").toInt();

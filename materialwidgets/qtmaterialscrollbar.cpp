@@ -24,6 +24,9 @@ public:
     QColor canvasColor;
     bool hideOnMouseOut = true;
     bool useThemeColors = true;
+    // The handle as last painted (null when none showed); unset before the first paint.
+    bool painted = false;
+    QRect paintedHandle;
 };
 
 QtMaterialScrollBar::QtMaterialScrollBar(QWidget *parent) : QtMaterialScrollBar(Qt::Vertical, parent) {}
@@ -113,8 +116,32 @@ bool QtMaterialScrollBar::hideOnMouseOut() const
     return d->hideOnMouseOut;
 }
 
+QRect QtMaterialScrollBar::handleRect() const
+{
+    // A range of a single value with a page step of one has no scale: the track stays empty.
+    const int span = maximum() - minimum() + pageStep() - 1;
+    if (span <= 0)
+        return QRect();
+    const bool horizontal = orientation() == Qt::Horizontal;
+    const qreal q = (horizontal ? width() : height()) / static_cast<qreal>(span);
+    const int length = int(pageStep() * q);
+    const int start = int((sliderPosition() - minimum()) * q);
+    return horizontal ? QRect(start, 0, length, height()) : QRect(0, start, width(), length);
+}
+
+QRect QtMaterialScrollBar::shownHandle() const
+{
+    // Faded out, the bar shows no handle wherever it is.
+    if (d->hideOnMouseOut && d->stateMachine->opacity() <= 0)
+        return QRect();
+    return handleRect();
+}
+
 void QtMaterialScrollBar::paintEvent(QPaintEvent *)
 {
+    d->painted = true;
+    d->paintedHandle = shownHandle();
+
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
 
@@ -134,18 +161,10 @@ void QtMaterialScrollBar::paintEvent(QPaintEvent *)
     painter.setClipPath(path);
     painter.drawRect(track);
 
-    // A range of a single value with a page step of one has no scale: the track stays empty.
-    const int span = maximum() - minimum() + pageStep() - 1;
-    if (span <= 0) {
+    const QRect handle = handleRect();
+    if (handle.isNull()) {
         return;
     }
-
-    const bool horizontal = orientation() == Qt::Horizontal;
-    const qreal q = (horizontal ? width() : height()) / static_cast<qreal>(span);
-    const int length = int(pageStep() * q);
-    const int start = int((sliderPosition() - minimum()) * q);
-
-    const QRect handle = horizontal ? QRect(start, 0, length, height()) : QRect(0, start, width(), length);
 
     brush.setColor(sliderColor());
     painter.setBrush(brush);
@@ -157,6 +176,14 @@ void QtMaterialScrollBar::sliderChange(SliderChange change)
     // Values set before the machine runs (the scroll area's set-up) would be dropped by it anyway.
     if (change == QAbstractSlider::SliderValueChange && d->stateMachine->isRunning()) {
         d->stateMachine->postEvent(new QtMaterialStateTransitionEvent(KindScrollBarActivity));
+    }
+    // A new range or step that leaves the bar as it was last painted needs no paint: a list that grows below the
+    // view (the message strip during a burst of calls, every pass) changes the range each time, mostly without
+    // moving the handle by a pixel or while the bar is faded out, and each paint of the bar repaints everything
+    // under it. A paint already asked for draws the bar as it is then.
+    if ((change == QAbstractSlider::SliderRangeChange || change == QAbstractSlider::SliderStepsChange) && d->painted &&
+        shownHandle() == d->paintedHandle) {
+        return;
     }
     QScrollBar::sliderChange(change);
 }

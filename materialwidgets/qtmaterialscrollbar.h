@@ -45,5 +45,10 @@ protected:
 private:
     Q_DISABLE_COPY(QtMaterialScrollBar)
 
+    // Where the handle is drawn for the present range, page step and position; null when the range has no scale.
+    QRect handleRect() const;
+    // The handle as it shows now: null while the bar is faded out.
+    QRect shownHandle() const;
+
     const QScopedPointer<QtMaterialScrollBarPrivate> d;
 };

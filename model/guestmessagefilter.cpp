@@ -2,27 +2,54 @@
 
 #include <algorithm>
 
+namespace {
+
+// The predicate of pendingOfRoom, known by its type: the filter made with it hears of its room's rows only.
+struct PendingOfRoom
+{
+    const GuestMessageModel *model;
+    int roomId;
+
+    bool operator()(const GuestMessage &message) const
+    {
+        if (message.roomId != roomId || message.messageStatus != 0)
+            return false;
+        // Calls of this run not stored yet are pending whatever the day; stored rows on the day the cards show.
+        return !message.saved || message.recvDay() == model->cardDay();
+    }
+};
+
+} // namespace
+
 GuestMessageFilter::GuestMessageFilter(GuestMessageModel *model, Accepts predicate, QObject *parent, Order placing)
     : QAbstractListModel(parent), source(model), accepts(std::move(predicate)), order(std::move(placing))
 {
     if (!source)
         return;
-    connect(source, &QAbstractItemModel::rowsInserted, this,
-            [this](const QModelIndex &, int first, int last) { sourceInserted(first, last); });
+    if (const PendingOfRoom *pending = accepts.target<PendingOfRoom>()) {
+        // New and changed rows and announcements come from the model for this room's rows alone.
+        room = pending->roomId;
+        source->addRoomFilter(room, this);
+    } else {
+        connect(source, &QAbstractItemModel::rowsInserted, this,
+                [this](const QModelIndex &, int first, int last) { sourceInserted(first, last); });
+        connect(source, &QAbstractItemModel::dataChanged, this,
+                [this](const QModelIndex &first, const QModelIndex &last, const QVector<int> &roles) {
+                    sourceChanged(first.row(), last.row(), roles);
+                });
+        connect(source, &GuestMessageModel::announced, this, &GuestMessageFilter::sourceAnnounced);
+    }
     connect(source, &QAbstractItemModel::rowsRemoved, this, [this] { sourceRemoved(); });
-    connect(source, &QAbstractItemModel::dataChanged, this,
-            [this](const QModelIndex &first, const QModelIndex &last, const QVector<int> &roles) {
-                sourceChanged(first.row(), last.row(), roles);
-            });
     connect(source, &QAbstractItemModel::modelAboutToBeReset, this, &GuestMessageFilter::beginReset);
     connect(source, &QAbstractItemModel::modelReset, this, &GuestMessageFilter::endReset);
     connect(source, &QAbstractItemModel::layoutChanged, this, &GuestMessageFilter::refilter);
-    connect(source, &GuestMessageModel::announced, this, [this](int row, bool isNew) {
-        const int at = rowOfKey(source->at(row).key);
-        if (at >= 0)
-            emit announced(at, isNew);
-    });
     takeAll();
+}
+
+GuestMessageFilter::~GuestMessageFilter()
+{
+    if (source && room >= 0)
+        source->removeRoomFilter(room, this);
 }
 
 GuestMessageFilter::Accepts GuestMessageFilter::announcedCalls()
@@ -37,12 +64,7 @@ GuestMessageFilter::Order GuestMessageFilter::announcementOrder()
 
 GuestMessageFilter::Accepts GuestMessageFilter::pendingOfRoom(const GuestMessageModel *model, int roomId)
 {
-    return [model, roomId](const GuestMessage &message) {
-        if (message.roomId != roomId || message.messageStatus != 0)
-            return false;
-        // Calls of this run not stored yet are pending whatever the day; stored rows on the day the cards show.
-        return !message.saved || message.recvDay() == model->cardDay();
-    };
+    return PendingOfRoom{model, roomId};
 }
 
 int GuestMessageFilter::rowCount(const QModelIndex &parent) const
@@ -111,9 +133,20 @@ void GuestMessageFilter::sourceInserted(int first, int last)
 {
     if (resetting)
         return;
+    QVector<int> rows;
+    rows.reserve(last - first + 1);
+    for (int row = first; row <= last; ++row)
+        rows.append(row);
+    sourceRowsInserted(rows);
+}
+
+void GuestMessageFilter::sourceRowsInserted(const QVector<int> &rows)
+{
+    if (resetting)
+        return;
     // The model appends: the rows accepted mostly go to the end together.
     QVector<int> added;
-    for (int row = first; row <= last; ++row) {
+    for (const int row : rows) {
         if (accepts(source->at(row)))
             added.append(row);
     }
@@ -139,6 +172,17 @@ void GuestMessageFilter::sourceChanged(int first, int last, const QVector<int> &
 {
     if (resetting || first < 0)
         return;
+    QVector<int> rows;
+    rows.reserve(qMin(last, source->rowCount() - 1) - first + 1);
+    for (int row = first; row <= last && row < source->rowCount(); ++row)
+        rows.append(row);
+    sourceRowsChanged(rows, roles);
+}
+
+void GuestMessageFilter::sourceRowsChanged(const QVector<int> &rows, const QVector<int> &roles)
+{
+    if (resetting)
+        return;
     int changedFirst = -1;
     int changedLast = -1;
     const auto flush = [&] {
@@ -146,7 +190,9 @@ void GuestMessageFilter::sourceChanged(int first, int last, const QVector<int> &
             emit dataChanged(index(changedFirst), index(changedLast), roles);
         changedFirst = changedLast = -1;
     };
-    for (int row = first; row <= last && row < source->rowCount(); ++row) {
+    for (const int row : rows) {
+        if (row < 0 || row >= source->rowCount())
+            continue;
         const GuestMessage &message = source->at(row);
         const int at = rowOfKey(message.key);
         const bool accepted = accepts(message);
@@ -168,6 +214,13 @@ void GuestMessageFilter::sourceChanged(int first, int last, const QVector<int> &
         }
     }
     flush();
+}
+
+void GuestMessageFilter::sourceAnnounced(int row, bool isNew)
+{
+    const int at = rowOfKey(source->at(row).key);
+    if (at >= 0)
+        emit announced(at, isNew);
 }
 
 void GuestMessageFilter::sourceRemoved()

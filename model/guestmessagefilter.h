@@ -3,7 +3,8 @@
 // of a number each row keeps, such as when it was announced), with the model's data. The strip lists the calls of this
 // run, a room card its room's pending messages of the day, the alarm dialog its queued alarms. A filter holds the keys
 // of the rows it accepts and nothing else, so a card per room costs only its own room's messages, however many calls
-// the hotel has open.
+// the hotel has open. A filter of one room's rows (pendingOfRoom) is told by the model of that room's rows only, not
+// of every row of the hotel as each of thousands of cards would otherwise be.
 
 #include "model/guestmessagemodel.h"
 
@@ -24,9 +25,11 @@ public:
 
     // Without order, the rows are in the model's order.
     GuestMessageFilter(GuestMessageModel *source, Accepts accepts, QObject *parent = nullptr, Order order = Order());
+    ~GuestMessageFilter() override;
 
     // The rows of this run's calls, in the order they were first announced (with announcementOrder); the pending
-    // messages (status 0) of room received on the day the cards show (and its calls not stored yet).
+    // messages (status 0) of room received on the day the cards show (and its calls not stored yet), which the
+    // model hands to the filters of that room alone.
     static Accepts announcedCalls();
     static Order announcementOrder();
     static Accepts pendingOfRoom(const GuestMessageModel *source, int roomId);
@@ -52,8 +55,15 @@ signals:
     void announced(int row, bool isNew);
 
 private:
+    // The model tells a filter of one room's rows directly (see GuestMessageModel::roomFilters).
+    friend class GuestMessageModel;
+
     void sourceInserted(int first, int last);
+    // The model's rows given (ascending) were inserted, or changed.
+    void sourceRowsInserted(const QVector<int> &rows);
     void sourceChanged(int first, int last, const QVector<int> &roles);
+    void sourceRowsChanged(const QVector<int> &rows, const QVector<int> &roles);
+    void sourceAnnounced(int row, bool isNew);
     void sourceRemoved();
     void beginReset();
     void endReset();
@@ -68,4 +78,6 @@ private:
     QVector<quint64> keys;
     QVector<quint64> orders;
     bool resetting = false;
+    // The room whose rows alone it accepts, when made with pendingOfRoom; -1 for a filter that hears of every row.
+    int room = -1;
 };

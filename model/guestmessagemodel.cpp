@@ -5,9 +5,12 @@
 #include "core/messagestore.h"
 #include "core/roomname.h"
 #include "devicelink/broadcastsocket.h"
+#include "model/guestmessagefilter.h"
 #include "model/projectreadwatch.h"
 
 #include <QDate>
+#include <QPointer>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cstring>
@@ -149,6 +152,94 @@ GuestMessageModel::GuestMessageModel(QObject *parent) : QAbstractListModel(paren
 GuestMessageModel::~GuestMessageModel()
 {
     liveModels().removeAll(this);
+}
+
+void GuestMessageModel::addRoomFilter(int roomId, GuestMessageFilter *filter)
+{
+    roomFilters[roomId].append(filter);
+}
+
+void GuestMessageModel::removeRoomFilter(int roomId, GuestMessageFilter *filter)
+{
+    const auto it = roomFilters.find(roomId);
+    if (it == roomFilters.end())
+        return;
+    it->removeOne(filter);
+    if (it->isEmpty())
+        roomFilters.erase(it);
+}
+
+template <typename Tell> void GuestMessageModel::tellRoom(int roomId, Tell tell) const
+{
+    const auto it = roomFilters.constFind(roomId);
+    if (it == roomFilters.cend())
+        return;
+    // A filter may go while another is told (its card closed by what the news started).
+    QVarLengthArray<QPointer<GuestMessageFilter>, 4> filters;
+    for (GuestMessageFilter *filter : *it)
+        filters.append(filter);
+    for (const QPointer<GuestMessageFilter> &filter : filters) {
+        if (filter)
+            tell(filter.data());
+    }
+}
+
+namespace {
+
+// The rows first to last by their room, each room's in ascending order.
+template <typename Rows> QHash<int, QVector<int>> rowsByRoom(const Rows &rows, int first, int last)
+{
+    QHash<int, QVector<int>> byRoom;
+    for (int row = first; row <= last && row < rows.size(); ++row)
+        byRoom[rows.at(row).roomId].append(row);
+    return byRoom;
+}
+
+} // namespace
+
+void GuestMessageModel::tellRoomsInserted(int first, int last) const
+{
+    if (roomFilters.isEmpty())
+        return;
+    if (first == last) {
+        tellRoom(rows.at(first).roomId,
+                 [first](GuestMessageFilter *filter) { filter->sourceRowsInserted(QVector<int>{first}); });
+        return;
+    }
+    const QHash<int, QVector<int>> byRoom = rowsByRoom(rows, first, last);
+    for (auto it = byRoom.cbegin(); it != byRoom.cend(); ++it) {
+        const QVector<int> &inRoom = it.value();
+        tellRoom(it.key(), [&inRoom](GuestMessageFilter *filter) { filter->sourceRowsInserted(inRoom); });
+    }
+}
+
+void GuestMessageModel::tellRoomsChanged(int first, int last, const QVector<int> &roles) const
+{
+    if (roomFilters.isEmpty() || first < 0)
+        return;
+    const QHash<int, QVector<int>> byRoom = rowsByRoom(rows, first, last);
+    for (auto it = byRoom.cbegin(); it != byRoom.cend(); ++it) {
+        const QVector<int> &inRoom = it.value();
+        tellRoom(it.key(), [&inRoom, &roles](GuestMessageFilter *filter) { filter->sourceRowsChanged(inRoom, roles); });
+    }
+}
+
+void GuestMessageModel::tellRowChanged(int row, int roomBefore) const
+{
+    if (roomFilters.isEmpty())
+        return;
+    const QVector<int> changed{row};
+    const auto tell = [&changed](GuestMessageFilter *filter) { filter->sourceRowsChanged(changed, {}); };
+    tellRoom(rows.at(row).roomId, tell);
+    if (roomBefore != rows.at(row).roomId)
+        tellRoom(roomBefore, tell);
+}
+
+void GuestMessageModel::tellAnnounced(int row, bool isNew) const
+{
+    if (!roomFilters.isEmpty())
+        tellRoom(rows.at(row).roomId,
+                 [row, isNew](GuestMessageFilter *filter) { filter->sourceAnnounced(row, isNew); });
 }
 
 void GuestMessageModel::setNameRetryInterval(int ms)
@@ -356,8 +447,10 @@ void GuestMessageModel::retryNames()
     if (!namesOwed)
         return;
     namesOwed = false;
-    if (!rows.isEmpty())
+    if (!rows.isEmpty()) {
         emit dataChanged(index(0), index(rows.size() - 1), nameRoles);
+        tellRoomsChanged(0, rows.size() - 1, nameRoles);
+    }
 }
 
 int GuestMessageModel::append(const messageRecord &record, bool saved, bool announce)
@@ -374,6 +467,7 @@ int GuestMessageModel::append(const messageRecord &record, bool saved, bool anno
     if (saved && record.id != 0)
         rowById.insert(record.id, row);
     endInsertRows();
+    tellRoomsInserted(row, row);
     return row;
 }
 
@@ -384,13 +478,17 @@ int GuestMessageModel::announceStored(const messageRecord &record)
         // A stored row of the day announced for the first time joins the calls of this run, after those before.
         if (!rows.at(known).announcedThisRun())
             rows[known].announcement = nextAnnouncement++;
+        const int roomBefore = rows.at(known).roomId;
         rows[known].setRecord(record);
         emit dataChanged(index(known), index(known));
+        tellRowChanged(known, roomBefore);
         emit announced(known, false);
+        tellAnnounced(known, false);
         return known;
     }
     const int row = append(record, true, true);
     emit announced(row, true);
+    tellAnnounced(row, true);
     return row;
 }
 
@@ -401,6 +499,7 @@ quint64 GuestMessageModel::announceUnsaved(const messageRecord &record)
     const int row = append(unsaved, false, true);
     const quint64 key = rows.at(row).key;
     emit announced(row, true);
+    tellAnnounced(row, true);
     return key;
 }
 
@@ -412,12 +511,16 @@ void GuestMessageModel::markStored(quint64 key, const messageRecord &record)
     GuestMessage &message = rows[row];
     // Shown from its frame alone, or as a type it turned out not to have: known for what it is only now.
     const bool newlyKnown = !message.identified() || message.messageType != record.message_type;
+    const int roomBefore = message.roomId;
     message.setRecord(record);
     message.saved = true;
     rowById.insert(record.id, row);
     emit dataChanged(index(row), index(row));
-    if (newlyKnown)
+    tellRowChanged(row, roomBefore);
+    if (newlyKnown) {
         emit announced(row, true);
+        tellAnnounced(row, true);
+    }
 }
 
 void GuestMessageModel::dropUnsaved(quint64 key)
@@ -433,8 +536,10 @@ bool GuestMessageModel::loadDay(const QString &wanted)
     if (day != shownDay) {
         // The cards show another day's rows now: every filter asks its rows again.
         shownDay = day;
-        if (!rows.isEmpty())
+        if (!rows.isEmpty()) {
             emit dataChanged(index(0), index(rows.size() - 1), {StatusRole});
+            tellRoomsChanged(0, rows.size() - 1, {StatusRole});
+        }
     }
     if (day == dayLoaded)
         return true;
@@ -468,6 +573,7 @@ bool GuestMessageModel::loadDay(const QString &wanted)
             rows.append(message);
         }
         endInsertRows();
+        tellRoomsInserted(rows.size() - fresh.size(), rows.size() - 1);
     }
     dayLoaded = day;
     return true;
@@ -496,8 +602,10 @@ void GuestMessageModel::updateRecord(const messageRecord &record)
     const int row = rowOfId(record.id);
     if (row < 0)
         return;
+    const int roomBefore = rows.at(row).roomId;
     rows[row].setRecord(record);
     emit dataChanged(index(row), index(row));
+    tellRowChanged(row, roomBefore);
 }
 
 void GuestMessageModel::removeMatching(int value, int type)
@@ -575,8 +683,10 @@ template <typename Match> void GuestMessageModel::namesChangedWhere(Match matche
             last = i;
         }
     }
-    if (first >= 0)
+    if (first >= 0) {
         emit dataChanged(index(first), index(last), nameRoles);
+        tellRoomsChanged(first, last, nameRoles);
+    }
 }
 
 void GuestMessageModel::nameChanged(NamedKind kind, int id)

@@ -21,6 +21,7 @@
 #include <QVector>
 
 struct RoomNameParts;
+class GuestMessageFilter;
 
 // One row of the model: the record as stored, packed.
 struct GuestMessage
@@ -141,6 +142,8 @@ signals:
     void announced(int row, bool isNew);
 
 private:
+    friend class GuestMessageFilter;
+
     using NamesKey = QPair<QPair<int, int>, QPair<int, int>>; // message, panel, type, status
     // A room's "region-floor-room" and where its own name begins in it.
     struct RoomLabel
@@ -166,6 +169,20 @@ private:
     void noteNamesFailed() const;
     void retryNames();
 
+    // The filters of one room's rows (a card per room, thousands on a page) hear of new and changed rows and of
+    // announcements through these, for their room's rows alone, rather than through the signals every other
+    // listener hears. Removals and resets reach them through the signals.
+    void addRoomFilter(int roomId, GuestMessageFilter *filter);
+    void removeRoomFilter(int roomId, GuestMessageFilter *filter);
+    template <typename Tell> void tellRoom(int roomId, Tell tell) const;
+    // After rowsInserted or dataChanged over the rows first to last: tells the filters of each room concerned.
+    void tellRoomsInserted(int first, int last) const;
+    void tellRoomsChanged(int first, int last, const QVector<int> &roles) const;
+    // After dataChanged for row, whose room was roomBefore: its room's filters are told, and those of the room it
+    // left.
+    void tellRowChanged(int row, int roomBefore) const;
+    void tellAnnounced(int row, bool isNew) const;
+
     QVector<GuestMessage> rows;
     QHash<int, int> rowById;
     quint64 nextKey = 1;
@@ -177,4 +194,5 @@ private:
     mutable QHash<NamesKey, GuestMessageNames> messageNames;
     // Names could not be read since the project last answered.
     mutable bool namesOwed = false;
+    QHash<int, QVector<GuestMessageFilter *>> roomFilters;
 };

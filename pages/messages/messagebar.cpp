@@ -196,12 +196,16 @@ void MessageBar::takeModelRows()
 
 QRect MessageBar::rowRect(int position) const
 {
-    // As a grid of one column with spacing 20 in the style's margins would put it, the rows at the top.
-    QStyle *style = rowsBox->style();
-    const QRect area = rowsBox->contentsRect().adjusted(style->pixelMetric(QStyle::PM_LayoutLeftMargin),
-                                                        style->pixelMetric(QStyle::PM_LayoutTopMargin),
-                                                        -style->pixelMetric(QStyle::PM_LayoutRightMargin), 0);
-    return QRect(area.x(), area.y() + position * (rowHeight + rowSpacing), area.width(), rowHeight);
+    // As a grid of one column with spacing 20 in the style's margins would put it, the rows at the top. The area
+    // is asked of the style once until the container changes, not again for each row of a burst.
+    if (!rowAreaKnown) {
+        QStyle *style = rowsBox->style();
+        rowArea = rowsBox->contentsRect().adjusted(style->pixelMetric(QStyle::PM_LayoutLeftMargin),
+                                                   style->pixelMetric(QStyle::PM_LayoutTopMargin),
+                                                   -style->pixelMetric(QStyle::PM_LayoutRightMargin), 0);
+        rowAreaKnown = true;
+    }
+    return QRect(rowArea.x(), rowArea.y() + position * (rowHeight + rowSpacing), rowArea.width(), rowHeight);
 }
 
 void MessageBar::placeRow(int position)
@@ -283,6 +287,21 @@ void MessageBar::applyLayout()
 
 bool MessageBar::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == rowsBox) {
+        switch (event->type()) {
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Polish:
+        case QEvent::StyleChange:
+        case QEvent::ContentsRectChange:
+        case QEvent::FontChange:
+        case QEvent::LayoutDirectionChange:
+            rowAreaKnown = false;
+            break;
+        default:
+            break;
+        }
+    }
     // The rows follow the container's width; a container only growing taller leaves them where they are.
     if (watched == rowsBox && event->type() == QEvent::Resize && rowsBox->width() != placedWidth) {
         placedWidth = rowsBox->width();

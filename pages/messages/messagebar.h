@@ -115,4 +115,7 @@ private:
     int shownLast = -1;
     int placements = 0;
     int passes = 0;
+    // Where the rows go in the container, as the style's margins put them; asked again once the container changes.
+    mutable QRect rowArea;
+    mutable bool rowAreaKnown = false;
 };

@@ -117,6 +117,7 @@ private slots:
     void unusableListIsKeptAside();
     void olderProjectIsRepairedAndUpgraded();
     void lookupIndexesOnOpening();
+    void messageLogIndexLeavesAlarmsOut();
     void versionCheck_data();
     void versionCheck();
     void databaseWithoutVersionRowIsLeftAlone();
@@ -790,6 +791,50 @@ void TestDatabaseInit::lookupIndexesOnOpening()
     initDatabase();
     QCOMPARE(queryIntValue("select count(*) as n from sqlite_master where type='index' and name like 'idx_%'", "n"),
              indexes.size());
+}
+
+void TestDatabaseInit::messageLogIndexLeavesAlarmsOut()
+{
+    // The index of the service requests' day rows, as an earlier release made it over every row of the log.
+    initDatabase();
+    QVERIFY(gDatabase.execSql("drop index idx_message_log_request"));
+    QVERIFY(gDatabase.execSql("create index idx_message_log_request on tbl_message_log(message_id,message_type,"
+                              "panel_id,room_id,recv_time)"));
+    for (int i = 0; i < 20; ++i)
+        QVERIFY(
+            gDatabase.execSql("insert into tbl_message_log(message_id,message_type,message_status,panel_id,room_id,"
+                              "message_log_remark,recv_time,deal_time)values(?,?,0,?,?,'','2026-12-12 08:00:00','')",
+                              {1 + i % 2, i % 2, i, i}));
+    gDatabase.close();
+
+    // Opened again: made anew without the alarms, the rows all kept.
+    initDatabase();
+    QStringList made;
+    queryStringList("select sql from sqlite_master where name='idx_message_log_request'", "sql", made);
+    QCOMPARE(made.size(), 1);
+    QVERIFY2(made.first().contains("where message_type<>1", Qt::CaseInsensitive), qPrintable(made.first()));
+    QCOMPARE(queryIntValue("select count(*) as n from tbl_message_log", "n"), 20);
+    QCOMPARE(queryIntValue("select count(*) as n from tbl_message_log indexed by idx_message_log_request "
+                           "where message_type<>1",
+                           "n"),
+             10);
+
+    // The day's row of a service request is found through it, not by reading the log.
+    QSqlQuery plan =
+        gDatabase.querySql("explain query plan select * from tbl_message_log where message_id=? and message_type=? and "
+                           "message_type<>1 and panel_id=? and room_id=? and recv_time like ? order by id",
+                           {1, 0, 2, 2, QString("2026-12-12%")});
+    QString steps;
+    while (plan.next())
+        steps += plan.value("detail").toString() + "\n";
+    QVERIFY2(steps.contains("idx_message_log_request"), qPrintable(steps));
+
+    // A second opening leaves it as it is.
+    const QString sqlBefore = made.first();
+    initDatabase();
+    made.clear();
+    queryStringList("select sql from sqlite_master where name='idx_message_log_request'", "sql", made);
+    QCOMPARE(made, QStringList{sqlBefore});
 }
 
 void TestDatabaseInit::olderProjectIsRepairedAndUpgraded()

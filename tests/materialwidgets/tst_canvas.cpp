@@ -65,6 +65,7 @@ private slots:
     void degenerateRangeDrawsNoHandle_data();
     void degenerateRangeDrawsNoHandle();
     void handleStartsAtMinimum();
+    void repaintsOnlyWhenTheHandleMoves();
 };
 
 void TestCanvas::canvasDefaults()
@@ -370,6 +371,81 @@ void TestCanvas::handleStartsAtMinimum()
     const QImage image = renderOf(&bar);
     QCOMPARE(at(image, 5, 20), QColor(Qt::red));
     QCOMPARE(at(image, 5, 80).name(), QStringLiteral("#3d5366"));
+}
+
+namespace {
+
+// Counts the paint events a widget receives.
+class PaintCount : public QObject
+{
+public:
+    explicit PaintCount(QWidget *widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
+// Every paint asked for so far is done.
+void flushPaints()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+void TestCanvas::repaintsOnlyWhenTheHandleMoves()
+{
+    // A list growing below the view changes the bar's range on every pass; the bar is painted again only when what
+    // it shows changes.
+    QtMaterialScrollBar bar;
+    bar.setHideOnMouseOut(false);
+    bar.resize(10, 100);
+    bar.setPageStep(100);
+    bar.setRange(0, 100000);
+    bar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&bar));
+    flushPaints();
+    PaintCount paints(&bar);
+    const QImage before = renderOf(&bar);
+    paints.count = 0;
+
+    // The handle stays a pixel long at the top: nothing to paint.
+    bar.setRange(0, 100050);
+    flushPaints();
+    QCOMPARE(paints.count, 0);
+    QCOMPARE(renderOf(&bar), before);
+    paints.count = 0;
+
+    // Shorter by half: painted again, and drawn as it is now.
+    bar.setRange(0, 100);
+    flushPaints();
+    QCOMPARE(paints.count, 1);
+    QCOMPARE(at(renderOf(&bar), 5, 80).name(), QStringLiteral("#3d5366"));
+
+    // A moved value is always painted.
+    paints.count = 0;
+    bar.setValue(100);
+    flushPaints();
+    QCOMPARE(paints.count, 1);
+
+    // Faded out, the bar shows no handle: a new range paints nothing, and fading in shows the handle where it is.
+    bar.setHideOnMouseOut(true);
+    machineOf(&bar)->setOpacity(0);
+    flushPaints();
+    paints.count = 0;
+    bar.setRange(0, 300);
+    flushPaints();
+    QCOMPARE(paints.count, 0);
+    machineOf(&bar)->setOpacity(1);
+    flushPaints();
+    QCOMPARE(paints.count, 1);
 }
 
 QTEST_MAIN(TestCanvas)

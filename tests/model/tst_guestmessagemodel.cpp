@@ -57,6 +57,7 @@ private slots:
     void renameRolledBackChangesNothing();
     void modelAndFiltersStayConsistent_data();
     void modelAndFiltersStayConsistent();
+    void roomFiltersHearOfTheirRoomOnly();
     void callKnownOnlyWhenStoredIsAnnouncedThen_data();
     void callKnownOnlyWhenStoredIsAnnouncedThen();
     void daysOpenMessagesJoinTheCalls();
@@ -516,6 +517,108 @@ void TestGuestMessageModel::modelAndFiltersStayConsistent()
             QCOMPARE(filter->data(filter->index(row), GuestMessageModel::KeyRole).value<quint64>(), filter->keyAt(row));
         }
     }
+}
+
+namespace {
+
+// The model, with how many listen to its signals in view.
+class WatchedModel : public GuestMessageModel
+{
+public:
+    using QObject::receivers;
+    int listeners() const
+    {
+        return receivers(SIGNAL(rowsInserted(QModelIndex, int, int))) +
+               receivers(SIGNAL(dataChanged(QModelIndex, QModelIndex, QVector<int>))) +
+               receivers(SIGNAL(announced(int, bool)));
+    }
+};
+
+} // namespace
+
+void TestGuestMessageModel::roomFiltersHearOfTheirRoomOnly()
+{
+    // A page of cards holds a filter per room: a call reaches its room's filters alone, not every card of the hotel,
+    // and each card still holds exactly its room's pending rows through new, changed and moved rows.
+    WatchedModel model;
+    const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+    const messageRecord dayA = stored(alarmMessage, 1, panelA, roomA, today + " 07:00:00");
+    stored(serviceMessage, 0, panelB, roomB, today + " 07:30:00");
+    const int listenersBefore = model.listeners();
+    std::vector<std::unique_ptr<GuestMessageFilter>> cards;
+    QVector<GuestMessageFilter::Accepts> accepts;
+    for (int room = 1; room <= 300; ++room) {
+        accepts.append(GuestMessageFilter::pendingOfRoom(&model, room));
+        cards.push_back(std::make_unique<GuestMessageFilter>(&model, accepts.last()));
+    }
+    QCOMPARE(model.listeners(), listenersBefore);
+    // Any other filter still hears of every row.
+    GuestMessageFilter strip(&model, GuestMessageFilter::announcedCalls(), nullptr,
+                             GuestMessageFilter::announcementOrder());
+    QVERIFY(model.listeners() > listenersBefore);
+    QAbstractItemModelTester cardTester(cards.at(roomA - 1).get(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QSignalSpy announcedA(cards.at(roomA - 1).get(), &GuestMessageFilter::announced);
+    QSignalSpy announcedB(cards.at(roomB - 1).get(), &GuestMessageFilter::announced);
+    const auto allCardsHold = [&] {
+        for (int i = 0; i < int(cards.size()); ++i) {
+            if (keysOf(*cards.at(i)) != expectedKeys(model, accepts.at(i), {}))
+                return false;
+        }
+        return true;
+    };
+
+    // The day's open rows come in at once.
+    QVERIFY(model.loadDay());
+    QCOMPARE(cards.at(roomA - 1)->rowCount(), 1);
+    QCOMPARE(cards.at(roomB - 1)->rowCount(), 1);
+    QVERIFY(allCardsHold());
+
+    // A new call of room A: its card alone has it and announces it.
+    model.announceStored(stored(alarmMessage, 1, panelA, roomA, today + " 09:00:00"));
+    QCOMPARE(cards.at(roomA - 1)->rowCount(), 2);
+    QCOMPARE(announcedA.size(), 1);
+    QCOMPARE(announcedB.size(), 0);
+    QVERIFY(allCardsHold());
+
+    // A call shown from its frame alone belongs to no room's card until it is stored as room B's.
+    messageRecord frameOnly;
+    std::memset(&frameOnly, 0, sizeof frameOnly);
+    copyRecordText(frameOnly.recv_time, qPrintable(today + " 09:01:00"));
+    const quint64 key = model.announceUnsaved(frameOnly);
+    QVERIFY(allCardsHold());
+    const messageRecord nowStored = stored(alarmMessage, 1, panelB, roomB, today + " 09:01:00");
+    model.markStored(key, nowStored);
+    QCOMPARE(cards.at(roomB - 1)->rowCount(), 2);
+    QCOMPARE(announcedB.size(), 1);
+    QVERIFY(allCardsHold());
+
+    // A record that comes back in another room leaves the first room's card for the other's.
+    messageRecord moved = nowStored;
+    moved.room_id = roomA;
+    emit gBroadcastSocket.signalsUpdateMessage(moved);
+    QCOMPARE(cards.at(roomA - 1)->rowCount(), 3);
+    QCOMPARE(cards.at(roomB - 1)->rowCount(), 1);
+    QVERIFY(allCardsHold());
+
+    // Dealt with: it leaves its card; a stored row of the day announced again stays where it is.
+    messageRecord dealt = dayA;
+    dealt.message_status = 3;
+    emit gBroadcastSocket.signalsUpdateMessage(dealt);
+    QCOMPARE(cards.at(roomA - 1)->rowCount(), 2);
+    QVERIFY(allCardsHold());
+
+    // Another day shown on the cards: only the calls not stored stay (none here).
+    QVERIFY(model.loadDay("2026-12-10"));
+    QVERIFY(allCardsHold());
+
+    // A card closed is told nothing more; the others go on.
+    cards.at(roomA - 1).reset();
+    const int stripBefore = strip.rowCount();
+    model.announceStored(stored(alarmMessage, 1, panelB, roomB, today + " 09:02:00"));
+    model.announceStored(stored(alarmMessage, 1, panelA, roomA, today + " 09:03:00"));
+    QCOMPARE(strip.rowCount(), stripBefore + 2);
+    QCOMPARE(keysOf(*cards.at(roomB - 1)), expectedKeys(model, accepts.at(roomB - 1), {}));
 }
 
 void TestGuestMessageModel::callKnownOnlyWhenStoredIsAnnouncedThen_data()
