@@ -75,6 +75,7 @@ void CppSQLite3DB::open()
     close();
     everyTableChanged();
     m_dataVersion = -1;
+    m_commitsSyncFolder = false;
 
     m_handle = new QSqlDatabase;
     const int n = gDbConnectionCounter++;
@@ -134,6 +135,16 @@ void CppSQLite3DB::openOnDemand()
         m_lockWaitOff = false;
     }
     applyLockWait();
+    // A commit ends by deleting the rollback journal. Unless that deletion reaches the disk with its folder, a power
+    // cut soon after can bring the journal back, and the next opening undoes the committed transaction. The setting
+    // reads the schema, so on a project another program holds it is tried again, without waiting, at each statement
+    // until it takes.
+    if (!m_commitsSyncFolder && m_sqlite) {
+        sqlite3_busy_timeout(m_sqlite, 0);
+        m_commitsSyncFolder =
+            sqlite3_exec(m_sqlite, "PRAGMA synchronous=EXTRA", nullptr, nullptr, nullptr) == SQLITE_OK;
+        sqlite3_busy_timeout(m_sqlite, m_lockWaitOff ? 0 : lockWaitMs);
+    }
 }
 
 void CppSQLite3DB::applyLockWait()

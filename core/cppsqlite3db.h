@@ -206,6 +206,8 @@ private:
     // When a statement last failed for another program's lock; whether statements wait for locks now.
     QElapsedTimer m_lockSeen;
     bool m_lockWaitOff = false;
+    // Whether commits sync the journal's deletion to its folder on this connection.
+    bool m_commitsSyncFolder = false;
     QString m_path;
     QString m_connectionName;
     int m_transactionDepth = 0;

@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
+
 class TestCppSQLite3DB : public QObject
 {
     Q_OBJECT
@@ -38,6 +40,7 @@ private slots:
     void preparedStatementsRunAgainWithNewValues();
     void insertsKeptPreparedGiveTheNewRowsId();
     void insertsKeptPreparedFailAsAnyStatement();
+    void commitIsSyncedWithItsFolder();
     void transactionRollsBack();
     void nestedTransactionUndoesOnlyItsOwnPart();
     void guardRollsBackUnlessCommitted();
@@ -566,6 +569,35 @@ void TestCppSQLite3DB::commitRefusedByAnotherProgramEndsTheTransaction()
     QVERIFY(gDatabase.execSql("insert into t(a) values(3)"));
     QVERIFY(gDatabase.commitTransaction());
     QCOMPARE(other.text("select group_concat(a) from t"), QString("7,2,3"));
+}
+
+void TestCppSQLite3DB::commitIsSyncedWithItsFolder()
+{
+    // A journal whose deletion has not reached the disk with its folder can come back after a power cut and undo
+    // the commit it ended: every commit's deletion is synced to the folder too, on a project opened while another
+    // program held it as well.
+    QVERIFY(gDatabase.execSql("create table t(a integer)"));
+    gDatabase.close();
+    {
+        OtherProgram other(dbPath());
+        QVERIFY(other.holdExclusive());
+        QVERIFY(!gDatabase.execSql("insert into t(a) values(1)"));
+        QVERIFY(gDatabase.isOpen());
+        QVERIFY(other.exec("COMMIT"));
+    }
+    const auto synced = [](const std::function<bool()> &write) {
+        const int deletes = faultydisk::deletes();
+        const int folderSynced = faultydisk::deletesSyncingTheFolder();
+        return write() && faultydisk::deletes() == deletes + 1 &&
+               faultydisk::deletesSyncingTheFolder() == folderSynced + 1;
+    };
+    QVERIFY(synced([] { return gDatabase.execSql("insert into t(a) values(1)"); }));
+    QVERIFY(synced([] { return gDatabase.execSql("update t set a=2"); }));
+    QVERIFY(synced([] {
+        SqlTransaction transaction;
+        return gDatabase.execSql("insert into t(a) values(3)") && transaction.commit();
+    }));
+    QCOMPARE(column("select group_concat(a) from t"), QString("2,3"));
 }
 
 void TestCppSQLite3DB::statementsGiveUpOnALockHeldElsewhere()

@@ -10,6 +10,8 @@ namespace faultydisk {
 namespace {
 
 std::atomic<bool> diskFull{false};
+std::atomic<int> deleted{0};
+std::atomic<int> deletedSyncingFolder{0};
 sqlite3_vfs *realVfs = nullptr;
 sqlite3_vfs shimVfs;
 sqlite3_io_methods shimMethods;
@@ -89,6 +91,14 @@ int shimOpen(sqlite3_vfs *, const char *name, sqlite3_file *file, int flags, int
     return rc;
 }
 
+int shimDelete(sqlite3_vfs *, const char *name, int syncFolder)
+{
+    ++deleted;
+    if (syncFolder)
+        ++deletedSyncingFolder;
+    return realVfs->xDelete(realVfs, name, syncFolder);
+}
+
 } // namespace
 
 void install()
@@ -116,6 +126,7 @@ void install()
     shimVfs.zName = "faultydisk";
     shimVfs.szOsFile = int(sizeof(ShimFile)) + realVfs->szOsFile;
     shimVfs.xOpen = shimOpen;
+    shimVfs.xDelete = shimDelete;
     shimVfs.pNext = nullptr;
     sqlite3_vfs_register(&shimVfs, 1);
 }
@@ -123,6 +134,16 @@ void install()
 void setFull(bool full)
 {
     diskFull = full;
+}
+
+int deletes()
+{
+    return deleted;
+}
+
+int deletesSyncingTheFolder()
+{
+    return deletedSyncingFolder;
 }
 
 } // namespace faultydisk

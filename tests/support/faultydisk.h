@@ -12,5 +12,9 @@ namespace faultydisk {
 void install();
 // Every write to a main database file fails with SQLITE_FULL until setFull(false).
 void setFull(bool full);
+// Files deleted through the shim (a rollback journal at each commit), and those of them whose deletion was synced to
+// their folder as well.
+int deletes();
+int deletesSyncingTheFolder();
 
 } // namespace faultydisk
