@@ -166,35 +166,35 @@ StoreRead<QVector<LightChannelRow>> addressedRoomLightRows(int roomId)
         {roomId}, lightRowFromQuery);
 }
 
-StoreRead<QHash<int, QVector<LightChannelRow>>> addressedLightRowsOfRooms(const QVector<int> &roomIds)
+namespace {
+
+// The light rows of a few rooms by room, read with one statement whose "%1" stands for the rooms' ids.
+StoreRead<QHash<int, QVector<LightChannelRow>>> lightRowsOfRooms(const char *sql, const QVector<int> &roomIds)
 {
     QHash<int, QVector<LightChannelRow>> rooms;
     ColumnIndexes columns = lightColumns();
-    const std::optional<StoreFailure> failure =
-        readRoomParts("select * from tbl_light where room_id in (%1) and (rgb=0 or rgb=1) and subnet_id >0 and "
-                      "device_id >0 order by room_id asc,light_id asc,id asc",
-                      roomIds, [&](const QSqlQuery &query) {
-                          const LightChannelRow row = lightRowOf(query, columns);
-                          rooms[row.roomId].append(row);
-                      });
+    const std::optional<StoreFailure> failure = readRoomParts(sql, roomIds, [&](const QSqlQuery &query) {
+        const LightChannelRow row = lightRowOf(query, columns);
+        rooms[row.roomId].append(row);
+    });
     if (failure)
         return *failure;
     return rooms;
 }
 
+} // namespace
+
+StoreRead<QHash<int, QVector<LightChannelRow>>> addressedLightRowsOfRooms(const QVector<int> &roomIds)
+{
+    return lightRowsOfRooms("select * from tbl_light where room_id in (%1) and (rgb=0 or rgb=1) and subnet_id >0 and "
+                            "device_id >0 order by room_id asc,light_id asc,id asc",
+                            roomIds);
+}
+
 StoreRead<QHash<int, QVector<LightChannelRow>>> lightChannelRowsOfRooms(const QVector<int> &roomIds)
 {
-    QHash<int, QVector<LightChannelRow>> rooms;
-    ColumnIndexes columns = lightColumns();
-    const std::optional<StoreFailure> failure =
-        readRoomParts("select * from tbl_light where room_id in (%1) and rgb in (2,3,4) order by room_id asc,id asc",
-                      roomIds, [&](const QSqlQuery &query) {
-                          const LightChannelRow row = lightRowOf(query, columns);
-                          rooms[row.roomId].append(row);
-                      });
-    if (failure)
-        return *failure;
-    return rooms;
+    return lightRowsOfRooms(
+        "select * from tbl_light where room_id in (%1) and rgb in (2,3,4) order by room_id asc,id asc", roomIds);
 }
 
 StoreRead<QVector<LightChannelRow>> roomLightRows(int roomId)
