@@ -61,6 +61,17 @@ private:
     QScopedPointer<QTemporaryDir> m_dir;
 };
 
+// A disk as good as full: the file may not grow by a single page.
+static bool fillTheDisk()
+{
+    QSqlQuery pages = gDatabase.querySql("PRAGMA page_count");
+    if (!pages.next())
+        return false;
+    const int pageCount = pages.value(0).toInt();
+    pages.finish();
+    return gDatabase.execSql(QString("PRAGMA max_page_count=%1").arg(pageCount));
+}
+
 void TestCppSQLite3DB::initTestCase()
 {
     faultydisk::install();
@@ -326,11 +337,7 @@ void TestCppSQLite3DB::insertsKeptPreparedFailAsAnyStatement()
     }
 
     // A full disk ends the transaction; the insert is refused then, however often it is tried.
-    QSqlQuery pages = gDatabase.querySql("PRAGMA page_count");
-    QVERIFY(pages.next());
-    const int pageCount = pages.value(0).toInt();
-    pages.finish();
-    QVERIFY(gDatabase.execSql(QString("PRAGMA max_page_count=%1").arg(pageCount)));
+    QVERIFY(fillTheDisk());
     QStringList heard;
     QVERIFY(gDatabase.beginTransaction());
     gDatabase.afterRollback([&heard] { heard << "rolled back"; });
@@ -629,11 +636,7 @@ void TestCppSQLite3DB::transactionEndedByTheDatabaseStaysEnded()
     QVERIFY(gDatabase.execSql("insert into t(a) values(0)"));
     // A disk as good as full: the file may not grow by a single page. SQLite meets that as a full disk, which
     // rolls the whole transaction back by itself.
-    QSqlQuery pages = gDatabase.querySql("PRAGMA page_count");
-    QVERIFY(pages.next());
-    const int pageCount = pages.value(0).toInt();
-    pages.finish();
-    QVERIFY(gDatabase.execSql(QString("PRAGMA max_page_count=%1").arg(pageCount)));
+    QVERIFY(fillTheDisk());
 
     QStringList heard;
     QVERIFY(gDatabase.beginTransaction());

@@ -68,6 +68,8 @@ private slots:
 private:
     static messageRecord stored(int messageId, int type, int panelId, int roomId,
                                 const QString &recvTime = "2026-12-10 12:00:00");
+    // A call as its frame gives it, not stored yet.
+    static messageRecord unsaved(int messageId, int type, int panelId, int roomId, const char *recvTime);
     static QList<int> ids();
 
     QTemporaryDir home;
@@ -112,6 +114,18 @@ messageRecord TestGuestMessageModel::stored(int messageId, int type, int panelId
     return record;
 }
 
+messageRecord TestGuestMessageModel::unsaved(int messageId, int type, int panelId, int roomId, const char *recvTime)
+{
+    messageRecord call;
+    std::memset(&call, 0, sizeof call);
+    call.message_id = messageId;
+    call.message_type = type;
+    call.panel_id = panelId;
+    call.room_id = roomId;
+    copyRecordText(call.recv_time, recvTime);
+    return call;
+}
+
 QList<int> TestGuestMessageModel::ids()
 {
     const GuestMessageModel &model = testmessages::model();
@@ -153,13 +167,7 @@ void TestGuestMessageModel::storedCallsAreRowsRefreshedById()
 void TestGuestMessageModel::unsavedCallsKeepRowsOfTheirOwnUntilStored()
 {
     GuestMessageModel &model = testmessages::model();
-    messageRecord call;
-    std::memset(&call, 0, sizeof call);
-    call.message_id = alarmMessage;
-    call.message_type = 1;
-    call.panel_id = panelA;
-    call.room_id = roomA;
-    copyRecordText(call.recv_time, "2026-12-10 12:00:05");
+    const messageRecord call = unsaved(alarmMessage, 1, panelA, roomA, "2026-12-10 12:00:05");
     const messageRecord before = stored(serviceMessage, 0, panelB, roomB);
     model.announceStored(before);
 
@@ -638,15 +646,8 @@ void TestGuestMessageModel::callKnownOnlyWhenStoredIsAnnouncedThen()
     QFETCH(bool, announcedWhenStored);
     GuestMessageModel &model = testmessages::model();
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    messageRecord call;
-    std::memset(&call, 0, sizeof call);
-    if (shownMessage) {
-        call.message_id = shownMessage;
-        call.message_type = shownType;
-        call.panel_id = panelA;
-        call.room_id = roomA;
-    }
-    copyRecordText(call.recv_time, "2026-12-10 12:00:05");
+    const messageRecord call = shownMessage ? unsaved(shownMessage, shownType, panelA, roomA, "2026-12-10 12:00:05")
+                                            : unsaved(0, 0, 0, 0, "2026-12-10 12:00:05");
     const quint64 key = model.announceUnsaved(call);
     QCOMPARE(model.at(0).identified(), shownMessage != 0);
     QCOMPARE(model.data(model.index(0), GuestMessageModel::IdentifiedRole).toBool(), shownMessage != 0);
@@ -752,13 +753,7 @@ void TestGuestMessageModel::announcedCallsHoldLittle()
                              GuestMessageFilter::announcementOrder());
     GuestMessageFilter card(&model, GuestMessageFilter::pendingOfRoom(&model, roomA));
     GuestMessageFilter queue(&model, [](const GuestMessage &message) { return message.isAlarm(); });
-    messageRecord record;
-    std::memset(&record, 0, sizeof record);
-    record.message_id = alarmMessage;
-    record.message_type = 1;
-    record.panel_id = panelB;
-    record.room_id = roomB;
-    copyRecordText(record.recv_time, "2026-12-10 12:00:00");
+    messageRecord record = unsaved(alarmMessage, 1, panelB, roomB, "2026-12-10 12:00:00");
     const int calls = 40000;
     const qint64 before = residentKb();
     QVERIFY(before > 0);
