@@ -46,14 +46,16 @@ struct GuestMessage
 
     messageRecord record() const;
     void setRecord(const messageRecord &record);
-    // setRecord for a record whose texts are known to end within their fields as whole characters.
-    void takeRecord(const messageRecord &record);
     // Its panel and message are known: a call made from its frame alone (another program held the project) is not.
     bool identified() const { return messageId != 0 || panelId != 0; }
     bool isAlarm() const { return identified() && messageType == 1; }
     bool announcedThisRun() const { return announcement != 0; }
     // "yyyy-MM-dd" of its reception.
     QString recvDay() const;
+
+private:
+    // setRecord for a record whose texts are known to end within their fields as whole characters.
+    void takeRecord(const messageRecord &record);
 };
 
 // The texts a row shows beside its record.
