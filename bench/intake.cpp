@@ -20,8 +20,10 @@
 // the same watch over as long a time just before, with nothing sent: what the machine itself holds a process up
 // (a virtual machine's pauses show there), below which the busy figure cannot go. With BENCH_VERBOSE set, each
 // burst's counts and each pause over 40 ms go to stderr. cpu_us_per_alarm is the station thread's CPU time per
-// alarm logged in the burst; cpu_us_per_answer is the same per answered frame of a panel the project does not
-// know, sent at the alarms' rate for up to 5 s before it (the answer alone), and alarm_cost_over_answer their ratio.
+// alarm logged in the burst. Before it, seven rounds of 2 s of frames of a panel the project does not know (the
+// answer alone) and 2 s of alarms, both at the alarms' rate, in turns: cpu_us_per_answer and
+// cpu_us_per_alarm_in_turns are the medians of those parts, alarm_cost_over_answer the median of the rounds' own
+// ratios (alarm_cost_over_answer_range their spread), burst_cost_over_answer cpu_us_per_alarm over the answer.
 // alarm_socket_drops and flood_socket_drops are the datagrams the station's sockets dropped meanwhile, as the system
 // counts them; collector_drops those of the collector itself (0 for the counts to hold). A second alarm burst follows
 // with another program holding the project file for L seconds (20) from a second into it:
@@ -78,6 +80,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -616,6 +619,64 @@ BurstResult burst(PanelPeer &peer, StallWatch &watch, const QList<QByteArray> &f
     return r;
 }
 
+// The alarm's cost against the answer's, measured in turns: rounds of `seconds` of answers alone and as long of
+// alarms, both at rate, the answers first in one round and last in the next, so that what the machine does meanwhile
+// (other programs, the disk) weighs on both alike. Each figure is the station thread's CPU time per frame of its
+// part, from the first frame until every frame is answered (and every alarm logged); the ratio is the median of the
+// rounds' own ratios, the costs the medians of their parts.
+struct PairedCosts
+{
+    double answerUs = 0;
+    double alarmUs = 0;
+    double ratio = 0;
+    double ratioLow = 0;
+    double ratioHigh = 0;
+};
+
+double median(QVector<double> values)
+{
+    if (values.isEmpty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const int n = values.size();
+    return n % 2 ? values.at(n / 2) : (values.at(n / 2 - 1) + values.at(n / 2)) / 2;
+}
+
+PairedCosts pairedCosts(PanelPeer &peer, const QList<QByteArray> &alarms, const QByteArray &unconfigured, double rate,
+                        int rounds, double seconds)
+{
+    StallWatch watch;
+    const long count = qMax(1L, long(rate * seconds));
+    const auto cost = [&](bool alarm) {
+        const double before = threadCpuUs();
+        const BurstResult r = alarm ? burst(peer, watch, alarms, count, rate, true)
+                                    : burst(peer, watch, {unconfigured}, count, rate, false);
+        const long frames = alarm ? qMin(r.answered, r.logged) : r.answered;
+        return frames > 0 ? (threadCpuUs() - before) / double(frames) : 0.0;
+    };
+    QVector<double> answers, alarmCosts, ratios;
+    for (int i = 0; i < rounds; ++i) {
+        const bool answerFirst = i % 2 == 0;
+        const double first = cost(!answerFirst);
+        const double second = cost(answerFirst);
+        const double answer = answerFirst ? first : second;
+        const double alarm = answerFirst ? second : first;
+        answers << answer;
+        alarmCosts << alarm;
+        if (answer > 0)
+            ratios << alarm / answer;
+    }
+    PairedCosts c;
+    c.answerUs = median(answers);
+    c.alarmUs = median(alarmCosts);
+    c.ratio = median(ratios);
+    if (!ratios.isEmpty()) {
+        c.ratioLow = *std::min_element(ratios.begin(), ratios.end());
+        c.ratioHigh = *std::max_element(ratios.begin(), ratios.end());
+    }
+    return c;
+}
+
 // Another program holding the project file for a while (a backup tool, a database browser), on a thread of its
 // own as a separate process would: it takes an exclusive lock as soon as the station's pass lets it, keeps it for
 // holdMs and lets go.
@@ -909,16 +970,10 @@ int main(int argc, char **argv)
             idleStallMs = idle.longestMs();
         }
 
-        // The answer alone, the anchor of the alarm's cost: frames from a panel the project does not know, at the
-        // alarms' rate, each answered and nothing stored.
-        double cpuPerAnswer = 0;
-        {
-            StallWatch anchor;
-            const double cpuBeforeAnswers = threadCpuUs();
-            const BurstResult u =
-                burst(panel, anchor, {unconfigured}, long(alarmRate * qMin(seconds, 5)), alarmRate, false);
-            cpuPerAnswer = u.answered > 0 ? (threadCpuUs() - cpuBeforeAnswers) / double(u.answered) : 0.0;
-        }
+        // The answer alone, the anchor of the alarm's cost (frames from a panel the project does not know, at the
+        // alarms' rate, each answered and nothing stored), taken in turns with alarms at the same rate.
+        const PairedCosts paired = pairedCosts(panel, alarms, unconfigured, alarmRate, smokeRun ? 1 : 7,
+                                               smokeRun ? 0.5 : qMin(2.0, double(seconds)));
 
         // The alarm burst, the unconfigured flood right after it.
         StallWatch watch;
@@ -940,8 +995,11 @@ int main(int argc, char **argv)
             print("alarms_lossless_per_s", alarmsLossless ? alarmRate : 0.0);
         }
         std::printf("cpu_us_per_alarm %.1f\n", cpuPerAlarm);
-        std::printf("cpu_us_per_answer %.1f\n", cpuPerAnswer);
-        std::printf("alarm_cost_over_answer %.2f\n", cpuPerAnswer > 0 ? cpuPerAlarm / cpuPerAnswer : 0.0);
+        std::printf("cpu_us_per_answer %.1f\n", paired.answerUs);
+        std::printf("alarm_cost_over_answer %.2f\n", paired.ratio);
+        std::printf("alarm_cost_over_answer_range %.2f-%.2f\n", paired.ratioLow, paired.ratioHigh);
+        std::printf("cpu_us_per_alarm_in_turns %.1f\n", paired.alarmUs);
+        std::printf("burst_cost_over_answer %.2f\n", paired.answerUs > 0 ? cpuPerAlarm / paired.answerUs : 0.0);
         print("alarm_socket_drops", double(a.socketDrops));
         print("alarms_logged_per_s", double(a.logged) / a.seconds);
         print("alarms_lost", double(a.sent - qMin(a.answered, a.logged)));

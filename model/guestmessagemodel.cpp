@@ -103,10 +103,37 @@ messageRecord GuestMessage::record() const
     return out;
 }
 
+namespace {
+
+// True when the text field ends within itself and holds ASCII alone: cutting and mending it would change nothing.
+bool plainText(const char (&field)[256])
+{
+    for (const char c : field) {
+        if (c == '\0')
+            return true;
+        if (quint8(c) >= 0x80)
+            return false;
+    }
+    return false;
+}
+
+} // namespace
+
 void GuestMessage::setRecord(const messageRecord &source)
 {
+    // The records of a burst (times in digits, no remark) are read as they are; anything else is cut and mended
+    // first, which costs a copy of the record and a round trip of each text.
+    if (plainText(source.message_log_remark) && plainText(source.recv_time) && plainText(source.deal_time)) {
+        takeRecord(source);
+        return;
+    }
     messageRecord record = source;
     terminateRecordTexts(record);
+    takeRecord(record);
+}
+
+void GuestMessage::takeRecord(const messageRecord &record)
+{
     id = record.id;
     messageId = record.message_id;
     messageType = record.message_type;

@@ -52,6 +52,10 @@ struct GuestMessage
     bool announcedThisRun() const { return announcement != 0; }
     // "yyyy-MM-dd" of its reception.
     QString recvDay() const;
+
+private:
+    // setRecord for a record whose texts are known to end within their fields as whole characters.
+    void takeRecord(const messageRecord &record);
 };
 
 // The texts a row shows beside its record.

@@ -128,7 +128,9 @@ void MessageBar::popUpAlarmDialog()
             if (!alarmDlg || !alarmDlg->isVisible())
                 return;
             alarmDlg->raise();
-            alarmDlg->activateWindow();
+            // Asking for the focus it already has would cost a round trip to the display server on every pass.
+            if (!alarmDlg->isActiveWindow())
+                alarmDlg->activateWindow();
         },
         Qt::QueuedConnection);
 }

@@ -62,6 +62,8 @@ private slots:
     void callKnownOnlyWhenStoredIsAnnouncedThen();
     void daysOpenMessagesJoinTheCalls();
     void namesStayWhileTheProjectCannotBeRead();
+    void recordTextsAreCutAtACharacter_data();
+    void recordTextsAreCutAtACharacter();
     void rowHoldsLittle();
     void announcedCallsHoldLittle();
 
@@ -373,6 +375,50 @@ void TestGuestMessageModel::renameRolledBackChangesNothing()
     gDatabase.rollbackTransaction();
     QCOMPARE(changed.size(), 0);
     QCOMPARE(model.data(model.index(0), GuestMessageModel::RoomNameRole).toString(), QString("East-Ground-101"));
+}
+
+// A row takes the texts of its record as they would be stored: whole characters, at most 255 bytes, ending within
+// their field even when the record's own text does not.
+void TestGuestMessageModel::recordTextsAreCutAtACharacter_data()
+{
+    QTest::addColumn<QByteArray>("remark");
+    QTest::addColumn<QByteArray>("recvTime");
+    QTest::addColumn<QString>("expectedRemark");
+    QTest::addColumn<qint64>("expectedStamp");
+    QTest::addColumn<QString>("expectedOddTime");
+
+    const QByteArray time = "2026-12-13 03:04:05";
+    QTest::newRow("plain") << QByteArray() << time << QString() << qint64(20261213030405) << QString();
+    const QByteArray letters = "Zimmer gr\xc3\xb6\xc3\x9f"
+                               "er";
+    QTest::newRow("remark of other letters")
+        << letters << time << QString::fromUtf8(letters) << qint64(20261213030405) << QString();
+    QTest::newRow("remark filling its field")
+        << QByteArray(256, 'a') << time << QString(255, 'a') << qint64(20261213030405) << QString();
+    QTest::newRow("remark cut inside a letter")
+        << QByteArray(254, 'a') + "\xc3\xa9" << time << QString(254, 'a') << qint64(20261213030405) << QString();
+    QTest::newRow("time filling its field")
+        << QByteArray() << QByteArray(256, '1') << QString() << qint64(-1) << QString(255, '1');
+    QTest::newRow("time of another layout")
+        << QByteArray() << QByteArray("13.12.2026") << QString() << qint64(-1) << QString("13.12.2026");
+}
+
+void TestGuestMessageModel::recordTextsAreCutAtACharacter()
+{
+    QFETCH(QByteArray, remark);
+    QFETCH(QByteArray, recvTime);
+    messageRecord record;
+    std::memset(&record, 0, sizeof record);
+    record.id = 7;
+    std::memcpy(record.message_log_remark, remark.constData(), size_t(qMin(remark.size(), 256)));
+    std::memcpy(record.recv_time, recvTime.constData(), size_t(qMin(recvTime.size(), 256)));
+    GuestMessage message;
+    message.setRecord(record);
+    QCOMPARE(message.id, 7);
+    QTEST(message.remark, "expectedRemark");
+    QTEST(message.recvStamp, "expectedStamp");
+    QTEST(message.oddRecvTime, "expectedOddTime");
+    QCOMPARE(message.dealStamp, qint64(0));
 }
 
 QTEST_MAIN(TestGuestMessageModel)
