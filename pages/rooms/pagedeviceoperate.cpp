@@ -1,5 +1,6 @@
 #include "pages/rooms/pagedeviceoperate.h"
 
+#include "core/devicestore.h"
 #include "core/globals.h"
 #include "core/idlememory.h"
 #include "core/roomstore.h"
@@ -16,6 +17,7 @@
 #include "panels/roomitem.h"
 
 #include <QDeadlineTimer>
+#include <QDebug>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -34,6 +36,30 @@ constexpr int rowSpacing = 20;
 
 // Until when the page entered last waits for its view: hidden pages free their sessions only after it.
 QDeadlineTimer viewDue;
+
+// The refresh times the pages keep (DeviceStore::keepLastUpdateTime) go into the project in a pass of their own once
+// the page entered has read its rooms, or a while after a page is left: storing commits to the disk, which on a busy
+// disk takes longer than all the rest of an entry. Pages entered one after the other store theirs together.
+QTimer &keptTimesTimer()
+{
+    static QTimer *timer = [] {
+        auto *t = new QTimer(QCoreApplication::instance());
+        t->setSingleShot(true);
+        QObject::connect(t, &QTimer::timeout, [] {
+            QString error;
+            if (!DeviceStore::storeKeptLastUpdateTimes(error))
+                qWarning().noquote() << "refresh times not stored:" << error;
+        });
+        return t;
+    }();
+    return *timer;
+}
+
+void storeKeptTimesAfter(int milliseconds)
+{
+    if (DeviceStore::hasKeptLastUpdateTimes())
+        keptTimesTimer().start(milliseconds);
+}
 
 // Keeps a room's row at a card's height while its card is not made; the card, when made, stands in the same cell.
 class RowKeeper : public QSpacerItem
@@ -169,6 +195,8 @@ void PageDeviceOperate::hideEvent(QHideEvent *event)
     // screen.
     parkPending = true;
     readTimer.start(hiddenFreeDelayMilliseconds);
+    if (!keptTimesTimer().isActive())
+        storeKeptTimesAfter(hiddenFreeDelayMilliseconds);
 }
 
 void PageDeviceOperate::parkHiddenRooms()
@@ -357,7 +385,9 @@ void PageDeviceOperate::readRooms(int milliseconds)
         startDueRooms();
     if ((isVisible() && int(rooms.size()) < roomIds.size()) || !dropped.empty())
         readTimer.start(awaitingView ? viewWaitMilliseconds : 0);
-    if (int(rooms.size()) > first)
+    if (isVisible() && int(rooms.size()) > first && int(rooms.size()) == roomIds.size())
+        storeKeptTimesAfter(0);
+    if (int(rooms.size()) > first || (marginPending && !(awaitingView && !viewDue.hasExpired())))
         makeCardsInView();
 }
 
@@ -429,6 +459,9 @@ bool PageDeviceOperate::eventFilter(QObject *watched, QEvent *event)
         awaitingView = false;
         viewDue = QDeadlineTimer();
         readTimer.start(0);
+        // The rows beyond the view's edges follow in a pass of their own.
+        if (marginPending)
+            QTimer::singleShot(0, this, [this] { makeCardsInView(); });
     }
     if (watched == groupBoxRooms || watched == roomCanvas->viewport()) {
         switch (event->type()) {
@@ -458,11 +491,15 @@ void PageDeviceOperate::makeCardsInView()
         height = screen ? screen->size().height() : RoomItem::cardHeight;
     }
     const int scrolled = -groupBoxRooms->pos().y();
-    // One row beyond each edge is made as well, so a card never comes into view unmade.
+    // One row beyond each edge is made as well, so a card never comes into view unmade. An entry that puts its view
+    // on screen itself (paintViewNow) makes the rows its view shows and no more before that: those beyond the edges
+    // follow once the view is on screen.
     const int pitch = RoomItem::cardHeight + rowSpacing;
+    marginPending = refreshable() && awaitingView && !viewDue.hasExpired();
+    const int margin = marginPending ? 0 : pitch;
     const int lastRow = roomIds.size() - 1;
-    const int firstMade = qBound(0, (scrolled - pitch) / pitch, lastRow);
-    const int lastMade = qBound(0, (scrolled + height + pitch) / pitch, lastRow);
+    const int firstMade = qBound(0, (scrolled - margin) / pitch, lastRow);
+    const int lastMade = qBound(0, (scrolled + height + margin) / pitch, lastRow);
     for (int row = firstMade; row <= lastMade && row < int(rooms.size()); ++row) {
         if (!madeCards.contains(row) && rooms.at(size_t(row)))
             makeCard(row);
@@ -544,6 +581,8 @@ void PageDeviceOperate::slotsPageEnter()
 {
     if (!isVisible())
         return;
+    // The times kept wait until this entry has read its rooms.
+    keptTimesTimer().stop();
     if (refreshable()) {
         m_allState = 0;
         showAllState();
@@ -570,11 +609,12 @@ void PageDeviceOperate::startPass(bool viewFirst)
 {
     finishTimer.stop();
     refreshingCtrl->showRefreshStart(kind.lastUpdateKey);
-    // Storing the refresh's time commits to the disk, which on a busy disk takes longer than all the rest of an
-    // entry: the page entered is on screen first.
+    // The page entered is on screen within its entry. The refresh's time is kept, not stored: storing commits to
+    // the disk, which on a busy disk takes longer than all the rest of an entry, and it is done in a pass of its own
+    // once the rooms are read (storeKeptTimesAfter).
     if (viewFirst)
         paintViewNow();
-    refreshingCtrl->storeRefreshTime(kind.lastUpdateKey);
+    refreshingCtrl->keepRefreshTime(kind.lastUpdateKey);
     passClock.start();
     passRunning = true;
     nextToStart = 0;
@@ -585,6 +625,8 @@ void PageDeviceOperate::startPass(bool viewFirst)
     }
     startDueRooms();
     finishTimer.start(100);
+    if (int(rooms.size()) == roomIds.size())
+        storeKeptTimesAfter(0);
 }
 
 void PageDeviceOperate::finishRefresh()

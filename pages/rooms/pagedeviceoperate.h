@@ -116,7 +116,7 @@ protected:
 
 private:
     bool refreshable() const { return refreshingCtrl != nullptr; }
-    // The refresh pass; an entry's shows its view before the pass's time is stored.
+    // The refresh pass; an entry's shows its view first. The pass's time is kept and stored in a pass of its own.
     void startPass(bool viewFirst);
     void paintViewNow();
     void showAllState();
@@ -193,6 +193,8 @@ private:
     bool making = false;
     // From an entry until a card of its view is painted: the reading waits.
     bool awaitingView = false;
+    // The cards were made for the rows of the view only, without the row beyond each edge.
+    bool marginPending = false;
     // Left, and the rooms without a card not dropped yet.
     bool parkPending = false;
     int m_cardsMade = 0;
