@@ -1,5 +1,6 @@
 #include "pages/rooms/pagedeviceoperate.h"
 
+#include "core/cppsqlite3db.h"
 #include "core/devicestore.h"
 #include "core/globals.h"
 #include "core/idlememory.h"
@@ -59,6 +60,19 @@ void storeKeptTimesAfter(int milliseconds)
 {
     if (DeviceStore::hasKeptLastUpdateTimes())
         keptTimesTimer().start(milliseconds);
+}
+
+// The table that says which rooms have a device of a page's kind.
+QString deviceTable(int mode)
+{
+    switch (mode) {
+    case RoomItemLights:
+        return QStringLiteral("tbl_light");
+    case RoomItemMoods:
+        return QStringLiteral("tbl_mood");
+    default:
+        return QStringLiteral("tbl_air_conditioner");
+    }
 }
 
 // Keeps a room's row at a card's height while its card is not made; the card, when made, stands in the same cell.
@@ -312,19 +326,30 @@ void PageDeviceOperate::loadRooms()
     }
 
     // The rooms of the project by region, floor and room id; a room gets a card when it has a device of the kind.
-    const StoreRead<QVector<int>> ordered = RoomStore::idsInOrder();
-    const StoreRead<QVector<int>> withDevice = kind.roomsWithDevice();
-    roomIds.clear();
-    if (ordered.ok() && withDevice.ok()) {
-        const QSet<int> having(withDevice->cbegin(), withDevice->cend());
-        for (const int roomId : *ordered) {
-            if (having.contains(roomId))
-                roomIds.append(roomId);
+    // Read again only when the rooms or the devices of the kind may have changed since the last entry: at a hotel's
+    // size the two lists are a few milliseconds of an entry.
+    quint64 roomsVersion = 0;
+    quint64 devicesVersion = 0;
+    const bool versioned = gDatabase.tableVersion("tbl_room", roomsVersion) &&
+                           gDatabase.tableVersion(deviceTable(kind.mode), devicesVersion);
+    if (!versioned || !listed || roomsVersion != listedRoomsVersion || devicesVersion != listedDevicesVersion) {
+        const StoreRead<QVector<int>> ordered = RoomStore::idsInOrder();
+        const StoreRead<QVector<int>> withDevice = kind.roomsWithDevice();
+        roomIds.clear();
+        if (ordered.ok() && withDevice.ok()) {
+            const QSet<int> having(withDevice->cbegin(), withDevice->cend());
+            for (const int roomId : *ordered) {
+                if (having.contains(roomId))
+                    roomIds.append(roomId);
+            }
         }
+        // Missing cards would say that those rooms have no device of the kind.
+        if (!ordered.ok() || !withDevice.ok())
+            StationHub::toast(tr("Read failed!"));
+        listed = versioned && ordered.ok() && withDevice.ok();
+        listedRoomsVersion = roomsVersion;
+        listedDevicesVersion = devicesVersion;
     }
-    // Missing cards would say that those rooms have no device of the kind.
-    if (!ordered.ok() || !withDevice.ok())
-        StationHub::toast(tr("Read failed!"));
 
     stretchRow = roomIds.size();
     grid->setRowStretch(stretchRow, 1);

@@ -170,6 +170,10 @@ private:
     // The rooms of the kind in grid order, and the sessions read so far (the first rooms.size() of them; on a
     // hidden page only those of its cards).
     QVector<int> roomIds;
+    // roomIds holds the lists read at these versions of the rooms' and the kind's tables.
+    bool listed = false;
+    quint64 listedRoomsVersion = 0;
+    quint64 listedDevicesVersion = 0;
     std::vector<std::unique_ptr<RoomSessions>> rooms;
     QTimer readTimer;
     // The refresh pass runs (from its start to the next signalsStopRefresh): room k starts k x 100 ms after the

@@ -31,6 +31,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QtTest>
 
@@ -78,6 +79,7 @@ private slots:
     void moodsPageListsCardsAndRefreshesNothing();
     void hiddenPageIgnoresEntry();
     void entryMakesTheRowsOnShowFirst();
+    void reentryListsRoomsChangedMeanwhile();
     void hotelPageMakesCardsNearTheViewOnly_data();
     void hotelPageMakesCardsNearTheViewOnly();
     void hiddenPageSessionsNeitherHearNorSend_data();
@@ -632,6 +634,50 @@ void TestDeviceKindPages::entryMakesTheRowsOnShowFirst()
     QTRY_COMPARE(page->cards().size(), first.size() + 1);
     QCOMPARE(page->cards().mid(0, first.size()), first);
     QVERIFY(!onShow(page->cards().last()));
+}
+
+// The rooms of a page are read again at an entry only when they or the page's devices may have changed: by this
+// station, or by another program.
+void TestDeviceKindPages::reentryListsRoomsChangedMeanwhile()
+{
+    const Place a = addPlace("A", "1", "101");
+    const Place b = addPlace("A", "1", "102");
+    const Place c = addPlace("A", "1", "103");
+    QVERIFY(addLight(a.roomId, light(1, 1, 20)));
+    window.reset(new MainWindow);
+    PageDeviceOperate *page = go("Lighting");
+    QCOMPARE(cardRooms(page), QList<int>({a.roomId}));
+
+    go("Home");
+    page = go("Lighting");
+    QCOMPARE(cardRooms(page), QList<int>({a.roomId}));
+
+    QVERIFY(addLight(b.roomId, light(1, 1, 21)));
+    go("Home");
+    page = go("Lighting");
+    QCOMPARE(cardRooms(page), QList<int>({a.roomId, b.roomId}));
+
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other");
+        other.setDatabaseName(gDatabase.databaseName());
+        QVERIFY(other.open());
+        QSqlQuery insert(other);
+        QVERIFY(
+            insert.exec(QString("insert into tbl_light(light_id,light_type,light_remark,subnet_id,device_id,channel,"
+                                "rgb,room_id) values(1,1,'Light 1',1,22,1,0,%1)")
+                            .arg(c.roomId)));
+    }
+    QSqlDatabase::removeDatabase("other");
+    go("Home");
+    page = go("Lighting");
+    QCOMPARE(page->roomCount(), 3);
+    // The third row may lie beyond the view's edge: its card follows the first paint.
+    QTRY_COMPARE(cardRooms(page), QList<int>({a.roomId, b.roomId, c.roomId}));
+
+    QVERIFY(gDatabase.execSql("delete from tbl_room where room_id=?", {a.roomId}));
+    go("Home");
+    page = go("Lighting");
+    QCOMPARE(cardRooms(page), QList<int>({b.roomId, c.roomId}));
 }
 
 void TestDeviceKindPages::hiddenPageSessionsNeitherHearNorSend_data()
