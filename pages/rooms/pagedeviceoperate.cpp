@@ -24,6 +24,7 @@
 #include <QGuiApplication>
 #include <QHideEvent>
 #include <QPixmap>
+#include <QPointer>
 #include <QScreen>
 #include <QSet>
 #include <QSpacerItem>
@@ -43,16 +44,17 @@ QDeadlineTimer viewDue;
 // disk takes longer than all the rest of an entry. Pages entered one after the other store theirs together.
 QTimer &keptTimesTimer()
 {
-    static QTimer *timer = [] {
-        auto *t = new QTimer(QCoreApplication::instance());
-        t->setSingleShot(true);
-        QObject::connect(t, &QTimer::timeout, [] {
+    // Owned by the application object, and made again for a new one.
+    static QPointer<QTimer> timer;
+    if (!timer) {
+        timer = new QTimer(QCoreApplication::instance());
+        timer->setSingleShot(true);
+        QObject::connect(timer, &QTimer::timeout, [] {
             QString error;
             if (!DeviceStore::storeKeptLastUpdateTimes(error))
                 qWarning().noquote() << "refresh times not stored:" << error;
         });
-        return t;
-    }();
+    }
     return *timer;
 }
 
