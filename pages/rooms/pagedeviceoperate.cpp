@@ -414,7 +414,7 @@ void PageDeviceOperate::readRooms(int milliseconds)
         readTimer.start(awaitingView ? viewWaitMilliseconds : 0);
     if (isVisible() && int(rooms.size()) > first && int(rooms.size()) == roomIds.size())
         storeKeptTimesAfter(0);
-    if (int(rooms.size()) > first || (marginPending && !(awaitingView && !viewDue.hasExpired())))
+    if (int(rooms.size()) > first || (marginPending && isVisible() && !(awaitingView && !viewDue.hasExpired())))
         makeCardsInView();
 }
 
@@ -488,7 +488,10 @@ bool PageDeviceOperate::eventFilter(QObject *watched, QEvent *event)
         readTimer.start(0);
         // The rows beyond the view's edges follow in a pass of their own.
         if (marginPending)
-            QTimer::singleShot(0, this, [this] { makeCardsInView(); });
+            QTimer::singleShot(0, this, [this] {
+                if (isVisible())
+                    makeCardsInView();
+            });
     }
     if (watched == groupBoxRooms || watched == roomCanvas->viewport()) {
         switch (event->type()) {
