@@ -17,6 +17,9 @@
 //   <page>_read_all_ms_<n>        until the sessions of every room of the page are read
 //   <page>_longest_pass_ms_<n>    the longest the event loop went without turning from the entry until then
 //   <page>_rss_mb_<n>             the resident memory then
+//   settle_longest_pass_ms_<n>    the longest the event loop went without turning in the half second after the four
+//                                 entries: what the pages leave for after their reading (the refresh times they
+//                                 keep are stored then, in one commit)
 //   scroll_ms_per_view_first_<n>  scrolling Lighting a view at a time: the first 20 views down, the last 20 views
 //   scroll_ms_per_view_last_<n>   down to the bottom (reached in one jump between them), then the same way back up;
 //   scroll_view_cost_ratio_<n>    last over first
@@ -429,7 +432,9 @@ void hotelFigures(QApplication &app, const QString &program, int rooms, double a
     enterPage(window, watch, "AC", "ac", rooms, anchorMs);
     enterPage(window, watch, "Floor Heat", "floor_heat", rooms, anchorMs);
     enterPage(window, watch, "Lighting", "lighting_again", rooms, anchorMs);
+    watch.reset();
     runFor(500);
+    print(QString("settle_longest_pass_ms_%1").arg(rooms), watch.longest);
     print(QString("rss_after_entries_mb_%1").arg(rooms), residentKb() / 1024.0);
     scrollFigures(window, rooms);
     runFor(500);

@@ -59,6 +59,8 @@ CppSQLite3DB::~CppSQLite3DB()
 
 void CppSQLite3DB::setDatabaseName(const QString &path)
 {
+    if (path != m_path)
+        runBeforeLeaving();
     m_path = path;
     m_heldFor.clear();
     everyTableChanged();
@@ -97,10 +99,27 @@ void CppSQLite3DB::open()
     }
 }
 
+void CppSQLite3DB::beforeLeavingFile(std::function<void()> action)
+{
+    m_beforeLeaving.append(std::move(action));
+}
+
+void CppSQLite3DB::runBeforeLeaving()
+{
+    // An action's own statements do not start it over.
+    if (m_leaving || m_path.isEmpty())
+        return;
+    m_leaving = true;
+    for (const std::function<void()> &action : qAsConst(m_beforeLeaving))
+        action();
+    m_leaving = false;
+}
+
 void CppSQLite3DB::close()
 {
     if (!m_handle)
         return;
+    runBeforeLeaving();
     m_prepared.clear();
     // SQLite refuses to close a connection with statements of its own left.
     for (const PreparedInsert &insert : qAsConst(m_preparedInserts))

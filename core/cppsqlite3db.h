@@ -148,6 +148,11 @@ public:
     // could not be asked (held, locked by another program, not open).
     [[nodiscard]] bool tableVersion(const QString &table, quint64 &version);
 
+    // Runs action whenever the connection is about to close or to move to another file, while it still reaches the
+    // file it has: what a caller keeps to store later goes into the file it belongs to. Kept for the connection's
+    // life; actions registered by the same caller more than once run more than once.
+    void beforeLeavingFile(std::function<void()> action);
+
 public slots:
     void close();
 
@@ -222,6 +227,9 @@ private:
     };
     QVector<Deferred> m_afterCommit;
     QVector<Deferred> m_afterRollback;
+    QVector<std::function<void()>> m_beforeLeaving;
+    bool m_leaving = false;
+    void runBeforeLeaving();
     // For tableVersion: the tables asked about, each with the step of its last change; the step at which every
     // table last changed; the file's count of other programs' commits as last read (-1: not read on this
     // connection), and whether it was read inside the transaction under way.

@@ -7,10 +7,14 @@
 #include "core/placementstore.h"
 #include "core/queryhelpers.h"
 
+#include <QDebug>
 #include <QHash>
+#include <QMap>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
+
+#include <utility>
 
 namespace DeviceStore {
 
@@ -582,14 +586,23 @@ bool storeMasterStatus(int status, int subnet, int device, int channel, QString 
 
 // ---- Refresh times of the device views -------------------------------------------------------------------------
 
-StoreRead<std::optional<QString>> readLastUpdateTime(const QString &key)
+namespace {
+
+// The times kept to store later, by key, for the file they were kept in.
+struct KeptTimes
 {
-    return readStoreFirstRow<QString>(
-        "select last_update_time from tbl_last_update where last_update_id=?", {key},
-        [](const QSqlQuery &query) { return queryColumnText(query, "last_update_time"); });
+    QMap<QString, QString> times;
+    QString path;
+    bool hooked = false;
+};
+
+KeptTimes &keptTimes()
+{
+    static KeptTimes kept;
+    return kept;
 }
 
-bool storeLastUpdateTime(const QString &key, const QString &time, QString &error)
+bool storeTime(const QString &key, const QString &time, QString &error)
 {
     return runTransaction(
         [&] {
@@ -603,6 +616,68 @@ bool storeLastUpdateTime(const QString &key, const QString &time, QString &error
                                          {time, key});
             return gDatabase.execSql("insert into tbl_last_update(last_update_id,last_update_time) values(?,?)",
                                      {key, time});
+        },
+        &error);
+}
+
+} // namespace
+
+StoreRead<std::optional<QString>> readLastUpdateTime(const QString &key)
+{
+    const KeptTimes &kept = keptTimes();
+    const auto it = kept.times.constFind(key);
+    if (it != kept.times.constEnd() && kept.path == gDatabase.databaseName())
+        return std::optional<QString>(it.value());
+    return readStoreFirstRow<QString>(
+        "select last_update_time from tbl_last_update where last_update_id=?", {key},
+        [](const QSqlQuery &query) { return queryColumnText(query, "last_update_time"); });
+}
+
+bool storeLastUpdateTime(const QString &key, const QString &time, QString &error)
+{
+    keptTimes().times.remove(key);
+    return storeTime(key, time, error);
+}
+
+void keepLastUpdateTime(const QString &key, const QString &time)
+{
+    KeptTimes &kept = keptTimes();
+    // Times kept for another file go there first.
+    if (!kept.times.isEmpty() && kept.path != gDatabase.databaseName()) {
+        QString error;
+        if (!storeKeptLastUpdateTimes(error))
+            qWarning().noquote() << "refresh times not stored:" << error;
+    }
+    if (!kept.hooked) {
+        kept.hooked = true;
+        gDatabase.beforeLeavingFile([] {
+            QString error;
+            if (!storeKeptLastUpdateTimes(error))
+                qWarning().noquote() << "refresh times not stored:" << error;
+        });
+    }
+    kept.path = gDatabase.databaseName();
+    kept.times.insert(key, time);
+}
+
+bool hasKeptLastUpdateTimes()
+{
+    return !keptTimes().times.isEmpty();
+}
+
+bool storeKeptLastUpdateTimes(QString &error)
+{
+    KeptTimes &kept = keptTimes();
+    if (kept.times.isEmpty())
+        return true;
+    const QMap<QString, QString> times = std::exchange(kept.times, {});
+    return runTransaction(
+        [&] {
+            for (auto it = times.cbegin(); it != times.cend(); ++it) {
+                if (!storeTime(it.key(), it.value(), error))
+                    return false;
+            }
+            return true;
         },
         &error);
 }

@@ -210,7 +210,18 @@ StoreRead<QHash<int, StoredSwitch>> mastersOfRooms(const QVector<int> &roomIds);
 
 // The time stored under key; none when there is none.
 StoreRead<std::optional<QString>> readLastUpdateTime(const QString &key);
-// Stores time under key: the key's rows are updated when it has any, else one is added.
+// Stores time under key: the key's rows are updated when it has any, else one is added. A time kept for the key
+// (below) is superseded.
 [[nodiscard]] bool storeLastUpdateTime(const QString &key, const QString &time, QString &error);
+
+// Storing a time commits to the disk, which on a busy disk takes a tenth of a second and more. A view that must not
+// wait for it keeps the time here: it reads back as stored at once (readLastUpdateTime), and goes into the project
+// with the others kept in one commit by storeKeptLastUpdateTimes(), which the view runs when it has a moment, and
+// which runs by itself before the connection closes or moves to another project and before projects are packed.
+void keepLastUpdateTime(const QString &key, const QString &time);
+bool hasKeptLastUpdateTimes();
+// Stores every time kept, in one transaction. A time that cannot be stored is given up, as storeLastUpdateTime's
+// would be: the key's last stored time stays, and error says why.
+[[nodiscard]] bool storeKeptLastUpdateTimes(QString &error);
 
 } // namespace DeviceStore

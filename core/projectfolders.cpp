@@ -1,6 +1,7 @@
 #include "core/projectfolders.h"
 
 #include "core/calljournal.h"
+#include "core/devicestore.h"
 #include "core/globals.h"
 #include "core/projectlist.h"
 
@@ -533,6 +534,10 @@ void setWritesFailAfterForTests(qint64 bytes)
 
 bool compressProjects(const QStringList &projectNames, const QString &zipPath)
 {
+    // The refresh times a view kept to store later are part of the project packed.
+    QString keptError;
+    if (!DeviceStore::storeKeptLastUpdateTimes(keptError))
+        qWarning().noquote() << "refresh times not stored:" << keptError;
     // Written under a hidden name beside zipPath and put in place whole, so a failure leaves no half archive.
     const QFileInfo zipInfo(QDir::cleanPath(QDir(zipPath).absolutePath()));
     const QString packing = freeHiddenName(zipInfo.path(), zipInfo.fileName(), "packing");

@@ -171,9 +171,13 @@ QPixmap picturePixmap(const QString &path)
     const QFileInfo info(path);
     if (!info.exists())
         return info.suffix().isEmpty() ? QPixmap::fromImage(readPicture(path)) : QPixmap();
-    const QString key = QLatin1String("station_picture:") + info.absoluteFilePath() + QLatin1Char(':') +
-                        QString::number(info.lastModified().toMSecsSinceEpoch()) + QLatin1Char(':') +
-                        QString::number(info.size());
+    // A picture of the compiled-in resources never changes while the program runs: its path is key enough. Asking
+    // it for its time costs a look at the time zone each time, and a card shows a dozen pictures.
+    const bool resource = path.startsWith(QLatin1Char(':'));
+    const QString key = resource ? QLatin1String("station_picture:") + info.absoluteFilePath()
+                                 : QLatin1String("station_picture:") + info.absoluteFilePath() + QLatin1Char(':') +
+                                       QString::number(info.lastModified().toMSecsSinceEpoch()) + QLatin1Char(':') +
+                                       QString::number(info.size());
     QPixmap pixmap;
     if (QPixmapCache::find(key, &pixmap))
         return pixmap;

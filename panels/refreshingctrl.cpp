@@ -81,6 +81,11 @@ void RefreshingCtrl::storeRefreshTime(const QString &lastUpdateId)
         return;
 }
 
+void RefreshingCtrl::keepRefreshTime(const QString &lastUpdateId)
+{
+    DeviceStore::keepLastUpdateTime(lastUpdateId, timeText(QDateTime::currentDateTime()));
+}
+
 void RefreshingCtrl::stopRefresh()
 {
     stopRefresh(false);

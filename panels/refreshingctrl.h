@@ -27,6 +27,9 @@ public:
     // commits to the disk, which may take a while.
     void showRefreshStart(const QString &lastUpdateId);
     void storeRefreshTime(const QString &lastUpdateId);
+    // As storeRefreshTime, but the time is kept to be stored later (DeviceStore::keepLastUpdateTime): the next
+    // start shows it all the same.
+    void keepRefreshTime(const QString &lastUpdateId);
 
     // Test seam: the interval of the growing and hiding steps (100 ms).
     static void setStepInterval(int milliseconds);

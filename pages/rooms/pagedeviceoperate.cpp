@@ -1,5 +1,7 @@
 #include "pages/rooms/pagedeviceoperate.h"
 
+#include "core/cppsqlite3db.h"
+#include "core/devicestore.h"
 #include "core/globals.h"
 #include "core/idlememory.h"
 #include "core/roomstore.h"
@@ -16,11 +18,13 @@
 #include "panels/roomitem.h"
 
 #include <QDeadlineTimer>
+#include <QDebug>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHideEvent>
 #include <QPixmap>
+#include <QPointer>
 #include <QScreen>
 #include <QSet>
 #include <QSpacerItem>
@@ -34,6 +38,44 @@ constexpr int rowSpacing = 20;
 
 // Until when the page entered last waits for its view: hidden pages free their sessions only after it.
 QDeadlineTimer viewDue;
+
+// The refresh times the pages keep (DeviceStore::keepLastUpdateTime) go into the project in a pass of their own once
+// the page entered has read its rooms, or a while after a page is left: storing commits to the disk, which on a busy
+// disk takes longer than all the rest of an entry. Pages entered one after the other store theirs together.
+QTimer &keptTimesTimer()
+{
+    // Owned by the application object, and made again for a new one.
+    static QPointer<QTimer> timer;
+    if (!timer) {
+        timer = new QTimer(QCoreApplication::instance());
+        timer->setSingleShot(true);
+        QObject::connect(timer, &QTimer::timeout, [] {
+            QString error;
+            if (!DeviceStore::storeKeptLastUpdateTimes(error))
+                qWarning().noquote() << "refresh times not stored:" << error;
+        });
+    }
+    return *timer;
+}
+
+void storeKeptTimesAfter(int milliseconds)
+{
+    if (DeviceStore::hasKeptLastUpdateTimes())
+        keptTimesTimer().start(milliseconds);
+}
+
+// The table that says which rooms have a device of a page's kind.
+QString deviceTable(int mode)
+{
+    switch (mode) {
+    case RoomItemLights:
+        return QStringLiteral("tbl_light");
+    case RoomItemMoods:
+        return QStringLiteral("tbl_mood");
+    default:
+        return QStringLiteral("tbl_air_conditioner");
+    }
+}
 
 // Keeps a room's row at a card's height while its card is not made; the card, when made, stands in the same cell.
 class RowKeeper : public QSpacerItem
@@ -169,6 +211,8 @@ void PageDeviceOperate::hideEvent(QHideEvent *event)
     // screen.
     parkPending = true;
     readTimer.start(hiddenFreeDelayMilliseconds);
+    if (!keptTimesTimer().isActive())
+        storeKeptTimesAfter(hiddenFreeDelayMilliseconds);
 }
 
 void PageDeviceOperate::parkHiddenRooms()
@@ -284,19 +328,30 @@ void PageDeviceOperate::loadRooms()
     }
 
     // The rooms of the project by region, floor and room id; a room gets a card when it has a device of the kind.
-    const StoreRead<QVector<int>> ordered = RoomStore::idsInOrder();
-    const StoreRead<QVector<int>> withDevice = kind.roomsWithDevice();
-    roomIds.clear();
-    if (ordered.ok() && withDevice.ok()) {
-        const QSet<int> having(withDevice->cbegin(), withDevice->cend());
-        for (const int roomId : *ordered) {
-            if (having.contains(roomId))
-                roomIds.append(roomId);
+    // Read again only when the rooms or the devices of the kind may have changed since the last entry: at a hotel's
+    // size the two lists are a few milliseconds of an entry.
+    quint64 roomsVersion = 0;
+    quint64 devicesVersion = 0;
+    const bool versioned = gDatabase.tableVersion("tbl_room", roomsVersion) &&
+                           gDatabase.tableVersion(deviceTable(kind.mode), devicesVersion);
+    if (!versioned || !listed || roomsVersion != listedRoomsVersion || devicesVersion != listedDevicesVersion) {
+        const StoreRead<QVector<int>> ordered = RoomStore::idsInOrder();
+        const StoreRead<QVector<int>> withDevice = kind.roomsWithDevice();
+        roomIds.clear();
+        if (ordered.ok() && withDevice.ok()) {
+            const QSet<int> having(withDevice->cbegin(), withDevice->cend());
+            for (const int roomId : *ordered) {
+                if (having.contains(roomId))
+                    roomIds.append(roomId);
+            }
         }
+        // Missing cards would say that those rooms have no device of the kind.
+        if (!ordered.ok() || !withDevice.ok())
+            StationHub::toast(tr("Read failed!"));
+        listed = versioned && ordered.ok() && withDevice.ok();
+        listedRoomsVersion = roomsVersion;
+        listedDevicesVersion = devicesVersion;
     }
-    // Missing cards would say that those rooms have no device of the kind.
-    if (!ordered.ok() || !withDevice.ok())
-        StationHub::toast(tr("Read failed!"));
 
     stretchRow = roomIds.size();
     grid->setRowStretch(stretchRow, 1);
@@ -357,7 +412,9 @@ void PageDeviceOperate::readRooms(int milliseconds)
         startDueRooms();
     if ((isVisible() && int(rooms.size()) < roomIds.size()) || !dropped.empty())
         readTimer.start(awaitingView ? viewWaitMilliseconds : 0);
-    if (int(rooms.size()) > first)
+    if (isVisible() && int(rooms.size()) > first && int(rooms.size()) == roomIds.size())
+        storeKeptTimesAfter(0);
+    if (int(rooms.size()) > first || (marginPending && isVisible() && !(awaitingView && !viewDue.hasExpired())))
         makeCardsInView();
 }
 
@@ -429,6 +486,12 @@ bool PageDeviceOperate::eventFilter(QObject *watched, QEvent *event)
         awaitingView = false;
         viewDue = QDeadlineTimer();
         readTimer.start(0);
+        // The rows beyond the view's edges follow in a pass of their own.
+        if (marginPending)
+            QTimer::singleShot(0, this, [this] {
+                if (isVisible())
+                    makeCardsInView();
+            });
     }
     if (watched == groupBoxRooms || watched == roomCanvas->viewport()) {
         switch (event->type()) {
@@ -458,11 +521,15 @@ void PageDeviceOperate::makeCardsInView()
         height = screen ? screen->size().height() : RoomItem::cardHeight;
     }
     const int scrolled = -groupBoxRooms->pos().y();
-    // One row beyond each edge is made as well, so a card never comes into view unmade.
+    // One row beyond each edge is made as well, so a card never comes into view unmade. An entry that puts its view
+    // on screen itself (paintViewNow) makes the rows its view shows and no more before that: those beyond the edges
+    // follow once the view is on screen.
     const int pitch = RoomItem::cardHeight + rowSpacing;
+    marginPending = refreshable() && awaitingView && !viewDue.hasExpired();
+    const int margin = marginPending ? 0 : pitch;
     const int lastRow = roomIds.size() - 1;
-    const int firstMade = qBound(0, (scrolled - pitch) / pitch, lastRow);
-    const int lastMade = qBound(0, (scrolled + height + pitch) / pitch, lastRow);
+    const int firstMade = qBound(0, (scrolled - margin) / pitch, lastRow);
+    const int lastMade = qBound(0, (scrolled + height + margin) / pitch, lastRow);
     for (int row = firstMade; row <= lastMade && row < int(rooms.size()); ++row) {
         if (!madeCards.contains(row) && rooms.at(size_t(row)))
             makeCard(row);
@@ -544,6 +611,8 @@ void PageDeviceOperate::slotsPageEnter()
 {
     if (!isVisible())
         return;
+    // The times kept wait until this entry has read its rooms.
+    keptTimesTimer().stop();
     if (refreshable()) {
         m_allState = 0;
         showAllState();
@@ -570,11 +639,12 @@ void PageDeviceOperate::startPass(bool viewFirst)
 {
     finishTimer.stop();
     refreshingCtrl->showRefreshStart(kind.lastUpdateKey);
-    // Storing the refresh's time commits to the disk, which on a busy disk takes longer than all the rest of an
-    // entry: the page entered is on screen first.
+    // The page entered is on screen within its entry. The refresh's time is kept, not stored: storing commits to
+    // the disk, which on a busy disk takes longer than all the rest of an entry, and it is done in a pass of its own
+    // once the rooms are read (storeKeptTimesAfter).
     if (viewFirst)
         paintViewNow();
-    refreshingCtrl->storeRefreshTime(kind.lastUpdateKey);
+    refreshingCtrl->keepRefreshTime(kind.lastUpdateKey);
     passClock.start();
     passRunning = true;
     nextToStart = 0;
@@ -585,6 +655,8 @@ void PageDeviceOperate::startPass(bool viewFirst)
     }
     startDueRooms();
     finishTimer.start(100);
+    if (int(rooms.size()) == roomIds.size())
+        storeKeptTimesAfter(0);
 }
 
 void PageDeviceOperate::finishRefresh()

@@ -116,7 +116,7 @@ protected:
 
 private:
     bool refreshable() const { return refreshingCtrl != nullptr; }
-    // The refresh pass; an entry's shows its view before the pass's time is stored.
+    // The refresh pass; an entry's shows its view first. The pass's time is kept and stored in a pass of its own.
     void startPass(bool viewFirst);
     void paintViewNow();
     void showAllState();
@@ -170,6 +170,10 @@ private:
     // The rooms of the kind in grid order, and the sessions read so far (the first rooms.size() of them; on a
     // hidden page only those of its cards).
     QVector<int> roomIds;
+    // roomIds holds the lists read at these versions of the rooms' and the kind's tables.
+    bool listed = false;
+    quint64 listedRoomsVersion = 0;
+    quint64 listedDevicesVersion = 0;
     std::vector<std::unique_ptr<RoomSessions>> rooms;
     QTimer readTimer;
     // The refresh pass runs (from its start to the next signalsStopRefresh): room k starts k x 100 ms after the
@@ -193,6 +197,8 @@ private:
     bool making = false;
     // From an entry until a card of its view is painted: the reading waits.
     bool awaitingView = false;
+    // The cards were made for the rows of the view only, without the row beyond each edge.
+    bool marginPending = false;
     // Left, and the rooms without a card not dropped yet.
     bool parkPending = false;
     int m_cardsMade = 0;

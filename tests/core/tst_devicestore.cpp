@@ -108,6 +108,8 @@ private slots:
 
     void refreshTimes();
     void refusedRefreshTimeKeepsTheOldOne();
+    void keptRefreshTimesReadBackAndReachTheirFile();
+    void refusedKeptRefreshTimeKeepsTheOldOne();
 
 private:
     QTemporaryDir m_home;
@@ -786,6 +788,69 @@ void TestDeviceStore::refusedRefreshTimeKeepsTheOldOne()
     QVERIFY(!DeviceStore::storeLastUpdateTime("3_lighting", "after", error));
     QVERIFY(error.contains("refused"));
     QCOMPARE(*DeviceStore::readLastUpdateTime("all_lightings"), std::optional<QString>("before"));
+    QCOMPARE(rowCount("tbl_last_update"), 1);
+}
+
+void TestDeviceStore::keptRefreshTimesReadBackAndReachTheirFile()
+{
+    const auto stored = [](const QString &key, const QString &time) {
+        return rowCount("tbl_last_update", "last_update_id=? and last_update_time=?", {key, time});
+    };
+    QString error;
+    QVERIFY(DeviceStore::storeLastUpdateTime("all_lightings", "before", error));
+    DeviceStore::keepLastUpdateTime("all_lightings", "kept 1");
+    DeviceStore::keepLastUpdateTime("all_airConditioners", "kept 2");
+    QVERIFY(DeviceStore::hasKeptLastUpdateTimes());
+    // Read back at once, before they are in the file.
+    QCOMPARE(*DeviceStore::readLastUpdateTime("all_lightings"), std::optional<QString>("kept 1"));
+    QCOMPARE(*DeviceStore::readLastUpdateTime("all_airConditioners"), std::optional<QString>("kept 2"));
+    QCOMPARE(stored("all_lightings", "before"), 1);
+    QCOMPARE(rowCount("tbl_last_update"), 1);
+
+    QVERIFY(DeviceStore::storeKeptLastUpdateTimes(error));
+    QVERIFY(error.isEmpty());
+    QVERIFY(!DeviceStore::hasKeptLastUpdateTimes());
+    QCOMPARE(stored("all_lightings", "kept 1"), 1);
+    QCOMPARE(stored("all_airConditioners", "kept 2"), 1);
+    QCOMPARE(rowCount("tbl_last_update"), 2);
+
+    // A time stored at once supersedes the one kept for its key.
+    DeviceStore::keepLastUpdateTime("all_lightings", "kept 3");
+    QVERIFY(DeviceStore::storeLastUpdateTime("all_lightings", "stored 4", error));
+    QVERIFY(DeviceStore::storeKeptLastUpdateTimes(error));
+    QCOMPARE(stored("all_lightings", "stored 4"), 1);
+    QCOMPARE(*DeviceStore::readLastUpdateTime("all_lightings"), std::optional<QString>("stored 4"));
+
+    // What is kept goes into its file before the connection closes, or moves to another project's file.
+    const QString path = gDatabase.databaseName();
+    DeviceStore::keepLastUpdateTime("all_floorHeatings", "kept 5");
+    gDatabase.close();
+    QVERIFY(!DeviceStore::hasKeptLastUpdateTimes());
+    QCOMPARE(stored("all_floorHeatings", "kept 5"), 1);
+    DeviceStore::keepLastUpdateTime("all_floorHeatings", "kept 6");
+    gDatabase.setDatabaseName(QDir(m_home.path()).filePath("other.db3"));
+    QVERIFY(!DeviceStore::hasKeptLastUpdateTimes());
+    gDatabase.close();
+    gDatabase.setDatabaseName(path);
+    QCOMPARE(stored("all_floorHeatings", "kept 6"), 1);
+    QCOMPARE(rowCount("tbl_last_update"), 3);
+}
+
+void TestDeviceStore::refusedKeptRefreshTimeKeepsTheOldOne()
+{
+    QString error;
+    QVERIFY(DeviceStore::storeLastUpdateTime("all_lightings", "before", error));
+    refuse("update", "tbl_last_update");
+    refuse("insert", "tbl_last_update");
+
+    DeviceStore::keepLastUpdateTime("all_lightings", "after");
+    DeviceStore::keepLastUpdateTime("3_lighting", "after");
+    QVERIFY(!DeviceStore::storeKeptLastUpdateTimes(error));
+    QVERIFY(error.contains("refused"));
+    // Given up, as a time stored at once would be: the old one stays, and nothing is tried again.
+    QVERIFY(!DeviceStore::hasKeptLastUpdateTimes());
+    QCOMPARE(*DeviceStore::readLastUpdateTime("all_lightings"), std::optional<QString>("before"));
+    QVERIFY(!DeviceStore::readLastUpdateTime("3_lighting")->has_value());
     QCOMPARE(rowCount("tbl_last_update"), 1);
 }
 

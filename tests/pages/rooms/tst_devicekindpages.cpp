@@ -31,6 +31,8 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QtTest>
 
 using namespace projectfixture;
@@ -67,6 +69,7 @@ private slots:
     void entryRefreshesEveryCardStaggered();
     void entryShowsItsViewBeforeStoringTheRefreshTime_data();
     void entryShowsItsViewBeforeStoringTheRefreshTime();
+    void entryStoresItsRefreshTimeAfterItsPass();
     void emptyPageSucceedsAtTheFirstTick();
     void refreshPictureStartsOver();
     void leavingEndsTheRefreshWithoutSuccess();
@@ -75,6 +78,8 @@ private slots:
     void climatePagesSplitByNumber();
     void moodsPageListsCardsAndRefreshesNothing();
     void hiddenPageIgnoresEntry();
+    void entryMakesTheRowsOnShowFirst();
+    void reentryListsRoomsChangedMeanwhile();
     void hotelPageMakesCardsNearTheViewOnly_data();
     void hotelPageMakesCardsNearTheViewOnly();
     void hiddenPageSessionsNeitherHearNorSend_data();
@@ -223,7 +228,7 @@ void TestDeviceKindPages::entryRefreshesEveryCardStaggered()
     QVERIFY(!cards.at(1)->panels().at(0)->readRuns());
     QVERIFY(page->isRefreshing());
     QVERIFY(page->banner()->isVisible());
-    QCOMPARE(rowCount("tbl_last_update", "last_update_id='all_lightings'"), 1);
+    QTRY_COMPARE(rowCount("tbl_last_update", "last_update_id='all_lightings'"), 1);
 
     QTRY_VERIFY(!page->isRefreshing());
     QCOMPARE(bannerStatus(page), QString("Refresh Successfully"));
@@ -286,8 +291,43 @@ void TestDeviceKindPages::entryShowsItsViewBeforeStoringTheRefreshTime()
     FirstCardPaint painted(key);
     PageDeviceOperate *page = go(pageId);
     QCOMPARE(painted.storedRowsAtPaint, 0);
-    QCOMPARE(rowCount("tbl_last_update", "last_update_id=?", {key}), 1);
+    QTRY_COMPARE(rowCount("tbl_last_update", "last_update_id=?", {key}), 1);
     QVERIFY(page->isRefreshing());
+}
+
+void TestDeviceKindPages::entryStoresItsRefreshTimeAfterItsPass()
+{
+    Hotel hotel;
+    hotel.rooms = 3;
+    hotel.lightsPerRoom = 1;
+    hotel.panels = false;
+    hotel.climate = true;
+    QVERIFY(addHotel(hotel));
+    QVERIFY(gDatabase.execSql("insert into tbl_last_update(last_update_id,last_update_time) values('all_lightings',"
+                              "'earlier')"));
+    const auto storedTime = [](const QString &key) {
+        QSqlQuery q = gDatabase.querySql("select last_update_time from tbl_last_update where last_update_id=?", {key});
+        return q.next() ? q.value(0).toString() : QString();
+    };
+    window.reset(new MainWindow);
+
+    // Storing waits on the disk: the entry keeps the time, and a pass of its own stores it once the page has read
+    // its rooms. Pages entered one after the other store theirs together.
+    PageDeviceOperate *lighting = go("Lighting");
+    QCOMPARE(lighting->banner()->findChild<QtMaterialLabel *>("labelLastUpdate")->text(),
+             QString("Last Update:earlier"));
+    QCOMPARE(storedTime("all_lightings"), QString("earlier"));
+    go("AC");
+    QCOMPARE(rowCount("tbl_last_update", "last_update_id='all_airConditioners'"), 0);
+    // Entering again before it is stored shows the time kept, not the one in the file.
+    lighting = go("Lighting");
+    const QString shown = lighting->banner()->findChild<QtMaterialLabel *>("labelLastUpdate")->text();
+    QVERIFY(shown != QString("Last Update:earlier"));
+    QCOMPARE(storedTime("all_lightings"), QString("earlier"));
+
+    QTRY_COMPARE(rowCount("tbl_last_update", "last_update_id='all_airConditioners'"), 1);
+    QVERIFY(storedTime("all_lightings") != QString("earlier"));
+    QCOMPARE(rowCount("tbl_last_update"), 2);
 }
 
 void TestDeviceKindPages::emptyPageSucceedsAtTheFirstTick()
@@ -437,7 +477,7 @@ void TestDeviceKindPages::climatePagesSplitByNumber()
     QCOMPARE(page->cards().first()->mode(), int(RoomItemAirConditioners));
     QCOMPARE(page->cards().at(1)->panels().size(), 1);
     QCOMPARE(page->refreshPicture()->toolTip(), QString("Refresh All ACs Information"));
-    QCOMPARE(rowCount("tbl_last_update", "last_update_id='all_airConditioners'"), 1);
+    QTRY_COMPARE(rowCount("tbl_last_update", "last_update_id='all_airConditioners'"), 1);
     pressAll(page);
     pressAll(page);
     QCOMPARE(acStatus.size(), 2);
@@ -448,7 +488,7 @@ void TestDeviceKindPages::climatePagesSplitByNumber()
     QCOMPARE(cardRooms(page), QList<int>({heat.roomId, both.roomId}));
     QCOMPARE(page->cards().first()->mode(), int(RoomItemFloorHeatings));
     QCOMPARE(page->refreshPicture()->toolTip(), QString("Refresh All FHs Information"));
-    QCOMPARE(rowCount("tbl_last_update", "last_update_id='all_floorHeatings'"), 1);
+    QTRY_COMPARE(rowCount("tbl_last_update", "last_update_id='all_floorHeatings'"), 1);
     pressAll(page);
     QCOMPARE(acStatus.size(), 3);
     QCOMPARE(acStatus.last().first().toInt(), 1);
@@ -567,6 +607,77 @@ void TestDeviceKindPages::hotelPageMakesCardsNearTheViewOnly()
     QCOMPARE(page->roomCount(), rooms);
     QVERIFY(page->cardsMade() - beforeAgain <= perView);
     QTRY_COMPARE(page->roomsRead(), rooms);
+}
+
+// Before the entry's first paint only the rows the view shows get their cards; the row beyond the lower edge, made so
+// that a card never comes into view unmade, follows in a pass of its own.
+void TestDeviceKindPages::entryMakesTheRowsOnShowFirst()
+{
+    Hotel hotel;
+    hotel.rooms = 40;
+    hotel.lightsPerRoom = 1;
+    hotel.panels = false;
+    QVERIFY(addHotel(hotel));
+    window.reset(new MainWindow);
+    PageDeviceOperate *page = go("Lighting");
+    QWidget *viewport = page->canvas()->viewport();
+    const auto onShow = [viewport](RoomItem *card) {
+        const int top = card->mapTo(viewport, QPoint(0, 0)).y();
+        return top < viewport->height() && top + card->height() > 0;
+    };
+    const QList<RoomItem *> first = page->cards();
+    QVERIFY(!first.isEmpty());
+    for (RoomItem *card : first)
+        QVERIFY(onShow(card));
+    QCOMPARE(page->cardsMade(), first.size());
+
+    QTRY_COMPARE(page->cards().size(), first.size() + 1);
+    QCOMPARE(page->cards().mid(0, first.size()), first);
+    QVERIFY(!onShow(page->cards().last()));
+}
+
+// The rooms of a page are read again at an entry only when they or the page's devices may have changed: by this
+// station, or by another program.
+void TestDeviceKindPages::reentryListsRoomsChangedMeanwhile()
+{
+    const Place a = addPlace("A", "1", "101");
+    const Place b = addPlace("A", "1", "102");
+    const Place c = addPlace("A", "1", "103");
+    QVERIFY(addLight(a.roomId, light(1, 1, 20)));
+    window.reset(new MainWindow);
+    PageDeviceOperate *page = go("Lighting");
+    QCOMPARE(cardRooms(page), QList<int>({a.roomId}));
+
+    go("Home");
+    page = go("Lighting");
+    QCOMPARE(cardRooms(page), QList<int>({a.roomId}));
+
+    QVERIFY(addLight(b.roomId, light(1, 1, 21)));
+    go("Home");
+    page = go("Lighting");
+    QCOMPARE(cardRooms(page), QList<int>({a.roomId, b.roomId}));
+
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other");
+        other.setDatabaseName(gDatabase.databaseName());
+        QVERIFY(other.open());
+        QSqlQuery insert(other);
+        QVERIFY(
+            insert.exec(QString("insert into tbl_light(light_id,light_type,light_remark,subnet_id,device_id,channel,"
+                                "rgb,room_id) values(1,1,'Light 1',1,22,1,0,%1)")
+                            .arg(c.roomId)));
+    }
+    QSqlDatabase::removeDatabase("other");
+    go("Home");
+    page = go("Lighting");
+    QCOMPARE(page->roomCount(), 3);
+    // The third row may lie beyond the view's edge: its card follows the first paint.
+    QTRY_COMPARE(cardRooms(page), QList<int>({a.roomId, b.roomId, c.roomId}));
+
+    QVERIFY(gDatabase.execSql("delete from tbl_room where room_id=?", {a.roomId}));
+    go("Home");
+    page = go("Lighting");
+    QCOMPARE(cardRooms(page), QList<int>({b.roomId, c.roomId}));
 }
 
 void TestDeviceKindPages::hiddenPageSessionsNeitherHearNorSend_data()
