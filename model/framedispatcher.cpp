@@ -25,19 +25,15 @@ FrameDispatcher::FrameDispatcher()
 void FrameDispatcher::add(FrameReceiver *receiver, int subnet, int device)
 {
     const quint16 address = key(subnet, device);
-    QList<FrameReceiver *> &list = receivers[address];
-    if (list.contains(receiver))
+    if (receiver->heardAddresses.contains(address))
         return;
-    list.append(receiver);
-    addressesOf[receiver].append(address);
+    receivers[address].append(receiver);
+    receiver->heardAddresses.append(address);
 }
 
 void FrameDispatcher::remove(FrameReceiver *receiver)
 {
-    const auto found = addressesOf.find(receiver);
-    if (found == addressesOf.end())
-        return;
-    for (const quint16 address : qAsConst(*found)) {
+    for (const quint16 address : qAsConst(receiver->heardAddresses)) {
         const auto it = receivers.find(address);
         if (it == receivers.end())
             continue;
@@ -45,7 +41,7 @@ void FrameDispatcher::remove(FrameReceiver *receiver)
         if (it->isEmpty())
             receivers.erase(it);
     }
-    addressesOf.erase(found);
+    receiver->heardAddresses.clear();
 }
 
 int FrameDispatcher::receiverCount(int subnet, int device) const
