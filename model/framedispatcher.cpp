@@ -38,8 +38,10 @@ void FrameDispatcher::remove(FrameReceiver *receiver)
         if (it == receivers.end())
             continue;
         it->removeAll(receiver);
+        // By its key: erasing by iterator finds the next entry for its answer, which in a table that thousands of
+        // sessions leave at once is a walk over ever more empty buckets.
         if (it->isEmpty())
-            receivers.erase(it);
+            receivers.remove(address);
     }
     receiver->heardAddresses.clear();
 }
