@@ -184,11 +184,18 @@ StoreRead<bool> hasRows(int roomId, ClimateKind kind)
 StoreRead<QVector<int>> roomsWithRows(ClimateKind kind)
 {
     const int first = kind == ClimateKind::AirConditioners ? 0 : 2;
+    // A hotel's list of rooms is long: the column is looked up in the first row only, and the rows are read once.
+    ColumnIndexes columns({QStringLiteral("room_id")});
     return readStoreRows<QVector<int>>(
         QString::asprintf("select distinct room_id from tbl_air_conditioner where air_conditioner_no=%d or "
                           "air_conditioner_no=%d",
                           first, first + 1),
-        {}, [](const QSqlQuery &query) { return queryColumnInt(query, QStringLiteral("room_id")); });
+        {},
+        [&columns](const QSqlQuery &query) {
+            columns.resolve(query);
+            return columns.integer(query, 0);
+        },
+        true);
 }
 
 StoreRead<QList<ClimateRow>> listDevices(int roomId, ClimateKind kind)

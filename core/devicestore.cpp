@@ -67,8 +67,16 @@ StoredSwitch switchRowFrom(const QSqlQuery &query, bool withType)
 
 StoreRead<QVector<int>> intColumn(const QString &sql, const QString &column)
 {
-    return readStoreRows<QVector<int>>(sql, {},
-                                       [&column](const QSqlQuery &query) { return queryColumnInt(query, column); });
+    // The column is looked up in the first row only: looked up in every row of a hotel's list, it cost more than
+    // reading the rows. The rows are read once, not kept by the query as well.
+    ColumnIndexes columns({column});
+    return readStoreRows<QVector<int>>(
+        sql, {},
+        [&columns](const QSqlQuery &query) {
+            columns.resolve(query);
+            return columns.integer(query, 0);
+        },
+        true);
 }
 
 // " and rgb=n" for a row's statement, nothing for all the light's rows.

@@ -35,8 +35,9 @@ const char setPointSource = 0;
 
 // ---- Both ------------------------------------------------------------------------------------------------------
 
-ClimateSession::ClimateSession(const airConditionerRecord &initialRecord, bool listenAlways, QObject *parent)
-    : DeviceSessionOf<airConditionerRecord>(initialRecord, listenAlways, parent)
+ClimateSession::ClimateSession(const airConditionerRecord &initialRecord, bool listenAlways, QObject *parent,
+                               FirstShowing firstShowing)
+    : DeviceSessionOf<airConditionerRecord>(initialRecord, listenAlways, parent, firstShowing)
 {
     listenTo(record.subnet_id, record.device_id);
 }
@@ -98,8 +99,9 @@ enum : quint16 {
 
 } // namespace
 
-AirConditionerSession::AirConditionerSession(const airConditionerRecord &acInfo, bool listenAlways, QObject *parent)
-    : ClimateSession(acInfo, listenAlways, parent)
+AirConditionerSession::AirConditionerSession(const airConditionerRecord &acInfo, bool listenAlways, QObject *parent,
+                                             FirstShowing firstShowing)
+    : ClimateSession(acInfo, listenAlways, parent, firstShowing)
 {
 }
 
@@ -178,7 +180,7 @@ bool AirConditionerSession::acceptsForm(const BusFrame &frame, qint64 channelLen
     return record.channel == 1 && frame.length() == shortLength && frame.carries(last);
 }
 
-void AirConditionerSession::frameReceived(const BusFrame &frame)
+void AirConditionerSession::handleFrame(const BusFrame &frame)
 {
     switch (frame.opcode()) {
     case BusFrame::ReadDeviceInfoReply:
@@ -517,8 +519,9 @@ constexpr int StatusFields = 7;
 
 } // namespace
 
-FloorHeatingSession::FloorHeatingSession(const airConditionerRecord &floorHeatInfo, bool listenAlways, QObject *parent)
-    : ClimateSession(floorHeatInfo, listenAlways, parent)
+FloorHeatingSession::FloorHeatingSession(const airConditionerRecord &floorHeatInfo, bool listenAlways, QObject *parent,
+                                         FirstShowing firstShowing)
+    : ClimateSession(floorHeatInfo, listenAlways, parent, firstShowing)
 {
 }
 
@@ -553,7 +556,7 @@ void FloorHeatingSession::continueRead(Request next)
         sendRequest(next);
 }
 
-void FloorHeatingSession::frameReceived(const BusFrame &frame)
+void FloorHeatingSession::handleFrame(const BusFrame &frame)
 {
     const int channel = record.channel;
     switch (frame.opcode()) {

@@ -24,7 +24,8 @@ public:
     const airConditionerRecord &state() const { return record; }
 
 protected:
-    ClimateSession(const airConditionerRecord &initialRecord, bool listenAlways, QObject *parent);
+    ClimateSession(const airConditionerRecord &initialRecord, bool listenAlways, QObject *parent,
+                   FirstShowing firstShowing);
 
     QString deviceName() const override;
 
@@ -53,9 +54,8 @@ class AirConditionerSession : public ClimateSession
 
 public:
     // alwaysListen: the session hears its device whatever setListening says.
-    AirConditionerSession(const airConditionerRecord &record, bool alwaysListen, QObject *parent = nullptr);
-
-    void frameReceived(const BusFrame &frame) override;
+    AirConditionerSession(const airConditionerRecord &record, bool alwaysListen, QObject *parent = nullptr,
+                          FirstShowing firstShowing = FirstShowing::Due);
 
     bool isTwoWay() const { return record.air_conditioner_type == AirConditionerTwoWay; }
     bool isInfrared() const { return record.air_conditioner_type == AirConditionerInfrared; }
@@ -79,6 +79,7 @@ public:
     void chooseSpeed(int speed);
 
 protected:
+    void handleFrame(const BusFrame &frame) override;
     void sendPollRequest() override;
     void sendControlFrame() override;
 
@@ -129,9 +130,8 @@ class FloorHeatingSession : public ClimateSession
 
 public:
     // alwaysListen: the session hears its device whatever setListening says.
-    FloorHeatingSession(const airConditionerRecord &record, bool alwaysListen, QObject *parent = nullptr);
-
-    void frameReceived(const BusFrame &frame) override;
+    FloorHeatingSession(const airConditionerRecord &record, bool alwaysListen, QObject *parent = nullptr,
+                        FirstShowing firstShowing = FirstShowing::Due);
 
     // The controls: a set point still waiting for its first send goes out first, then the power frame.
     void togglePower();
@@ -140,6 +140,7 @@ public:
     void changeSetPoint(int value);
 
 protected:
+    void handleFrame(const BusFrame &frame) override;
     void sendPollRequest() override;
     void sendControlFrame() override;
 

@@ -5,7 +5,9 @@
 
 namespace {
 int tickMs = 1000;
-}
+// The first of the sessions marked for the hub's next stop.
+DeviceSession *firstMarked = nullptr;
+} // namespace
 
 void DeviceSession::setTickInterval(int milliseconds)
 {
@@ -17,20 +19,68 @@ int DeviceSession::tickInterval()
     return tickMs;
 }
 
-DeviceSession::DeviceSession(bool listenAlways, QObject *parent) : QObject(parent), alwaysListen(listenAlways)
+DeviceSession::DeviceSession(bool listenAlways, QObject *parent, FirstShowing firstShowing)
+    : QObject(parent), alwaysListen(listenAlways)
 {
-    connect(&initTimer, &QTimer::timeout, this, &DeviceSession::stateChanged);
-    connect(&pollTimer, &QTimer::timeout, this, &DeviceSession::slotsGetStatus);
-    connect(&setTimer, &QTimer::timeout, this, &DeviceSession::slotsSetStatus);
-    connect(&delayTimer, &QTimer::timeout, this, &DeviceSession::startRefresh);
-    connect(&gBroadcastSocket, &BroadcastSocket::signalsStopRefresh, this, &DeviceSession::stopRefresh);
-    // One first showing: an owner without a panel (the 3D views) never stops the timer itself, and would otherwise
-    // be woken every InitInterval for as long as it lives.
-    initTimer.setSingleShot(true);
-    initTimer.start(InitInterval);
+    // One connection to the hub's stop for all sessions, which stops those marked.
+    static const bool connected = [] {
+        connect(&gBroadcastSocket, &BroadcastSocket::signalsStopRefresh, &gBroadcastSocket, &DeviceSession::stopMarked);
+        return true;
+    }();
+    Q_UNUSED(connected);
+    // One first showing (the timer is single shot): an owner without a panel (the 3D views) never stops the timer
+    // itself, and would otherwise be woken every InitInterval for as long as it lives.
+    if (firstShowing == FirstShowing::Due)
+        initTimer.start(InitInterval);
 }
 
-DeviceSession::~DeviceSession() = default;
+DeviceSession::~DeviceSession()
+{
+    unmarkStoppable();
+}
+
+void DeviceSession::markStoppable()
+{
+    if (marked)
+        return;
+    marked = true;
+    previousMarked = nullptr;
+    nextMarked = firstMarked;
+    if (firstMarked)
+        firstMarked->previousMarked = this;
+    firstMarked = this;
+}
+
+void DeviceSession::unmarkStoppable()
+{
+    if (!marked)
+        return;
+    marked = false;
+    if (previousMarked)
+        previousMarked->nextMarked = nextMarked;
+    else
+        firstMarked = nextMarked;
+    if (nextMarked)
+        nextMarked->previousMarked = previousMarked;
+    previousMarked = nullptr;
+    nextMarked = nullptr;
+}
+
+void DeviceSession::stopMarked()
+{
+    // Each is taken off the list before it stops: a stop leaves nothing for the next one to stop.
+    while (DeviceSession *session = firstMarked) {
+        session->unmarkStoppable();
+        session->stopRefresh();
+    }
+}
+
+void DeviceSession::frameReceived(const BusFrame &frame)
+{
+    // A reply sets the flags whether a cycle runs or not; the next stop clears them.
+    markStoppable();
+    handleFrame(frame);
+}
 
 void DeviceSession::listenTo(int subnet, int device)
 {
@@ -45,6 +95,7 @@ void DeviceSession::showOffline(bool shown)
 
 void DeviceSession::startRefreshDelayed(int msec)
 {
+    markStoppable();
     showOffline(false);
     stopRefresh();
     if (msec > 0)
@@ -55,6 +106,7 @@ void DeviceSession::startRefreshDelayed(int msec)
 
 void DeviceSession::startRefresh()
 {
+    markStoppable();
     delayTimer.stop();
     activity = Activity::Reading;
     slotsGetStatus();
@@ -86,7 +138,7 @@ void DeviceSession::slotsSetStatus()
     tick(setTimer, &DeviceSession::sendControlFrame);
 }
 
-void DeviceSession::tick(QTimer &timer, void (DeviceSession::*send)())
+void DeviceSession::tick(SessionTimer<DeviceSession> &timer, void (DeviceSession::*send)())
 {
     if (finished) {
         timer.stop();
@@ -109,6 +161,8 @@ void DeviceSession::connectionLost(bool)
 
 void DeviceSession::beginControl(const void *source)
 {
+    // What a control changes in the record, the flags included, is the session's from here on.
+    markStoppable();
     if (!deferredWaiting || (source && source == deferredSource))
         return;
     deferredWaiting = false;
@@ -117,6 +171,7 @@ void DeviceSession::beginControl(const void *source)
 
 void DeviceSession::restartSetStatus()
 {
+    markStoppable();
     showOffline(false);
     stopRefresh();
     activity = Activity::Setting;
@@ -126,6 +181,7 @@ void DeviceSession::restartSetStatus()
 
 void DeviceSession::startDeferredControl(const void *source)
 {
+    markStoppable();
     activity = Activity::Setting;
     deferredWaiting = true;
     deferredSource = source;

@@ -9,8 +9,13 @@
 // last frame; the tick after it shows the device offline and raises one toast "<name> lost connection" through the
 // hub. Every signalsStopRefresh of the hub stops whatever runs.
 //
+// The hub's stop reaches the sessions that have something to stop: those that started a cycle, a control or a wait,
+// or heard their device, since the last stop. A hotel's pages hold the sessions of every room, most of which do
+// neither while the page is open, and going over all of them held the event loop at every page change. A session
+// that is not reached has nothing a stop would change: its flags are clear and none of its timers runs.
+//
 // A session derives from DeviceSessionOf<Record> and supplies its steps: the request of the poll tick, the control
-// frame of the set tick and its reply handling (frameReceived, reached through FrameDispatcher once the session has
+// frame of the set tick and its reply handling (handleFrame, reached through FrameDispatcher once the session has
 // named its device addresses with listenTo). Its reply handlers set `finished`, `retries`, `infoFlags` and
 // `stepFlags` as its own chain says, and send the next request of a read chain only while readRuns() and the next
 // frame of a control chain only while controlRuns(): a reply that a session running no cycle overhears is stored,
@@ -25,9 +30,9 @@
 // a panel's visibility), or always when it was built to listen always.
 
 #include "model/framedispatcher.h"
+#include "model/sessiontimer.h"
 
 #include <QObject>
-#include <QTimer>
 
 #include <functional>
 
@@ -57,7 +62,7 @@ public:
     // Whether a tick or a delayed start is still due; false once the cycle finished, lost its device or stopped.
     bool hasPendingTick() const { return pollTimer.isActive() || setTimer.isActive() || delayTimer.isActive(); }
     // The wait of a delayed start, for tests to follow.
-    const QTimer &refreshDelay() const { return delayTimer; }
+    const QTimer &refreshDelay() const { return delayTimer.timer(); }
     // The lost-connection state is shown (from the tick that gave up until a new start or an immediate control).
     bool isOffline() const { return offline; }
 
@@ -66,6 +71,9 @@ public:
     static int tickInterval();
     // Delay of the first showing of the record after construction.
     enum { InitInterval = 100 };
+    // Whether a session shows its record once InitInterval after construction (Due), or is made for an owner that
+    // shows it when it is ready (a device page's sessions, which a card draws as soon as it is made).
+    enum class FirstShowing { Due, NotDue };
     // The owner showed the record: the first showing is no longer due.
     void cancelFirstShowing() { initTimer.stop(); }
     // The first showing (stateChanged InitInterval after construction) is still to come.
@@ -79,6 +87,9 @@ public:
     // The deferred control path, after the caller's stopRefresh() and flag changes: the first frame leaves one
     // tick from now unless source changes the value again before.
     void startDeferredControl(const void *source);
+
+    // A frame from the session's device (FrameDispatcher): handled by the session's own handleFrame.
+    void frameReceived(const BusFrame &frame) final;
 
 public slots:
     // Sends the request of the first unanswered step at once and then every tick; answered steps stay answered.
@@ -98,7 +109,10 @@ signals:
     void offlineChanged(bool offline);
 
 protected:
-    explicit DeviceSession(bool listenAlways, QObject *parent = nullptr);
+    explicit DeviceSession(bool listenAlways, QObject *parent = nullptr, FirstShowing firstShowing = FirstShowing::Due);
+
+    // The reply handling of frames from the session's addresses that passed the acceptance test.
+    virtual void handleFrame(const BusFrame &frame) = 0;
 
     // The request of the poll tick's step 3: the first step the flags do not mark as answered, or nothing.
     virtual void sendPollRequest() = 0;
@@ -119,14 +133,24 @@ protected:
     bool finished = false;
     quint8 retries = 0;
 
-    QTimer initTimer;
-    QTimer pollTimer;
-    QTimer setTimer;
-    QTimer delayTimer;
+    SessionTimer<DeviceSession> initTimer{this, &DeviceSession::stateChanged, true};
+    SessionTimer<DeviceSession> pollTimer{this, &DeviceSession::slotsGetStatus};
+    SessionTimer<DeviceSession> setTimer{this, &DeviceSession::slotsSetStatus};
+    SessionTimer<DeviceSession> delayTimer{this, &DeviceSession::startRefresh};
 
 private:
     enum class Activity { Idle, Reading, Setting };
-    void tick(QTimer &timer, void (DeviceSession::*send)());
+    void tick(SessionTimer<DeviceSession> &timer, void (DeviceSession::*send)());
+
+    // The session may have something for the hub's next stop to stop: it joins the sessions that stop reaches.
+    void markStoppable();
+    void unmarkStoppable();
+    // The hub's stop: every marked session stops, and is unmarked.
+    static void stopMarked();
+    // The marked sessions, a list through the sessions themselves.
+    DeviceSession *nextMarked = nullptr;
+    DeviceSession *previousMarked = nullptr;
+    bool marked = false;
 
     const bool alwaysListen;
     bool listening = false;
@@ -148,8 +172,9 @@ public:
     const Record &current() const { return record; }
 
 protected:
-    DeviceSessionOf(const Record &initialRecord, bool listenAlways, QObject *parent)
-        : DeviceSession(listenAlways, parent), record(initialRecord)
+    DeviceSessionOf(const Record &initialRecord, bool listenAlways, QObject *parent,
+                    FirstShowing firstShowing = FirstShowing::Due)
+        : DeviceSession(listenAlways, parent, firstShowing), record(initialRecord)
     {
     }
 

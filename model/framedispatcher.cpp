@@ -25,27 +25,25 @@ FrameDispatcher::FrameDispatcher()
 void FrameDispatcher::add(FrameReceiver *receiver, int subnet, int device)
 {
     const quint16 address = key(subnet, device);
-    QList<FrameReceiver *> &list = receivers[address];
-    if (list.contains(receiver))
+    if (receiver->heardAddresses.contains(address))
         return;
-    list.append(receiver);
-    addressesOf[receiver].append(address);
+    receivers[address].append(receiver);
+    receiver->heardAddresses.append(address);
 }
 
 void FrameDispatcher::remove(FrameReceiver *receiver)
 {
-    const auto found = addressesOf.find(receiver);
-    if (found == addressesOf.end())
-        return;
-    for (const quint16 address : qAsConst(*found)) {
+    for (const quint16 address : qAsConst(receiver->heardAddresses)) {
         const auto it = receivers.find(address);
         if (it == receivers.end())
             continue;
         it->removeAll(receiver);
+        // By its key: erasing by iterator finds the next entry for its answer, which in a table that thousands of
+        // sessions leave at once is a walk over ever more empty buckets.
         if (it->isEmpty())
-            receivers.erase(it);
+            receivers.remove(address);
     }
-    addressesOf.erase(found);
+    receiver->heardAddresses.clear();
 }
 
 int FrameDispatcher::receiverCount(int subnet, int device) const

@@ -8,7 +8,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
-#include <QVector>
+#include <QVarLengthArray>
 
 class BusFrame;
 
@@ -21,6 +21,12 @@ public:
     virtual bool isListening() const = 0;
     // A frame from one of the receiver's addresses that passed the acceptance test.
     virtual void frameReceived(const BusFrame &frame) = 0;
+
+private:
+    friend class FrameDispatcher;
+    // The addresses the receiver is registered under: kept with it rather than in a table of the dispatcher, which
+    // for a hotel's pages grew to tens of thousands of entries, each with a list of its own to make and free.
+    QVarLengthArray<quint16, 4> heardAddresses;
 };
 
 class FrameDispatcher : public QObject
@@ -45,9 +51,7 @@ private:
     FrameDispatcher();
     static quint16 key(int subnet, int device) { return quint16(((subnet & 0xFF) << 8) | (device & 0xFF)); }
 
-    // Receivers per source address, in the order they registered.
+    // Receivers per source address, in the order they registered. A receiver going forgets its own addresses only:
+    // a hotel's page holds thousands of sessions, and one going must not walk every address of the bus.
     QHash<quint16, QList<FrameReceiver *>> receivers;
-    // The addresses of each receiver: a hotel's page holds thousands of sessions, and one going must not walk every
-    // address of the bus.
-    QHash<FrameReceiver *, QVector<quint16>> addressesOf;
 };

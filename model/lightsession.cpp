@@ -174,7 +174,7 @@ void LightSession::storeDeviceInfoRow(int row, bool ofRgbLight)
                                                       error));
 }
 
-void LightSession::frameReceived(const BusFrame &frame)
+void LightSession::handleFrame(const BusFrame &frame)
 {
     const int type = record.light_type;
     const bool fromRow0 = frame.isFrom(record.subnet_id[0], record.device_id[0]);
@@ -423,8 +423,9 @@ void LightSession::writeStatusLog()
     logDeviceEvent(QString("light_%1").arg(QString::fromUtf8(record.light_remark)), event, record.room_id, 0);
 }
 
-LightSession::LightSession(const lightRecord &initialRecord, bool listenAlways, QObject *parent)
-    : DeviceSessionOf<lightRecord>(initialRecord, listenAlways, parent)
+LightSession::LightSession(const lightRecord &initialRecord, bool listenAlways, QObject *parent,
+                           FirstShowing firstShowing)
+    : DeviceSessionOf<lightRecord>(initialRecord, listenAlways, parent, firstShowing)
 {
     for (int row = 0; row < rowCount(); ++row)
         listenTo(record.subnet_id[row], record.device_id[row]);

@@ -22,15 +22,14 @@ class LightSession : public DeviceSessionOf<lightRecord>
 
 public:
     // alwaysListen: the session hears its device whatever its owner says (the 3D room view's sessions).
-    LightSession(const lightRecord &initialRecord, bool alwaysListen, QObject *parent = nullptr);
+    LightSession(const lightRecord &initialRecord, bool alwaysListen, QObject *parent = nullptr,
+                 FirstShowing firstShowing = FirstShowing::Due);
 
     // The light counts as on when its level (for an RGB light any of its four levels) is above 0.
     bool isOn() const;
     // What the light's colour swatch shows: the RGB levels, the HSB colour at its level, or the DALI DT8 colour
     // temperature's tint; invalid for the other types.
     QColor swatchColor() const;
-
-    void frameReceived(const BusFrame &frame) override;
 
     // A press on the light or the hub's "all on" (100) and "all off" (0): the switch with memory, sent at once.
     void switchTo(int level);
@@ -44,6 +43,7 @@ public:
     void stepScene(bool up);
 
 protected:
+    void handleFrame(const BusFrame &frame) override;
     void sendPollRequest() override;
     void sendControlFrame() override;
     QString deviceName() const override;

@@ -39,11 +39,11 @@ QString stripText(const char *text)
 
 } // namespace
 
-OccupancySession::OccupancySession(QObject *parent) : DeviceSession(false, parent)
+OccupancySession::OccupancySession(QObject *parent)
+    // The strip shows its parts as unknown until they are read: there is nothing to show first.
+    : DeviceSession(false, parent, FirstShowing::NotDue)
 {
     std::memset(&record, 0, sizeof record);
-    // The strip shows its parts as unknown until they are read: there is nothing to show first.
-    cancelFirstShowing();
 }
 
 OccupancySession::~OccupancySession() = default;
@@ -176,7 +176,7 @@ void OccupancySession::takeMaster()
         writeStatusLog(MasterPart);
 }
 
-void OccupancySession::frameReceived(const BusFrame &frame)
+void OccupancySession::handleFrame(const BusFrame &frame)
 {
     const bool fromOccupation = frame.isFrom(record.occupation_subnet_id, record.occupation_device_id);
     const bool fromMaster = frame.isFrom(record.master_subnet_id, record.master_device_id);

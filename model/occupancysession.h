@@ -41,13 +41,12 @@ public:
     // switch acknowledges it.
     void switchMaster();
 
-    void frameReceived(const BusFrame &frame) override;
-
 signals:
     // A part's status changed in the record.
     void statusChanged();
 
 protected:
+    void handleFrame(const BusFrame &frame) override;
     // The sensor's read while it is not answered, then the master switch's.
     void sendPollRequest() override;
     // The master switch's level; a session without a master switch ends the control instead.

@@ -15,38 +15,26 @@ RoomSessions::RoomSessions(int roomId, int mode, QObject *parent)
 RoomSessions::RoomSessions(const RoomDeviceRecords &records, int mode, QObject *parent)
     : QObject(parent), m_roomId(records.roomId), m_mode(mode), m_occupancy(std::make_unique<OccupancySession>())
 {
-    delayTimer.setSingleShot(true);
-    // Each room waits its turn of a page's refresh, 100 ms after the one before it: a coarse timer may fire up to a
-    // twentieth of its wait early or late, which for the rooms far down a hotel's page would start them out of turn.
-    delayTimer.setTimerType(Qt::PreciseTimer);
-    connect(&delayTimer, &QTimer::timeout, this, &RoomSessions::startRefresh);
-    // A room still waiting for its turn when the page is left must not start on the hidden page.
-    connect(&gBroadcastSocket, &BroadcastSocket::signalsStopRefresh, this, [this] {
-        delayTimer.stop();
-        waiting = false;
-    });
-
     m_occupancy->setDevices(records.occupancy);
+    // Nothing shows a session when it is made here (a card made later draws it at once): its first showing is not
+    // due, and a hotel's thousands of pending first showings would only burden the event loop's timers.
+    constexpr auto notDue = DeviceSession::FirstShowing::NotDue;
     switch (mode) {
     case RoomItemLights:
         for (const lightRecord &record : records.lights)
-            m_sessions.push_back(std::make_unique<LightSession>(record, false));
+            m_sessions.push_back(std::make_unique<LightSession>(record, false, nullptr, notDue));
         break;
     case RoomItemAirConditioners:
         for (const airConditionerRecord &record : records.climate)
-            m_sessions.push_back(std::make_unique<AirConditionerSession>(record, false));
+            m_sessions.push_back(std::make_unique<AirConditionerSession>(record, false, nullptr, notDue));
         break;
     case RoomItemFloorHeatings:
         for (const airConditionerRecord &record : records.climate)
-            m_sessions.push_back(std::make_unique<FloorHeatingSession>(record, false));
+            m_sessions.push_back(std::make_unique<FloorHeatingSession>(record, false, nullptr, notDue));
         break;
     default:
         break;
     }
-    // Nothing shows a session when it is made here (a card made later draws it at once): its first showing is not
-    // due, and a hotel's thousands of pending first showings would only burden the event loop's timers.
-    for (const auto &session : m_sessions)
-        session->cancelFirstShowing();
 }
 
 RoomSessions::~RoomSessions() = default;
@@ -67,19 +55,38 @@ void RoomSessions::setListeningRule(const std::function<bool()> &rule)
         session->setListeningRule(rule);
 }
 
+void RoomSessions::stopWithTheHub()
+{
+    if (hearsTheHub)
+        return;
+    hearsTheHub = true;
+    // A room still waiting for its turn when the page is left must not start on the hidden page.
+    connect(&gBroadcastSocket, &BroadcastSocket::signalsStopRefresh, this, [this] { delayTimer.stop(); });
+}
+
+void RoomSessions::takeTurnIn(std::shared_ptr<const RefreshTurns> pageTurns, int index)
+{
+    turns = std::move(pageTurns);
+    turnIndex = index;
+    leftInPass = 0;
+}
+
 void RoomSessions::startRefreshDelayed(int msec)
 {
     delayTimer.stop();
-    if (msec > 0)
+    if (msec > 0) {
+        stopWithTheHub();
         delayTimer.start(msec);
-    else
+    } else {
         startRefresh();
+    }
 }
 
 void RoomSessions::startRefresh()
 {
     delayTimer.stop();
-    waiting = false;
+    if (turns)
+        leftInPass = turns->pass;
     m_occupancy->restartRefresh();
     for (size_t i = 0; i < m_sessions.size(); ++i)
         m_sessions[i]->startRefreshDelayed(int(100 * i));
@@ -88,7 +95,8 @@ void RoomSessions::startRefresh()
 void RoomSessions::stop()
 {
     delayTimer.stop();
-    waiting = false;
+    if (turns)
+        leftInPass = turns->pass;
     m_occupancy->stopRefresh();
     for (const auto &session : m_sessions)
         session->stopRefresh();

@@ -88,7 +88,7 @@ public:
 } // namespace
 
 PageDeviceOperate::PageDeviceOperate(const QString &id, const QString &name, const Kind &deviceKind, QWidget *parent)
-    : MyDialog(id, name, parent), kind(deviceKind)
+    : MyDialog(id, name, parent), kind(deviceKind), turns(std::make_shared<RefreshTurns>())
 {
     groupBoxRooms = new QtMaterialGroupBox(QString(), nullptr);
     groupBoxRooms->setObjectName("groupBoxRooms");
@@ -157,7 +157,7 @@ PageDeviceOperate::PageDeviceOperate(const QString &id, const QString &name, con
     connect(&staggerTimer, &QTimer::timeout, this, &PageDeviceOperate::startDueRooms);
     // Rooms still waiting for their turn at a page change or a stop do not start: the pass ended with it.
     connect(&gBroadcastSocket, &BroadcastSocket::signalsStopRefresh, this, [this] {
-        passRunning = false;
+        turns->running = false;
         staggerTimer.stop();
     });
 
@@ -197,7 +197,7 @@ void PageDeviceOperate::hideEvent(QHideEvent *event)
         if (card)
             card->hide();
     }
-    passRunning = false;
+    turns->running = false;
     staggerTimer.stop();
     // Every room stops hearing at once, and those that can run something stop; the rooms of the cards kept hear by a
     // flag of their own from now on.
@@ -242,7 +242,7 @@ void PageDeviceOperate::dropAll()
     parkPending = false;
     layOutRows();
     readTimer.stop();
-    passRunning = false;
+    turns->running = false;
     staggerTimer.stop();
     // Until they are freed the last entry's sessions neither hear nor send anything.
     silenceRooms();
@@ -252,6 +252,7 @@ void PageDeviceOperate::dropAll()
             dropped.push_back(std::move(room));
     }
     rooms.clear();
+    turns = std::make_shared<RefreshTurns>();
     startedUpTo = 0;
     switchedAll = false;
     carded.clear();
@@ -404,11 +405,11 @@ void PageDeviceOperate::readRooms(int milliseconds)
         for (const RoomDeviceRecords &records : read) {
             auto room = std::make_unique<RoomSessions>(records, kind.mode);
             room->setListeningRule(listeningRule());
-            room->setWaiting(passRunning);
+            room->takeTurnIn(turns, int(rooms.size()));
             rooms.push_back(std::move(room));
         }
     }
-    if (passRunning)
+    if (turns->running)
         startDueRooms();
     if ((isVisible() && int(rooms.size()) < roomIds.size()) || !dropped.empty())
         readTimer.start(awaitingView ? viewWaitMilliseconds : 0);
@@ -432,16 +433,17 @@ void PageDeviceOperate::readUpTo(int index) const
 
 void PageDeviceOperate::startDueRooms()
 {
-    if (!passRunning)
+    if (!turns->running)
         return;
     // In grid order: a room whose turn came while the loop was busy starts before the later ones.
-    while (nextToStart < int(rooms.size()) && 100LL * nextToStart <= passClock.elapsed()) {
-        if (RoomSessions *room = rooms.at(size_t(nextToStart++)).get())
+    int &next = turns->next;
+    while (next < int(rooms.size()) && 100LL * next <= passClock.elapsed()) {
+        if (RoomSessions *room = rooms.at(size_t(next++)).get())
             room->startRefresh();
     }
-    startedUpTo = qMax(startedUpTo, nextToStart);
-    if (nextToStart < int(rooms.size()))
-        staggerTimer.start(int(qMax<qint64>(0, 100LL * nextToStart - passClock.elapsed())));
+    startedUpTo = qMax(startedUpTo, next);
+    if (next < int(rooms.size()))
+        staggerTimer.start(int(qMax<qint64>(0, 100LL * next - passClock.elapsed())));
     // A room not read yet starts as it is read.
 }
 
@@ -646,13 +648,10 @@ void PageDeviceOperate::startPass(bool viewFirst)
         paintViewNow();
     refreshingCtrl->keepRefreshTime(kind.lastUpdateKey);
     passClock.start();
-    passRunning = true;
-    nextToStart = 0;
-    // What a room runs goes on until its turn, which starts it over.
-    for (const auto &room : rooms) {
-        if (room)
-            room->setWaiting(true);
-    }
+    // Every room waits for its turn again; what a room runs goes on until its turn, which starts it over.
+    ++turns->pass;
+    turns->running = true;
+    turns->next = 0;
     startDueRooms();
     finishTimer.start(100);
     if (int(rooms.size()) == roomIds.size())

@@ -41,6 +41,7 @@ class QtMaterialLabel;
 class RefreshingCtrl;
 class RoomItem;
 class RoomSessions;
+struct RefreshTurns;
 
 class PageDeviceOperate : public MyDialog
 {
@@ -179,9 +180,9 @@ private:
     // The refresh pass runs (from its start to the next signalsStopRefresh): room k starts k x 100 ms after the
     // start, rooms read later too. One timer waits for the next room's turn: thousands of pending timers, one a
     // room, would make every timer of the program slow to start (the event loop keeps its timers in one sorted list).
-    bool passRunning = false;
+    // The rooms of this entry share the turns, so that the pass's end ends every room's wait at once.
+    std::shared_ptr<RefreshTurns> turns;
     QElapsedTimer passClock;
-    int nextToStart = 0;
     QTimer staggerTimer;
 
     // The flag of the listening rule given to the sessions of this entry (one for all of them, so that thousands

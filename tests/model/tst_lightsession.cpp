@@ -58,6 +58,7 @@ private slots:
     void listening();
     void idleSessionStoresButSendsNothing();
     void pageChangeStopsTheControl();
+    void hubStopClearsWhatSessionsHeardOrRan();
     void lateAcknowledgementAfterLost();
 
 private:
@@ -503,6 +504,32 @@ void TestLightSession::pageChangeStopsTheControl()
     QCOMPARE(panelbus::framesTo(*d), repeated(2, "0031:" + hex({1, 0, 0, 0})));
     QCOMPARE(s->deviceInfo().brightness[0], 0);
     QCOMPARE(s->deviceInfo().savedBrightness[0], 70);
+}
+
+void TestLightSession::hubStopClearsWhatSessionsHeardOrRan()
+{
+    // One session hears its device's closing reply while it runs nothing, one runs a read its device answers, one is
+    // left alone; the hub's stop leaves none of them finished, reading or waiting for a tick. Twice: the stop reaches
+    // the sessions that heard or ran something since the one before.
+    SimulatedDevice *answering = device(1, 41);
+    LightSession *heard = session(light(LightDimmer, {{1, 40, 1}}));
+    LightSession *ran = session(light(LightDimmer, {{1, 41, 1}}));
+    LightSession *alone = session(light(LightDimmer, {{1, 42, 1}}));
+    for (int round = 0; round < 2; ++round) {
+        panelbus::deliver(panelbus::replyFrom(1, 40, 0x0034, QByteArray("\x01\x30", 2)));
+        QVERIFY(heard->isRefreshFinished());
+        ran->startRefreshDelayed(0);
+        QTRY_VERIFY(ran->isRefreshFinished());
+        QVERIFY(ran->readRuns());
+        emit gBroadcastSocket.signalsStopRefresh(false);
+        for (LightSession *s : {heard, ran, alone}) {
+            QVERIFY(!s->isRefreshFinished());
+            QVERIFY(!s->readRuns());
+            QVERIFY(!s->hasPendingTick());
+        }
+    }
+    QVERIFY(panelbus::settle(*answering));
+    QCOMPARE(panelbus::framesTo(*answering), QStringList({"EFFD:", "0033:", "EFFD:", "0033:"}));
 }
 
 void TestLightSession::lateAcknowledgementAfterLost()
