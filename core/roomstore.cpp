@@ -102,7 +102,11 @@ StoreRead<QVector<RoomRow>> inOrder()
 
 StoreRead<QVector<int>> idsInOrder()
 {
-    return ids(QString("select room_id from tbl_room") + roomOrder, {});
+    // Read on SQLite's own statement: the home page lists every room of a hotel before its first frame.
+    QVector<int> read;
+    if (!gDatabase.readIntColumn(QString("select room_id from tbl_room") + roomOrder, read))
+        return StoreFailure{gDatabase.lastErrorText()};
+    return read;
 }
 
 StoreRead<QVector<int>> usedIds()
