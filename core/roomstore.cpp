@@ -121,8 +121,9 @@ StoreRead<QVector<int>> idsOfTemplate(int templateId)
 
 StoreRead<std::optional<RoomRow>> read(int roomId)
 {
-    return readStoreFirstRow<RoomRow>("select * from tbl_room where room_id=?", {roomId},
-                                      [](const QSqlQuery &query) { return RoomReader(query).row(query); });
+    // Kept prepared: every room card made reads its room, the home page's first cards before its first frame.
+    return readStorePreparedFirstRow<RoomRow>("select * from tbl_room where room_id=?", {roomId},
+                                              [](const QSqlQuery &query) { return RoomReader(query).row(query); });
 }
 
 bool add(const RoomRow &room, QString &error)
