@@ -28,9 +28,7 @@
 #include <thread>
 #include <utility>
 
-#ifdef STATION_FONTCONFIG_WARMUP
-#include <fontconfig/fontconfig.h>
-#endif
+#include <dlfcn.h>
 
 namespace {
 
@@ -62,19 +60,26 @@ private:
 // loads the settings. The first text the window measures would otherwise read it there, before the window's first
 // frame; the library keeps one configuration for the process and is safe to start from any thread. Joined before
 // any widget is made, so no text is measured while it runs.
+//
+// The library is loaded here, on that thread, rather than linked: the display's plugins load it anyway, and a
+// library the program links is searched for every symbol the display's graphics integration resolves while it is
+// being loaded, the longest step of the start. Loaded locally, it is found by the plugins that link it and by no
+// other lookup. Without it the main thread reads the configuration when the first text is measured, as before.
 class FontConfigWarmUp
 {
 public:
     FontConfigWarmUp()
+        : reader([] {
+              if (void *library = dlopen("libfontconfig.so.1", RTLD_LAZY | RTLD_LOCAL)) {
+                  using Init = int (*)();
+                  if (const auto init = reinterpret_cast<Init>(dlsym(library, "FcInit")))
+                      init();
+                  // Left loaded: the display's plugins use the same library and its configuration.
+              }
+          })
     {
-#ifdef STATION_FONTCONFIG_WARMUP
-        reader = std::thread([] { FcInit(); });
-#endif
     }
-    ~FontConfigWarmUp()
-    {
-        wait();
-    }
+    ~FontConfigWarmUp() { wait(); }
     FontConfigWarmUp(const FontConfigWarmUp &) = delete;
     FontConfigWarmUp &operator=(const FontConfigWarmUp &) = delete;
 

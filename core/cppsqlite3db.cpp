@@ -1,6 +1,7 @@
 #include "core/cppsqlite3db.h"
 
 #include "core/globals.h"
+#include "core/queryhelpers.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -638,6 +639,74 @@ bool CppSQLite3DB::execPrepared(const QString &sql, const QVariantList &values)
     QSqlQuery query = runPrepared(sql, values, &ok);
     query.finish();
     return ok;
+}
+
+bool CppSQLite3DB::readIntColumn(const QString &sql, QVector<int> &values)
+{
+    openOnDemand();
+    if (!m_sqlite) {
+        // No connection of SQLite's own to run on: the query runs as any other, to fail as any other.
+        bool ok = false;
+        QSqlQuery query = runStatement(sql, {}, false, &ok, true);
+        QVector<int> read;
+        while (ok && query.next())
+            read.append(queryValueInt(query.value(0)));
+        if (ok && query.lastError().isValid()) {
+            logFailure(sql, query.lastError());
+            ok = false;
+        }
+        query.finish();
+        if (ok)
+            values = std::move(read);
+        return ok;
+    }
+    if (refusedByEndedTransaction())
+        return false;
+    noteWrites(sql);
+    // The step that failed in the driver's words, as the query objects report it, and SQLite's reason.
+    const auto fail = [&](const QString &step, int code) {
+        const QString reason = QString::fromUtf8(sqlite3_errmsg(m_sqlite));
+        logFailure(sql, QSqlError(step, reason, QSqlError::StatementError, QString::number(code)));
+        return false;
+    };
+    sqlite3_stmt *statement = nullptr;
+    const QByteArray text = sql.toUtf8();
+    int code = sqlite3_prepare_v2(m_sqlite, text.constData(), int(text.size()), &statement, nullptr);
+    if (code != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        return fail(QStringLiteral("Unable to execute statement"), code);
+    }
+    QVector<int> read;
+    while ((code = sqlite3_step(statement)) == SQLITE_ROW) {
+        // The value the SQL module would make of the column, read as queryValueInt reads it.
+        switch (sqlite3_column_type(statement, 0)) {
+        case SQLITE_INTEGER:
+            read.append(int(sqlite3_column_int64(statement, 0)));
+            break;
+        case SQLITE_NULL:
+            read.append(0);
+            break;
+        case SQLITE_FLOAT:
+            read.append(queryValueInt(sqlite3_column_double(statement, 0)));
+            break;
+        case SQLITE_BLOB:
+            read.append(queryValueInt(QByteArray(static_cast<const char *>(sqlite3_column_blob(statement, 0)),
+                                                 sqlite3_column_bytes(statement, 0))));
+            break;
+        default:
+            read.append(queryValueInt(QString(static_cast<const QChar *>(sqlite3_column_text16(statement, 0)),
+                                              sqlite3_column_bytes16(statement, 0) / int(sizeof(QChar)))));
+            break;
+        }
+    }
+    if (code != SQLITE_DONE) {
+        fail(QStringLiteral("Unable to fetch row"), code);
+        sqlite3_finalize(statement);
+        return false;
+    }
+    sqlite3_finalize(statement);
+    values = std::move(read);
+    return true;
 }
 
 bool CppSQLite3DB::insertPrepared(const QString &sql, std::initializer_list<Value> values, qint64 &rowId)

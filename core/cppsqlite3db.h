@@ -101,6 +101,13 @@ public:
     // conversions it makes per value. For the rows written for every bus frame.
     [[nodiscard]] bool insertPrepared(const QString &sql, std::initializer_list<Value> values, qint64 &rowId);
 
+    // As readSql for a statement without values, each row's first column read as a whole number as
+    // queryValueInt reads it (NULL and text that is no number read as 0), on SQLite's own statement: without a query
+    // object and the value it makes of every row's column. For lists of thousands of ids. False, with the failure
+    // as any statement's, when the statement could not run or a step over its rows failed; values is then left as
+    // it was.
+    [[nodiscard]] bool readIntColumn(const QString &sql, QVector<int> &values);
+
     // Exact, case-sensitive match among the ordinary tables.
     bool isTableExist(const QString &table);
     // Column names compare without regard to case; a missing table has no columns.

@@ -102,7 +102,11 @@ StoreRead<QVector<RoomRow>> inOrder()
 
 StoreRead<QVector<int>> idsInOrder()
 {
-    return ids(QString("select room_id from tbl_room") + roomOrder, {});
+    // Read on SQLite's own statement: the home page lists every room of a hotel before its first frame.
+    QVector<int> read;
+    if (!gDatabase.readIntColumn(QString("select room_id from tbl_room") + roomOrder, read))
+        return StoreFailure{gDatabase.lastErrorText()};
+    return read;
 }
 
 StoreRead<QVector<int>> usedIds()
@@ -117,8 +121,9 @@ StoreRead<QVector<int>> idsOfTemplate(int templateId)
 
 StoreRead<std::optional<RoomRow>> read(int roomId)
 {
-    return readStoreFirstRow<RoomRow>("select * from tbl_room where room_id=?", {roomId},
-                                      [](const QSqlQuery &query) { return RoomReader(query).row(query); });
+    // Kept prepared: every room card made reads its room, the home page's first cards before its first frame.
+    return readStorePreparedFirstRow<RoomRow>("select * from tbl_room where room_id=?", {roomId},
+                                              [](const QSqlQuery &query) { return RoomReader(query).row(query); });
 }
 
 bool add(const RoomRow &room, QString &error)

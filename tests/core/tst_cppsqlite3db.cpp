@@ -4,6 +4,7 @@
 #include "core/cppsqlite3db.h"
 #include "core/globals.h"
 #include "core/idlememory.h"
+#include "core/queryhelpers.h"
 #include "core/sqltransaction.h"
 #include "tests/support/faultydisk.h"
 #include "tests/support/otherprogram.h"
@@ -40,6 +41,8 @@ private slots:
     void preparedStatementsRunAgainWithNewValues();
     void insertsKeptPreparedGiveTheNewRowsId();
     void insertsKeptPreparedFailAsAnyStatement();
+    void intColumnReadsAsTheQueryHelpersDo();
+    void intColumnFailsAsAnyStatement();
     void commitIsSyncedWithItsFolder();
     void transactionRollsBack();
     void nestedTransactionUndoesOnlyItsOwnPart();
@@ -362,6 +365,56 @@ void TestCppSQLite3DB::insertsKeptPreparedFailAsAnyStatement()
     QVERIFY(gDatabase.insertPrepared(insert, {5}, id));
     QVERIFY(gDatabase.commitTransaction());
     QCOMPARE(other.text("select group_concat(a) from t"), QString("0,5"));
+}
+
+void TestCppSQLite3DB::intColumnReadsAsTheQueryHelpersDo()
+{
+    QVERIFY(gDatabase.execSql("create table t(n integer primary key,v)"));
+    QVERIFY(gDatabase.execSql("insert into t(v) values(NULL),(7),(-3),('007'),('x'),('12x'),(' 5'),(3.7),(-2.5),"
+                              "(1099511627781),(x'3432'),('')"));
+    const QString sql = "select v from t order by n";
+    QVector<int> expected;
+    QSqlQuery query = gDatabase.querySql(sql);
+    while (query.next())
+        expected.append(queryValueInt(query.value(0)));
+    query.finish();
+    QCOMPARE(expected.size(), 12);
+
+    QVector<int> read{99};
+    QVERIFY(gDatabase.readIntColumn(sql, read));
+    QCOMPARE(read, expected);
+    QVERIFY(gDatabase.readIntColumn("select v from t where n>100", read));
+    QVERIFY(read.isEmpty());
+}
+
+void TestCppSQLite3DB::intColumnFailsAsAnyStatement()
+{
+    QVector<int> read{1, 2};
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Error: Fail to exec sql\\..*missing_table.*"));
+    QVERIFY(!gDatabase.readIntColumn("select n from missing_table", read));
+    QVERIFY2(gDatabase.lastErrorText().contains("missing_table"), qPrintable(gDatabase.lastErrorText()));
+    QCOMPARE(read, QVector<int>({1, 2}));
+
+    QVERIFY(gDatabase.execSql("create table t(n integer)"));
+    QVERIFY(gDatabase.execSql("insert into t(n) values(4)"));
+    {
+        // Another program's lock: it gives up, as busy.
+        OtherProgram other(dbPath());
+        QVERIFY(other.holdExclusive());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Error: Fail to exec sql\\..*locked.*"));
+        QVERIFY(!gDatabase.readIntColumn("select n from t", read));
+        QVERIFY(gDatabase.lastFailureWasBusy());
+        QCOMPARE(read, QVector<int>({1, 2}));
+        QVERIFY(other.exec("COMMIT"));
+    }
+    QVERIFY(gDatabase.readIntColumn("select n from t", read));
+    QCOMPARE(read, QVector<int>({4}));
+
+    // Held statements do not run.
+    gDatabase.holdStatements("held for the test");
+    QVERIFY(!gDatabase.readIntColumn("select n from t", read));
+    QCOMPARE(gDatabase.lastErrorText(), QString("held for the test"));
+    QCOMPARE(read, QVector<int>({4}));
 }
 
 void TestCppSQLite3DB::transactionRollsBack()

@@ -51,6 +51,7 @@ private slots:
     void roomsComeByRegionFloorAndId();
     void roomsOfATemplate();
     void readRoomFindsTheRowOrLeavesItAlone();
+    void readRoomFollowsATableBuiltAnew();
     void addedRoomIsStoredAsGiven();
     void nameAndPictureAreSavedAsTyped();
     void missingRoomSavesNothingAndSucceeds();
@@ -130,6 +131,27 @@ void TestRoomStore::readRoomFindsTheRowOrLeavesItAlone()
     const StoreRead<std::optional<RoomRow>> missing = RoomStore::read(5);
     QVERIFY(missing.ok());
     QVERIFY(!missing->has_value());
+}
+
+void TestRoomStore::readRoomFollowsATableBuiltAnew()
+{
+    // The read is kept prepared on the connection: a table made again with its columns in another order (an older
+    // project's layout, an import) is read by the names of its columns as they are now.
+    addRoomRow(4, 6, 8, "Before", 2);
+    QVERIFY(RoomStore::read(4).ok());
+    QVERIFY(gDatabase.execSql("drop table tbl_room"));
+    QVERIFY(gDatabase.execSql("create table tbl_room(room_template_id integer,region_id integer,floor_id integer,"
+                              "icon_name text,room_name text,room_id integer,extra text)"));
+    QVERIFY(gDatabase.execSql("insert into tbl_room values(3,9,7,'room_x','After',4,'spare')"));
+    const StoreRead<std::optional<RoomRow>> read = RoomStore::read(4);
+    QVERIFY(read.ok() && read->has_value());
+    const RoomRow room = **read;
+    QCOMPARE(room.roomId, 4);
+    QCOMPARE(room.name, QString("After"));
+    QCOMPARE(room.iconName, QString("room_x"));
+    QCOMPARE(room.floorId, 7);
+    QCOMPARE(room.regionId, 9);
+    QCOMPARE(room.templateId, 3);
 }
 
 void TestRoomStore::addedRoomIsStoredAsGiven()
