@@ -184,18 +184,10 @@ StoreRead<bool> hasRows(int roomId, ClimateKind kind)
 StoreRead<QVector<int>> roomsWithRows(ClimateKind kind)
 {
     const int first = kind == ClimateKind::AirConditioners ? 0 : 2;
-    // A hotel's list of rooms is long: the column is looked up in the first row only, and the rows are read once.
-    ColumnIndexes columns({QStringLiteral("room_id")});
-    return readStoreRows<QVector<int>>(
-        QString::asprintf("select distinct room_id from tbl_air_conditioner where air_conditioner_no=%d or "
-                          "air_conditioner_no=%d",
-                          first, first + 1),
-        {},
-        [&columns](const QSqlQuery &query) {
-            columns.resolve(query);
-            return columns.integer(query, 0);
-        },
-        true);
+    return readStoreIntColumn(QString::asprintf("select distinct room_id from tbl_air_conditioner where "
+                                                "air_conditioner_no=%d or air_conditioner_no=%d",
+                                                first, first + 1),
+                              {}, QStringLiteral("room_id"));
 }
 
 StoreRead<QList<ClimateRow>> listDevices(int roomId, ClimateKind kind)

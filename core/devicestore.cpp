@@ -65,20 +65,6 @@ StoredSwitch switchRowFrom(const QSqlQuery &query, bool withType)
     return row;
 }
 
-StoreRead<QVector<int>> intColumn(const QString &sql, const QString &column)
-{
-    // The column is looked up in the first row only: looked up in every row of a hotel's list, it cost more than
-    // reading the rows. The rows are read once, not kept by the query as well.
-    ColumnIndexes columns({column});
-    return readStoreRows<QVector<int>>(
-        sql, {},
-        [&columns](const QSqlQuery &query) {
-            columns.resolve(query);
-            return columns.integer(query, 0);
-        },
-        true);
-}
-
 // " and rgb=n" for a row's statement, nothing for all the light's rows.
 QString rgbCondition(int rgb)
 {
@@ -233,8 +219,9 @@ StoreRead<bool> roomHasAddressedLights(int roomId)
 
 StoreRead<QVector<int>> roomsWithAddressedLights()
 {
-    return intColumn("select distinct room_id from tbl_light where (rgb=0 or rgb=1) and subnet_id >0 and device_id >0",
-                     "room_id");
+    return readStoreIntColumn(
+        "select distinct room_id from tbl_light where (rgb=0 or rgb=1) and subnet_id >0 and device_id >0", {},
+        "room_id");
 }
 
 StoreRead<bool> roomHasLights(int roomId)
@@ -244,7 +231,7 @@ StoreRead<bool> roomHasLights(int roomId)
 
 StoreRead<QVector<int>> usedLightIds()
 {
-    return intColumn("select light_id from tbl_light where (rgb=0 or rgb=1)", "light_id");
+    return readStoreIntColumn("select light_id from tbl_light where (rgb=0 or rgb=1)", {}, "light_id");
 }
 
 StoreRead<std::optional<StoredLightRow>> readLight(int roomId, int lightId)
@@ -451,7 +438,7 @@ StoreRead<bool> panelAddressUsed(int subnet, int device)
 
 StoreRead<QVector<int>> usedPanelIds()
 {
-    return intColumn("select panel_id from tbl_panel", "panel_id");
+    return readStoreIntColumn("select panel_id from tbl_panel", {}, "panel_id");
 }
 
 bool addPanel(int roomId, int panelId, const QString &remark, int subnet, int device, QString &error)
@@ -651,18 +638,11 @@ void keepLastUpdateTime(const QString &key, const QString &time)
 {
     KeptTimes &kept = keptTimes();
     // Times kept for another file go there first.
-    if (!kept.times.isEmpty() && kept.path != gDatabase.databaseName()) {
-        QString error;
-        if (!storeKeptLastUpdateTimes(error))
-            qWarning().noquote() << "refresh times not stored:" << error;
-    }
+    if (!kept.times.isEmpty() && kept.path != gDatabase.databaseName())
+        storeKeptLastUpdateTimesOrLog();
     if (!kept.hooked) {
         kept.hooked = true;
-        gDatabase.beforeLeavingFile([] {
-            QString error;
-            if (!storeKeptLastUpdateTimes(error))
-                qWarning().noquote() << "refresh times not stored:" << error;
-        });
+        gDatabase.beforeLeavingFile(storeKeptLastUpdateTimesOrLog);
     }
     kept.path = gDatabase.databaseName();
     kept.times.insert(key, time);
@@ -688,6 +668,13 @@ bool storeKeptLastUpdateTimes(QString &error)
             return true;
         },
         &error);
+}
+
+void storeKeptLastUpdateTimesOrLog()
+{
+    QString error;
+    if (!storeKeptLastUpdateTimes(error))
+        qWarning().noquote() << "refresh times not stored:" << error;
 }
 
 } // namespace DeviceStore

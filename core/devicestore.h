@@ -223,5 +223,7 @@ bool hasKeptLastUpdateTimes();
 // Stores every time kept, in one transaction. A time that cannot be stored is given up, as storeLastUpdateTime's
 // would be: the key's last stored time stays, and error says why.
 [[nodiscard]] bool storeKeptLastUpdateTimes(QString &error);
+// As storeKeptLastUpdateTimes, for callers with no one to tell: a failure goes to the log.
+void storeKeptLastUpdateTimesOrLog();
 
 } // namespace DeviceStore

@@ -535,9 +535,7 @@ void setWritesFailAfterForTests(qint64 bytes)
 bool compressProjects(const QStringList &projectNames, const QString &zipPath)
 {
     // The refresh times a view kept to store later are part of the project packed.
-    QString keptError;
-    if (!DeviceStore::storeKeptLastUpdateTimes(keptError))
-        qWarning().noquote() << "refresh times not stored:" << keptError;
+    DeviceStore::storeKeptLastUpdateTimesOrLog();
     // Written under a hidden name beside zipPath and put in place whole, so a failure leaves no half archive.
     const QFileInfo zipInfo(QDir::cleanPath(QDir(zipPath).absolutePath()));
     const QString packing = freeHiddenName(zipInfo.path(), zipInfo.fileName(), "packing");

@@ -248,6 +248,18 @@ QVariant ColumnIndexes::value(const QSqlQuery &query, int column) const
     return index < 0 ? QVariant() : query.value(index);
 }
 
+StoreRead<QVector<int>> readStoreIntColumn(const QString &sql, const QVariantList &values, const QString &column)
+{
+    ColumnIndexes columns({column});
+    return readStoreRows<QVector<int>>(
+        sql, values,
+        [&columns](const QSqlQuery &query) {
+            columns.resolve(query);
+            return columns.integer(query, 0);
+        },
+        true);
+}
+
 std::optional<StoreFailure> readRoomParts(const QString &sql, const QVector<int> &roomIds,
                                           const std::function<void(const QSqlQuery &)> &readRow)
 {

@@ -205,6 +205,11 @@ private:
     QVector<int> m_indexes;
 };
 
+// Every row's column of the statement read as a whole number (queryValueInt; a column the result lacks reads as 0),
+// the column looked up in the first row only and the rows read once: for lists of a hotel's thousands of ids, where
+// looking the column up in every row cost more than reading the rows.
+StoreRead<QVector<int>> readStoreIntColumn(const QString &sql, const QVariantList &values, const QString &column);
+
 // Reads for many rooms at once, for the pages that read every room of a hotel: a statement per part of the rooms
 // instead of one per room. sql names the list of a part as "%1" ("... where room_id in (%1) ..."), which becomes
 // roomsPerStatement placeholders: one statement kept prepared serves every part, a shorter part repeating its first

@@ -52,15 +52,7 @@ private:
 // Read once from the first row to the last, without keeping the rows already read: a hotel lists thousands.
 StoreRead<QVector<int>> ids(const QString &sql, const QVariantList &values)
 {
-    int column = -2;
-    return readStoreRows<QVector<int>>(
-        sql, values,
-        [&column](const QSqlQuery &query) {
-            if (column == -2)
-                column = query.record().indexOf("room_id");
-            return column < 0 ? 0 : queryValueInt(query.value(column));
-        },
-        true);
+    return readStoreIntColumn(sql, values, QStringLiteral("room_id"));
 }
 
 StoreRead<QStringList> names(const QString &sql, const QVariantList &values, const QString &column)

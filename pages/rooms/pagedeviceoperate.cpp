@@ -18,7 +18,6 @@
 #include "panels/roomitem.h"
 
 #include <QDeadlineTimer>
-#include <QDebug>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -49,11 +48,7 @@ QTimer &keptTimesTimer()
     if (!timer) {
         timer = new QTimer(QCoreApplication::instance());
         timer->setSingleShot(true);
-        QObject::connect(timer, &QTimer::timeout, [] {
-            QString error;
-            if (!DeviceStore::storeKeptLastUpdateTimes(error))
-                qWarning().noquote() << "refresh times not stored:" << error;
-        });
+        QObject::connect(timer, &QTimer::timeout, &DeviceStore::storeKeptLastUpdateTimesOrLog);
     }
     return *timer;
 }
