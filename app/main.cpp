@@ -131,6 +131,11 @@ int main(int argc, char **argv)
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps, true);
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+    // Every widget of the station is painted by the raster engine. Without this the window's native surface is made
+    // able to take OpenGL content, and the display's OpenGL driver is loaded and set up for it before the first
+    // frame: a software driver walks its thread across every processor to learn the caches, waiting on each busy
+    // one in turn, and keeps its compiler's libraries in memory, for a window that never draws with it.
+    QCoreApplication::setAttribute(Qt::AA_ForceRasterWidgets, true);
 
     QApplication app(argc, argv);
     QApplication::setStyle(new StationStyle);

@@ -12,8 +12,9 @@
 //     scripts/netns-run build-rel/bench/bench_startup [--rounds N] [--settle-ms MS] [--rooms N] [--smoke]
 // Every program is started on the offscreen platform, and again on a virtual X display (an Xvfb server of
 // 1920x1080 that the bench starts itself) when Xvfb is installed; without it the X display run is left out.
-// Prints "name value" lines: the medians over the rounds (11 unless --rounds says otherwise), and the ratios of the
-// station to the bare window; the figures of the X display run carry "x11_" after their first word. The start-up is
+// Prints "name value" lines: the machine's load average over the last minute before and after each platform's
+// starts (load_start, load_end), the medians over the rounds (11 unless --rounds says otherwise), and the ratios of
+// the station to the bare window; the figures of the X display run carry "x11_" after their first word. The start-up is
 // given twice: as wall time from launch to the awaited frame (startup_*), and as the CPU time the process had used by
 // then (startup_cpu_*), which a busy machine does not stretch. In each round the bare window, the first start and the
 // hotel take turns, and the ratios are also taken within each round (a start beside the bare window started just before
@@ -77,6 +78,18 @@ double quantile(std::vector<double> values, double q)
     const size_t below = size_t(at);
     const size_t above = qMin(below + 1, values.size() - 1);
     return values[below] + (values[above] - values[below]) * (at - double(below));
+}
+
+// The machine's load average over the last minute, or -1 where it cannot be read: a start takes longer on a busy
+// machine, so figures are read beside the load they were measured under.
+double loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    bool ok = false;
+    const double load = file.readLine().split(' ').value(0).toDouble(&ok);
+    return ok ? load : -1;
 }
 
 double median(std::vector<double> values)
@@ -379,6 +392,8 @@ int main(int argc, char **argv)
     print("rounds", rounds);
     int failed = 0;
     for (const Platform &platform : platforms) {
+        const QByteArray x = platform.prefix.toLatin1();
+        print("load_" + x + "start", loadAverage());
         // One start of each, not counted, so that every counted start finds the programs and libraries in the
         // cache.
         if (!smoke) {
@@ -426,7 +441,7 @@ int main(int argc, char **argv)
             return 1;
         }
 
-        const QByteArray x = platform.prefix.toLatin1();
+        print("load_" + x + "end", loadAverage());
         const auto figure = [&x](const char *first, const QByteArray &rest) {
             return QByteArray(first) + '_' + x + rest;
         };
