@@ -293,13 +293,16 @@ bool PageDeviceOperate::freeDropped(const QElapsedTimer &slice, int milliseconds
     droppedCards.clear();
     if (dropped.empty())
         return false;
-    while (!dropped.empty() && slice.elapsed() < milliseconds)
+    int freed = 0;
+    while (!dropped.empty() && slice.elapsed() < milliseconds && freed < roomsFreedPerTrim) {
         dropped.pop_back();
-    if (!dropped.empty())
-        return false;
-    // The pages the sessions took go back to the system, in a pass of their own.
-    QTimer::singleShot(0, this, [] { returnFreedHeap(); });
-    return true;
+        ++freed;
+    }
+    // The heap pages the freed sessions took go back to the system with each slice. Giving them back costs in
+    // proportion to what was freed since the last time: once after a hotel's page had let go of all its rooms it
+    // held the event loop for a quarter of a second at 10,000 rooms.
+    returnFreedHeap();
+    return dropped.empty();
 }
 
 int PageDeviceOperate::rowsInView(bool fromTop) const

@@ -87,6 +87,9 @@ public:
     static constexpr int viewWaitMilliseconds = 50;
     // A page left frees the sessions it no longer needs this long after, when the page entered has its view shown.
     static constexpr int hiddenFreeDelayMilliseconds = 250;
+    // Dropped sessions are freed at most this many rooms a slice, and the heap pages they took given back after each
+    // slice: a few milliseconds' work.
+    static constexpr int roomsFreedPerTrim = 200;
 
 public slots:
     void slotsPageEnter();
@@ -136,7 +139,8 @@ private:
     void dropAll();
     // A page left drops the sessions of the rooms without a card, once the page entered instead is on screen.
     void parkHiddenRooms();
-    // Frees dropped sessions while the slice lasts, once their cards are gone; true when the last went now.
+    // Frees dropped sessions while the slice lasts, a few rooms at most, once their cards are gone, and gives their
+    // heap pages back; true when the last went now.
     bool freeDropped(const QElapsedTimer &slice, int milliseconds);
     // The rows from the top of the grid to the bottom of the view, and one more (or those of the first view).
     int rowsInView(bool fromTop = false) const;
