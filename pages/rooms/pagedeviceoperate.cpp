@@ -291,17 +291,24 @@ bool PageDeviceOperate::freeDropped(const QElapsedTimer &slice, int milliseconds
     for (const QPointer<RoomItem> &card : qAsConst(droppedCards))
         delete card.data();
     droppedCards.clear();
+    // The heap pages of the sessions freed go back to the system in a slice of their own, a hundred rooms' at a time.
+    // Giving them back costs in proportion to what was freed since the last time: done once after a hotel's page had
+    // let go of all its rooms it held the event loop for a quarter of a second at 10,000 rooms.
+    if (trimDue) {
+        trimDue = false;
+        returnFreedHeap();
+        return false;
+    }
     if (dropped.empty())
         return false;
-    int freed = 0;
-    while (!dropped.empty() && slice.elapsed() < milliseconds && freed < roomsFreedPerTrim) {
+    while (!dropped.empty() && slice.elapsed() < milliseconds && freedSinceTrim < roomsFreedPerTrim) {
         dropped.pop_back();
-        ++freed;
+        ++freedSinceTrim;
     }
-    // The heap pages the freed sessions took go back to the system with each slice. Giving them back costs in
-    // proportion to what was freed since the last time: once after a hotel's page had let go of all its rooms it
-    // held the event loop for a quarter of a second at 10,000 rooms.
-    returnFreedHeap();
+    if (freedSinceTrim >= roomsFreedPerTrim || dropped.empty()) {
+        trimDue = true;
+        freedSinceTrim = 0;
+    }
     return dropped.empty();
 }
 
@@ -409,7 +416,7 @@ void PageDeviceOperate::readRooms(int milliseconds)
     }
     if (turns->running)
         startDueRooms();
-    if ((isVisible() && int(rooms.size()) < roomIds.size()) || !dropped.empty())
+    if ((isVisible() && int(rooms.size()) < roomIds.size()) || !dropped.empty() || trimDue)
         readTimer.start(awaitingView ? viewWaitMilliseconds : 0);
     if (isVisible() && int(rooms.size()) > first && int(rooms.size()) == roomIds.size())
         storeKeptTimesAfter(0);
