@@ -291,15 +291,25 @@ bool PageDeviceOperate::freeDropped(const QElapsedTimer &slice, int milliseconds
     for (const QPointer<RoomItem> &card : qAsConst(droppedCards))
         delete card.data();
     droppedCards.clear();
+    // The heap pages of the sessions freed go back to the system in a slice of their own, a hundred rooms' at a time.
+    // Giving them back costs in proportion to what was freed since the last time: done once after a hotel's page had
+    // let go of all its rooms it held the event loop for a quarter of a second at 10,000 rooms.
+    if (trimDue) {
+        trimDue = false;
+        returnFreedHeap();
+        return false;
+    }
     if (dropped.empty())
         return false;
-    while (!dropped.empty() && slice.elapsed() < milliseconds)
+    while (!dropped.empty() && slice.elapsed() < milliseconds && freedSinceTrim < roomsFreedPerTrim) {
         dropped.pop_back();
-    if (!dropped.empty())
-        return false;
-    // The pages the sessions took go back to the system, in a pass of their own.
-    QTimer::singleShot(0, this, [] { returnFreedHeap(); });
-    return true;
+        ++freedSinceTrim;
+    }
+    if (freedSinceTrim >= roomsFreedPerTrim || dropped.empty()) {
+        trimDue = true;
+        freedSinceTrim = 0;
+    }
+    return dropped.empty();
 }
 
 int PageDeviceOperate::rowsInView(bool fromTop) const
@@ -406,7 +416,7 @@ void PageDeviceOperate::readRooms(int milliseconds)
     }
     if (turns->running)
         startDueRooms();
-    if ((isVisible() && int(rooms.size()) < roomIds.size()) || !dropped.empty())
+    if ((isVisible() && int(rooms.size()) < roomIds.size()) || !dropped.empty() || trimDue)
         readTimer.start(awaitingView ? viewWaitMilliseconds : 0);
     if (isVisible() && int(rooms.size()) > first && int(rooms.size()) == roomIds.size())
         storeKeptTimesAfter(0);

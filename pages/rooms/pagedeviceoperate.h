@@ -87,6 +87,9 @@ public:
     static constexpr int viewWaitMilliseconds = 50;
     // A page left frees the sessions it no longer needs this long after, when the page entered has its view shown.
     static constexpr int hiddenFreeDelayMilliseconds = 250;
+    // The heap pages of dropped sessions are given back to the system after this many rooms were freed, and after the
+    // last.
+    static constexpr int roomsFreedPerTrim = 100;
 
 public slots:
     void slotsPageEnter();
@@ -136,7 +139,8 @@ private:
     void dropAll();
     // A page left drops the sessions of the rooms without a card, once the page entered instead is on screen.
     void parkHiddenRooms();
-    // Frees dropped sessions while the slice lasts, once their cards are gone; true when the last went now.
+    // Frees dropped sessions while the slice lasts, once their cards are gone, or gives the heap pages of those freed
+    // back to the system when that is due (a slice of its own); true when the last went now.
     bool freeDropped(const QElapsedTimer &slice, int milliseconds);
     // The rows from the top of the grid to the bottom of the view, and one more (or those of the first view).
     int rowsInView(bool fromTop = false) const;
@@ -206,5 +210,7 @@ private:
 
     // The last entry's sessions, freed a slice at a time once the cards over them are gone.
     std::vector<std::unique_ptr<RoomSessions>> dropped;
+    int freedSinceTrim = 0;
+    bool trimDue = false;
     QList<QPointer<RoomItem>> droppedCards;
 };
