@@ -2,6 +2,7 @@
 
 #include "model/guestrequests.h"
 #include "pages/messages/messagebar.h"
+#include "pages/rooms/devicepageprimer.h"
 #include "pages/rooms/homemanageritem.h"
 #include "pages/rooms/roomcardgrid.h"
 #include "shell/mainwindow.h"
@@ -77,6 +78,8 @@ void registerStationPages(GuestMessageModel *messages)
     PageFactory::registerPage(PageId::Home, [messages](const QString &id, const QString &name) -> MyDialog * {
         auto *page = new PageHome(id, name, nullptr);
         page->strip()->roomCards()->setMessageModel(messages);
+        // What the first entry of a device page would pay for alone is done while Home is idle.
+        DevicePagePrimer::primeAfterFirstPaint(page);
         return page;
     });
     PageFactory::registerPage(PageId::Rooms, [messages](const QString &id, const QString &name) -> MyDialog * {

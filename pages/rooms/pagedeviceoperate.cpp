@@ -32,6 +32,7 @@ namespace {
 
 const char *const checkboxOff = ":/myImages/png/icon_checkbox_off.png";
 const char *const checkboxOn = ":/myImages/png/icon_checkbox_on.png";
+const char *const refreshIcon = ":/myImages/png/shuaxin.png";
 
 constexpr int rowSpacing = 20;
 
@@ -110,7 +111,7 @@ PageDeviceOperate::PageDeviceOperate(const QString &id, const QString &name, con
         labelRefresh->setObjectName("labelRefresh");
         labelRefresh->setFixedSize(36, 36);
         labelRefresh->setScaledContents(true);
-        labelRefresh->setPixmap(picturePixmap(":/myImages/png/shuaxin.png"));
+        labelRefresh->setPixmap(picturePixmap(refreshIcon));
         labelRefresh->setToolTip(tr(kind.refreshTip));
 
         auto *switchRow = new QGridLayout;
@@ -170,6 +171,11 @@ PageDeviceOperate::~PageDeviceOperate()
         delete card.data();
     for (const QPointer<RoomItem> &card : qAsConst(droppedCards))
         delete card.data();
+}
+
+QStringList PageDeviceOperate::controlPictures()
+{
+    return {QString::fromLatin1(checkboxOff), QString::fromLatin1(checkboxOn), QString::fromLatin1(refreshIcon)};
 }
 
 void PageDeviceOperate::showAllState()

@@ -24,6 +24,7 @@
 #include <QMargins>
 #include <QPointer>
 #include <QSet>
+#include <QStringList>
 #include <QTimer>
 #include <QVector>
 
@@ -71,6 +72,9 @@ public:
     // How many rooms have their sessions read so far, and how many cards were made since the page was built.
     int roomsRead() const { return int(rooms.size()); }
     int cardsMade() const { return m_cardsMade; }
+
+    // The pictures of the control row: the All switch's two and the refresh picture.
+    static QStringList controlPictures();
 
     // Restarts the banner and the rooms (the first at once, each further one 100 ms later).
     void refresh() override;
