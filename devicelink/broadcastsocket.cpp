@@ -702,6 +702,8 @@ void BroadcastSocket::continueReading()
     if (continuationTimer)
         continuationTimer->stop();
     lastPassStart.start();
+    const bool outerPass = readingPass;
+    readingPass = true;
     ReadBudget budget(batchLimit);
     // The database writes of the whole pass go into one transaction.
     ReceptionBatch batch;
@@ -719,6 +721,7 @@ void BroadcastSocket::continueReading()
         readUdp(sendSocket, budget);
         more = !udpQueue.empty();
     }
+    readingPass = outerPass;
     if (more)
         scheduleContinuation();
 }

@@ -124,6 +124,9 @@ public:
     qint64 heldStreamBytes() const { return tcpFramer.buffered(); }
     // Datagrams taken out of the bus sockets and not yet handed on.
     int heldDatagrams() const { return int(udpQueue.size()); }
+    // True while a reading pass hands received data on (dataIsComming is being emitted from the sockets), false for
+    // data emitted from anywhere else.
+    bool isInReadingPass() const { return readingPass; }
     // The receive buffer the system granted the last bus socket opened, in bytes (0 before the first open).
     int grantedReceiveBuffer() const { return grantedReceiveBytes; }
 
@@ -224,6 +227,7 @@ private:
     int passGapMs = ReceivePassGapMs;
     // Started at the start of each reading pass.
     QElapsedTimer lastPassStart;
+    bool readingPass = false;
     // Created on the first open: the object is built before the application object exists.
     QTimer *keepAliveTimer = nullptr;
     QTimer *receiveCheckTimer = nullptr;

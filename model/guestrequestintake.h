@@ -4,14 +4,23 @@
 // guest requests (model/guestrequests.h): an alarm is logged at once, a service request waits in this object's
 // list for its debounce, and the switch timer stores those whose debounce has run out.
 //
+// While the bus is busy (switch frames coming many to the tenth of a second in the reading passes), the frames answered
+// are held for a moment and handed to the guest requests together, in one transaction: a group of passes then costs one
+// commit and one repaint of what shows the calls, instead of one per pass. A group is handed on at most holdMs
+// after its first frame, at once when it reaches as many frames as one reading pass may hand on (so no more calls
+// are answered and not yet stored than a single pass already leaves), and before anything that reads the list
+// (the switch timer's tick, leaving the project, stopping). A frame after a quiet spell is handed on at once.
+//
 // Whoever owns the intake connects the hub's dataIsComming to dataIsComming() and starts the switch timer; one
 // intake at a time holds the list the guest requests work on (the last one built).
 
 #include "devicelink/messagerecords.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QTimer>
+#include <QVector>
 
 class GuestRequestIntake : public QObject
 {
@@ -26,6 +35,24 @@ public:
     void stop();
 
     const QTimer &universalSwitchTimer() const { return switchTimer; }
+
+    // How long frames of a busy bus may be held before they are handed on together (DefaultHoldMs); tests change
+    // it. 0 hands every frame on at once.
+    void setHoldInterval(int ms) { holdMs = qMax(0, ms); }
+    // Switch frames answered and held, not yet handed to the guest requests.
+    int heldFrameCount() const { return int(held.size()); }
+    // Hands the held frames on now, in one transaction.
+    void storeHeld();
+
+    // The bus counts as busy while the last `frames` switch frames came within withinMs (BusyFrames within
+    // BusyWithinMs); tests change both.
+    void setBusyRate(int frames, int withinMs);
+
+    enum {
+        DefaultHoldMs = 40,
+        BusyFrames = 16,
+        BusyWithinMs = 100,
+    };
     // Service requests waiting for their debounce, in arrival order.
     const QList<universalSwitchMessage> &pendingGuestRequests() const { return pendingSwitches; }
 
@@ -44,6 +71,25 @@ private:
     // A wall panel's universal switch changed: log an alarm at once, queue a service request for its debounce.
     void handleUniversalSwitch(quint8 subnet, quint8 device, int switchNo, int state);
 
+    // A switch frame answered and waiting to be handed on, with its time of reception.
+    struct HeldFrame
+    {
+        quint8 subnet = 0;
+        quint8 device = 0;
+        int switchNo = 0;
+        int state = 0;
+        qint64 recvSeconds = 0;
+    };
+
     QList<universalSwitchMessage> pendingSwitches;
     QTimer switchTimer;
+    QVector<HeldFrame> held;
+    QTimer holdTimer;
+    int holdMs = DefaultHoldMs;
+    // When the last busyFrames switch frames came, in milliseconds of frameClock: a ring, recentAt at the oldest.
+    QElapsedTimer frameClock;
+    QVector<qint64> recentFrames;
+    int recentAt = 0;
+    int busyFrames = BusyFrames;
+    int busyWithinMs = BusyWithinMs;
 };

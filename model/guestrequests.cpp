@@ -638,9 +638,11 @@ bool identify(quint8 subnet, quint8 device, int switchNo, int state, universalSw
     return lookUp(subnet, device, switchNo, state, 0, msg, why) == Lookup::Found;
 }
 
-void receive(quint8 subnet, quint8 device, int switchNo, int state, QList<universalSwitchMessage> &pending)
+void receive(quint8 subnet, quint8 device, int switchNo, int state, QList<universalSwitchMessage> &pending,
+             qint64 recvSeconds)
 {
-    const universalSwitchMessage frame = frameMessage(subnet, device, switchNo, state, now());
+    const universalSwitchMessage frame =
+        frameMessage(subnet, device, switchNo, state, recvSeconds != 0 ? recvSeconds : now());
     // While another program holds the project, asking it again for every frame would stall the window.
     if (keepingWithoutTrying() && keeper().lockedOut) {
         keep(newCall(frame, false), keeper().reason, true);

@@ -79,7 +79,9 @@ enum class Lookup {
 // A universal-switch frame from the panel subnet/device, already answered: an alarm is logged at once, a service
 // request joins the pending list for its debounce, a frame whose panel and message cannot be looked up is shown
 // as not saved and kept; one from a panel or switch that is not configured is dropped.
-void receive(quint8 subnet, quint8 device, int switchNo, int state, QList<universalSwitchMessage> &pending);
+// The frame was received at recvSeconds (now() when 0).
+void receive(quint8 subnet, quint8 device, int switchNo, int state, QList<universalSwitchMessage> &pending,
+             qint64 recvSeconds = 0);
 
 // True for a request that is logged at once instead of waiting for the debounce.
 bool isAlarm(const universalSwitchMessage &msg);

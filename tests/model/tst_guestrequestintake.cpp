@@ -23,6 +23,8 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
+
 namespace {
 constexpr int tick = 20;
 constexpr quint8 panelSubnet = 1;
@@ -58,6 +60,10 @@ private slots:
     void answeredBeforeThePanelIsLookedUp();
     void serviceRequestWaitsForItsDebounce();
     void pendingRequestsAreStoredWhenTheProjectIsLeft();
+    void framesOfOnePassAreStoredTogether();
+    void heldFramesAreStoredWhenTheirHoldEnds();
+    void heldFramesAreStoredBeforeTheProjectIsLeft();
+    void framesFromOutsideAPassAreNotHeld();
 
 private:
     QList<universalSwitchMessage> appended() const;
@@ -245,6 +251,95 @@ void TestGuestRequestIntake::pendingRequestsAreStoredWhenTheProjectIsLeft()
     QCOMPARE(appendSpy->size(), 1);
     QVERIFY(appended().at(0).id > 0);
     QCOMPARE(guestfixture::logRowCount(), 1);
+}
+
+void TestGuestRequestIntake::framesOfOnePassAreStoredTogether()
+{
+    // Neither the switch timer's tick nor the hold's end comes between: the held frames wait for storeHeld().
+    intake->stop();
+    intake->setHoldInterval(3600 * 1000);
+    // Busy once two frames came within the hour.
+    intake->setBusyRate(2, 3600 * 1000);
+    // All four are in the socket before the station reads it: reading passes hand them on.
+    panel->sendSwitch(alarmSwitch, 1);
+    panel->sendSwitch(alarmSwitch, 1);
+    panel->sendSwitch(alarmSwitch, 0);
+    panel->sendSwitch(alarmSwitch, 1);
+    QTRY_COMPARE(panel->answers.size(), 4);
+    QCOMPARE(panel->answers.at(0), expectedAnswer(alarmSwitch, 1));
+    QCOMPARE(panel->answers.at(2), expectedAnswer(alarmSwitch, 0));
+    QCOMPARE(panel->answers.at(3), expectedAnswer(alarmSwitch, 1));
+    // The first two, on a quiet bus, are stored at once; the two behind them are held.
+    QCOMPARE(appendSpy->size(), 2);
+    QCOMPARE(guestfixture::logRowCount(), 2);
+    QCOMPARE(intake->heldFrameCount(), 2);
+
+    clock += 3;
+    intake->storeHeld();
+    QCOMPARE(intake->heldFrameCount(), 0);
+    QCOMPARE(guestfixture::logRowCount(), 4);
+    const QList<universalSwitchMessage> msgs = appended();
+    QCOMPARE(msgs.size(), 4);
+    for (int i = 0; i < msgs.size(); ++i) {
+        QVERIFY(msgs.at(i).id > 0);
+        QCOMPARE(msgs.at(i).message_id, 12);
+        QCOMPARE(msgs.at(i).message_status, 0);
+        // Stamped when they came, not when they were stored.
+        QCOMPARE(qint64(msgs.at(i).recv_seconds), clock - 3);
+        if (i > 0)
+            QVERIFY(msgs.at(i).id > msgs.at(i - 1).id);
+    }
+    QCOMPARE(msgs.at(2).switch_state, 0);
+    QCOMPARE(msgs.at(3).switch_state, 1);
+}
+
+void TestGuestRequestIntake::heldFramesAreStoredWhenTheirHoldEnds()
+{
+    intake->stop();
+    intake->setHoldInterval(tick);
+    intake->setBusyRate(1, 3600 * 1000);
+    panel->sendSwitch(alarmSwitch, 1);
+    panel->sendSwitch(alarmSwitch, 1);
+    QTRY_COMPARE(panel->answers.size(), 2);
+    QTRY_COMPARE(guestfixture::logRowCount(), 2);
+    QCOMPARE(intake->heldFrameCount(), 0);
+    QCOMPARE(appendSpy->size(), 2);
+}
+
+void TestGuestRequestIntake::heldFramesAreStoredBeforeTheProjectIsLeft()
+{
+    intake->stop();
+    intake->setHoldInterval(3600 * 1000);
+    intake->setBusyRate(1, 3600 * 1000);
+    panel->sendSwitch(alarmSwitch, 1);
+    panel->sendSwitch(serviceSwitch, 1);
+    QTRY_COMPARE(panel->answers.size(), 2);
+    QCOMPARE(intake->heldFrameCount(), 1);
+    QVERIFY(intake->pendingGuestRequests().isEmpty());
+    // The held service request goes through the list and, with it, into the project it came in.
+    intake->storePendingBeforeLeaving();
+    QCOMPARE(intake->heldFrameCount(), 0);
+    QVERIFY(intake->pendingGuestRequests().isEmpty());
+    QCOMPARE(guestfixture::logRowCount(), 2);
+    QCOMPARE(appendSpy->size(), 2);
+    QCOMPARE(appended().at(1).message_id, 11);
+}
+
+void TestGuestRequestIntake::framesFromOutsideAPassAreNotHeld()
+{
+    intake->setHoldInterval(3600 * 1000);
+    intake->setBusyRate(1, 3600 * 1000);
+    // Handed to the hub by hand, one right after the other, as no reading pass of the bus does.
+    const QByteArray frame = panel->switchFrame(alarmSwitch, 1);
+    static quint8 buffer[BroadcastSocket::PacketBufferSize];
+    for (int i = 1; i <= 2; ++i) {
+        std::memset(buffer, 0, sizeof buffer);
+        std::memcpy(buffer, frame.constData(), size_t(frame.size()));
+        emit gBroadcastSocket.dataIsComming(buffer, frame.size());
+        QCOMPARE(intake->heldFrameCount(), 0);
+        QCOMPARE(guestfixture::logRowCount(), i);
+        QCOMPARE(appendSpy->size(), i);
+    }
 }
 
 QTEST_MAIN(TestGuestRequestIntake)
