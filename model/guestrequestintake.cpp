@@ -63,7 +63,7 @@ void GuestRequestIntake::dataIsComming(quint8 *recvBuff, qlonglong recvLength)
         recentAt = (recentAt + 1) % busyFrames;
     }
     if (busy) {
-        held.append({frame.subnet, frame.device, frame.switchNo, frame.state, GuestRequests::now()});
+        held.append({frame, GuestRequests::now()});
         if (held.size() >= BroadcastSocket::ReceiveBatchLimit)
             storeHeld();
         else if (!holdTimer.isActive())
@@ -90,8 +90,9 @@ void GuestRequestIntake::storeHeld()
     // One commit for the group. Inside a reading pass this nests in the pass's own transaction; a group whose
     // commit fails is rolled back, and its alarms are kept as those of a failed pass are.
     SqlTransaction transaction;
-    for (const HeldFrame &f : qAsConst(frames))
-        GuestRequests::receive(f.subnet, f.device, f.switchNo, f.state, pendingSwitches, f.recvSeconds);
+    for (const HeldFrame &h : qAsConst(frames))
+        GuestRequests::receive(h.frame.subnet, h.frame.device, h.frame.switchNo, h.frame.state, pendingSwitches,
+                               h.recvSeconds);
     if (transaction.isOpen() && !transaction.commit())
         qWarning().noquote() << "the guest calls of a group of received frames could not be stored:"
                              << gDatabase.lastErrorText();

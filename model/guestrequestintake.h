@@ -15,6 +15,7 @@
 // intake at a time holds the list the guest requests work on (the last one built).
 
 #include "devicelink/messagerecords.h"
+#include "model/guestrequests.h"
 
 #include <QElapsedTimer>
 #include <QList>
@@ -74,10 +75,7 @@ private:
     // A switch frame answered and waiting to be handed on, with its time of reception.
     struct HeldFrame
     {
-        quint8 subnet = 0;
-        quint8 device = 0;
-        int switchNo = 0;
-        int state = 0;
+        GuestRequests::SwitchFrame frame;
         qint64 recvSeconds = 0;
     };
 
