@@ -55,10 +55,14 @@ MainWindow::MainWindow(QWidget *parent, const std::function<void()> &beforeHomeP
 {
     // Frameless and translucent; paintEvent makes every pixel opaque again in the application colour.
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_TranslucentBackground);
-    // The native surface is made first: the display's graphics integration it loads is the longest step of the
-    // start, and work that may run beside it on other threads (the font list) runs meanwhile.
+    // The native surface is made first, before the window is marked translucent, so that it has no alpha channel:
+    // every pixel of the window is opaque, and a surface with alpha would be cleared to transparent before each
+    // paint and blended by the display server over the desktop at every frame (on an X display without a
+    // compositor, a surface of another depth than the screen's is copied and composited on each update), which
+    // made the first frame of a full-screen window wait tens of milliseconds. The attribute itself still stands.
+    // Made early too because work that may run beside it on other threads (the font list) runs meanwhile.
     create();
+    setAttribute(Qt::WA_TranslucentBackground);
 
     ui->setupUi(this);
     snackbar->setParent(this);
