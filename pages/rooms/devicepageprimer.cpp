@@ -1,6 +1,7 @@
 #include "pages/rooms/devicepageprimer.h"
 
 #include "core/globals.h"
+#include "core/idlememory.h"
 #include "core/roomstore.h"
 #include "devicelink/stationhub.h"
 #include "materialwidgets/picturefile.h"
@@ -81,6 +82,10 @@ DevicePagePrimer::~DevicePagePrimer()
 {
     // The sample card draws the sessions: it goes first.
     sampleBox.reset();
+    // What the samples held, and what the start held before them, is free now: the heap pages it leaves go back to
+    // the system instead of staying with the station while it idles.
+    if (finished)
+        returnFreedHeap();
 }
 
 bool DevicePagePrimer::eventFilter(QObject *watched, QEvent *event)
