@@ -7,6 +7,7 @@
 #include "core/singleinstance.h"
 #include "devicelink/broadcastsocket.h"
 #include "materialwidgets/picturefile.h"
+#include "model/guestcalls.h"
 #include "model/guestmessagemodel.h"
 #include "model/projectswitch.h"
 #include "pages/rooms/pagehome.h"
@@ -175,6 +176,8 @@ int main(int argc, char **argv)
     // The messages staff see: one model for the strip, the alarm dialog and the room cards, alive until the end.
     GuestMessageModel messages;
     registerStationPages(&messages);
+    // The guest calls, announced to that model: the bus reader journals each call it answers here.
+    GuestCalls guestCalls(&messages);
 
     // What the home page does not need waits until it is on screen: the settings' defaults written back (each
     // store is made durable on disk, which a first start would otherwise wait for) and the icon copy for
@@ -210,7 +213,7 @@ int main(int argc, char **argv)
     fontConfig.wait();
     FontListWarmUp fontList;
     {
-        MainWindow window(nullptr, beforeHomePage);
+        MainWindow window(nullptr, beforeHomePage, &guestCalls);
         window.show();
         if (MyDialog *home = window.page(trPageId(PageId::Home)))
             new AfterFirstPaint(home, [&storeAfterHomePage] {

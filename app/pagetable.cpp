@@ -1,6 +1,5 @@
 #include "app/pagetable.h"
 
-#include "model/guestrequests.h"
 #include "pages/messages/messagebar.h"
 #include "pages/rooms/devicepageprimer.h"
 #include "pages/rooms/homemanageritem.h"
@@ -101,6 +100,4 @@ void registerStationPages(GuestMessageModel *messages)
     PageFactory::registerPage(PageId::DiyCommand, PageFactory::creatorOf<PageSettingRoomManagerMoodsDiyCommand>());
 
     MainWindow::setMessageBarMaker([messages] { return messages ? new MessageBar(messages, nullptr) : nullptr; });
-    // The guest calls are announced to the same model.
-    GuestRequests::setMessageModel(messages);
 }

@@ -44,6 +44,7 @@
 #include "core/projectlist.h"
 #include "core/sqltransaction.h"
 #include "devicelink/broadcastsocket.h"
+#include "model/guestcalls.h"
 #include "model/guestmessagemodel.h"
 #include "model/guestrequests.h"
 #include "model/projectswitch.h"
@@ -712,7 +713,7 @@ private:
 // records the journal held (calls and marks of calls written), and kept_calls_peak the most kept in memory.
 // alarms_in_dialog_after_lock: how many of the burst's alarms the alarm dialog queued by then.
 void lockFigures(PanelPeer &peer, const QList<QByteArray> &frames, double rate, int seconds, int lockSeconds,
-                 MessageBar *strip)
+                 MessageBar *strip, const GuestCalls &guestCalls)
 {
     const int rowsBefore = messageLogRows();
     const int queuedBefore = strip ? strip->alarmDialog().queue().rowCount() : 0;
@@ -723,7 +724,7 @@ void lockFigures(PanelPeer &peer, const QList<QByteArray> &frames, double rate, 
     int keptPeak = 0;
     auto sample = [&] {
         journalPeak = qMax(journalPeak, QFileInfo(journal).size() / CallJournal::recordSize);
-        keptPeak = qMax(keptPeak, GuestRequests::unsavedCount());
+        keptPeak = qMax(keptPeak, guestCalls.unsavedCount());
     };
     StallWatch watch;
     peer.start(frames, count, rate);
@@ -746,7 +747,7 @@ void lockFigures(PanelPeer &peer, const QList<QByteArray> &frames, double rate, 
     after.runUntil(
         [&] {
             sample();
-            return messageLogRows() - rowsBefore >= count && GuestRequests::unsavedCount() == 0;
+            return messageLogRows() - rowsBefore >= count && guestCalls.unsavedCount() == 0;
         },
         30000);
     // A little longer: a call written twice would show now.
@@ -947,7 +948,8 @@ int main(int argc, char **argv)
     registerStationPages(&messages);
     {
         PanelPeer panel(QCoreApplication::applicationFilePath());
-        MainWindow window;
+        GuestCalls guestCalls(&messages);
+        MainWindow window(nullptr, {}, &guestCalls);
         window.resize(1920, 1080);
         window.show();
         runFor(smokeRun ? 200 : 1000);
@@ -1015,7 +1017,7 @@ int main(int argc, char **argv)
 
         if (!args.contains("--no-lock"))
             lockFigures(panel, alarms, alarmRate, seconds, int(option("--lock-seconds", smokeRun ? 1 : 20)),
-                        qobject_cast<MessageBar *>(window.messageStrip()));
+                        qobject_cast<MessageBar *>(window.messageStrip()), guestCalls);
 
         if (burstsOnly) {
             gBroadcastSocket.shutDown();

@@ -10,9 +10,13 @@
 #include <algorithm>
 #include <cstring>
 
-#ifdef Q_OS_UNIX
+#include <QMutexLocker>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
-#endif
 
 namespace CallJournal {
 
@@ -51,7 +55,11 @@ void encode(const Call &call, uchar *out, uchar kind = kindCall)
     out[23] = call.state;
     out[24] = call.identified ? 1 : 0;
     out[25] = kind;
-    qToLittleEndian<quint16>(quint16(qBound<qint64>(0, call.eventSeconds - call.recvSeconds, 32767)), out + 26);
+    // Compared before subtracting: a time far out of range must not overflow.
+    // The difference of two times is exact in unsigned arithmetic once the later one is known.
+    const quint64 delay =
+        call.eventSeconds <= call.recvSeconds ? 0 : quint64(call.eventSeconds) - quint64(call.recvSeconds);
+    qToLittleEndian<quint16>(quint16(std::min<quint64>(delay, 32767)), out + 26);
     qToLittleEndian<qint32>(call.panelId, out + 28);
     qToLittleEndian<qint32>(call.roomId, out + 32);
     qToLittleEndian<qint32>(call.messageId, out + 36);
@@ -72,6 +80,9 @@ bool decode(const uchar *in, Call &call, uchar &kind)
     call.state = in[23];
     call.identified = in[24] != 0;
     kind = in[25];
+    if (kind == kindCall && !isTimeInRange(call.recvSeconds))
+        return false;
+    // Within range the sum cannot overflow.
     call.eventSeconds = call.recvSeconds + qFromLittleEndian<quint16>(in + 26);
     call.panelId = qFromLittleEndian<qint32>(in + 28);
     call.roomId = qFromLittleEndian<qint32>(in + 32);
@@ -131,18 +142,127 @@ QByteArray encodeAll(const QVector<Call> &calls)
     return bytes;
 }
 
-bool syncToDisk(QFile &file)
+QString systemError(int error)
 {
-    if (!file.flush())
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Why the open file is not one the station may take as its journal: not a regular file of this user (or of the
+// group the project's folder gives) with one name. Empty when it is.
+QString notTheStations(int fd, const QString &path)
+{
+    struct stat info;
+    if (::fstat(fd, &info) != 0)
+        return systemError(errno);
+    if (!S_ISREG(info.st_mode))
+        return QStringLiteral("%1 is not a regular file").arg(path);
+    if (info.st_nlink != 1)
+        return QStringLiteral("%1 has more than one name").arg(path);
+    if (info.st_uid != ::geteuid() && info.st_gid != ::getegid())
+        return QStringLiteral("%1 belongs to another user").arg(path);
+    return QString();
+}
+
+// Opens the journal file for appending as what it must be: a regular file of this user (or of the group the
+// project's folder gives), with one name. A link is not followed and a pipe does not hold the open; anything else
+// in the journal's place is not the station's, and is left alone. -1 when it is no such file, why set; when there
+// is none and create is not set, why is left empty.
+int openForAppend(const QString &path, bool create, QString *why)
+{
+    const QByteArray name = QFile::encodeName(path);
+    int flags = O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    if (create)
+        flags |= O_CREAT;
+    const int fd = ::open(name.constData(), flags, 0660);
+    if (fd < 0) {
+        const int error = errno;
+        if (why)
+            *why = error == ENOENT && !create ? QString()
+                   : error == ELOOP           ? QStringLiteral("%1 is a link, not the station's journal").arg(path)
+                                              : QStringLiteral("%1: %2").arg(path, systemError(error));
+        return -1;
+    }
+    const QString wrong = notTheStations(fd, path);
+    if (!wrong.isEmpty()) {
+        ::close(fd);
+        if (why)
+            *why = wrong;
+        return -1;
+    }
+    return fd;
+}
+
+// Writes all of bytes at the end of the file; on a failure what reached the file is cut off again.
+bool writeAll(int fd, const QByteArray &bytes, QString *why)
+{
+    struct stat info;
+    if (::fstat(fd, &info) != 0) {
+        if (why)
+            *why = systemError(errno);
         return false;
-#ifdef Q_OS_UNIX
-    return ::fsync(file.handle()) == 0;
-#else
+    }
+    // A record torn by an earlier crash would put every later one out of step: the file goes on at a whole record.
+    const off_t whole = info.st_size - info.st_size % recordSize;
+    if (whole != info.st_size && ::ftruncate(fd, whole) != 0) {
+        if (why)
+            *why = systemError(errno);
+        return false;
+    }
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (why)
+                *why = systemError(n < 0 ? errno : ENOSPC);
+            // What did reach the file before the failure is dropped again, so that no call is there twice later.
+            if (::ftruncate(fd, whole) == 0)
+                ::fsync(fd);
+            return false;
+        }
+        done += n;
+    }
     return true;
-#endif
+}
+
+// Opens the journal file for reading, on the same terms as openForAppend. -1 when there is none (why empty) or it is
+// not the station's (why set).
+int openForRead(const QString &path, QString *why)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        if (why && error != ENOENT)
+            *why = error == ELOOP ? QStringLiteral("%1 is a link, not the station's journal").arg(path)
+                                  : QStringLiteral("%1: %2").arg(path, systemError(error));
+        return -1;
+    }
+    const QString wrong = notTheStations(fd, path);
+    if (!wrong.isEmpty()) {
+        ::close(fd);
+        if (why)
+            *why = wrong;
+        return -1;
+    }
+    return fd;
+}
+
+bool syncFd(int fd, QString *why)
+{
+    if (::fdatasync(fd) == 0)
+        return true;
+    if (why)
+        *why = systemError(errno);
+    return false;
 }
 
 } // namespace
+
+bool isTimeInRange(qint64 seconds)
+{
+    return seconds >= earliestSeconds && seconds <= latestSeconds;
+}
 
 QString pathFor(const QString &databasePath)
 {
@@ -159,31 +279,41 @@ namespace {
 
 bool appendBytes(const QString &databasePath, const QByteArray &bytes, bool create, QString *why)
 {
-    QFile file(pathFor(databasePath));
-    if (!create && !file.exists())
-        return true;
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+    QString failure;
+    const int fd = openForAppend(pathFor(databasePath), create, &failure);
+    if (fd < 0) {
         if (why)
-            *why = file.errorString();
-        return false;
+            *why = failure;
+        // No journal and none to be made: nothing to note in it.
+        return failure.isEmpty();
     }
-    // A record torn by an earlier crash would put every later one out of step: the file goes on at a whole record.
-    const qint64 size = file.size();
-    const qint64 whole = size - size % recordSize;
-    if ((whole != size && !file.resize(whole)) || !file.seek(whole)) {
-        if (why)
-            *why = file.errorString();
-        return false;
+    const bool written = writeAll(fd, bytes, why) && syncFd(fd, why);
+    ::close(fd);
+    return written;
+}
+
+QByteArray encodeMarks(const QVector<quint64> &arrivals)
+{
+    QByteArray bytes;
+    bytes.reserve(arrivals.size() * recordSize);
+    for (quint64 arrival : arrivals) {
+        Call mark;
+        mark.arrival = arrival;
+        appendRecord(bytes, mark, kindWritten);
     }
-    if (file.write(bytes) != bytes.size() || !syncToDisk(file)) {
-        if (why)
-            *why = file.errorString();
-        // What did reach the file before the failure is dropped again, so that no call is there twice later.
-        if (file.resize(whole))
-            syncToDisk(file);
-        return false;
+    return bytes;
+}
+
+QByteArray encodeIntents(const QVector<Intent> &intents)
+{
+    QByteArray bytes;
+    bytes.reserve(intents.size() * recordSize);
+    for (const Intent &intent : intents) {
+        uchar record[recordSize];
+        encodeIntent(intent, record);
+        bytes.append(reinterpret_cast<const char *>(record), recordSize);
     }
-    return true;
+    return bytes;
 }
 
 } // namespace
@@ -197,45 +327,40 @@ bool append(const QString &databasePath, const QVector<Call> &calls, QString *wh
 
 bool markWritten(const QString &databasePath, const QVector<quint64> &arrivals, QString *why)
 {
-    if (arrivals.isEmpty())
-        return true;
-    QByteArray bytes;
-    bytes.reserve(arrivals.size() * recordSize);
-    for (quint64 arrival : arrivals) {
-        Call mark;
-        mark.arrival = arrival;
-        appendRecord(bytes, mark, kindWritten);
-    }
-    return appendBytes(databasePath, bytes, false, why);
+    return arrivals.isEmpty() || appendBytes(databasePath, encodeMarks(arrivals), false, why);
 }
 
 bool appendIntents(const QString &databasePath, const QVector<Intent> &intents, QString *why)
 {
-    if (intents.isEmpty())
-        return true;
-    QByteArray bytes;
-    bytes.reserve(intents.size() * recordSize);
-    for (const Intent &intent : intents) {
-        uchar record[recordSize];
-        encodeIntent(intent, record);
-        bytes.append(reinterpret_cast<const char *>(record), recordSize);
-    }
-    return appendBytes(databasePath, bytes, false, why);
+    return intents.isEmpty() || appendBytes(databasePath, encodeIntents(intents), false, why);
 }
 
 bool rewrite(const QString &databasePath, const QVector<Call> &calls, QString *why)
 {
     const QString path = pathFor(databasePath);
     if (calls.isEmpty()) {
-        if (!QFile::exists(path) || QFile::remove(path))
+        // Only the station's own file is removed: whatever else stands in its place is left alone.
+        struct stat info;
+        const QByteArray name = QFile::encodeName(path);
+        if (::lstat(name.constData(), &info) != 0 && errno == ENOENT)
+            return true;
+        if (!S_ISREG(info.st_mode) || info.st_nlink != 1 ||
+            (info.st_uid != ::geteuid() && info.st_gid != ::getegid())) {
+            if (why)
+                *why = QStringLiteral("%1 is not the station's journal; it is left alone").arg(path);
+            return false;
+        }
+        if (::unlink(name.constData()) == 0)
             return true;
         // A journal that cannot be removed is at least emptied, so that nothing in it is written twice.
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) && syncToDisk(file))
-            return true;
-        if (why)
-            *why = file.errorString();
-        return false;
+        QString failure;
+        const int fd = openForAppend(path, false, &failure);
+        const bool emptied = fd >= 0 && ::ftruncate(fd, 0) == 0 && syncFd(fd, &failure);
+        if (fd >= 0)
+            ::close(fd);
+        if (!emptied && why)
+            *why = failure.isEmpty() ? QStringLiteral("%1 could not be removed").arg(path) : failure;
+        return emptied;
     }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
@@ -261,33 +386,57 @@ QVector<Call> read(const QString &databasePath, quint64 *lastArrival, QVector<In
         openIntents->clear();
     if (lastBatch)
         *lastBatch = 0;
-    QFile file(pathFor(databasePath));
-    if (!file.open(QIODevice::ReadOnly))
+    const QString path = pathFor(databasePath);
+    QString why;
+    const int fd = openForRead(path, &why);
+    if (fd < 0) {
+        if (!why.isEmpty())
+            qWarning().noquote() << "guest call journal left alone:" << why;
         return calls;
-    const QByteArray bytes = file.readAll();
-    const int whole = bytes.size() / recordSize;
-    calls.reserve(whole);
+    }
     QSet<quint64> written;
     QVector<Intent> intents;
     quint64 last = 0;
     int damaged = 0;
-    for (int i = 0; i < whole; ++i) {
-        Call call;
-        uchar kind = kindCall;
-        if (!decode(reinterpret_cast<const uchar *>(bytes.constData()) + i * recordSize, call, kind)) {
-            ++damaged;
+    // Read a block of records at a time: a long journal is never held whole.
+    QByteArray block(recordSize * 4096, Qt::Uninitialized);
+    qint64 filled = 0;
+    for (;;) {
+        const ssize_t n = ::read(fd, block.data() + filled, size_t(block.size() - filled));
+        if (n < 0 && errno == EINTR)
             continue;
+        if (n <= 0)
+            break;
+        filled += n;
+        const qint64 whole = filled / recordSize;
+        for (qint64 i = 0; i < whole; ++i) {
+            const uchar *record = reinterpret_cast<const uchar *>(block.constData()) + i * recordSize;
+            Call call;
+            uchar kind = kindCall;
+            if (!decode(record, call, kind)) {
+                ++damaged;
+                continue;
+            }
+            last = std::max(last, call.arrival);
+            if (kind == kindWritten) {
+                written.insert(call.arrival);
+            } else if (kind == kindCall) {
+                calls.append(call);
+            } else if (kind == kindIntent) {
+                const Intent intent = decodeIntent(record);
+                if (intent.hasRow && !isTimeInRange(intent.recvSeconds))
+                    ++damaged;
+                else
+                    intents.append(intent);
+            }
         }
-        last = std::max(last, call.arrival);
-        if (kind == kindWritten)
-            written.insert(call.arrival);
-        else if (kind == kindCall)
-            calls.append(call);
-        else if (kind == kindIntent)
-            intents.append(decodeIntent(reinterpret_cast<const uchar *>(bytes.constData()) + i * recordSize));
+        const qint64 rest = filled - whole * recordSize;
+        std::memmove(block.data(), block.constData() + whole * recordSize, size_t(rest));
+        filled = rest;
     }
+    ::close(fd);
     if (damaged > 0)
-        qWarning().noquote() << "guest call journal" << file.fileName() << ":" << damaged << "damaged records skipped";
+        qWarning().noquote() << "guest call journal" << path << ":" << damaged << "damaged records skipped";
     calls.erase(std::remove_if(calls.begin(), calls.end(),
                                [&written](const Call &call) { return written.contains(call.arrival); }),
                 calls.end());
@@ -312,6 +461,159 @@ QVector<Call> read(const QString &databasePath, quint64 *lastArrival, QVector<In
             if (open.contains(intent.batch))
                 openIntents->append(intent);
     return calls;
+}
+
+Journal::~Journal()
+{
+    closeFile();
+}
+
+void Journal::closeFile()
+{
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+}
+
+void Journal::setRefusingWrites(bool refuse)
+{
+    QMutexLocker lock(&mutex);
+    refusing = refuse;
+}
+
+bool Journal::openFile(QString *why)
+{
+    if (refusing) {
+        if (why)
+            *why = systemError(ENOSPC);
+        return false;
+    }
+    if (fd >= 0)
+        return true;
+    if (path.isEmpty()) {
+        if (why)
+            *why = QStringLiteral("no project is open");
+        return false;
+    }
+    fd = openForAppend(pathFor(path), true, why);
+    return fd >= 0;
+}
+
+quint64 Journal::setProject(const QString &databasePath)
+{
+    quint64 last = 0;
+    if (!databasePath.isEmpty())
+        read(databasePath, &last);
+    QMutexLocker lock(&mutex);
+    if (databasePath != path) {
+        closeFile();
+        path = databasePath;
+    }
+    next = std::max(next, last + 1);
+    // Only the last few switches matter: a call is taken within moments of its answer.
+    segments.append({next, path});
+    if (segments.size() > 16)
+        segments.removeFirst();
+    return next;
+}
+
+QString Journal::projectOf(quint64 arrival) const
+{
+    QMutexLocker lock(&mutex);
+    for (auto it = segments.crbegin(); it != segments.crend(); ++it)
+        if (arrival >= it->first)
+            return it->second;
+    return segments.isEmpty() ? path : segments.first().second;
+}
+
+QString Journal::project() const
+{
+    QMutexLocker lock(&mutex);
+    return path;
+}
+
+quint64 Journal::takeArrival()
+{
+    QMutexLocker lock(&mutex);
+    return next++;
+}
+
+quint64 Journal::lastArrival() const
+{
+    QMutexLocker lock(&mutex);
+    return next - 1;
+}
+
+bool Journal::appendAnswered(QVector<Call> &calls, QString *why)
+{
+    QMutexLocker lock(&mutex);
+    QByteArray bytes;
+    bytes.reserve(calls.size() * recordSize);
+    for (Call &call : calls) {
+        call.arrival = next++;
+        appendRecord(bytes, call, kindCall);
+    }
+    if (calls.isEmpty())
+        return true;
+    if (!openFile(why))
+        return false;
+    if (writeAll(fd, bytes, why))
+        return true;
+    // A file that failed once is opened again for the next calls (a full disk may have room by then).
+    closeFile();
+    return false;
+}
+
+bool Journal::markWritten(const QVector<quint64> &arrivals, QString *why)
+{
+    if (arrivals.isEmpty())
+        return true;
+    QMutexLocker lock(&mutex);
+    QString failure;
+    // No journal: no call of these is in one.
+    if (fd < 0 && (path.isEmpty() || !QFileInfo::exists(pathFor(path))))
+        return true;
+    if (!openFile(&failure) || !writeAll(fd, encodeMarks(arrivals), &failure)) {
+        closeFile();
+        if (why)
+            *why = failure;
+        return false;
+    }
+    return true;
+}
+
+bool Journal::appendIntents(const QVector<Intent> &intents, QString *why)
+{
+    if (intents.isEmpty())
+        return true;
+    QMutexLocker lock(&mutex);
+    if (!openFile(why) || !writeAll(fd, encodeIntents(intents), why) || !syncFd(fd, why)) {
+        closeFile();
+        return false;
+    }
+    return true;
+}
+
+bool Journal::sync(QString *why)
+{
+    QMutexLocker lock(&mutex);
+    return fd < 0 || syncFd(fd, why);
+}
+
+bool Journal::removeIfSettled(quint64 lastSeen, QString *why)
+{
+    QMutexLocker lock(&mutex);
+    if (next - 1 > lastSeen)
+        return false;
+    if (refusing) {
+        if (why)
+            *why = systemError(ENOSPC);
+        return false;
+    }
+    closeFile();
+    if (path.isEmpty())
+        return true;
+    return rewrite(path, {}, why);
 }
 
 } // namespace CallJournal

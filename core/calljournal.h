@@ -5,6 +5,7 @@
 // crash, or damaged, is skipped on reading, and the records before and after it stand. The file is left out of
 // project archives and transfers; a program that does not know it finds nothing in the project folder to mind.
 
+#include <QMutex>
 #include <QString>
 #include <QVector>
 
@@ -31,6 +32,12 @@ struct Call
 };
 
 constexpr int recordSize = 52;
+
+// The reception times a record may carry: from 1970 to the end of year 9999. A record with any other time is
+// damaged, however its checksum reads.
+constexpr qint64 earliestSeconds = 0;
+constexpr qint64 latestSeconds = 253402300799;
+bool isTimeInRange(qint64 seconds);
 
 // Named in the journal, synced, before a batch of kept calls is committed: one record per call of the batch, and
 // one per row the batch writes, with what identifies that row. A crash after the commit but before the calls are
@@ -70,5 +77,57 @@ bool isJournalName(const QString &fileName);
 // whose commit may or may not have happened), and lastBatch the highest batch the journal names.
 QVector<Call> read(const QString &databasePath, quint64 *lastArrival = nullptr, QVector<Intent> *openIntents = nullptr,
                    quint32 *lastBatch = nullptr);
+
+// The journal of the project the station works on, shared by the thread that answers the guest calls and the GUI
+// thread that stores them. Every answered call is appended here before its answer goes out, so that it outlives a
+// killed station; once its row is committed it is marked written, and once every call appended is written the file
+// goes away. The file is kept open between appends; all of it is done under one lock, so that the answering
+// thread never writes into a file the GUI thread has just removed.
+class Journal
+{
+public:
+    Journal() = default;
+    ~Journal();
+    Journal(const Journal &) = delete;
+    Journal &operator=(const Journal &) = delete;
+
+    // New calls go to the journal of this project database (none: empty). The numbering of arrivals goes on
+    // after the highest one that journal names; answers the first arrival that goes there.
+    quint64 setProject(const QString &databasePath);
+    QString project() const;
+    // The project database whose journal the call of that arrival went to.
+    QString projectOf(quint64 arrival) const;
+
+    // Numbers the calls (arrival) in the order given and appends them, without waiting for the disk: a write the
+    // system holds survives a killed process. False, why set, when they could not all be written; they are
+    // numbered all the same, and none of them is in the file then.
+    bool appendAnswered(QVector<Call> &calls, QString *why = nullptr);
+    // The next arrival number, for a call that is kept without being appended.
+    quint64 takeArrival();
+    // As the free functions below, on this project's file.
+    [[nodiscard]] bool markWritten(const QVector<quint64> &arrivals, QString *why = nullptr);
+    [[nodiscard]] bool appendIntents(const QVector<Intent> &intents, QString *why = nullptr);
+    // Makes what was appended so far durable on disk.
+    bool sync(QString *why = nullptr);
+    // Removes the file when no call appended after lastSeen came meanwhile: every call the caller has seen is
+    // written. False when a call it has not seen yet is in the file, or the file could not be removed.
+    bool removeIfSettled(quint64 lastSeen, QString *why = nullptr);
+    // The highest arrival handed out.
+    quint64 lastArrival() const;
+    // Test seam: every write is refused from now on, as on a full disk, until set back.
+    void setRefusingWrites(bool refusing);
+
+private:
+    bool openFile(QString *why);
+    void closeFile();
+
+    mutable QMutex mutex;
+    QString path; // the database's path
+    int fd = -1;
+    quint64 next = 1;
+    bool refusing = false;
+    // From which arrival on each project's journal took the calls, in order.
+    QVector<QPair<quint64, QString>> segments;
+};
 
 } // namespace CallJournal

@@ -136,6 +136,7 @@ void CppSQLite3DB::close()
     m_transactionDepth = 0;
     m_aborted = false;
     m_afterCommit.clear();
+    m_beforeCommit.clear();
     const QVector<Deferred> undone = std::exchange(m_afterRollback, {});
     // The registration goes last: the SQL module only forgets a connection that no handle refers to.
     QSqlDatabase::removeDatabase(m_connectionName);
@@ -385,6 +386,19 @@ bool CppSQLite3DB::commitTransaction()
         endAbortedLevel();
         return false;
     }
+    if (m_transactionDepth == 1 && !m_beforeCommit.isEmpty()) {
+        const QVector<Check> checks = std::exchange(m_beforeCommit, {});
+        for (const Check &check : checks) {
+            if (!check.check()) {
+                const QString why = QStringLiteral("what the transaction writes could not be recorded beforehand");
+                m_lastErrorText = why;
+                m_lastFailureBusy = false;
+                rollbackTransaction();
+                m_lastErrorText = why;
+                return false;
+            }
+        }
+    }
     if (!execPrepared(savepointStatement(true, m_transactionDepth), {})) {
         if (m_transactionDepth > 1) {
             rollbackTransaction();
@@ -402,6 +416,8 @@ bool CppSQLite3DB::commitTransaction()
     --m_transactionDepth;
     for (Deferred &deferred : m_afterCommit)
         deferred.depth = qMin(deferred.depth, m_transactionDepth);
+    for (Check &check : m_beforeCommit)
+        check.depth = qMin(check.depth, m_transactionDepth);
     for (Deferred &deferred : m_afterRollback)
         deferred.depth = qMin(deferred.depth, m_transactionDepth);
     if (m_transactionDepth == 0) {
@@ -459,6 +475,9 @@ void CppSQLite3DB::undoneFrom(int depth)
 {
     // What the undone statements wrote is gone again.
     everyTableChanged();
+    m_beforeCommit.erase(std::remove_if(m_beforeCommit.begin(), m_beforeCommit.end(),
+                                        [depth](const Check &check) { return check.depth >= depth; }),
+                         m_beforeCommit.end());
     m_afterCommit.erase(std::remove_if(m_afterCommit.begin(), m_afterCommit.end(),
                                        [depth](const Deferred &deferred) { return deferred.depth >= depth; }),
                         m_afterCommit.end());
@@ -553,6 +572,12 @@ void CppSQLite3DB::afterRollback(std::function<void()> action)
 {
     if (m_transactionDepth > 0)
         m_afterRollback.append({m_transactionDepth, std::move(action)});
+}
+
+void CppSQLite3DB::beforeCommit(std::function<bool()> check)
+{
+    if (m_transactionDepth > 0)
+        m_beforeCommit.append({m_transactionDepth, std::move(check)});
 }
 
 bool CppSQLite3DB::rollbackTransaction()

@@ -146,6 +146,11 @@ public:
     // transaction commits. Outside a transaction there is nothing to roll back and action is dropped. For the
     // work of a transaction that must learn it was undone (a guest call announced as stored).
     void afterRollback(std::function<void()> action);
+    // Runs check right before the outermost transaction commits, in the order given; a check that answers false
+    // refuses the commit, which then rolls the transaction back (its afterRollback actions run). For what must be
+    // on disk before the rows are (a journal's record of what the transaction writes). Outside a transaction there
+    // is no commit to precede and check is dropped; a rollback drops it too.
+    void beforeCommit(std::function<bool()> check);
 
     // A number that moves whenever the rows of table may have changed since it was last given: a statement of
     // this connection that names the table and is not a plain select, a rollback, another program's commit to
@@ -234,6 +239,12 @@ private:
     };
     QVector<Deferred> m_afterCommit;
     QVector<Deferred> m_afterRollback;
+    struct Check
+    {
+        int depth;
+        std::function<bool()> check;
+    };
+    QVector<Check> m_beforeCommit;
     QVector<std::function<void()>> m_beforeLeaving;
     bool m_leaving = false;
     void runBeforeLeaving();

@@ -1,6 +1,7 @@
 #pragma once
 // The station's one connection to the device bus (frames, transport, keep-alive) and the application's signal hub.
 
+#include "devicelink/answeredcall.h"
 #include "devicelink/messagerecords.h"
 #include "devicelink/streamframer.h"
 
@@ -127,6 +128,9 @@ public:
     // True while a reading pass hands received data on (dataIsComming is being emitted from the sockets), false for
     // data emitted from anywhere else.
     bool isInReadingPass() const { return readingPass; }
+    // While a universal-switch frame the bus reader already answered is handed on: what it did with it; null for
+    // any other delivery.
+    const AnsweredCall *answeredCall() const { return currentAnswered; }
     // The receive buffer the system granted the last bus socket opened, in bytes (0 before the first open).
     int grantedReceiveBuffer() const { return grantedReceiveBytes; }
 
@@ -228,6 +232,7 @@ private:
     // Started at the start of each reading pass.
     QElapsedTimer lastPassStart;
     bool readingPass = false;
+    const AnsweredCall *currentAnswered = nullptr;
     // Created on the first open: the object is built before the application object exists.
     QTimer *keepAliveTimer = nullptr;
     QTimer *receiveCheckTimer = nullptr;

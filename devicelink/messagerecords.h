@@ -20,7 +20,7 @@ struct universalSwitchMessage
     qint32 message_id;
     qint32 message_status; // MessageStatus
     qint32 message_type;   // MessageType
-    qint32 recv_seconds;   // seconds since 1970-01-01 00:00 UTC
+    qint64 recv_seconds;   // seconds since 1970-01-01 00:00 UTC
 };
 
 Q_DECLARE_METATYPE(universalSwitchMessage)

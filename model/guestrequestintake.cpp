@@ -3,24 +3,29 @@
 #include "core/cppsqlite3db.h"
 #include "core/globals.h"
 #include "core/sqltransaction.h"
+#include "devicelink/answeredcall.h"
 #include "devicelink/broadcastsocket.h"
-#include "model/guestrequests.h"
+#include "model/guestcalls.h"
 
+#include <QDateTime>
 #include <QDebug>
 
-GuestRequestIntake::GuestRequestIntake(QObject *parent) : QObject(parent)
+GuestRequestIntake::GuestRequestIntake(GuestCalls *guestCalls, QObject *parent) : QObject(parent), calls(guestCalls)
 {
     connect(&switchTimer, &QTimer::timeout, this, &GuestRequestIntake::slotsUniversalSwitch);
     frameClock.start();
     holdTimer.setSingleShot(true);
     connect(&holdTimer, &QTimer::timeout, this, &GuestRequestIntake::storeHeld);
-    GuestRequests::attachPending(&pendingSwitches);
 }
 
 GuestRequestIntake::~GuestRequestIntake()
 {
     storeHeld();
-    GuestRequests::detachPending(&pendingSwitches);
+}
+
+const QList<universalSwitchMessage> &GuestRequestIntake::pendingGuestRequests() const
+{
+    return calls->pending();
 }
 
 void GuestRequestIntake::start(int intervalMs)
@@ -49,9 +54,18 @@ void GuestRequestIntake::dataIsComming(quint8 *recvBuff, qlonglong recvLength)
     GuestRequests::SwitchFrame frame;
     if (!gBroadcastSocket.checkPacket(recvBuff, length) || !GuestRequests::readSwitchFrame(recvBuff, length, frame))
         return;
-    // Answered at once and to all devices, before the panel is even looked up.
-    const char payload[2] = {char(frame.switchNo), char(frame.state)};
-    gBroadcastSocket.sendCommand(13, GuestRequests::answerOpcode, 255, 255, payload, 2);
+    HeldFrame taken;
+    taken.frame = frame;
+    if (const AnsweredCall *answered = gBroadcastSocket.answeredCall()) {
+        // The bus reader answered it as it read it, and put it into the journal.
+        taken.recvSeconds = answered->recvSeconds;
+        taken.arrival = answered->arrival;
+    } else {
+        // Answered at once and to all devices, before the panel is even looked up.
+        const char payload[2] = {char(frame.switchNo), char(frame.state)};
+        gBroadcastSocket.sendCommand(13, GuestRequests::answerOpcode, 255, 255, payload, 2);
+        taken.recvSeconds = calls->now();
+    }
     // Only frames read from the bus by a reading pass are held: what comes by any other way is handed on at once.
     const qint64 nowMs = frameClock.elapsed();
     const bool busy = holdMs > 0 && gBroadcastSocket.isInReadingPass() && recentFrames.size() == busyFrames &&
@@ -63,7 +77,7 @@ void GuestRequestIntake::dataIsComming(quint8 *recvBuff, qlonglong recvLength)
         recentAt = (recentAt + 1) % busyFrames;
     }
     if (busy) {
-        held.append({frame, GuestRequests::now()});
+        held.append(taken);
         if (held.size() >= BroadcastSocket::ReceiveBatchLimit)
             storeHeld();
         else if (!holdTimer.isActive())
@@ -72,12 +86,7 @@ void GuestRequestIntake::dataIsComming(quint8 *recvBuff, qlonglong recvLength)
     }
     // What was held came first.
     storeHeld();
-    handleUniversalSwitch(frame.subnet, frame.device, frame.switchNo, frame.state);
-}
-
-void GuestRequestIntake::handleUniversalSwitch(quint8 subnet, quint8 device, int switchNo, int state)
-{
-    GuestRequests::receive(subnet, device, switchNo, state, pendingSwitches);
+    calls->receive(taken.frame, taken.recvSeconds, taken.arrival);
 }
 
 void GuestRequestIntake::storeHeld()
@@ -91,8 +100,7 @@ void GuestRequestIntake::storeHeld()
     // commit fails is rolled back, and its alarms are kept as those of a failed pass are.
     SqlTransaction transaction;
     for (const HeldFrame &h : qAsConst(frames))
-        GuestRequests::receive(h.frame.subnet, h.frame.device, h.frame.switchNo, h.frame.state, pendingSwitches,
-                               h.recvSeconds);
+        calls->receive(h.frame, h.recvSeconds, h.arrival);
     if (transaction.isOpen() && !transaction.commit())
         qWarning().noquote() << "the guest calls of a group of received frames could not be stored:"
                              << gDatabase.lastErrorText();
@@ -102,11 +110,11 @@ void GuestRequestIntake::slotsUniversalSwitch()
 {
     // A held frame may change a request in its debounce: it takes its place in the list first.
     storeHeld();
-    GuestRequests::storeDue(GuestRequests::takeDue(pendingSwitches, GuestRequests::now()));
+    calls->storeDueRequests();
 }
 
 void GuestRequestIntake::storePendingBeforeLeaving()
 {
     storeHeld();
-    GuestRequests::finishProject(QStringLiteral("the project is left"));
+    calls->finishProject(QStringLiteral("the project is left"));
 }

@@ -11,8 +11,8 @@
 // are answered and not yet stored than a single pass already leaves), and before anything that reads the list
 // (the switch timer's tick, leaving the project, stopping). A frame after a quiet spell is handed on at once.
 //
-// Whoever owns the intake connects the hub's dataIsComming to dataIsComming() and starts the switch timer; one
-// intake at a time holds the list the guest requests work on (the last one built).
+// Whoever owns the intake hands it the station's guest calls (model/guestcalls.h), which keep the list of service
+// requests in their debounce, connects the hub's dataIsComming to dataIsComming() and starts the switch timer.
 
 #include "devicelink/messagerecords.h"
 #include "model/guestrequests.h"
@@ -23,12 +23,14 @@
 #include <QTimer>
 #include <QVector>
 
+class GuestCalls;
+
 class GuestRequestIntake : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit GuestRequestIntake(QObject *parent = nullptr);
+    explicit GuestRequestIntake(GuestCalls *guestCalls, QObject *parent = nullptr);
     ~GuestRequestIntake() override;
 
     // The switch timer checks the debounce every intervalMs (1000 in service) until stop().
@@ -55,7 +57,8 @@ public:
         BusyWithinMs = 100,
     };
     // Service requests waiting for their debounce, in arrival order.
-    const QList<universalSwitchMessage> &pendingGuestRequests() const { return pendingSwitches; }
+    const QList<universalSwitchMessage> &pendingGuestRequests() const;
+    GuestCalls *guestCalls() const { return calls; }
 
     // The current project is about to be left: the requests still waiting belong to it and are stored now, before
     // their debounce has run out, rather than into the project that comes next; so are the calls kept for it, as
@@ -69,17 +72,15 @@ public slots:
     void slotsUniversalSwitch();
 
 private:
-    // A wall panel's universal switch changed: log an alarm at once, queue a service request for its debounce.
-    void handleUniversalSwitch(quint8 subnet, quint8 device, int switchNo, int state);
-
-    // A switch frame answered and waiting to be handed on, with its time of reception.
+    // A switch frame answered and waiting to be handed on, with its time of reception and its number in the journal.
     struct HeldFrame
     {
         GuestRequests::SwitchFrame frame;
         qint64 recvSeconds = 0;
+        quint64 arrival = 0;
     };
 
-    QList<universalSwitchMessage> pendingSwitches;
+    GuestCalls *calls;
     QTimer switchTimer;
     QVector<HeldFrame> held;
     QTimer holdTimer;

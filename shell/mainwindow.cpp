@@ -50,7 +50,7 @@ void MainWindow::setMessageBarMaker(const MessageBarMaker &maker)
     messageBarMaker() = maker;
 }
 
-MainWindow::MainWindow(QWidget *parent, const std::function<void()> &beforeHomePage)
+MainWindow::MainWindow(QWidget *parent, const std::function<void()> &beforeHomePage, GuestCalls *calls)
     : QMainWindow(parent), snackbar(new QtMaterialSnackbar(nullptr)), ui(new Ui::MainWindow)
 {
     // Frameless and translucent; paintEvent makes every pixel opaque again in the application colour.
@@ -103,7 +103,11 @@ MainWindow::MainWindow(QWidget *parent, const std::function<void()> &beforeHomeP
     connect(&gBroadcastSocket, &BroadcastSocket::signalsInformation, this, &MainWindow::slotsInformation);
     // The wall panels' calls, then the server's login replies: made here, the intake takes up the guest requests'
     // list, and both hear the bus at this place among the hub's receivers, as the window's one reader did.
-    guestIntake = std::make_unique<GuestRequestIntake>();
+    if (!calls) {
+        ownGuestCalls = std::make_unique<GuestCalls>();
+        calls = ownGuestCalls.get();
+    }
+    guestIntake = std::make_unique<GuestRequestIntake>(calls);
     connect(&gBroadcastSocket, &BroadcastSocket::dataIsComming, guestIntake.get(), &GuestRequestIntake::dataIsComming);
     connect(&gBroadcastSocket, &BroadcastSocket::dataIsComming, this, &MainWindow::dataIsComming);
     connect(&gBroadcastSocket, &BroadcastSocket::signalsPageIdChanged, this, &MainWindow::slotsPageIdChanged);
@@ -133,6 +137,7 @@ MainWindow::~MainWindow()
 {
     ProjectSwitch::setBeforeLeaving({});
     guestIntake.reset();
+    ownGuestCalls.reset();
     delete ui;
 }
 

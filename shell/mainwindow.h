@@ -3,6 +3,7 @@
 // the page factory and navigation, and the receiver of the hub's navigation and network signals.
 
 #include "devicelink/messagerecords.h"
+#include "model/guestcalls.h"
 #include "model/guestrequestintake.h"
 #include "model/serverlogin.h"
 
@@ -33,7 +34,9 @@ public:
     // beforeHomePage, when given, runs once the window's frame is on screen and before the home page is built:
     // the program's start opens the current project's database there, so that its window shows without waiting
     // for the database to be made or checked.
-    explicit MainWindow(QWidget *parent = nullptr, const std::function<void()> &beforeHomePage = {});
+    // calls: the station's guest calls; a window given none makes its own.
+    explicit MainWindow(QWidget *parent = nullptr, const std::function<void()> &beforeHomePage = {},
+                        GuestCalls *calls = nullptr);
     ~MainWindow() override;
 
     // Makes sure that the page of id exists and carries name; an id outside the page table makes nothing.
@@ -48,6 +51,7 @@ public:
     const QTimer &universalSwitchTimer() const { return guestIntake->universalSwitchTimer(); }
     const QTimer &networkConnectTimer() const { return loginCycle.timer(); }
     const QList<universalSwitchMessage> &pendingGuestRequests() const { return guestIntake->pendingGuestRequests(); }
+    GuestCalls *guestCalls() const { return guestIntake->guestCalls(); }
 
     // The main window's toast keeps at most this many texts waiting behind the one on show.
     static constexpr int toastQueueLimit = 5;
@@ -83,6 +87,7 @@ private:
     // Pages in creation order; they are children of the page host and live as long as the window.
     QList<QPointer<MyDialog>> pages;
     // The wall panels' calls: their answers, and the service requests waiting for their debounce.
+    std::unique_ptr<GuestCalls> ownGuestCalls;
     std::unique_ptr<GuestRequestIntake> guestIntake;
     MenuBar *menuBar = nullptr;
     QtMaterialGroupBox *pageHost = nullptr;

@@ -75,7 +75,7 @@ void TestSmallScreen::initTestCase()
     QVERIFY(projectfixture::addPlace("North", "Ground", "101").roomId > 0);
     registerStationPages(&testmessages::model());
     gScreenWidth = smallScreen.width();
-    window.reset(new MainWindow(nullptr));
+    window.reset(new MainWindow(nullptr, {}, &testmessages::calls()));
     window->showNormal();
     window->setGeometry(QRect(QPoint(0, 0), smallScreen));
     QVERIFY(QTest::qWaitForWindowExposed(window.data()));

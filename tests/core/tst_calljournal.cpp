@@ -7,6 +7,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <limits>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
 class TestCallJournal : public QObject
 {
     Q_OBJECT
@@ -19,6 +24,10 @@ private slots:
     void emptyRewriteRemovesIt();
     void intentsOfABatchNotMarkedAreReadBack();
     void tornIntentIsIgnored();
+    void timesOutOfRangeAreDamaged();
+    void sharedJournalNumbersAndRemovesOnlyWhenSettled();
+    void whatIsNotTheStationsFileIsLeftAlone_data();
+    void whatIsNotTheStationsFileIsLeftAlone();
 
 private:
     QString database() const { return dir.path() + "/Home.db3"; }
@@ -212,6 +221,117 @@ void TestCallJournal::tornIntentIsIgnored()
     QCOMPARE(arrivals(CallJournal::read(database(), nullptr, &open, &lastBatch)), QList<quint64>({2}));
     QVERIFY(open.isEmpty());
     QCOMPARE(lastBatch, quint32(1));
+}
+
+void TestCallJournal::timesOutOfRangeAreDamaged()
+{
+    constexpr qint64 max = std::numeric_limits<qint64>::max();
+    constexpr qint64 min = std::numeric_limits<qint64>::min();
+    const qint64 in2100 = QDateTime(QDate(2100, 1, 1), QTime(0, 0), Qt::UTC).toSecsSinceEpoch();
+    // Written as any record is, with a good checksum; the times near the ends of 64 bits must not overflow.
+    QVERIFY(CallJournal::append(database(),
+                                {call(1, in2100, in2100 + 40000, 6), call(2, max - 5, max, 6), call(3, min, max, 6),
+                                 call(4, -1, -1, 6), call(5, CallJournal::latestSeconds + 1, 0, 6)}));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("4 damaged records skipped"));
+    const QVector<CallJournal::Call> calls = CallJournal::read(database());
+    QCOMPARE(arrivals(calls), QList<quint64>({1}));
+    QCOMPARE(calls.at(0).recvSeconds, in2100);
+    // A call's place is at most a debounce's worth of hours after its reception.
+    QCOMPARE(calls.at(0).eventSeconds, in2100 + 32767);
+}
+
+void TestCallJournal::sharedJournalNumbersAndRemovesOnlyWhenSettled()
+{
+    QVERIFY(CallJournal::append(database(), {call(7, 1000, 1000, 6)}));
+    CallJournal::Journal journal;
+    // Numbering goes on after what the journal names.
+    const quint64 first = journal.setProject(database());
+    QCOMPARE(first, quint64(8));
+    QVector<CallJournal::Call> answered{call(0, 1001, 1001, 6), call(0, 1002, 1002, 5)};
+    QVERIFY(journal.appendAnswered(answered));
+    QCOMPARE(answered.at(0).arrival, quint64(8));
+    QCOMPARE(answered.at(1).arrival, quint64(9));
+    QCOMPARE(journal.projectOf(9), database());
+    QCOMPARE(arrivals(CallJournal::read(database())), QList<quint64>({7, 8, 9}));
+
+    QVERIFY(journal.markWritten({7, 8, 9}));
+    QVERIFY(CallJournal::read(database()).isEmpty());
+    // A call appended since the caller last looked keeps the file.
+    QVector<CallJournal::Call> late{call(0, 1003, 1003, 6)};
+    QVERIFY(journal.appendAnswered(late));
+    QVERIFY(!journal.removeIfSettled(9));
+    QVERIFY(QFile::exists(CallJournal::pathFor(database())));
+    QVERIFY(journal.markWritten({late.at(0).arrival}));
+    QVERIFY(journal.removeIfSettled(late.at(0).arrival));
+    QVERIFY(!QFile::exists(CallJournal::pathFor(database())));
+    // The next call makes the file again.
+    QVector<CallJournal::Call> next{call(0, 1004, 1004, 6)};
+    QVERIFY(journal.appendAnswered(next));
+    QCOMPARE(arrivals(CallJournal::read(database())), QList<quint64>({11}));
+}
+
+void TestCallJournal::whatIsNotTheStationsFileIsLeftAlone_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("link to a file with records") << "link";
+    QTest::newRow("dangling link") << "dangling";
+    QTest::newRow("pipe") << "fifo";
+    QTest::newRow("folder") << "folder";
+    QTest::newRow("second name") << "hardlink";
+}
+
+void TestCallJournal::whatIsNotTheStationsFileIsLeftAlone()
+{
+    QFETCH(QString, kind);
+    const QString journalPath = CallJournal::pathFor(database());
+    QTemporaryDir outside;
+    const QString target = outside.filePath("target");
+    const QByteArray name = QFile::encodeName(journalPath);
+    if (kind == "link" || kind == "hardlink") {
+        // A file of records of its own, which the station must neither read nor grow.
+        QVERIFY(CallJournal::append(outside.filePath("other.db3"), {call(1, 1000, 1000, 6)}));
+        QVERIFY(QFile::rename(CallJournal::pathFor(outside.filePath("other.db3")), target));
+        QVERIFY(kind == "link" ? QFile::link(target, journalPath)
+                               : ::link(QFile::encodeName(target).constData(), name.constData()) == 0);
+    } else if (kind == "dangling") {
+        QVERIFY(QFile::link(target, journalPath));
+    } else if (kind == "fifo") {
+        QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+    } else {
+        QVERIFY(QDir().mkpath(journalPath));
+    }
+    const QByteArray before = [&] {
+        QFile f(target);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("guest call journal left alone: .*" +
+                                                          QRegularExpression::escape(journalPath)));
+    QVERIFY(CallJournal::read(database()).isEmpty());
+    QString why;
+    QVERIFY(!CallJournal::append(database(), {call(2, 1001, 1001, 6)}, &why));
+    QVERIFY2(why.contains(journalPath), qPrintable(why));
+    CallJournal::Journal journal;
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("guest call journal left alone"));
+    journal.setProject(database());
+    QVector<CallJournal::Call> answered{call(0, 1002, 1002, 6)};
+    QVERIFY(!journal.appendAnswered(answered));
+    QVERIFY(!CallJournal::rewrite(database(), {}));
+
+    // Nothing outside changed, nothing was made there, and what stands in the journal's place is still there.
+    QFile after(target);
+    if (kind == "link" || kind == "hardlink") {
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QCOMPARE(after.readAll(), before);
+    } else {
+        QVERIFY(!after.exists());
+    }
+    QVERIFY(QFileInfo(journalPath).isSymLink() || QFileInfo::exists(journalPath));
+    // What the test planted goes, so the next test starts clean.
+    if (QFileInfo(journalPath).isDir())
+        QVERIFY(QDir(journalPath).removeRecursively());
+    else
+        QVERIFY(::unlink(name.constData()) == 0);
 }
 
 QTEST_MAIN(TestCallJournal)

@@ -201,7 +201,8 @@ void TestSignalHub::recordsCrossQueuedConnections()
 
 void TestSignalHub::recordLayouts()
 {
-    QCOMPARE(sizeof(universalSwitchMessage), size_t(44));
+    // Ten 32-bit integers and the reception time in 64 bits.
+    QCOMPARE(sizeof(universalSwitchMessage), size_t(48));
     QCOMPARE(offsetof(universalSwitchMessage, recv_seconds), size_t(40));
     QCOMPARE(sizeof(messageRecord), size_t(24 + 768));
     QCOMPARE(offsetof(messageRecord, room_id), size_t(20));

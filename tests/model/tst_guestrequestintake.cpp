@@ -10,6 +10,7 @@
 #include "tests/support/buspeercrc.h"
 #include "tests/support/busprobe.h"
 #include "tests/support/guestfixture.h"
+#include "tests/support/messagemodel.h"
 #include "tests/support/privatenetwork.h"
 #include "tests/support/simulateddevice.h"
 #include "tests/support/simulatedwallpanel.h"
@@ -80,9 +81,9 @@ private:
 void TestGuestRequestIntake::initTestCase()
 {
     testenv::useFreshHome(home);
-    GuestRequests::setRetryInterval(tick);
+    testmessages::calls().setRetryInterval(tick);
     clock = QDateTime(QDate(2026, 12, 10), QTime(12, 0, 0), Qt::LocalTime).toSecsSinceEpoch();
-    GuestRequests::setClock([this] { return clock; });
+    testmessages::calls().setClock([this] { return clock; });
 }
 
 void TestGuestRequestIntake::init()
@@ -97,7 +98,7 @@ void TestGuestRequestIntake::init()
     QVERIFY(panel->isBound());
     QVERIFY(gBroadcastSocket.connectNetwork());
 
-    intake.reset(new GuestRequestIntake);
+    intake.reset(new GuestRequestIntake(&testmessages::calls()));
     connect(&gBroadcastSocket, &BroadcastSocket::dataIsComming, intake.data(), &GuestRequestIntake::dataIsComming);
     intake->start(tick);
     appendSpy.reset(new QSignalSpy(&gBroadcastSocket, &BroadcastSocket::signalsAppendMessage));
@@ -105,7 +106,7 @@ void TestGuestRequestIntake::init()
 
 void TestGuestRequestIntake::cleanup()
 {
-    GuestRequests::forgetUnsaved("the test ended");
+    testmessages::calls().forgetUnsaved("the test ended");
     appendSpy.reset();
     intake.reset();
     panel.reset();
@@ -114,7 +115,7 @@ void TestGuestRequestIntake::cleanup()
 
 void TestGuestRequestIntake::cleanupTestCase()
 {
-    GuestRequests::setClock({});
+    testmessages::calls().setClock({});
     gDatabase.close();
 }
 

@@ -6,6 +6,7 @@
 #include "devicelink/broadcastsocket.h"
 #include "model/guestrequests.h"
 #include "tests/support/guestfixture.h"
+#include "tests/support/messagemodel.h"
 #include "tests/support/queryreads.h"
 #include "tests/support/simulateddevice.h"
 #include "tests/support/testenv.h"
@@ -16,6 +17,15 @@
 #include <cstring>
 
 using namespace GuestRequests;
+
+namespace {
+
+GuestCalls &calls()
+{
+    return testmessages::calls();
+}
+
+} // namespace
 
 class TestGuestRequests : public QObject
 {
@@ -57,7 +67,7 @@ void TestGuestRequests::initTestCase()
     testenv::useFreshHome(home);
     gAppDirPath = home.path();
     noon = QDateTime(QDate(2026, 12, 10), QTime(12, 0, 0), Qt::LocalTime).toSecsSinceEpoch();
-    setClock([this] { return clock; });
+    calls().setClock([this] { return clock; });
 }
 
 void TestGuestRequests::init()
@@ -73,14 +83,14 @@ void TestGuestRequests::init()
 void TestGuestRequests::cleanup()
 {
     // Calls a test left unsaved belong to its database alone.
-    forgetUnsaved("the test ended");
+    calls().forgetUnsaved("the test ended");
     // A connection of its own for the next test: the pragmas a test sets end with it.
     gDatabase.close();
 }
 
 void TestGuestRequests::cleanupTestCase()
 {
-    setClock({});
+    calls().setClock({});
     gDatabase.close();
 }
 
@@ -148,7 +158,7 @@ void TestGuestRequests::identify()
     QFETCH(int, type);
 
     universalSwitchMessage msg;
-    QCOMPARE(GuestRequests::identify(quint8(subnet), quint8(device), switchNo, state, msg), found);
+    QCOMPARE(calls().identify(quint8(subnet), quint8(device), switchNo, state, msg), found);
     if (!found)
         return;
     QCOMPARE(msg.id, 0);
@@ -169,8 +179,8 @@ void TestGuestRequests::alarmRowsGetTheirOwnIds()
 {
     universalSwitchMessage first;
     universalSwitchMessage second;
-    QVERIFY(GuestRequests::identify(1, 20, 6, 1, first));
-    QVERIFY(GuestRequests::identify(1, 20, 6, 0, second));
+    QVERIFY(calls().identify(1, 20, 6, 1, first));
+    QVERIFY(calls().identify(1, 20, 6, 0, second));
     insertOpenRow(first);
     insertOpenRow(second);
     QVERIFY(first.id > 0);
@@ -196,19 +206,19 @@ void TestGuestRequests::queueDebouncesPerPanelSwitch()
 {
     QList<universalSwitchMessage> pending;
     universalSwitchMessage on;
-    QVERIFY(GuestRequests::identify(1, 20, 5, 1, on));
+    QVERIFY(calls().identify(1, 20, 5, 1, on));
     queue(pending, on);
 
     clock += 5;
     universalSwitchMessage repeat;
-    QVERIFY(GuestRequests::identify(1, 20, 5, 1, repeat));
+    QVERIFY(calls().identify(1, 20, 5, 1, repeat));
     queue(pending, repeat);
     QCOMPARE(pending.size(), 1);
     QCOMPARE(qint64(pending.at(0).recv_seconds), noon); // a repeat does not put the debounce off
 
     clock += 3;
     universalSwitchMessage off;
-    QVERIFY(GuestRequests::identify(1, 20, 5, 0, off));
+    QVERIFY(calls().identify(1, 20, 5, 0, off));
     queue(pending, off);
     QCOMPARE(pending.size(), 1);
     QCOMPARE(pending.at(0).switch_state, 0);
@@ -216,7 +226,7 @@ void TestGuestRequests::queueDebouncesPerPanelSwitch()
     QCOMPARE(qint64(pending.at(0).recv_seconds), noon + 8);
 
     universalSwitchMessage otherPanel;
-    QVERIFY(GuestRequests::identify(1, 21, 5, 1, otherPanel));
+    QVERIFY(calls().identify(1, 21, 5, 1, otherPanel));
     queue(pending, otherPanel);
     QCOMPARE(pending.size(), 2);
     QCOMPARE(pending.at(1).panel_id, 8);
@@ -226,10 +236,10 @@ void TestGuestRequests::dueAfterTwentySeconds()
 {
     QList<universalSwitchMessage> pending;
     universalSwitchMessage a;
-    QVERIFY(GuestRequests::identify(1, 20, 5, 1, a));
+    QVERIFY(calls().identify(1, 20, 5, 1, a));
     clock += 4;
     universalSwitchMessage b;
-    QVERIFY(GuestRequests::identify(1, 21, 5, 1, b));
+    QVERIFY(calls().identify(1, 21, 5, 1, b));
     queue(pending, a);
     queue(pending, b);
 
@@ -288,7 +298,7 @@ void TestGuestRequests::storeServiceRequest()
 
     clock = noon + 30;
     universalSwitchMessage msg;
-    QVERIFY(GuestRequests::identify(1, 20, 5, state, msg));
+    QVERIFY(calls().identify(1, 20, 5, state, msg));
     QVERIFY(store(msg) == (written ? Stored::Written : Stored::Nothing));
     QCOMPARE(guestfixture::logRowCount() - 1, rows);
     if (!written)
@@ -311,7 +321,7 @@ void TestGuestRequests::storeUsesTheDayOfReception()
     const int evening = queryIntValue("select max(id) as id from tbl_message_log", "id");
     clock = QDateTime(QDate(2026, 12, 9), QTime(23, 59, 50), Qt::LocalTime).toSecsSinceEpoch();
     universalSwitchMessage msg;
-    QVERIFY(GuestRequests::identify(1, 20, 5, 0, msg));
+    QVERIFY(calls().identify(1, 20, 5, 0, msg));
     clock += 20; // stored after midnight
     QVERIFY(store(msg) == Stored::Written);
     QCOMPARE(msg.id, evening);
@@ -399,7 +409,7 @@ void TestGuestRequests::refusedWritesAreTold()
 
     clock = noon + 30;
     universalSwitchMessage msg;
-    QVERIFY(GuestRequests::identify(1, 20, 5, state, msg));
+    QVERIFY(calls().identify(1, 20, 5, state, msg));
     QString why;
     QCOMPARE(int(store(msg, &why)), outcome);
     QCOMPARE(why, QString("database or disk is full"));
@@ -418,12 +428,12 @@ void TestGuestRequests::refusedAlarmIsStillAnnounced()
     QSignalSpy appended(&gBroadcastSocket, &BroadcastSocket::signalsAppendMessage);
     QSignalSpy told(&gBroadcastSocket, &BroadcastSocket::signalsInformation);
     universalSwitchMessage msg;
-    QVERIFY(GuestRequests::identify(1, 20, 6, 1, msg));
+    QVERIFY(calls().identify(1, 20, 6, 1, msg));
     QTest::ignoreMessage(
         QtWarningMsg, QRegularExpression("guest call not stored in project guest: alarm of panel 1\\.20, switch 6 on,"
                                          " message 12, room 3, received 2026-12-10 12:00:00: attempt to write a "
                                          "readonly database"));
-    logAlarm(msg);
+    calls().receive(1, 20, 6, 1);
 
     QCOMPARE(appended.size(), 1);
     const universalSwitchMessage sent = appended.at(0).at(0).value<universalSwitchMessage>();
@@ -481,11 +491,11 @@ void TestGuestRequests::dueRequestsKeepOnlyWhatWasStored()
 
     QList<universalSwitchMessage> due;
     universalSwitchMessage msg;
-    QVERIFY(GuestRequests::identify(1, 20, 5, 0, msg));
+    QVERIFY(calls().identify(1, 20, 5, 0, msg));
     due << msg;
-    QVERIFY(GuestRequests::identify(1, 21, 5, 1, msg));
+    QVERIFY(calls().identify(1, 21, 5, 1, msg));
     due << msg;
-    QVERIFY(GuestRequests::identify(1, 20, 7, 1, msg));
+    QVERIFY(calls().identify(1, 20, 7, 1, msg));
     due << msg;
 
     QSignalSpy appended(&gBroadcastSocket, &BroadcastSocket::signalsAppendMessage);
@@ -494,7 +504,7 @@ void TestGuestRequests::dueRequestsKeepOnlyWhatWasStored()
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("guest call not stored .*request of panel 1\\.21, switch 5 "
                                                           "on.*: " +
                                                           QRegularExpression::escape(reason)));
-    storeDue(due);
+    calls().storeDue(due);
 
     QCOMPARE(gDatabase.transactionDepth(), 0);
     QCOMPARE(appended.size(), 3);

@@ -1,21 +1,24 @@
 #pragma once
 // The model of the messages staff see, in a test program: one for the whole program, as the station has one for
-// its run, handed to the guest-request code and to the strips, dialogs and cards the tests build.
+// its run, handed to the guest calls and to the strips, dialogs and cards the tests build.
 
+#include "model/guestcalls.h"
 #include "model/guestmessagemodel.h"
-#include "model/guestrequests.h"
 
 namespace testmessages {
 
 inline GuestMessageModel &model()
 {
     static GuestMessageModel messages;
-    static const bool handed = [] {
-        GuestRequests::setMessageModel(&messages);
-        return true;
-    }();
-    Q_UNUSED(handed);
     return messages;
+}
+
+// The guest calls of the test program, announced to model(): made on first use and kept until the program ends,
+// as the station keeps its own for its run.
+inline GuestCalls &calls()
+{
+    static GuestCalls *guestCalls = new GuestCalls(&model());
+    return *guestCalls;
 }
 
 } // namespace testmessages

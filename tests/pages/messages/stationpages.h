@@ -44,8 +44,9 @@ public:
         if (!privatenetwork::inside())
             return false;
         stationfixture::prepareProject(home.path(), LocalNetwork);
-        // The calls another test announced belong to its project.
+        // The calls another test announced, kept or waited for belong to its project.
         testmessages::model().clear();
+        testmessages::calls().forgetUnsaved("a test starts");
         messagefixture::fill();
         gScreenWidth = 1920;
         toasts.clear();
@@ -64,7 +65,7 @@ public:
                 saveAsked << caption + "|" + proposed + "|" + filter;
                 return savePaths.isEmpty() ? QString() : savePaths.takeFirst();
             });
-        window.reset(new MainWindow);
+        window.reset(new MainWindow(nullptr, {}, &testmessages::calls()));
         window->resize(1920, 1080);
         window->show();
         return true;

@@ -82,7 +82,7 @@ void TestGuestFlow::initTestCase()
     MainWindow::setTimerIntervals(tick, tick);
     MainWindow::setMessageBarMaker([] { return new MessageBar(&testmessages::model(), nullptr); });
     clock = QDateTime(QDate(2026, 12, 10), QTime(12, 0, 0), Qt::LocalTime).toSecsSinceEpoch();
-    GuestRequests::setClock([this] { return clock; });
+    testmessages::calls().setClock([this] { return clock; });
 }
 
 void TestGuestFlow::init()
@@ -97,7 +97,7 @@ void TestGuestFlow::init()
     QVERIFY(panel->isBound());
     QVERIFY(otherPanel->isBound());
     QSignalSpy state(&gBroadcastSocket, &BroadcastSocket::signalsNetworkConnectState);
-    window.reset(new MainWindow);
+    window.reset(new MainWindow(nullptr, {}, &testmessages::calls()));
     QTRY_COMPARE(state.size(), 1);
     QVERIFY(strip());
 }
@@ -115,7 +115,7 @@ void TestGuestFlow::cleanup()
 void TestGuestFlow::cleanupTestCase()
 {
     MainWindow::setMessageBarMaker({});
-    GuestRequests::setClock({});
+    testmessages::calls().setClock({});
     gDatabase.close();
 }
 
@@ -421,11 +421,11 @@ void TestGuestFlow::alarmsDuringALockReachTheDialogAfterIt()
 {
     QFETCH(bool, readBefore);
     // The calls an earlier test left kept, and their rows, are of its project.
-    GuestRequests::forgetUnsaved("a test starts");
+    testmessages::calls().forgetUnsaved("a test starts");
     testmessages::model().clear();
     strip()->alarmDialog().clearRecords();
     const int logged = logDump().size();
-    GuestRequests::setRetryInterval(tick);
+    testmessages::calls().setRetryInterval(tick);
     testmessages::model().setNameRetryInterval(tick);
     const QColor alarmColour(227, 81, 81);
     const QColor serviceColour(171, 210, 101);
@@ -491,7 +491,7 @@ void TestGuestFlow::alarmsDuringALockReachTheDialogAfterIt()
     }
 
     // Once stored, every alarm is in the dialog, in the order it came, with its names, each sounded once.
-    QTRY_COMPARE(GuestRequests::unsavedCount(), 0);
+    QTRY_COMPARE(testmessages::calls().unsavedCount(), 0);
     QTRY_COMPARE(dialog.queuedRecords().size(), before + during);
     QVERIFY(dialog.isVisible());
     QCOMPARE(tones, QStringList(QVector<QString>(during, MessageTone::toneFor(1)).toList()));
@@ -512,7 +512,7 @@ void TestGuestFlow::alarmsDuringALockReachTheDialogAfterIt()
         QCOMPARE(MessageItem(&testmessages::model(), strip()->rows().keyAt(i), nullptr).textColor(), alarmColour);
         dialog.findChild<QAbstractButton *>("pushButtonNext")->click();
     }
-    GuestRequests::setRetryInterval(3000);
+    testmessages::calls().setRetryInterval(3000);
 }
 
 QTEST_MAIN(TestGuestFlow)

@@ -16,6 +16,7 @@
 #include "shell/manageritem.h"
 #include "shell/tilegrid.h"
 #include "tests/pages/messages/stationpages.h"
+#include "tests/support/messagemodel.h"
 #include "tests/support/otherprogram.h"
 #include "tests/support/queryreads.h"
 #include "tests/support/simulatedwallpanel.h"
@@ -144,7 +145,7 @@ void TestMessageConfig::initTestCase()
     pages.prepare();
     MainWindow::setTimerIntervals(tick, tick);
     clock = QDateTime(QDate(2026, 12, 10), QTime(12, 0, 0), Qt::LocalTime).toSecsSinceEpoch();
-    GuestRequests::setClock([this] { return clock; });
+    testmessages::calls().setClock([this] { return clock; });
 }
 
 void TestMessageConfig::init()
@@ -160,7 +161,7 @@ void TestMessageConfig::cleanup()
 
 void TestMessageConfig::cleanupTestCase()
 {
-    GuestRequests::setClock({});
+    testmessages::calls().setClock({});
 }
 
 void TestMessageConfig::managerShowsTilesThenTheAddTile()
