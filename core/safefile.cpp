@@ -1,6 +1,7 @@
 #include "core/safefile.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -157,6 +158,79 @@ Opened open(const QString &path, int flags)
         ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
     opened.fd = fd;
     return opened;
+}
+
+bool Examined::missing() const
+{
+    return error == ENOENT;
+}
+
+Examined examine(const QString &path, bool create)
+{
+    Examined examined;
+    const QFileInfo where(QDir::cleanPath(path));
+    const int folderFd = ::open(QFile::encodeName(where.path()).constData(),
+                                O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (folderFd < 0) {
+        examined.error = errno;
+        examined.problem =
+            examined.error == ELOOP || examined.error == ENOTDIR
+                ? tr("lies in %1, which is no folder but a link or a file").arg(QDir::toNativeSeparators(where.path()))
+                : openFailure(examined.error, where.path(), O_RDONLY);
+        return examined;
+    }
+    struct stat folder;
+    const QByteArray name = QFile::encodeName(where.fileName());
+    int fd = -1;
+    if (::fstat(folderFd, &folder) != 0) {
+        examined.error = errno;
+    } else {
+        // A descriptor that only names the file: it neither opens it (a FIFO does not wait for a writer) nor lets
+        // go of locks when it is closed.
+        fd = ::openat(folderFd, name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0 && errno == ENOENT && create) {
+            const int made =
+                ::openat(folderFd, name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK,
+                         filePermissions(folder));
+            if (made >= 0) {
+                giveFolderPermissions(made, folder);
+                ::close(made);
+            }
+            if (made >= 0 || errno == EEXIST)
+                fd = ::openat(folderFd, name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        }
+        if (fd < 0)
+            examined.error = errno;
+    }
+    ::close(folderFd);
+    if (fd < 0) {
+        examined.problem = examined.error == ENOENT ? QString() : openFailure(examined.error, path, O_RDONLY);
+        return examined;
+    }
+    struct stat info;
+    if (::fstat(fd, &info) != 0) {
+        examined.error = errno;
+        examined.problem = tr("cannot be examined (%1)").arg(QString::fromLocal8Bit(std::strerror(errno)));
+    } else if (S_ISLNK(info.st_mode)) {
+        // O_PATH with O_NOFOLLOW names the link itself.
+        examined.problem = tr("is a symbolic link");
+    } else {
+        examined.problem = foreignFile(info, folder);
+        if (examined.problem.isEmpty() && info.st_uid == ::geteuid()) {
+            // The permissions go through the process's own name of the file, never through a path that could
+            // have been changed meanwhile.
+            const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+            bool given = true;
+            if (isShared(folder) && info.st_gid != folder.st_gid)
+                given = ::chown(self.constData(), uid_t(-1), folder.st_gid) == 0;
+            if ((info.st_mode & 07777) != filePermissions(folder))
+                given = ::chmod(self.constData(), filePermissions(folder)) == 0 && given;
+            if (!given)
+                qWarning().noquote() << "The permissions of" << path << "could not be set to its folder's";
+        }
+    }
+    ::close(fd);
+    return examined;
 }
 
 } // namespace SafeFile

@@ -29,6 +29,22 @@ struct Opened
 // and no one else. The folder must not be a link either.
 Opened open(const QString &path, int flags);
 
+// What examine() found at a path.
+struct Examined
+{
+    int error = 0;   // the errno of a look that failed (ENOENT: nothing is there)
+    QString problem; // why the file is not taken, as for open(); empty when it is
+
+    bool isTaken() const { return error == 0 && problem.isEmpty(); }
+    bool missing() const;
+};
+
+// Looks at path as open() does, without opening the file for reading or writing: for a file that another part of
+// this process (SQLite) opens and locks itself, as closing any descriptor of a file lets go of every lock the process
+// holds on it. A file of the station's user is given the permissions of its folder. With create, a missing file is
+// first made empty with those permissions (nothing else can hold a lock on a file just made).
+Examined examine(const QString &path, bool create);
+
 // What makes the file described by info, in the folder described by folder, other than the station's own, as a
 // text for the log and the operator ("is a FIFO", "has 2 names where the station gives it one", "belongs to another
 // user"), or an empty text: it must be a regular file of one name that the station's user owns, or that the
