@@ -213,11 +213,14 @@ bool hasControlByte(const QByteArray &name)
 }
 
 // Every entry must land inside root, be a plain file or folder (a link could lead anywhere, or back into its
-// own folder without end), appear once, and be readable without a password.
+// own folder without end), appear once, use no path both as a file and as a folder (P/x and P/x/y: one of them
+// could not be unpacked), and be readable without a password.
 ArchivePlan planArchive(QuaZip &zip, const QString &root)
 {
     ArchivePlan plan;
     QSet<QString> names;
+    QSet<QString> files;
+    QSet<QString> folders;
     for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
         const QByteArray rawName = rawEntryName(zip);
         if (rawName.isEmpty() || hasControlByte(rawName)) {
@@ -241,9 +244,21 @@ ArchivePlan planArchive(QuaZip &zip, const QString &root)
             return plan;
         }
         names.insert(name);
+        if (info.name.endsWith('/'))
+            folders.insert(name);
+        else
+            files.insert(name);
+        for (int slash = name.indexOf('/'); slash > 0; slash = name.indexOf('/', slash + 1))
+            folders.insert(name.left(slash));
         plan.totalSize += info.uncompressedSize;
         if (plan.totalSize > quint64(std::numeric_limits<qint64>::max()))
             return plan;
+    }
+    for (const QString &file : qAsConst(files)) {
+        if (folders.contains(file)) {
+            qWarning() << "Archive refused: it uses" << file << "as a file and as a folder";
+            return plan;
+        }
     }
     plan.acceptable = zip.getZipError() == UNZ_OK;
     return plan;

@@ -511,6 +511,9 @@ void TestProjectFolders::brokenArchiveChangesNothing_data()
         << QList<ZipEntry>{good, {"A/x", "file", false}, {"A/x/", "", false}} << "";
     QTest::newRow("a file, then a file inside it")
         << QList<ZipEntry>{good, {"A/x", "file", false}, {"A/x/y", "y", false}} << "";
+    QTest::newRow("a file inside a folder, then the folder as a file")
+        << QList<ZipEntry>{good, {"A/x/y/z", "z", false}, {"A/x", "file", false}} << "";
+    QTest::newRow("the project folder as a file too") << QList<ZipEntry>{good, {"A", "file", false}} << "";
     QTest::newRow("damaged entry after good ones") << QList<ZipEntry>{good, second} << "crc";
     QTest::newRow("entry yields more than it declares") << QList<ZipEntry>{good, second} << "longer";
 }
@@ -534,6 +537,9 @@ void TestProjectFolders::brokenArchiveChangesNothing()
         QVERIFY(patchZip(path("broken.zip"), name, true, 24, littleEndian32(100)));
     }
 
+    // What the receiver answers before it imports: refused, for its names and layout or for its data.
+    QCOMPARE(isProjectArchive(path("broken.zip")), !damage.isEmpty());
+    QCOMPARE(checkProjectArchive(path("broken.zip"), path("zone")), ArchiveFailure::Refused);
     QVERIFY(!extractProjectArchive(path("broken.zip"), path("zone/target")));
     // Byte for byte as before, and no folder left beside it.
     QCOMPARE(tree(path("zone")), before);
