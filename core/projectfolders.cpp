@@ -607,10 +607,16 @@ ArchiveFailure checkProjectArchive(const QString &zipPath, const QString &folder
     if (!zip.open(QuaZip::mdUnzip))
         return ArchiveFailure::Refused;
     const ArchivePlan plan = planArchive(zip, QDir::cleanPath(QDir(folder).absolutePath()) + "/archive");
-    if (!plan.acceptable || !readEveryEntry(zip))
+    if (!plan.acceptable)
         return ArchiveFailure::Refused;
+    // What the entries declare is known from the central directory alone: an archive that declares more than may
+    // be unpacked is refused before a byte is inflated. Read first, a small archive declaring gigabytes of zeros
+    // kept the sender waiting for seconds, where an accepted archive of the same size is answered at once.
     qint64 budget = 0;
-    return sizeVerdict(plan.totalSize, folder, &budget);
+    const ArchiveFailure size = sizeVerdict(plan.totalSize, folder, &budget);
+    if (size != ArchiveFailure::None)
+        return size;
+    return readEveryEntry(zip) ? ArchiveFailure::None : ArchiveFailure::Refused;
 }
 
 bool extractProjectArchive(const QString &zipPath, const QString &dir, ArchiveFailure *failure)
