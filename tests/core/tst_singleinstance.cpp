@@ -728,6 +728,20 @@ void TestSingleInstance::otherAccountsCannotTouchTheProjects()
     QCOMPARE(database.readAll(), QByteArray("guest calls"));
     database.close();
 
+    // A station of either account, with a temporary folder of its own (where the machine's lock is then no help),
+    // is still kept from running beside the one that holds the install: the outsider cannot even reach its
+    // folder, a member of the group meets its lock.
+    const QString ownTemp = root.path() + "/own-temp";
+    QVERIFY(QDir().mkpath(ownTemp));
+    QVERIFY(::chmod(QFile::encodeName(ownTemp).constData(), 01777) == 0);
+    const QString secondStation =
+        QString("TMPDIR='%1' GUARD_PROJECTS='%2' '%3' </dev/null | head -n 1").arg(ownTemp, projects, GUARD_HOLDER);
+    QCOMPARE(runAs(outsider, outsider, secondStation),
+             QString("refused: The station cannot start: this user cannot write to its folder %1 (Permission denied).")
+                 .arg(projects));
+    if (shared)
+        QCOMPARE(runAs(outsider, OtherUser, secondStation), QString("running"));
+
     if (shared) {
         // Another user of the group works on the same project.
         QCOMPARE(runAs(outsider, OtherUser,
