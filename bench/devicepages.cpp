@@ -31,7 +31,7 @@
 // the message log.
 //
 // The main window opens the station's network: run it inside scripts/netns-run on a Release build,
-//     scripts/netns-run build-rel/bench/bench_devicepages [--smoke] [--rooms N]
+//     scripts/netns-run build-release/bench/bench_devicepages [--smoke] [--rooms N]
 // --smoke runs 30 rooms with a second of alarms.
 
 #include "app/pagetable.h"

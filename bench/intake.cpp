@@ -9,7 +9,7 @@
 //                [--bursts-only] [--no-open-calls] [--smoke]
 //
 // The window is off screen unless a platform is chosen; as staff see it, on a virtual X display:
-//   scripts/netns-run xvfb-run -a -s "-screen 0 1920x1080x24" env QT_QPA_PLATFORM=xcb build-rel/bench/bench_intake
+//   scripts/netns-run xvfb-run -a -s "-screen 0 1920x1080x24" env QT_QPA_PLATFORM=xcb build-release/bench/bench_intake
 //
 // First, rss_mb_per_10k_open_calls: the resident memory the station holds for the day's stored open calls (20,000
 // of them, left open in the log, read as the project is taken up again with Home shown), per 10,000 calls; the

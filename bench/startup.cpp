@@ -9,7 +9,7 @@
 //           switch and a wall panel each, with service and alarm definitions)
 //
 // The station opens its network ports: run it inside scripts/netns-run on a Release build,
-//     scripts/netns-run build-rel/bench/bench_startup [--rounds N] [--settle-ms MS] [--rooms N] [--smoke]
+//     scripts/netns-run build-release/bench/bench_startup [--rounds N] [--settle-ms MS] [--rooms N] [--smoke]
 // Every program is started on the offscreen platform, and again on a virtual X display (an Xvfb server of
 // 1920x1080 that the bench starts itself) when Xvfb is installed; without it the X display run is left out.
 // Prints "name value" lines: the machine's load average over the last minute before and after each platform's

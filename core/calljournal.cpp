@@ -1,5 +1,7 @@
 #include "core/calljournal.h"
 
+#include "core/safefile.h"
+
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
@@ -147,49 +149,22 @@ QString systemError(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-// Why the open file is not one the station may take as its journal: not a regular file of this user (or of the
-// group the project's folder gives) with one name. Empty when it is.
-QString notTheStations(int fd, const QString &path)
+// Opens the journal file as what it must be (core/safefile.h): never through a link, never waiting on a pipe, and
+// only a plain file of one name of the station's user (or of its shared folder's group). -1 when there is none
+// (why left empty, unless create is set) or it is not the station's (why set): what stands there is left alone.
+int openJournal(const QString &path, int flags, QString *why)
 {
-    struct stat info;
-    if (::fstat(fd, &info) != 0)
-        return systemError(errno);
-    if (!S_ISREG(info.st_mode))
-        return QStringLiteral("%1 is not a regular file").arg(path);
-    if (info.st_nlink != 1)
-        return QStringLiteral("%1 has more than one name").arg(path);
-    if (info.st_uid != ::geteuid() && info.st_gid != ::getegid())
-        return QStringLiteral("%1 belongs to another user").arg(path);
-    return QString();
+    const SafeFile::Opened opened = SafeFile::open(path, flags);
+    if (opened.isOpen())
+        return opened.fd;
+    if (why && !(opened.missing() && !(flags & O_CREAT)))
+        *why = QStringLiteral("%1 %2").arg(path, opened.problem.isEmpty() ? systemError(opened.error) : opened.problem);
+    return -1;
 }
 
-// Opens the journal file for appending as what it must be: a regular file of this user (or of the group the
-// project's folder gives), with one name. A link is not followed and a pipe does not hold the open; anything else
-// in the journal's place is not the station's, and is left alone. -1 when it is no such file, why set; when there
-// is none and create is not set, why is left empty.
 int openForAppend(const QString &path, bool create, QString *why)
 {
-    const QByteArray name = QFile::encodeName(path);
-    int flags = O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-    if (create)
-        flags |= O_CREAT;
-    const int fd = ::open(name.constData(), flags, 0660);
-    if (fd < 0) {
-        const int error = errno;
-        if (why)
-            *why = error == ENOENT && !create ? QString()
-                   : error == ELOOP           ? QStringLiteral("%1 is a link, not the station's journal").arg(path)
-                                              : QStringLiteral("%1: %2").arg(path, systemError(error));
-        return -1;
-    }
-    const QString wrong = notTheStations(fd, path);
-    if (!wrong.isEmpty()) {
-        ::close(fd);
-        if (why)
-            *why = wrong;
-        return -1;
-    }
-    return fd;
+    return openJournal(path, O_WRONLY | O_APPEND | (create ? O_CREAT : 0), why);
 }
 
 // Writes all of bytes at the end of the file; on a failure what reached the file is cut off again.
@@ -226,26 +201,9 @@ bool writeAll(int fd, const QByteArray &bytes, QString *why)
     return true;
 }
 
-// Opens the journal file for reading, on the same terms as openForAppend. -1 when there is none (why empty) or it is
-// not the station's (why set).
 int openForRead(const QString &path, QString *why)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        const int error = errno;
-        if (why && error != ENOENT)
-            *why = error == ELOOP ? QStringLiteral("%1 is a link, not the station's journal").arg(path)
-                                  : QStringLiteral("%1: %2").arg(path, systemError(error));
-        return -1;
-    }
-    const QString wrong = notTheStations(fd, path);
-    if (!wrong.isEmpty()) {
-        ::close(fd);
-        if (why)
-            *why = wrong;
-        return -1;
-    }
-    return fd;
+    return openJournal(path, O_RDONLY, why);
 }
 
 bool syncFd(int fd, QString *why)
@@ -340,17 +298,15 @@ bool rewrite(const QString &databasePath, const QVector<Call> &calls, QString *w
     const QString path = pathFor(databasePath);
     if (calls.isEmpty()) {
         // Only the station's own file is removed: whatever else stands in its place is left alone.
-        struct stat info;
-        const QByteArray name = QFile::encodeName(path);
-        if (::lstat(name.constData(), &info) != 0 && errno == ENOENT)
+        const SafeFile::Examined found = SafeFile::examine(path, false);
+        if (found.missing())
             return true;
-        if (!S_ISREG(info.st_mode) || info.st_nlink != 1 ||
-            (info.st_uid != ::geteuid() && info.st_gid != ::getegid())) {
+        if (!found.isTaken()) {
             if (why)
-                *why = QStringLiteral("%1 is not the station's journal; it is left alone").arg(path);
+                *why = QStringLiteral("%1 %2; it is left alone").arg(path, found.problem);
             return false;
         }
-        if (::unlink(name.constData()) == 0)
+        if (::unlink(QFile::encodeName(path).constData()) == 0)
             return true;
         // A journal that cannot be removed is at least emptied, so that nothing in it is written twice.
         QString failure;

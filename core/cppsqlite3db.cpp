@@ -2,6 +2,7 @@
 
 #include "core/globals.h"
 #include "core/queryhelpers.h"
+#include "core/safefile.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -13,6 +14,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -33,6 +37,24 @@ sqlite3 *sqliteOf(const QSqlDatabase &database)
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
         return nullptr;
     return *static_cast<sqlite3 *const *>(handle.constData());
+}
+
+// Why the database file at path is not to be opened, or an empty text. SQLite would follow a link to wherever it
+// leads and wait on a FIFO for good; so the file is looked at first as what it is, without opening it (the file
+// may be open on another connection of this process, whose locks a closed descriptor would end), and made when
+// missing, with the permissions of its folder (its journals then take the same). A file SQLite can still tell
+// about (missing folder, no permission) is left to SQLite's own error.
+QString refusedFile(const QString &path)
+{
+    if (path.isEmpty() || path == QLatin1String(":memory:"))
+        return QString();
+    const SafeFile::Examined examined = SafeFile::examine(path, true);
+    if (examined.isTaken())
+        return QString();
+    if (examined.error == 0 || examined.error == ELOOP || examined.error == ENOTDIR)
+        return QCoreApplication::translate("CppSQLite3DB", "the database file %1 is not opened: it %2")
+            .arg(path, examined.problem);
+    return QString();
 }
 
 void closeAllConnections()
@@ -91,7 +113,12 @@ void CppSQLite3DB::open()
         qAddPostRoutine(closeAllConnections);
         closeRoutineOwner = app;
     }
-    if (m_handle->open()) {
+    const QString refused = refusedFile(m_path);
+    if (!refused.isEmpty()) {
+        m_lastOpenError = QSqlError(QStringLiteral("database open error"), refused, QSqlError::ConnectionError);
+        m_lastErrorText = refused;
+        qWarning().noquote() << "database open error:" << refused;
+    } else if (m_handle->open()) {
         m_sqlite = sqliteOf(*m_handle);
     } else {
         m_lastOpenError = m_handle->lastError();

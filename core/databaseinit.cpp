@@ -6,6 +6,7 @@
 #include "core/projectfolders.h"
 #include "core/projectlist.h"
 #include "core/queryhelpers.h"
+#include "core/safefile.h"
 #include "core/seedvocabularies.h"
 #include "core/singleinstance.h"
 #include "core/sqltransaction.h"
@@ -25,7 +26,11 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <cmath>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -423,21 +428,61 @@ QString retentionCutoff(const QString &retainDays)
     return cutoff.toString("yyyy-MM-dd HH:mm:ss");
 }
 
+namespace {
+
+// Looks at file as what it is before SQLite opens it, without following a link (which would lead SQLite to another
+// file, outside the project) and without waiting on a FIFO: only a plain file of one name that this user owns, or
+// that the group of a shared install may write, is the project's. False when check holds the verdict already:
+// Absent when nothing is there, Unusable for anything that is no such file, Unreadable for a file of the install
+// that this user may not write (or read) now.
+bool lookAtFile(const QString &file, ProjectDatabaseCheck &check)
+{
+    SafeFile::Examined examined = SafeFile::examine(file, false);
+    const QByteArray name = QFile::encodeName(file);
+    if (examined.isTaken() && ::faccessat(AT_FDCWD, name.constData(), R_OK | W_OK, AT_EACCESS) != 0) {
+        struct stat info;
+        examined.problem = ::lstat(name.constData(), &info) == 0
+                               ? tr("cannot be written by this user (its permissions are %1, its owner is user %2)")
+                                     .arg(QString::number(info.st_mode & 07777, 8).rightJustified(4, '0'))
+                                     .arg(info.st_uid)
+                               : tr("cannot be written by this user");
+    }
+    if (examined.isTaken())
+        return true;
+    if (examined.missing())
+        return false; // Absent
+    check.verdict = ProjectDatabaseCheck::Unusable;
+    struct stat info;
+    const bool seen = ::lstat(name.constData(), &info) == 0;
+    if (seen && S_ISDIR(info.st_mode)) {
+        check.reason = tr("it is a folder, not a file");
+    } else if (examined.error == ELOOP || (seen && S_ISLNK(info.st_mode))) {
+        check.reason = tr("it is a symbolic link, which the station does not follow");
+    } else if (seen && !S_ISREG(info.st_mode)) {
+        check.reason = tr("it is not a plain file");
+    } else if (seen && info.st_nlink != 1) {
+        check.reason = tr("it %1").arg(examined.problem);
+    } else {
+        // The install's file, which this user may not use: the operator is told what to do about it.
+        check.verdict = ProjectDatabaseCheck::Unreadable;
+        check.reason = tr("it %1; the station's users must be able to write it: its owner or an administrator can "
+                          "give it to the install's group (chgrp the group of the database folder, chmod 0660 "
+                          "\"%2\")")
+                           .arg(examined.problem, QDir::toNativeSeparators(file));
+    }
+    qWarning().noquote() << "The project database" << file << "is not used:" << check.reason;
+    return false;
+}
+
+} // namespace
+
 ProjectDatabaseCheck checkProjectDatabase(const QString &file)
 {
     ProjectDatabaseCheck check;
-    const QFileInfo info(file);
-    if (!info.exists() && !info.isSymLink())
-        return check; // Absent
+    if (!lookAtFile(file, check))
+        return check;
     check.verdict = ProjectDatabaseCheck::Unusable;
-    if (info.isDir()) {
-        check.reason = tr("it is a folder, not a file");
-        return check;
-    }
-    if (!info.isFile()) {
-        check.reason = tr("it is not a plain file");
-        return check;
-    }
+    const QFileInfo info(file);
     if (info.size() == 0) {
         // Nothing in it to keep, unless another program is writing its first pages right now.
         CppSQLite3DB probe;

@@ -367,14 +367,19 @@ PanelDirectory &panelDirectory()
     return directory;
 }
 
-// Only whole numbers stored equal the bytes of an address; a text or a fraction in those columns never does.
+// A row is kept under the address whose bytes the statement "where subnet_id=? and device_id=?" finds it by, as
+// SQLite compares them under the columns' declared types: in a column declared TEXT the number 12 is stored as the
+// text '12', which that statement finds and '012' it does not; in one declared REAL it is 12.0. The only whole
+// number a stored value can equal is the one it casts to, and SQLite itself tells whether it equals it: the unary
+// plus takes the cast's own type away, so the comparison applies the column's type as it does to a bound number.
 bool loadPanelDirectory(PanelDirectory &directory, QString &error)
 {
     directory.loaded = false;
     directory.byAddress.clear();
     QSqlQuery query = gDatabase.readSql(
-        "select panel_id,room_id,subnet_id,device_id from tbl_panel where typeof(subnet_id)='integer' and "
-        "typeof(device_id)='integer' and subnet_id between 0 and 255 and device_id between 0 and 255 order by id",
+        "select panel_id,room_id,cast(subnet_id as integer),cast(device_id as integer) from tbl_panel where "
+        "subnet_id=+cast(subnet_id as integer) and device_id=+cast(device_id as integer) and "
+        "cast(subnet_id as integer) between 0 and 255 and cast(device_id as integer) between 0 and 255 order by id",
         {});
     if (!queryRan(query, &error))
         return false;

@@ -100,14 +100,18 @@ SwitchDirectory &switchDirectory()
     return directory;
 }
 
-// Only a whole number stored equals a switch number; a text or a fraction in that column never does.
+// A row is kept under the switch number that the statement "where universal_switch_no=?" finds it by, as SQLite
+// compares under the column's declared type (in a column declared TEXT the number 6 is the text '6'). The only whole
+// number a stored value can equal is the one it casts to; the unary plus takes the cast's own type away, so that
+// SQLite compares it as it compares a bound number.
 bool loadSwitchDirectory(SwitchDirectory &directory, QString &error)
 {
     directory.loaded = false;
     directory.bySwitch.clear();
-    QSqlQuery query = gDatabase.readSql("select message_id,message_type,universal_switch_no from tbl_message where "
-                                        "typeof(universal_switch_no)='integer' order by id",
-                                        {});
+    QSqlQuery query =
+        gDatabase.readSql("select message_id,message_type,cast(universal_switch_no as integer) from tbl_message where "
+                          "universal_switch_no=+cast(universal_switch_no as integer) order by id",
+                          {});
     if (!queryRan(query, &error))
         return false;
     while (query.next()) {

@@ -213,11 +213,14 @@ bool hasControlByte(const QByteArray &name)
 }
 
 // Every entry must land inside root, be a plain file or folder (a link could lead anywhere, or back into its
-// own folder without end), appear once, and be readable without a password.
+// own folder without end), appear once, use no path both as a file and as a folder (P/x and P/x/y: one of them
+// could not be unpacked), and be readable without a password.
 ArchivePlan planArchive(QuaZip &zip, const QString &root)
 {
     ArchivePlan plan;
     QSet<QString> names;
+    QSet<QString> files;
+    QSet<QString> folders;
     for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
         const QByteArray rawName = rawEntryName(zip);
         if (rawName.isEmpty() || hasControlByte(rawName)) {
@@ -241,9 +244,21 @@ ArchivePlan planArchive(QuaZip &zip, const QString &root)
             return plan;
         }
         names.insert(name);
+        if (info.name.endsWith('/'))
+            folders.insert(name);
+        else
+            files.insert(name);
+        for (int slash = name.indexOf('/'); slash > 0; slash = name.indexOf('/', slash + 1))
+            folders.insert(name.left(slash));
         plan.totalSize += info.uncompressedSize;
         if (plan.totalSize > quint64(std::numeric_limits<qint64>::max()))
             return plan;
+    }
+    for (const QString &file : qAsConst(files)) {
+        if (folders.contains(file)) {
+            qWarning() << "Archive refused: it uses" << file << "as a file and as a folder";
+            return plan;
+        }
     }
     plan.acceptable = zip.getZipError() == UNZ_OK;
     return plan;
@@ -592,10 +607,16 @@ ArchiveFailure checkProjectArchive(const QString &zipPath, const QString &folder
     if (!zip.open(QuaZip::mdUnzip))
         return ArchiveFailure::Refused;
     const ArchivePlan plan = planArchive(zip, QDir::cleanPath(QDir(folder).absolutePath()) + "/archive");
-    if (!plan.acceptable || !readEveryEntry(zip))
+    if (!plan.acceptable)
         return ArchiveFailure::Refused;
+    // What the entries declare is known from the central directory alone: an archive that declares more than may
+    // be unpacked is refused before a byte is inflated. Read first, a small archive declaring gigabytes of zeros
+    // kept the sender waiting for seconds, where an accepted archive of the same size is answered at once.
     qint64 budget = 0;
-    return sizeVerdict(plan.totalSize, folder, &budget);
+    const ArchiveFailure size = sizeVerdict(plan.totalSize, folder, &budget);
+    if (size != ArchiveFailure::None)
+        return size;
+    return readEveryEntry(zip) ? ArchiveFailure::None : ArchiveFailure::Refused;
 }
 
 bool extractProjectArchive(const QString &zipPath, const QString &dir, ArchiveFailure *failure)

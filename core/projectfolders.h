@@ -71,12 +71,12 @@ enum class ArchiveFailure {
 
 // Replaces the content of dir by the content of the archive zipPath, all or nothing. The archive is refused
 // before anything is written when an entry could land outside dir, is a link or other special file, appears
-// twice, or has a stored name holding a control byte (below 0x20, or 0x7F, NUL included, over the name's whole
-// stored length, whatever encoding the archive claims for it), or when the entries declare more bytes than
-// archiveSizeLimit allows. Entries are unpacked into a hidden folder beside dir, each stopped when it yields
-// more than it declared or fails its checksum, and that folder takes dir's place only when every entry is whole;
-// on any failure dir is left as it was. False when the archive is missing, unreadable or refused, or could not be
-// unpacked; failure then says why.
+// twice, uses a path both as a file and as a folder (P/x beside P/x/y), or has a stored name holding a control byte
+// (below 0x20, or 0x7F, NUL included, over the name's whole stored length, whatever encoding the archive claims for
+// it), or when the entries declare more bytes than archiveSizeLimit allows. Entries are unpacked into a hidden folder
+// beside dir, each stopped when it yields more than it declared or fails its checksum, and that folder takes dir's
+// place only when every entry is whole; on any failure dir is left as it was. False when the archive is missing,
+// unreadable or refused, or could not be unpacked; failure then says why.
 [[nodiscard]] bool extractProjectArchive(const QString &zipPath, const QString &dir, ArchiveFailure *failure = nullptr);
 
 // True when zipPath is an archive that extractProjectArchive would not refuse for its names or layout (nothing is

@@ -20,6 +20,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 int rowCount(const QString &table)
@@ -103,6 +106,10 @@ private slots:
     void cleanup();
 
     void firstStartCreatesTheCurrentProject();
+    void projectFilesAreTheInstallsAlone();
+    void whatIsNoProjectFileIsLeftAlone_data();
+    void whatIsNoProjectFileIsLeftAlone();
+    void anotherUsersDatabaseIsNamedAtStart();
     void createStatementsAreKeptAsWritten();
     void tablesAsExchanged_data();
     void tablesAsExchanged();
@@ -179,6 +186,141 @@ void TestDatabaseInit::init()
 void TestDatabaseInit::cleanup()
 {
     gDatabase.close();
+}
+
+namespace {
+
+int permissionsOf(const QString &path)
+{
+    struct stat info;
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+}
+
+} // namespace
+
+void TestDatabaseInit::projectFilesAreTheInstallsAlone()
+{
+    // Whatever the umask: the database, its folder and the project list are the user's alone, and a database an
+    // earlier station left readable by every user is closed at its next opening.
+    const mode_t before = ::umask(0);
+    QVERIFY(initDatabase().isEmpty());
+    const QString file = projectFolderPath("Home") + "/Home.db3";
+    QCOMPARE(permissionsOf(databaseFolderPath()), 0700);
+    QCOMPARE(permissionsOf(projectFolderPath("Home")), 0700);
+    QCOMPARE(permissionsOf(file), 0600);
+    QCOMPARE(permissionsOf(databaseFolderPath() + "project.xml"), 0600);
+    gDatabase.close();
+    QVERIFY(::chmod(QFile::encodeName(file).constData(), 0644) == 0);
+    QVERIFY(initDatabase().isEmpty());
+    QVERIFY(gDatabase.execSql("insert into tbl_region(region_name,region_id) values('A',1)"));
+    QCOMPARE(permissionsOf(file), 0600);
+    ::umask(before);
+}
+
+void TestDatabaseInit::whatIsNoProjectFileIsLeftAlone_data()
+{
+    QTest::addColumn<QString>("planted");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("link to a database elsewhere") << "link"
+                                                  << "it is a symbolic link, which the station does not follow";
+    QTest::newRow("dangling link") << "dangling link"
+                                   << "it is a symbolic link, which the station does not follow";
+    QTest::newRow("FIFO") << "FIFO"
+                          << "it is not a plain file";
+    QTest::newRow("second name of a database elsewhere") << "hard link"
+                                                         << "it has 2 names where the station gives it one";
+}
+
+void TestDatabaseInit::whatIsNoProjectFileIsLeftAlone()
+{
+    // In the database's place, something that leads outside the project or would hold the opening: it is not
+    // opened (neither the file it leads to written nor the opening kept waiting), it is kept aside as it is, the
+    // operator is told, and the project goes on with a new database.
+    QFETCH(QString, planted);
+    QFETCH(QString, why);
+    QVERIFY(initDatabase().isEmpty());
+    const QString file = projectFolderPath("Home") + "/Home.db3";
+    // Elsewhere: a project database with rows of its own.
+    const QString outside = QDir(gAppDirPath).filePath("outside.db3");
+    QVERIFY(QFile::copy(file, outside));
+    gDatabase.close();
+    gDatabase.setDatabaseName(outside);
+    QVERIFY(gDatabase.execSql("insert into tbl_region(region_name,region_id) values('Elsewhere',9)"));
+    gDatabase.close();
+    const QByteArray outsideBytes = readAll(outside);
+    QVERIFY(QFile::remove(file));
+    const QByteArray name = QFile::encodeName(file);
+    if (planted == "link")
+        QVERIFY(QFile::link(outside, file));
+    else if (planted == "dangling link")
+        QVERIFY(QFile::link(QDir(gAppDirPath).filePath("nothing.db3"), file));
+    else if (planted == "FIFO")
+        QVERIFY(::mkfifo(name.constData(), 0600) == 0);
+    else
+        QVERIFY(::link(QFile::encodeName(outside).constData(), name.constData()) == 0);
+
+    const QString notice = initDatabase();
+    QVERIFY2(notice.startsWith("The database of the project \"Home\" cannot be used: " + why), qPrintable(notice));
+    QVERIFY2(notice.contains("\"Home.db3.invalid\""), qPrintable(notice));
+    // Kept aside as it was, and what it led to untouched.
+    struct stat kept;
+    QVERIFY(::lstat(QFile::encodeName(file + ".invalid").constData(), &kept) == 0);
+    QCOMPARE(S_ISLNK(kept.st_mode), planted.endsWith("link") && planted != "hard link");
+    QCOMPARE(S_ISFIFO(kept.st_mode), planted == "FIFO");
+    QCOMPARE(readAll(outside), outsideBytes);
+    QVERIFY(!QFile::exists(QDir(gAppDirPath).filePath("nothing.db3")));
+    // The project goes on, on a database of its own.
+    QCOMPARE(gDatabase.databaseName(), file);
+    QVERIFY(gDatabase.execSql("insert into tbl_region(region_name,region_id) values('A',1)"));
+    QCOMPARE(rowCount("tbl_region"), 1);
+    QCOMPARE(readAll(outside), outsideBytes);
+    struct stat fresh;
+    QVERIFY(::lstat(name.constData(), &fresh) == 0);
+    QVERIFY(S_ISREG(fresh.st_mode));
+    QCOMPARE(quint64(fresh.st_nlink), quint64(1));
+
+    // Whatever puts such a thing in place later, the connection does not open it either.
+    gDatabase.close();
+    QVERIFY(QFile::remove(file));
+    QVERIFY(QFile::link(outside, file));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("database open error: .*is a symbolic link"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Error: Fail to exec sql\\..*"));
+    QVERIFY(!gDatabase.execSql("insert into tbl_region(region_name,region_id) values('Forged',2)"));
+    QVERIFY2(gDatabase.lastErrorText().contains("is a symbolic link"), qPrintable(gDatabase.lastErrorText()));
+    gDatabase.close();
+    QCOMPARE(readAll(outside), outsideBytes);
+}
+
+void TestDatabaseInit::anotherUsersDatabaseIsNamedAtStart()
+{
+    // The project's file belongs to another user who did not share it with the install's group: not opened (it
+    // could only be read, and the first write would fail deep in a user's work) and not touched; the start's
+    // message names it and says what to do, and the project is opened once it is the install's.
+    if (::geteuid() != 0)
+        QSKIP("giving a file to another user needs root");
+    QVERIFY(initDatabase().isEmpty());
+    const QString file = projectFolderPath("Home") + "/Home.db3";
+    QVERIFY(gDatabase.execSql("insert into tbl_region(region_name,region_id) values('A',1)"));
+    gDatabase.close();
+    const QByteArray name = QFile::encodeName(file);
+    QVERIFY(::chown(name.constData(), 65534, 65534) == 0);
+    QVERIFY(::chmod(name.constData(), 0644) == 0);
+    const QByteArray before = readAll(file);
+
+    const QString notice = initDatabase();
+    QVERIFY2(notice.startsWith("The database of the project \"Home\" cannot be used now: it belongs to another user "
+                               "(user 65534, group 65534, permissions 0644)"),
+             qPrintable(notice));
+    QVERIFY2(notice.contains(QDir::toNativeSeparators(file)), qPrintable(notice));
+    QCOMPARE(projectWaitingToOpen(), QString("Home"));
+    QCOMPARE(readAll(file), before);
+    QCOMPARE(permissionsOf(file), 0644);
+
+    // Given back to the install, it opens with its rows.
+    QVERIFY(::chown(name.constData(), ::geteuid(), ::getegid()) == 0);
+    QString opened;
+    QVERIFY(openWaitingProject(opened));
+    QCOMPARE(rowCount("tbl_region"), 1);
 }
 
 void TestDatabaseInit::firstStartCreatesTheCurrentProject()

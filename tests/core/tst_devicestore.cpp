@@ -97,6 +97,8 @@ private slots:
     void deletingAPanel();
     void panelAtAddressFollowsEveryChange_data();
     void panelAtAddressFollowsEveryChange();
+    void panelAtAddressAgreesWithSql_data();
+    void panelAtAddressAgreesWithSql();
 
     void switchReadsTakeTheOldestRow();
     void savingASwitch_data();
@@ -551,6 +553,52 @@ int panelIdAt(int device)
 }
 
 } // namespace
+
+void TestDeviceStore::panelAtAddressAgreesWithSql_data()
+{
+    QTest::addColumn<QString>("type");
+    for (const char *type : {"integer", "text", "varchar(8)", "text collate nocase", "real", "numeric", "blob", ""})
+        QTest::newRow(*type ? type : "no type") << QString(type);
+}
+
+// The panels kept in memory answer what the plain statement finds, however the columns are declared and whatever
+// other programs stored in them: numbers, their texts with and without leading zeros or blanks, fractions, blobs.
+void TestDeviceStore::panelAtAddressAgreesWithSql()
+{
+    QFETCH(QString, type);
+    QVERIFY(gDatabase.execSql("drop table tbl_panel"));
+    QVERIFY(gDatabase.execSql(QString("create table tbl_panel(id integer primary key,panel_id %1,panel_remark %1,"
+                                      "subnet_id %1,device_id %1,room_id %1)")
+                                  .arg(type)));
+    const QStringList addresses = {"1,10",       "'1','11'", "'01','12'", "1.0,13.0", "'1.0','14'",  "' 1','15'",
+                                   "x'31','16'", "'1',17.5", "12,'255'",  "'12',255", "1,'0'",       "1,'-0'",
+                                   "'1','1e1'",  "1,'0x12'", "256,1",     "-1,'1'",   "'12','255 '", "12,x'3230'"};
+    for (int i = 0; i < addresses.size(); ++i) {
+        QVERIFY(gDatabase.execSql(QString("insert into tbl_panel(panel_id,panel_remark,subnet_id,device_id,room_id) "
+                                          "values(%1,'panel',%2,%3)")
+                                      .arg(i + 1)
+                                      .arg(addresses.at(i))
+                                      .arg(m_room)));
+    }
+    int found = 0;
+    for (const int subnet : {0, 1, 12, 255}) {
+        for (int device = 0; device < 256; ++device) {
+            QSqlQuery plain = gDatabase.querySql("select panel_id from tbl_panel where subnet_id=? and device_id=? "
+                                                 "order by id",
+                                                 {subnet, device});
+            const int expected = plain.next() ? plain.value(0).toInt() : 0;
+            const StoreRead<std::optional<StoredPanel>> cached = DeviceStore::panelAtAddress(subnet, device);
+            QVERIFY(cached.ok());
+            QCOMPARE(cached->has_value() ? (*cached)->panelId : 0, expected);
+            if (expected != 0) {
+                ++found;
+                QCOMPARE((*cached)->roomId, m_room);
+            }
+        }
+    }
+    // Every declared type finds some of them, text or number.
+    QVERIFY(found > 0);
+}
 
 void TestDeviceStore::panelAtAddressFollowsEveryChange_data()
 {

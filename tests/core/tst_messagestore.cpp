@@ -57,6 +57,8 @@ private slots:
     void deletingADefinitionTakesItsOccurrences();
     void switchLookupFollowsEveryChange_data();
     void switchLookupFollowsEveryChange();
+    void switchLookupAgreesWithSql_data();
+    void switchLookupAgreesWithSql();
     void refusedDefinitionWritesChangeNothing_data();
     void refusedDefinitionWritesChangeNothing();
     void vocabularies();
@@ -185,6 +187,49 @@ int messageIdFor(int switchNo)
 }
 
 } // namespace
+
+void TestMessageStore::switchLookupAgreesWithSql_data()
+{
+    QTest::addColumn<QString>("type");
+    for (const char *type : {"integer", "text", "varchar(8)", "text collate nocase", "real", "numeric", "blob", ""})
+        QTest::newRow(*type ? type : "no type") << QString(type);
+}
+
+// The definitions kept in memory answer what the plain statement finds, however the column is declared and whatever
+// other programs stored in it.
+void TestMessageStore::switchLookupAgreesWithSql()
+{
+    QFETCH(QString, type);
+    QVERIFY(gDatabase.execSql("drop table tbl_message"));
+    QVERIFY(gDatabase.execSql(QString("create table tbl_message(id integer primary key,message_id %1,message_type %1,"
+                                      "message_remark %1,icon_name %1,universal_switch_no %1)")
+                                  .arg(type)));
+    const QStringList switches = {"5",    "'6'",  "'07'", "8.0",   "'9.0'", "' 10'", "x'3131'", "12.5",
+                                  "'13'", "'-1'", "0",    "'1e1'", "300",   "'14 '", "'0x0f'",  "16"};
+    for (int i = 0; i < switches.size(); ++i) {
+        QVERIFY(gDatabase.execSql(QString("insert into tbl_message(message_id,message_type,message_remark,icon_name,"
+                                          "universal_switch_no) values(%1,%2,'m','message_01',%3)")
+                                      .arg(i + 1)
+                                      .arg(i % 2)
+                                      .arg(switches.at(i))));
+    }
+    int found = 0;
+    for (int switchNo = -2; switchNo <= 301; ++switchNo) {
+        QSqlQuery plain = gDatabase.querySql("select message_id,message_type from tbl_message where "
+                                             "universal_switch_no=? order by id",
+                                             {switchNo});
+        const bool expected = plain.next();
+        const StoreRead<std::optional<SwitchMessage>> cached = MessageStore::forSwitch(switchNo);
+        QVERIFY(cached.ok());
+        QCOMPARE(cached->has_value(), expected);
+        if (expected) {
+            ++found;
+            QCOMPARE((*cached)->messageId, plain.value(0).toInt());
+            QCOMPARE((*cached)->messageType, plain.value(1).toInt());
+        }
+    }
+    QVERIFY(found > 0);
+}
 
 void TestMessageStore::switchLookupFollowsEveryChange_data()
 {

@@ -174,6 +174,8 @@ private slots:
     void brokenArchiveChangesNothing();
     void sizeLimit_data();
     void sizeLimit();
+    void sizeIsWeighedBeforeTheDataIsRead_data();
+    void sizeIsWeighedBeforeTheDataIsRead();
     void sizeLimitFollowsFreeSpace();
     void namesAreWrittenAsFlaggedUtf8();
     void namesWithoutTheFlagAreReadAsBefore();
@@ -511,6 +513,9 @@ void TestProjectFolders::brokenArchiveChangesNothing_data()
         << QList<ZipEntry>{good, {"A/x", "file", false}, {"A/x/", "", false}} << "";
     QTest::newRow("a file, then a file inside it")
         << QList<ZipEntry>{good, {"A/x", "file", false}, {"A/x/y", "y", false}} << "";
+    QTest::newRow("a file inside a folder, then the folder as a file")
+        << QList<ZipEntry>{good, {"A/x/y/z", "z", false}, {"A/x", "file", false}} << "";
+    QTest::newRow("the project folder as a file too") << QList<ZipEntry>{good, {"A", "file", false}} << "";
     QTest::newRow("damaged entry after good ones") << QList<ZipEntry>{good, second} << "crc";
     QTest::newRow("entry yields more than it declares") << QList<ZipEntry>{good, second} << "longer";
 }
@@ -534,6 +539,9 @@ void TestProjectFolders::brokenArchiveChangesNothing()
         QVERIFY(patchZip(path("broken.zip"), name, true, 24, littleEndian32(100)));
     }
 
+    // What the receiver answers before it imports: refused, for its names and layout or for its data.
+    QCOMPARE(isProjectArchive(path("broken.zip")), !damage.isEmpty());
+    QCOMPARE(checkProjectArchive(path("broken.zip"), path("zone")), ArchiveFailure::Refused);
     QVERIFY(!extractProjectArchive(path("broken.zip"), path("zone/target")));
     // Byte for byte as before, and no folder left beside it.
     QCOMPARE(tree(path("zone")), before);
@@ -572,6 +580,38 @@ void TestProjectFolders::sizeLimit()
     } else {
         QCOMPARE(tree(path("zone")), before);
     }
+}
+
+void TestProjectFolders::sizeIsWeighedBeforeTheDataIsRead_data()
+{
+    QTest::addColumn<qint64>("room");
+    QTest::addColumn<int>("verdict");
+    // Within what an archive may bring, beyond the room left: the disk lacks room; beyond any archive: refused.
+    QTest::newRow("beyond the room") << qint64(1) << int(ArchiveFailure::NoRoom);
+    QTest::newRow("beyond any archive") << qint64(-1) << int(ArchiveFailure::Refused);
+}
+
+void TestProjectFolders::sizeIsWeighedBeforeTheDataIsRead()
+{
+    // A few kilobytes that declare 8 MiB of zeros, and whose data is damaged besides: the verdict comes from what
+    // the entries declare, before a byte is inflated. Had the data been read first, the damage would have spoken
+    // (and a bomb of gigabytes would have kept the sender waiting for as long as the inflating took).
+    QFETCH(qint64, room);
+    QFETCH(int, verdict);
+    const QByteArray zeros(8 << 20, '\0');
+    QVERIFY(writeZip(path("bomb.zip"), {{"A/A.db3", "db", false}, {"A/zeros", zeros, false}}));
+    QVERIFY(QFileInfo(path("bomb.zip")).size() < 64 * 1024);
+    QVERIFY(patchZip(path("bomb.zip"), "A/zeros", false, 14, littleEndian32(0x12345678)));
+    QVERIFY(patchZip(path("bomb.zip"), "A/zeros", true, 16, littleEndian32(0x12345678)));
+    QCOMPARE(checkProjectArchive(path("bomb.zip"), path("zone")), ArchiveFailure::Refused); // read: damaged
+    if (room > 0)
+        setRoomForTests(1 << 20);
+    else
+        setArchiveSizeCap(1 << 20);
+    const ArchiveFailure found = checkProjectArchive(path("bomb.zip"), path("zone"));
+    setRoomForTests(-1);
+    setArchiveSizeCap(0);
+    QCOMPARE(int(found), verdict);
 }
 
 void TestProjectFolders::sizeLimitFollowsFreeSpace()

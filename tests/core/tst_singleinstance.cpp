@@ -122,6 +122,32 @@ int permissionsOf(const QString &path)
     return int(info.st_mode & 07777);
 }
 
+// Makes folder an install's projects folder shared with the group of OtherUser, as the README tells an installer to:
+// that group's, set-group-id, open to the group and closed to everyone else. The folder, or an empty text when it
+// could not be made so.
+QString shareWithOtherUsersGroup(const QString &folder)
+{
+    const QByteArray name = QFile::encodeName(folder);
+    if (!QDir().mkpath(folder) || ::chown(name.constData(), 0, OtherUser) != 0 || ::chmod(name.constData(), 02770) != 0)
+        return QString();
+    return folder;
+}
+
+// Runs script with sh as the user and group given (no supplementary groups) and answers what it printed.
+QString runAs(uid_t user, gid_t group, const QString &script)
+{
+    QProcess shell;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", "/nonexistent");
+    shell.setProcessEnvironment(environment);
+    shell.start(
+        QStandardPaths::findExecutable("setpriv"),
+        {QString("--reuid=%1").arg(user), QString("--regid=%1").arg(group), "--clear-groups", "sh", "-c", script});
+    if (!shell.waitForFinished(10000))
+        return QStringLiteral("still running");
+    return QString::fromUtf8(shell.readAllStandardOutput()).trimmed();
+}
+
 // The second line of a refused holder: what it tells the user to do. Waits for the holder to end.
 QString remedyLine(QProcess &holder)
 {
@@ -152,7 +178,13 @@ private slots:
     void copiedLockIsTaken_data();
     void copiedLockIsTaken();
     void copiedLockOfTheStartingUserIsTaken();
-    void projectsFolderIsMadeOpenToAll();
+    void projectsFolderIsMadeForItsUsers();
+    void whatTheStationMakesThereIsTheInstallsAlone();
+    void worldWritableProjectsFolderIsClosed_data();
+    void worldWritableProjectsFolderIsClosed();
+    void anotherUsersOpenProjectsFolderRefusesTheStart();
+    void otherAccountsCannotTouchTheProjects_data();
+    void otherAccountsCannotTouchTheProjects();
     void unwritableProjectsFolderIsNamed();
     void releasedAtNormalExit();
     void takenOverAfterKill();
@@ -246,6 +278,9 @@ void TestSingleInstance::holderOfAnotherUserIsRefused()
         ~RestoreTemp() { qputenv("TMPDIR", value); }
     } restore{ownTemp};
     QCOMPARE(singleInstanceLockPath(), shared.path() + "/Zoduv.lock");
+    // The install both start: shared with a group the other user belongs to.
+    const QString projects = shareWithOtherUsersGroup(shared.path() + "/database");
+    QVERIFY(!projects.isEmpty());
 
     // Whoever comes first, the other is refused: root first (nobody opens the lock file root made), then nobody
     // first (making the file itself).
@@ -253,6 +288,8 @@ void TestSingleInstance::holderOfAnotherUserIsRefused()
         auto &rootHolder = *m_processes.emplace_back(new QProcess);
         auto &nobodyHolder = *m_processes.emplace_back(new QProcess);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("GUARD_PROJECTS", projects);
+        rootHolder.setProcessEnvironment(environment);
         environment.insert("HOME", "/nonexistent");
         nobodyHolder.setProcessEnvironment(environment);
         const auto startNobody = [&] {
@@ -267,6 +304,7 @@ void TestSingleInstance::holderOfAnotherUserIsRefused()
             QCOMPARE(startNobody(), QString("running"));
         }
         cleanup();
+        QFile::remove(projectsLockPath(projects));
     }
 }
 
@@ -309,7 +347,8 @@ void TestSingleInstance::plantedLockRefusesTheStart_data()
         const char *where = machine ? "machine lock: " : "projects lock: ";
         QTest::addRow("%sprivate file of another user", where)
             << machine << "private file"
-            << "has the permissions 0600 where the station makes it open to all (0666)";
+            << (machine ? "has the permissions 0600 where the station makes it open to all (0666)"
+                        : "belongs to another user (user 65534, group 65534, permissions 0600)");
         QTest::addRow("%sfolder", where) << machine << "folder"
                                          << "is a folder";
         QTest::addRow("%ssymbolic link", where) << machine << "symbolic link"
@@ -375,8 +414,8 @@ void TestSingleInstance::refusalSaysWhatToDo_data()
     QTest::newRow("second name of a lock") << "hard link" << removeIt;
     QTest::newRow("private file of another user")
         << "private file"
-        << "remedy: It belongs to another user. Its owner or an administrator can remove it (rm \"%1\") or open it "
-           "to every user (chmod 0666 \"%1\"); then start the station again.";
+        << "remedy: It belongs to another user. Its owner or an administrator can remove it (rm \"%1\"); then start "
+           "the station again.";
 }
 
 void TestSingleInstance::refusalSaysWhatToDo()
@@ -433,8 +472,9 @@ void TestSingleInstance::copiedLockIsTaken()
 
     auto &holder = *m_processes.emplace_back(new QProcess);
     QCOMPARE(startGuardHolder(holder), QString("free"));
-    // Made right again, so that the other users of the install can take it too.
-    QCOMPARE(permissionsOf(path), 0666);
+    // Made right again: the machine's lock so that every user's station can take it too, the lock of the projects
+    // for the user of this install alone (its folder is shared with no group).
+    QCOMPARE(permissionsOf(path), machineLock ? 0666 : 0600);
     QVERIFY(QFileInfo(path).isFile() && !QFileInfo(path).isSymLink());
     // And it guards as the station's own does.
     auto &second = *m_processes.emplace_back(new QProcess);
@@ -454,9 +494,8 @@ void TestSingleInstance::copiedLockOfTheStartingUserIsTaken()
     QVERIFY2(shared.isValid(), qPrintable(shared.errorString()));
     QVERIFY(::chmod(QFile::encodeName(shared.path()).constData(), 01777) == 0);
     QVERIFY(everyoneMayPass(shared.path()));
-    const QString projects = shared.path() + "/database";
-    QVERIFY(QDir().mkpath(projects));
-    QVERIFY(::chmod(QFile::encodeName(projects).constData(), 0777) == 0);
+    const QString projects = shareWithOtherUsersGroup(shared.path() + "/database");
+    QVERIFY(!projects.isEmpty());
     const QString path = projectsLockPath(projects);
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -469,23 +508,23 @@ void TestSingleInstance::copiedLockOfTheStartingUserIsTaken()
     environment.insert("TMPDIR", shared.path());
     environment.insert("GUARD_PROJECTS", projects);
 
-    // Root's start: another user's file, not open to all, is refused and left as it is.
+    // Root's start: another user's file, not open to the install's group, is refused and left as it is.
     auto &rootHolder = *m_processes.emplace_back(new QProcess);
     rootHolder.setProcessEnvironment(environment);
     QCOMPARE(startGuardHolder(rootHolder),
-             QString("refused: The station cannot start: its lock file %1 has the permissions 0644 where the station "
-                     "makes it open to all (0666).")
+             QString("refused: The station cannot start: its lock file %1 belongs to another user (user 65534, group "
+                     "65534, permissions 0644).")
                  .arg(path));
     QVERIFY(remedyLine(rootHolder).startsWith("remedy: It belongs to another user."));
     QCOMPARE(permissionsOf(path), 0644);
 
-    // Its owner's start takes it and opens it to all.
+    // Its owner's start takes it and opens it to the install's group.
     auto &ownerHolder = *m_processes.emplace_back(new QProcess);
     environment.insert("HOME", "/nonexistent");
     ownerHolder.setProcessEnvironment(environment);
     QCOMPARE(startGuardHolder(ownerHolder, setpriv, {"--reuid=65534", "--regid=65534", "--clear-groups", GUARD_HOLDER}),
              QString("free"));
-    QCOMPARE(permissionsOf(path), 0666);
+    QCOMPARE(permissionsOf(path), 0660);
     struct stat info;
     QVERIFY(::stat(name.constData(), &info) == 0);
     QCOMPARE(info.st_uid, OtherUser);
@@ -493,25 +532,42 @@ void TestSingleInstance::copiedLockOfTheStartingUserIsTaken()
     QFile::remove(shared.path() + "/Zoduv.lock");
 }
 
-void TestSingleInstance::projectsFolderIsMadeOpenToAll()
+void TestSingleInstance::projectsFolderIsMadeForItsUsers()
 {
-    // Whatever the umask of whoever starts the station first, every user of the install can write to the folder
-    // it makes; a folder the installer made keeps what the installer gave it.
-    const QString projects = m_temp.path() + "/install/database";
+    // Whatever the umask of whoever starts the station first, the folder it makes is that user's alone, or also the
+    // group's where the installer shared the install folder with a group; a folder the installer made keeps what
+    // the installer gave it.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     const mode_t before = ::umask(022);
     struct RestoreUmask
     {
         mode_t value;
         ~RestoreUmask() { ::umask(value); }
     } restore{before};
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("GUARD_PROJECTS", projects);
-    auto &holder = *m_processes.emplace_back(new QProcess);
-    holder.setProcessEnvironment(environment);
-    QCOMPARE(startGuardHolder(holder), QString("free"));
-    QCOMPARE(permissionsOf(projects), 0777);
-    // The folders above it are the install's, made as usual.
-    QCOMPARE(permissionsOf(m_temp.path() + "/install"), 0755);
+    for (const mode_t mask : {mode_t(022), mode_t(077), mode_t(0)}) {
+        ::umask(mask);
+        const QString install = m_temp.path() + QString("/install-%1").arg(mask, 3, 8, QChar('0'));
+        environment.insert("GUARD_PROJECTS", install + "/database");
+        auto &holder = *m_processes.emplace_back(new QProcess);
+        holder.setProcessEnvironment(environment);
+        QCOMPARE(startGuardHolder(holder), QString("free"));
+        QCOMPARE(permissionsOf(install + "/database"), 0700);
+        // The folders above it are the install's, made as usual.
+        QCOMPARE(permissionsOf(install), 0777 & ~int(mask));
+        cleanup();
+    }
+    ::umask(022);
+
+    // The install folder shared with a group: the new folder is that group's too.
+    const QString sharedInstall = m_temp.path() + "/shared-install";
+    QVERIFY(QDir().mkpath(sharedInstall));
+    QVERIFY(::chmod(QFile::encodeName(sharedInstall).constData(), 02775) == 0);
+    environment.insert("GUARD_PROJECTS", sharedInstall + "/database");
+    auto &sharing = *m_processes.emplace_back(new QProcess);
+    sharing.setProcessEnvironment(environment);
+    QCOMPARE(startGuardHolder(sharing), QString("free"));
+    QCOMPARE(permissionsOf(sharedInstall + "/database"), 02770);
+    QCOMPARE(permissionsOf(projectsLockPath(sharedInstall + "/database")), 0660);
     cleanup();
 
     const QString installed = m_temp.path() + "/installed";
@@ -522,9 +578,181 @@ void TestSingleInstance::projectsFolderIsMadeOpenToAll()
     next.setProcessEnvironment(environment);
     QCOMPARE(startGuardHolder(next), QString("free"));
     QCOMPARE(permissionsOf(installed), 02775);
+    QCOMPARE(permissionsOf(projectsLockPath(installed)), 0660);
     // initDatabase, where it comes first, makes the folder the same way.
     QCOMPARE(prepareProjectsFolder(m_temp.path() + "/other/database"), QString());
-    QCOMPARE(permissionsOf(m_temp.path() + "/other/database"), 0777);
+    QCOMPARE(permissionsOf(m_temp.path() + "/other/database"), 0700);
+}
+
+void TestSingleInstance::whatTheStationMakesThereIsTheInstallsAlone()
+{
+    // Project folders, databases, pictures and the project list are made with the process's umask, which the
+    // preparation sets whatever the user's own: nothing for other users, the group's too in a shared folder.
+    const mode_t before = ::umask(0);
+    struct RestoreUmask
+    {
+        mode_t value;
+        ~RestoreUmask() { ::umask(value); }
+    } restore{before};
+    for (const bool shared : {false, true}) {
+        ::umask(0);
+        const QString projects = m_temp.path() + (shared ? "/made-shared/database" : "/made/database");
+        QVERIFY(QDir().mkpath(projects));
+        QVERIFY(::chmod(QFile::encodeName(projects).constData(), shared ? 02770 : 0755) == 0);
+        QCOMPARE(prepareProjectsFolder(projects), QString());
+        QVERIFY(QDir().mkpath(projects + "/Home"));
+        QFile file(projects + "/Home/Home.db3");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QCOMPARE(permissionsOf(projects + "/Home"), shared ? 02770 : 0700);
+        QCOMPARE(permissionsOf(projects + "/Home/Home.db3"), shared ? 0660 : 0600);
+    }
+}
+
+void TestSingleInstance::worldWritableProjectsFolderIsClosed_data()
+{
+    QTest::addColumn<int>("permissions");
+    QTest::addColumn<int>("closed");
+    // As earlier stations made it, and a shared one opened to all by mistake.
+    QTest::newRow("0777") << 0777 << 0700;
+    QTest::newRow("02777") << 02777 << 02770;
+}
+
+void TestSingleInstance::worldWritableProjectsFolderIsClosed()
+{
+    QFETCH(int, permissions);
+    QFETCH(int, closed);
+    const QString projects = m_temp.path() + "/open/database";
+    QVERIFY(QDir().mkpath(projects));
+    QVERIFY(::chmod(QFile::encodeName(projects).constData(), mode_t(permissions)) == 0);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("GUARD_PROJECTS", projects);
+    auto &holder = *m_processes.emplace_back(new QProcess);
+    holder.setProcessEnvironment(environment);
+    QCOMPARE(startGuardHolder(holder), QString("free"));
+    QCOMPARE(permissionsOf(projects), closed);
+    cleanup();
+    QFile::remove(projectsLockPath(projects));
+    QVERIFY(QDir(projects).removeRecursively());
+}
+
+void TestSingleInstance::anotherUsersOpenProjectsFolderRefusesTheStart()
+{
+    const QString cannot = whyAnotherUserCannotBeStarted();
+    if (!cannot.isEmpty())
+        QSKIP(qPrintable(cannot));
+    const QString projects = m_temp.path() + "/theirs/database";
+    QVERIFY(QDir().mkpath(projects));
+    const QByteArray name = QFile::encodeName(projects);
+    QVERIFY(::chown(name.constData(), OtherUser, OtherUser) == 0);
+    QVERIFY(::chmod(name.constData(), 0777) == 0);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("GUARD_PROJECTS", projects);
+    auto &holder = *m_processes.emplace_back(new QProcess);
+    holder.setProcessEnvironment(environment);
+    QCOMPARE(startGuardHolder(holder),
+             QString("refused: The station cannot start: its folder %1 is open to every user, who could remove or "
+                     "replace the projects.")
+                 .arg(projects));
+    QCOMPARE(remedyLine(holder),
+             QString("remedy: Its owner or an administrator can close it to other users (chmod o-rwx \"%1\"), and "
+                     "share it with a group of the station's users (chgrp, chmod 2770).")
+                 .arg(projects));
+    // Left as it was, and no lock made in it.
+    QCOMPARE(permissionsOf(projects), 0777);
+    QVERIFY(!QFile::exists(projectsLockPath(projects)));
+}
+
+void TestSingleInstance::otherAccountsCannotTouchTheProjects_data()
+{
+    QTest::addColumn<bool>("shared");
+    QTest::newRow("install of one user") << false;
+    QTest::newRow("install shared with a group") << true;
+}
+
+void TestSingleInstance::otherAccountsCannotTouchTheProjects()
+{
+    // Another local account, outside the install's group, tries what it can on a root-run install: read a project,
+    // rename it away, put a folder of its own in its place, plant a file or a link, remove the lock. The file
+    // system refuses every one. A member of the group reads and writes the project.
+    QFETCH(bool, shared);
+    const QString cannot = whyAnotherUserCannotBeStarted();
+    if (!cannot.isEmpty())
+        QSKIP(qPrintable(cannot));
+    QVERIFY2(!QStandardPaths::findExecutable("setpriv").isEmpty(), "setpriv (Debian package util-linux) is missing");
+    QTemporaryDir root(parentEveryoneReaches(m_suiteTemp) + "/zoduv-install-XXXXXX");
+    QVERIFY2(root.isValid(), qPrintable(root.errorString()));
+    QVERIFY(::chmod(QFile::encodeName(root.path()).constData(), 0755) == 0);
+    QVERIFY(everyoneMayPass(root.path()));
+    const QString projects = root.path() + "/database";
+    if (shared)
+        QVERIFY(!shareWithOtherUsersGroup(projects).isEmpty());
+    const mode_t before = ::umask(022);
+    struct RestoreUmask
+    {
+        mode_t value;
+        ~RestoreUmask() { ::umask(value); }
+    } restore{before};
+    auto &holder = *m_processes.emplace_back(new QProcess);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("GUARD_PROJECTS", projects);
+    holder.setProcessEnvironment(environment);
+    QCOMPARE(startGuardHolder(holder), QString("free"));
+    // The station's own files, made as it makes them.
+    QCOMPARE(prepareProjectsFolder(projects), QString());
+    QVERIFY(QDir().mkpath(projects + "/Home"));
+    QFile database(projects + "/Home/Home.db3");
+    QVERIFY(database.open(QIODevice::WriteOnly));
+    QVERIFY(database.write("guest calls") == 11);
+    database.close();
+
+    // Each attempt that succeeds counts.
+    const QString attempts = QString("p='%1'; n=0; "
+                                     "cat \"$p/Home/Home.db3\" >/dev/null 2>&1 && n=$((n+1)); "
+                                     "ls \"$p/Home\" >/dev/null 2>&1 && n=$((n+1)); "
+                                     "mv \"$p/Home\" \"$p/Gone\" 2>/dev/null && n=$((n+1)); "
+                                     "mkdir \"$p/Planted\" 2>/dev/null && n=$((n+1)); "
+                                     "touch \"$p/Home/planted\" 2>/dev/null && n=$((n+1)); "
+                                     "ln -s /etc/passwd \"$p/Home/link\" 2>/dev/null && n=$((n+1)); "
+                                     "rm \"$p/.Zoduv.lock\" 2>/dev/null && n=$((n+1)); "
+                                     "echo >> \"$p/Home/Home.db3\" 2>/dev/null && n=$((n+1)); "
+                                     "echo $n")
+                                 .arg(projects);
+    const uid_t outsider = OtherUser - 1;
+    QCOMPARE(runAs(outsider, outsider, attempts), QString("0"));
+    QCOMPARE(QDir(projects).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList({".Zoduv.lock", "Home"}));
+    QCOMPARE(QDir(projects + "/Home").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList({"Home.db3"}));
+    QVERIFY(database.open(QIODevice::ReadOnly));
+    QCOMPARE(database.readAll(), QByteArray("guest calls"));
+    database.close();
+
+    // A station of either account, with a temporary folder of its own (where the machine's lock is then no help),
+    // is still kept from running beside the one that holds the install: the outsider cannot even reach its
+    // folder, a member of the group meets its lock.
+    const QString ownTemp = root.path() + "/own-temp";
+    QVERIFY(QDir().mkpath(ownTemp));
+    QVERIFY(::chmod(QFile::encodeName(ownTemp).constData(), 01777) == 0);
+    const QString secondStation =
+        QString("TMPDIR='%1' GUARD_PROJECTS='%2' '%3' </dev/null | head -n 1").arg(ownTemp, projects, GUARD_HOLDER);
+    QCOMPARE(runAs(outsider, outsider, secondStation),
+             QString("refused: The station cannot start: this user cannot write to its folder %1 (Permission denied).")
+                 .arg(projects));
+    if (shared)
+        QCOMPARE(runAs(outsider, OtherUser, secondStation), QString("running"));
+
+    if (shared) {
+        // Another user of the group works on the same project.
+        QCOMPARE(runAs(outsider, OtherUser,
+                       QString("cat '%1/Home/Home.db3' && printf ' and more' >> '%1/Home/Home.db3' && echo ' read'")
+                           .arg(projects)),
+                 QString("guest calls read"));
+        QVERIFY(database.open(QIODevice::ReadOnly));
+        QCOMPARE(database.readAll(), QByteArray("guest calls and more"));
+        database.close();
+    }
+    cleanup();
 }
 
 void TestSingleInstance::unwritableProjectsFolderIsNamed()
@@ -554,7 +782,8 @@ void TestSingleInstance::unwritableProjectsFolderIsNamed()
                  .arg(projects));
     QCOMPARE(remedyLine(holder),
              QString("remedy: Every user of the station keeps the projects there: its owner or an administrator can "
-                     "open it to every user (chmod a+rwx \"%1\"), or to a group of the station's users.")
+                     "share it with a group of the station's users (chgrp, then chmod 2770 \"%1\") that this user "
+                     "belongs to.")
                  .arg(projects));
     // No lock was made in a folder the user cannot write to, and the folder is as it was.
     QVERIFY(!QFile::exists(projectsLockPath(projects)));

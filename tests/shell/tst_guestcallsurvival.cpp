@@ -14,6 +14,7 @@
 #include "tests/support/testenv.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -52,6 +53,9 @@ private:
 
     QTemporaryDir m_home;
     QTemporaryDir m_appDir;
+    // The station's temporary folder: the machine-wide guard lives there, and a station that runs beside the suite
+    // (another user's, another test's) keeps its own.
+    QTemporaryDir m_temp;
     QString m_station;
     QProcess m_process;
     QScopedPointer<SimulatedWallPanel> m_panel;
@@ -61,7 +65,9 @@ void TestGuestCallSurvival::initTestCase()
 {
     QVERIFY(m_home.isValid());
     QVERIFY(m_appDir.isValid());
+    QVERIFY(m_temp.isValid());
     testenv::useFreshHome(m_home);
+    qputenv("TMPDIR", m_temp.path().toUtf8());
     initStationResources();
     // The station keeps its folders beside its program file.
     m_station = m_appDir.path() + "/zoduv";
@@ -77,7 +83,10 @@ void TestGuestCallSurvival::cleanup()
 bool TestGuestCallSurvival::startStation(const QString &crashAt)
 {
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // Its own home (settings), temporary folder (the machine's guard) and install copy (the projects): the test's
+    // station stands alone, whatever else runs on the machine.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TMPDIR", m_temp.path());
     environment.remove("STATION_TEST_CRASH_AT_KEPT_COMMIT");
     if (!crashAt.isEmpty())
         environment.insert("STATION_TEST_CRASH_AT_KEPT_COMMIT", crashAt);
@@ -147,6 +156,10 @@ void TestGuestCallSurvival::callsAnsweredDuringALockSurviveAKill()
         return;
 
     QVERIFY(startStation());
+    // Its guard is in its own temporary folder and its own install: a station elsewhere on the machine is no
+    // concern of it, nor it of that station.
+    QVERIFY(QFileInfo(m_temp.path() + "/Zoduv.lock").isFile());
+    QVERIFY(QFileInfo(m_appDir.path() + "/database/.Zoduv.lock").isFile());
     OtherProgram other(file);
     QVERIFY(other.holdExclusive());
     const int count = 20;
