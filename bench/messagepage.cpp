@@ -40,6 +40,7 @@
 #include "panels/devicepanel.h"
 #include "resources/stationresources.h"
 #include "shell/mainwindow.h"
+#include "shell/mydialog.h"
 #include "tests/support/privatenetwork.h"
 #include "tests/support/processmemory.h"
 #include "tests/support/projectfixture.h"
