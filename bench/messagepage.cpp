@@ -110,11 +110,12 @@ private:
     QPointer<QWidget> widget;
 };
 
-// Notes when a row of the page has been painted, from before what makes it on.
+// Notes when a row of the page "Message" has been painted, from before what makes it on (the page itself is made
+// on its first entry).
 class RowPaintWatch : public QObject
 {
 public:
-    explicit RowPaintWatch(QWidget *watchedPage) : page(watchedPage) { qApp->installEventFilter(this); }
+    explicit RowPaintWatch(MainWindow &mainWindow) : window(mainWindow) { qApp->installEventFilter(this); }
     ~RowPaintWatch() override { qApp->removeEventFilter(this); }
     bool done = false;
     Clock::time_point doneAt;
@@ -125,7 +126,8 @@ protected:
         if (done || event->type() != QEvent::Paint)
             return false;
         auto *row = qobject_cast<MessageItem *>(watched);
-        if (!row || !page || !page->isAncestorOf(row))
+        QWidget *page = row ? window.page("Message") : nullptr;
+        if (!page || !page->isAncestorOf(row))
             return false;
         done = true;
         QCoreApplication::sendEvent(row, event);
@@ -134,7 +136,7 @@ protected:
     }
 
 private:
-    QPointer<QWidget> page;
+    MainWindow &window;
 };
 
 // The longest the event loop went without turning, watched by a precise 1 ms timer.
@@ -251,9 +253,9 @@ QList<MessageItem *> shownRows(QWidget *page)
 }
 
 // Sets a filter box and times it until a row has been painted; false when none was within timeoutMs.
-bool filterChange(QWidget *page, QComboBox *box, int index, int timeoutMs, double &ms)
+bool filterChange(MainWindow &window, QComboBox *box, int index, int timeoutMs, double &ms)
 {
-    RowPaintWatch painted(page);
+    RowPaintWatch painted(window);
     const Clock::time_point begin = Clock::now();
     box->setCurrentIndex(index);
     runUntil([&] { return painted.done; }, timeoutMs);
@@ -293,8 +295,11 @@ bool hotelFigures(QApplication &app, int rooms, int calls, int openTimeoutMs)
     MainWindow window;
     window.showMaximized();
     app.processEvents();
-    openPage(window, "Rooms");
-    openPage(window, "Home");
+    // Made on their first visit.
+    for (const char *id : {"Rooms", "Home"}) {
+        emit gBroadcastSocket.signalsPageIdChanged(id, id, QString(), QString());
+        app.processEvents();
+    }
     runFor(500);
     const double anchorMs = homeAnchor(window);
     print(QString("home_anchor_ms_%1").arg(calls), anchorMs);
@@ -302,11 +307,8 @@ bool hotelFigures(QApplication &app, int rooms, int calls, int openTimeoutMs)
     const qint64 rssStart = residentKb();
 
     PassWatch watch;
-    MyDialog *page = window.page("Message");
-    if (!page)
-        qFatal("no page Message");
     {
-        RowPaintWatch painted(page);
+        RowPaintWatch painted(window);
         const Clock::time_point begin = Clock::now();
         emit gBroadcastSocket.signalsPageIdChanged("Message", "Message", QString(), QString());
         runUntil([&] { return painted.done; }, openTimeoutMs);
@@ -319,6 +321,7 @@ bool hotelFigures(QApplication &app, int rooms, int calls, int openTimeoutMs)
         print(QString("open_view_ms_%1").arg(calls), openMs);
         print(QString("open_view_over_home_%1").arg(calls), openMs / anchorMs);
     }
+    MyDialog *page = window.page("Message");
     runFor(500);
     print(QString("open_longest_pass_ms_%1").arg(calls), watch.longest);
     print(QString("open_rss_growth_mb_%1").arg(calls), double(residentKb() - rssStart) / 1024.0);
@@ -335,8 +338,8 @@ bool hotelFigures(QApplication &app, int rooms, int calls, int openTimeoutMs)
     watch.reset();
     double toRoom = 0;
     double toAll = 0;
-    if (!filterChange(page, room, 1 + rooms / 2, openTimeoutMs, toRoom) ||
-        !filterChange(page, room, 0, openTimeoutMs, toAll)) {
+    if (!filterChange(window, room, 1 + rooms / 2, openTimeoutMs, toRoom) ||
+        !filterChange(window, room, 0, openTimeoutMs, toAll)) {
         std::printf("filter_ms_%d timeout\n", calls);
         std::fflush(stdout);
         return false;
