@@ -106,6 +106,9 @@ bool PageMessage::fillNameFilters()
     namesRead = typeNames.ok() && statusNames.ok();
     if (!namesRead) {
         ProjectReadWatch::station().readFailed();
+        // The choices the boxes keep meanwhile are shown whole as well.
+        fitToTexts(comboBoxType, textWidths);
+        fitToTexts(comboBoxStatus, textWidths);
         return false;
     }
     // The codes go by position, whatever the tables hold; the choice made stays chosen.
@@ -139,6 +142,7 @@ bool PageMessage::fillRoomFilter()
         ProjectReadWatch::station().readFailed();
         if (comboBoxRoom->count() == 0)
             comboBoxRoom->addItem(tr("All Rooms"), allRooms);
+        fitToTexts(comboBoxRoom, textWidths);
         return false;
     }
     comboBoxRoom->clear();
