@@ -7,6 +7,9 @@
 //   open_longest_pass_ms_<n>        the longest the event loop went without turning from the entry until half a
 //                                   second after the rows were painted
 //   open_rss_growth_mb_<n>          what the entry added to the resident memory (at Home before, on the page after)
+//   open_again_view_ms_<n>          entered again from Home (the page made already) until a row has been painted;
+//   open_again_view_over_home_<n>   that over the anchor, and the longest pass meanwhile
+//   open_again_longest_pass_ms_<n>
 //   row_pitch_px_<n>, row_height_px_<n>   the distance between two rows in view and a row's height
 //   filter_room_ms_<n>              the Room filter set to one room until a row of it has been painted
 //   filter_all_rooms_ms_<n>         back to "All Rooms" until a row has been painted
@@ -331,6 +334,27 @@ bool hotelFigures(QApplication &app, int rooms, int calls, int openTimeoutMs)
               rows.at(1)->mapTo(page, QPoint()).y() - rows.at(0)->mapTo(page, QPoint()).y());
         print(QString("row_height_px_%1").arg(calls), rows.at(0)->height());
     }
+
+    // Entered again from Home: the page is made, its list is read anew.
+    emit gBroadcastSocket.signalsPageIdChanged("Home", "Home", QString(), QString());
+    runFor(300);
+    watch.reset();
+    {
+        RowPaintWatch painted(window);
+        const Clock::time_point begin = Clock::now();
+        emit gBroadcastSocket.signalsPageIdChanged("Message", "Message", QString(), QString());
+        runUntil([&] { return painted.done; }, openTimeoutMs);
+        if (!painted.done) {
+            std::printf("open_again_view_ms_%d timeout\n", calls);
+            std::fflush(stdout);
+            return false;
+        }
+        const double againMs = msSince(begin, painted.doneAt);
+        print(QString("open_again_view_ms_%1").arg(calls), againMs);
+        print(QString("open_again_view_over_home_%1").arg(calls), againMs / anchorMs);
+    }
+    runFor(300);
+    print(QString("open_again_longest_pass_ms_%1").arg(calls), watch.longest);
 
     auto *room = page->findChild<QComboBox *>("comboBoxRoom");
     if (!room || room->count() < 2)
