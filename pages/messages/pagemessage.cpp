@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QStandardItemModel>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 
@@ -34,6 +35,9 @@ QtMaterialComboBox *filterBox(const QString &name)
     auto *box = new QtMaterialComboBox(nullptr);
     box->setObjectName(name);
     box->setEditable(false);
+    // Its width is fitted to its texts below, each measured once: the box's own hint would measure a hotel's
+    // thousands of room names again at its first show.
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     return box;
 }
 
@@ -145,10 +149,23 @@ bool PageMessage::fillRoomFilter()
         fitToTexts(comboBoxRoom, textWidths);
         return false;
     }
-    comboBoxRoom->clear();
-    comboBoxRoom->addItem(tr("All Rooms"), allRooms);
+    QList<QPair<QString, int>> entries{{tr("All Rooms"), allRooms}};
     for (const RoomRow &room : *rooms)
-        comboBoxRoom->addItem(labels.label(room.regionId, room.floorId, room.name), room.roomId);
+        entries.append({labels.label(room.regionId, room.floorId, room.name), room.roomId});
+    // Every entry of the page asks again; the box is filled anew only when the rooms changed.
+    bool same = entries.size() == comboBoxRoom->count();
+    for (int i = 0; same && i < entries.size(); ++i)
+        same = comboBoxRoom->itemText(i) == entries.at(i).first && comboBoxRoom->itemData(i) == entries.at(i).second;
+    if (same)
+        return true;
+    // Made whole before the box takes it: added one by one, each entry would have the box adjust itself anew.
+    auto *model = new QStandardItemModel(comboBoxRoom);
+    for (const auto &entry : qAsConst(entries)) {
+        auto *item = new QStandardItem(entry.first);
+        item->setData(entry.second, Qt::UserRole);
+        model->appendRow(item);
+    }
+    comboBoxRoom->setModel(model);
     fitToTexts(comboBoxRoom, textWidths);
     return true;
 }
