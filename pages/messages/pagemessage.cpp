@@ -309,10 +309,18 @@ bool PageMessage::deleteMarked()
     // of a slice once it is gone for good.
     bool deleted = true;
     bool first = true;
-    const bool walked = list.forMarked(deleteSlice, [&deleted, &first](const QVector<int> &ids) {
+    // The ids are the listed project's: another project opened meanwhile ends the delete.
+    bool switched = false;
+    const QMetaObject::Connection switching =
+        StationHub::onProjectChanged(this, [&switched](const QString &) { switched = true; });
+    const bool walked = list.forMarked(deleteSlice, [&deleted, &first, &switched](const QVector<int> &ids) {
         if (!first)
             QCoreApplication::processEvents();
         first = false;
+        if (switched) {
+            deleted = false;
+            return false;
+        }
         QString error;
         if (!MessageStore::deleteLogEntries(QList<int>(ids.cbegin(), ids.cend()), error)) {
             deleted = false;
@@ -322,6 +330,7 @@ bool PageMessage::deleteMarked()
             StationHub::removeMessages(id, 0);
         return true;
     });
+    disconnect(switching);
     return walked && deleted;
 }
 
