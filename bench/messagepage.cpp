@@ -1,9 +1,11 @@
 // How the message log page ("Message") holds up in a hotel, as staff open it: the main window shown, 3000 rooms
 // with a wall panel each, and 10,000 and 100,000 calls in the page's range (the last seven days). For each:
+//   home_first_open_ms_<n>          Home's first open, which makes the page, until it has been painted
 //   home_anchor_ms_<n>              the median of nine opens of Home from "Rooms", each from the page change until
 //                                   the page has been painted: what the ratios below are taken over
 //   open_view_ms_<n>                "Message" entered until its first row in view has been painted
 //   open_view_over_home_<n>         that over the anchor
+//   open_view_over_home_first_open_<n>   that over Home's first open: both make their page
 //   open_longest_pass_ms_<n>        the longest the event loop went without turning from the entry until half a
 //                                   second after the rows were painted
 //   open_rss_growth_mb_<n>          what the entry added to the resident memory (at Home before, on the page after)
@@ -111,6 +113,34 @@ protected:
 
 private:
     QPointer<QWidget> widget;
+};
+
+// Notes when a page has been painted, from before the navigation that makes it on.
+class FirstPaintWatch : public QObject
+{
+public:
+    FirstPaintWatch(MainWindow &mainWindow, const char *pageId) : window(mainWindow), id(pageId)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~FirstPaintWatch() override { qApp->removeEventFilter(this); }
+    bool done = false;
+    Clock::time_point doneAt;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (done || event->type() != QEvent::Paint || watched != window.page(id))
+            return false;
+        done = true;
+        QCoreApplication::sendEvent(watched, event);
+        doneAt = Clock::now();
+        return true;
+    }
+
+private:
+    MainWindow &window;
+    const QString id;
 };
 
 // Notes when a row of the page "Message" has been painted, from before what makes it on (the page itself is made
@@ -298,10 +328,17 @@ bool hotelFigures(QApplication &app, int rooms, int calls, int openTimeoutMs)
     MainWindow window;
     window.showMaximized();
     app.processEvents();
-    // Made on their first visit.
-    for (const char *id : {"Rooms", "Home"}) {
-        emit gBroadcastSocket.signalsPageIdChanged(id, id, QString(), QString());
-        app.processEvents();
+    double homeFirstMs = 0;
+    // Made on their first visit; Home's first is timed as the Message page's first entry is.
+    emit gBroadcastSocket.signalsPageIdChanged("Rooms", "Rooms", QString(), QString());
+    app.processEvents();
+    {
+        FirstPaintWatch painted(window, "Home");
+        const Clock::time_point begin = Clock::now();
+        emit gBroadcastSocket.signalsPageIdChanged("Home", "Home", QString(), QString());
+        runUntil([&] { return painted.done; }, 60000);
+        homeFirstMs = msSince(begin, painted.doneAt);
+        print(QString("home_first_open_ms_%1").arg(calls), homeFirstMs);
     }
     runFor(500);
     const double anchorMs = homeAnchor(window);
@@ -323,6 +360,7 @@ bool hotelFigures(QApplication &app, int rooms, int calls, int openTimeoutMs)
         const double openMs = msSince(begin, painted.doneAt);
         print(QString("open_view_ms_%1").arg(calls), openMs);
         print(QString("open_view_over_home_%1").arg(calls), openMs / anchorMs);
+        print(QString("open_view_over_home_first_open_%1").arg(calls), openMs / homeFirstMs);
     }
     MyDialog *page = window.page("Message");
     runFor(500);
