@@ -370,6 +370,10 @@ bool createLookupIndexes()
         // reading pass). The lookup names the same condition (MessageStore), or the index cannot serve it.
         {"idx_message_log_request", "tbl_message_log", "message_id,message_type,panel_id,room_id,recv_time",
          "message_type<>1"},
+        // The message log page's list, newest first, read a window at a time from any place in it: the order
+        // and the columns its filters test are all in the index, so a window or a count never reads the table for
+        // the rows it passes over. Calls are logged in time order, so each adds its entry at the index's end.
+        {"idx_message_log_list", "tbl_message_log", "recv_time,id,message_type,message_status,room_id", nullptr},
     };
     const QStringList tables = gDatabase.tables();
     // An index made at an earlier opening is left as it is, without its columns being looked up again, unless it

@@ -10,6 +10,7 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <algorithm>
 #include <cstring>
 
 namespace MessageStore {
@@ -374,6 +375,122 @@ StoreRead<QVector<messageRecord>> logEntries(const MessageLogFilter &filter)
     values << filter.from << filter.to;
 
     return readStoreRows<QVector<messageRecord>>(sql, values, recordFromRow);
+}
+
+namespace {
+
+// The conditions of a filter, in the order type, status, room, and the range, with their values. A window next to
+// a key narrows the range to the key's time, so that the list's index is entered at the key and not at an end.
+QString logConditions(const MessageLogFilter &filter, QVariantList &values, const QString &from, const QString &to)
+{
+    QString sql;
+    if (filter.type >= 0) {
+        sql += "message_type=? and ";
+        values << filter.type;
+    }
+    if (filter.status >= 0) {
+        sql += "message_status=? and ";
+        values << filter.status;
+    }
+    if (filter.roomId >= 0) {
+        sql += "room_id=? and ";
+        values << filter.roomId;
+    }
+    if (filter.lastId > 0) {
+        sql += "id<=? and ";
+        values << filter.lastId;
+    }
+    sql += "recv_time>=? and recv_time<=?";
+    values << from << to;
+    return sql;
+}
+
+QString logConditions(const MessageLogFilter &filter, QVariantList &values)
+{
+    return logConditions(filter, values, filter.from, filter.to);
+}
+
+// The rows of the filter after a key in the order newest first, or all of them without one.
+QString rowsAfter(const MessageLogFilter &filter, const std::optional<MessageLogKey> &after, QVariantList &values)
+{
+    if (!after)
+        return logConditions(filter, values);
+    // The key comes from the list, so its time lies within the range.
+    QString sql = logConditions(filter, values, filter.from, qMin(filter.to, after->recvTime));
+    values << after->recvTime << after->id;
+    return sql + " and (recv_time<? or id<?)";
+}
+
+MessageLogKey keyOfRow(const QSqlQuery &query)
+{
+    return {query.value(0).toString(), query.value(1).toInt()};
+}
+
+} // namespace
+
+StoreRead<int> lastLogId()
+{
+    const StoreRead<std::optional<int>> last = readStoreFirstRow<int>(
+        "select max(id) from tbl_message_log", {}, [](const QSqlQuery &query) { return query.value(0).toInt(); });
+    if (!last.ok())
+        return StoreFailure{last.error()};
+    return last->value_or(0);
+}
+
+StoreRead<int> countLog(const MessageLogFilter &filter)
+{
+    QVariantList values;
+    const QString sql = "select count(*) from tbl_message_log where " + logConditions(filter, values);
+    const StoreRead<std::optional<int>> count =
+        readStoreFirstRow<int>(sql, values, [](const QSqlQuery &query) { return query.value(0).toInt(); });
+    if (!count.ok())
+        return StoreFailure{count.error()};
+    return count->value_or(0);
+}
+
+StoreRead<QVector<messageRecord>> logWindowAfter(const MessageLogFilter &filter,
+                                                 const std::optional<MessageLogKey> &after, int count)
+{
+    QVariantList values;
+    const QString sql = "select * from tbl_message_log where " + rowsAfter(filter, after, values) +
+                        " order by recv_time desc,id desc limit ?";
+    values << qMax(0, count);
+    return readStoreRows<QVector<messageRecord>>(sql, values, recordFromRow);
+}
+
+StoreRead<QVector<messageRecord>> logWindowBefore(const MessageLogFilter &filter, const MessageLogKey &before,
+                                                  int count)
+{
+    QVariantList values;
+    const QString sql = "select * from tbl_message_log where " +
+                        logConditions(filter, values, qMax(filter.from, before.recvTime), filter.to) +
+                        " and (recv_time>? or id>?) order by recv_time asc,id asc limit ?";
+    values << before.recvTime << before.id << qMax(0, count);
+    StoreRead<QVector<messageRecord>> rows = readStoreRows<QVector<messageRecord>>(sql, values, recordFromRow);
+    if (!rows.ok())
+        return rows;
+    QVector<messageRecord> newestFirst = *rows;
+    std::reverse(newestFirst.begin(), newestFirst.end());
+    return newestFirst;
+}
+
+StoreRead<std::optional<MessageLogKey>> logKeyAt(const MessageLogFilter &filter, int index)
+{
+    QVariantList values;
+    QString sql = "select recv_time,id from tbl_message_log where " + logConditions(filter, values);
+    sql += " order by recv_time desc,id desc limit 1 offset ?";
+    values << qMax(0, index);
+    return readStoreFirstRow<MessageLogKey>(sql, values, keyOfRow);
+}
+
+StoreRead<QVector<MessageLogKey>> logKeysAfter(const MessageLogFilter &filter,
+                                               const std::optional<MessageLogKey> &after, int count)
+{
+    QVariantList values;
+    const QString sql = "select recv_time,id from tbl_message_log where " + rowsAfter(filter, after, values) +
+                        " order by recv_time desc,id desc limit ?";
+    values << qMax(0, count);
+    return readStoreRows<QVector<MessageLogKey>>(sql, values, keyOfRow);
 }
 
 StoreRead<std::optional<MessageLogTexts>> readLogTexts(int id)

@@ -27,7 +27,7 @@ QVariantList LogListPage::storedRange() const
     return LogPageFrame::storedRange(dateTimeEditStart, dateTimeEditEnd);
 }
 
-void LogListPage::buildPage(const QList<QPair<QString, QWidget *>> &filters)
+void LogListPage::buildPage(const QList<QPair<QString, QWidget *>> &filters, QWidget *rowsArea)
 {
     auto *grid = new QGridLayout;
     grid->setSizeConstraint(QLayout::SetNoConstraint);
@@ -46,7 +46,7 @@ void LogListPage::buildPage(const QList<QPair<QString, QWidget *>> &filters)
     // The spare space lies to the right of and below the filters.
     grid->setColumnStretch(rangeColumn + 2, 1);
     grid->setRowStretch(qMax(row, 2), 1);
-    frame.build(this, grid, texts.context);
+    frame.build(this, grid, texts.context, rowsArea);
     LogPageFrame::showLastWeek(dateTimeEditStart, dateTimeEditEnd);
 
     connect(dateTimeEditStart, &QDateTimeEdit::dateTimeChanged, this, &LogListPage::dateTimeChanged);
@@ -84,6 +84,8 @@ void LogListPage::dateTimeChanged()
 
 void LogListPage::labelDelete_pressed()
 {
+    if (deletingNow)
+        return;
     if (!frame.inDeleteMode()) {
         frame.showDeleteButtons(true);
         emit signalsLogsVisible(true);
@@ -98,14 +100,20 @@ void LogListPage::labelDelete_pressed()
                       false, 2, nullptr);
     if (box.exec() != QDialog::Accepted)
         return;
-    // Nothing is deleted unless everything marked is: the list stays as it was.
-    if (!deleteMarked())
+    // A page deletes all that is marked or nothing, or slice by slice (each slice whole) while the window answers;
+    // the list is read again either way.
+    deletingNow = true;
+    const bool deleted = deleteMarked();
+    deletingNow = false;
+    if (!deleted)
         StationHub::toast(pageText("Delete failed!"));
     reload();
 }
 
 void LogListPage::pushButtonSelectAll_clicked()
 {
+    if (deletingNow)
+        return;
     // Every listed entry is marked, also those a listing under way has not reached yet.
     completeList();
     markAll(true);
@@ -114,6 +122,8 @@ void LogListPage::pushButtonSelectAll_clicked()
 
 void LogListPage::pushButtonCancel_clicked()
 {
+    if (deletingNow)
+        return;
     markAll(false);
     emit signalsLogsChecked(false);
     emit signalsLogsVisible(false);
@@ -122,7 +132,7 @@ void LogListPage::pushButtonCancel_clicked()
 
 void LogListPage::labelExport_pressed()
 {
-    if (exporting)
+    if (exporting || deletingNow)
         return;
     // Whether the list holds anything is known only once it is read to its end.
     completeList();

@@ -40,9 +40,10 @@ signals:
 
 protected:
     // Lays the page out: the page's own filters (a label and its field) one a row at the left, the range to their
-    // right, the rows below. Sets the range to the last seven days and connects the buttons, the range and the
-    // page entry. Called once by the page's constructor.
-    void buildPage(const QList<QPair<QString, QWidget *>> &filters);
+    // right, the rows below (in the frame's canvas, or in rowsArea when the page brings its own). Sets the range to
+    // the last seven days and connects the buttons, the range and the page entry. Called once by the page's
+    // constructor.
+    void buildPage(const QList<QPair<QString, QWidget *>> &filters, QWidget *rowsArea = nullptr);
     // Lists the rows for the filters and the range; leaves delete mode.
     virtual void reload() = 0;
     // Puts the page's own filters back as a page entry finds them; nothing by default.
@@ -53,7 +54,8 @@ protected:
     virtual void markAll(bool marked);
     virtual int markedCount() const = 0;
     virtual bool isListEmpty() const = 0;
-    // Deletes the marked entries, together or not at all.
+    // Deletes the marked entries, together or not at all (or a slice at a time, each slice together, when the page
+    // lets the window answer meanwhile: deleting() then holds).
     virtual bool deleteMarked() = 0;
     // The headers of the export's sheet.
     virtual QStringList exportHeaders() const = 0;
@@ -62,6 +64,8 @@ protected:
     virtual bool writeExport(WorkbookExport &out) = 0;
 
     QString pageText(const char *source) const;
+    // A delete runs: the presses of delete mode wait for its end, and so does listing anew.
+    bool deleting() const { return deletingNow; }
     // The range's start and end as the log tables store times.
     QVariantList storedRange() const;
 
@@ -81,4 +85,5 @@ private:
     Texts texts;
     // An export under way turns the event loop while it runs; a press meanwhile adds none.
     bool exporting = false;
+    bool deletingNow = false;
 };

@@ -56,7 +56,7 @@ QtMaterialFlatButton *modeButton(const QString &name, const QString &text)
 
 } // namespace
 
-void LogPageFrame::build(MyDialog *page, QLayout *filters, const char *context)
+void LogPageFrame::build(MyDialog *page, QLayout *filters, const char *context, QWidget *rowsArea)
 {
     const auto text = [context](const char *source) { return QCoreApplication::translate(context, source); };
 
@@ -67,13 +67,16 @@ void LogPageFrame::build(MyDialog *page, QLayout *filters, const char *context)
     topGrid = top;
     top->setRowStretch(1, 1);
 
-    groupBoxRows = new QtMaterialGroupBox(QString(), nullptr);
-    groupBoxRows->setObjectName("groupBoxRows");
-    groupBoxRows->setStyleSheet("QGroupBox{border:none;}");
-    canvas = new QtMaterialCanvas(nullptr);
-    canvas->setObjectName("canvasRows");
-    canvas->setWidget(groupBoxRows);
-    canvas->setWidgetResizable(true);
+    if (!rowsArea) {
+        groupBoxRows = new QtMaterialGroupBox(QString(), nullptr);
+        groupBoxRows->setObjectName("groupBoxRows");
+        groupBoxRows->setStyleSheet("QGroupBox{border:none;}");
+        canvas = new QtMaterialCanvas(nullptr);
+        canvas->setObjectName("canvasRows");
+        canvas->setWidget(groupBoxRows);
+        canvas->setWidgetResizable(true);
+        rowsArea = canvas;
+    }
 
     pushButtonCancel = modeButton("pushButtonCancel", text("Cancel"));
     labelDelete = iconLabel("labelDelete", ":/myImages/png/icon-system-delete.png", text("Delete"));
@@ -92,7 +95,7 @@ void LogPageFrame::build(MyDialog *page, QLayout *filters, const char *context)
 
     auto *grid = newGrid(-1);
     grid->addLayout(top, 0, 0);
-    grid->addWidget(canvas, 1, 0);
+    grid->addWidget(rowsArea, 1, 0);
     grid->addWidget(labelReadFailed, 1, 0, Qt::AlignHCenter | Qt::AlignTop);
     grid->setRowStretch(1, 1);
     grid->addLayout(bottom, 2, 0);

@@ -26,8 +26,9 @@ class LogPageFrame
     Q_DECLARE_TR_FUNCTIONS(LogPageFrame)
 
 public:
-    // Lays out page around filters; the texts are translated in the page's context.
-    void build(MyDialog *page, QLayout *filters, const char *context);
+    // Lays out page around filters; the texts are translated in the page's context. The rows go into a canvas of
+    // the frame's own, or into rowsArea when a page brings its own.
+    void build(MyDialog *page, QLayout *filters, const char *context, QWidget *rowsArea = nullptr);
 
     // The bar of an export under way, made on the first call: rows written of total (0 while the rows are still
     // being counted). Hiding it ends it.

@@ -4,13 +4,17 @@
 #include "core/messagestore.h"
 #include "core/roomname.h"
 #include "core/roomstore.h"
+#include "devicelink/broadcastsocket.h"
 #include "devicelink/stationhub.h"
 #include "materialwidgets/qtmaterialcombobox.h"
 #include "model/projectreadwatch.h"
 #include "pages/messages/messageitem.h"
+#include "pages/messages/messagelogrows.h"
 #include "pages/messages/workbookexport.h"
 
+#include <QCoreApplication>
 #include <QHash>
+#include <QStandardItemModel>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 
@@ -20,6 +24,9 @@ constexpr int allTypes = 255;
 constexpr int allStatuses = 255;
 constexpr int allRooms = 0;
 
+// Entries deleted per transaction; the window answers between two.
+int deleteSlice = 500;
+
 const LogListPage::Texts pageTexts = {"PageMessage", QT_TRANSLATE_NOOP("PageMessage", "No messages"),
                                       QT_TRANSLATE_NOOP("PageMessage", "%d msgs will be deleted."), "message"};
 
@@ -28,6 +35,9 @@ QtMaterialComboBox *filterBox(const QString &name)
     auto *box = new QtMaterialComboBox(nullptr);
     box->setObjectName(name);
     box->setEditable(false);
+    // Its width is fitted to its texts below, each measured once: the box's own hint would measure a hotel's
+    // thousands of room names again at its first show.
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     return box;
 }
 
@@ -75,11 +85,22 @@ PageMessage::PageMessage(const QString &id, const QString &name, QWidget *parent
     comboBoxRoom = filterBox("comboBoxRoom");
     fillRoomFilter();
 
-    buildPage({{tr("Type:"), comboBoxType}, {tr("Status:"), comboBoxStatus}, {tr("Room:"), comboBoxRoom}});
+    rowsArea = new MessageLogRows(nullptr);
+    rowsArea->setObjectName("canvasRows");
+    rowsArea->setRowMaker([this](int index, QWidget *holder) { return makeRow(index, holder); });
+    buildPage({{tr("Type:"), comboBoxType}, {tr("Status:"), comboBoxStatus}, {tr("Room:"), comboBoxRoom}}, rowsArea);
 
     for (QtMaterialComboBox *box : {comboBoxType, comboBoxStatus, comboBoxRoom})
         connect(box, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &PageMessage::comboBoxChange);
     connect(&ProjectReadWatch::station(), &ProjectReadWatch::readable, this, &PageMessage::readAgain);
+    // A row dealt with elsewhere while it was out of view shows its new state when it comes back.
+    connect(&gBroadcastSocket, &BroadcastSocket::signalsUpdateMessage, this,
+            [this](messageRecord record) { list.updateRecord(record); });
+}
+
+void PageMessage::setDeleteSlice(int rows)
+{
+    deleteSlice = qMax(1, rows);
 }
 
 bool PageMessage::fillNameFilters()
@@ -89,6 +110,9 @@ bool PageMessage::fillNameFilters()
     namesRead = typeNames.ok() && statusNames.ok();
     if (!namesRead) {
         ProjectReadWatch::station().readFailed();
+        // The choices the boxes keep meanwhile are shown whole as well.
+        fitToTexts(comboBoxType, textWidths);
+        fitToTexts(comboBoxStatus, textWidths);
         return false;
     }
     // The codes go by position, whatever the tables hold; the choice made stays chosen.
@@ -122,19 +146,38 @@ bool PageMessage::fillRoomFilter()
         ProjectReadWatch::station().readFailed();
         if (comboBoxRoom->count() == 0)
             comboBoxRoom->addItem(tr("All Rooms"), allRooms);
+        fitToTexts(comboBoxRoom, textWidths);
         return false;
     }
-    comboBoxRoom->clear();
-    comboBoxRoom->addItem(tr("All Rooms"), allRooms);
+    QList<QPair<QString, int>> entries{{tr("All Rooms"), allRooms}};
     for (const RoomRow &room : *rooms)
-        comboBoxRoom->addItem(labels.label(room.regionId, room.floorId, room.name), room.roomId);
+        entries.append({labels.label(room.regionId, room.floorId, room.name), room.roomId});
+    // Every entry of the page asks again; the box is filled anew only when the rooms changed.
+    bool same = entries.size() == comboBoxRoom->count();
+    for (int i = 0; same && i < entries.size(); ++i)
+        same = comboBoxRoom->itemText(i) == entries.at(i).first && comboBoxRoom->itemData(i) == entries.at(i).second;
+    if (same)
+        return true;
+    // Made whole before the box takes it: added one by one, each entry would have the box adjust itself anew.
+    auto *model = new QStandardItemModel(comboBoxRoom);
+    for (const auto &entry : qAsConst(entries)) {
+        auto *item = new QStandardItem(entry.first);
+        item->setData(entry.second, Qt::UserRole);
+        model->appendRow(item);
+    }
+    comboBoxRoom->setModel(model);
     fitToTexts(comboBoxRoom, textWidths);
     return true;
 }
 
 QList<MessageItem *> PageMessage::rows() const
 {
-    return LogPageFrame::liveRows(built);
+    return rowsArea->rows();
+}
+
+int PageMessage::listedCount() const
+{
+    return list.count();
 }
 
 void PageMessage::resetFilters()
@@ -164,6 +207,8 @@ void PageMessage::readAgain()
     // A hidden page lists again when it is entered.
     if (!listRead && isVisible())
         reload();
+    else if (list.readFailed())
+        rowsArea->placeRows();
 }
 
 void PageMessage::comboBoxChange(int index)
@@ -175,6 +220,9 @@ void PageMessage::comboBoxChange(int index)
 
 void PageMessage::reload()
 {
+    // The delete lists again when it is done.
+    if (deleting())
+        return;
     frame.showDeleteButtons(false);
 
     const int type = comboBoxType->currentData().toInt();
@@ -188,16 +236,17 @@ void PageMessage::reload()
     filter.from = range.at(0).toString();
     filter.to = range.at(1).toString();
 
-    const StoreRead<QVector<messageRecord>> entries = MessageStore::logEntries(filter);
+    // Counted now, read a window at a time as the rows come into view.
     const QList<int> codes = {type, status, room};
-    listRead = entries.ok();
+    listRead = list.list(filter);
     if (!listRead) {
         // An empty list would say the log has no such entries. The rows of the same filters stay, as they were
         // read; rows of other filters would answer a question not asked, and give way to "Read failed!".
         StationHub::toast(tr("Read failed!"));
         ProjectReadWatch::station().readFailed();
-        if (codes != shownFilter || rows().isEmpty()) {
-            frame.clearRows(built);
+        if (codes != shownFilter || list.count() == 0) {
+            list.clear();
+            rowsArea->reset(0);
             shownFilter.clear();
             frame.showReadFailed(true);
         } else {
@@ -208,47 +257,81 @@ void PageMessage::reload()
         return;
     }
     frame.showReadFailed(false);
-    frame.clearRows(built);
     shownFilter = codes;
-    for (const messageRecord &record : *entries) {
-        auto *row = new MessageItem(record, nullptr);
-        connect(this, &PageMessage::signalsLogsChecked, row, &MessageItem::slotsLogsChecked);
-        connect(this, &PageMessage::signalsLogsVisible, row, &MessageItem::slotsLogsVisible);
-        frame.appendRow(row);
-        built << row;
-    }
+    rowsArea->reset(list.count());
 }
 
-QList<int> PageMessage::markedIds() const
+MessageItem *PageMessage::makeRow(int index, QWidget *parent)
 {
-    QList<int> marked;
-    for (MessageItem *row : rows()) {
-        if (row->isChecked())
-            marked << row->messageInfo().id;
+    const std::optional<messageRecord> record = list.at(index);
+    if (!record) {
+        // Tried again when the project can be read.
+        if (list.readFailed())
+            ProjectReadWatch::station().readFailed();
+        return nullptr;
     }
-    return marked;
+    auto *row = new MessageItem(*record, parent);
+    row->slotsLogsChecked(list.isMarked(*record));
+    row->slotsLogsVisible(frame.inDeleteMode());
+    connect(this, &PageMessage::signalsLogsChecked, row, &MessageItem::slotsLogsChecked);
+    connect(this, &PageMessage::signalsLogsVisible, row, &MessageItem::slotsLogsVisible);
+    // After the row's own handler: the row has taken its new mark.
+    connect(row, &DynamicWidget::signalsPressed, this, &PageMessage::slotsRowPressed);
+    return row;
+}
+
+void PageMessage::slotsRowPressed()
+{
+    auto *row = qobject_cast<MessageItem *>(sender());
+    if (row && row->isCheckBoxVisible())
+        list.setMarked(row->messageInfo(), row->isChecked());
+}
+
+void PageMessage::markAll(bool marked)
+{
+    list.markAll(marked);
 }
 
 int PageMessage::markedCount() const
 {
-    return markedIds().size();
+    return list.markedCount();
 }
 
 bool PageMessage::isListEmpty() const
 {
-    return rows().isEmpty();
+    return list.count() == 0;
 }
 
 bool PageMessage::deleteMarked()
 {
-    const QList<int> marked = markedIds();
-    QString error;
-    if (!MessageStore::deleteLogEntries(marked, error))
-        return false;
-    // The strip and the room tiles let go of the entries only once they are gone for good.
-    for (int id : marked)
-        StationHub::removeMessages(id, 0);
-    return true;
+    // Every marked entry of the list, also those never in view, a slice at a time in list order. A slice goes
+    // whole or not at all; the window answers between two, and the strip and the room tiles let go of the entries
+    // of a slice once it is gone for good.
+    bool deleted = true;
+    bool first = true;
+    // The ids are the listed project's: another project opened meanwhile ends the delete.
+    bool switched = false;
+    const QMetaObject::Connection switching =
+        StationHub::onProjectChanged(this, [&switched](const QString &) { switched = true; });
+    const bool walked = list.forMarked(deleteSlice, [&deleted, &first, &switched](const QVector<int> &ids) {
+        if (!first)
+            QCoreApplication::processEvents();
+        first = false;
+        if (switched) {
+            deleted = false;
+            return false;
+        }
+        QString error;
+        if (!MessageStore::deleteLogEntries(QList<int>(ids.cbegin(), ids.cend()), error)) {
+            deleted = false;
+            return false;
+        }
+        for (int id : ids)
+            StationHub::removeMessages(id, 0);
+        return true;
+    });
+    disconnect(switching);
+    return walked && deleted;
 }
 
 QStringList PageMessage::exportHeaders() const
@@ -259,34 +342,71 @@ QStringList PageMessage::exportHeaders() const
 
 bool PageMessage::writeExport(WorkbookExport &out)
 {
-    // The rows shown now, as records: the window answers while the export runs, and a reload meanwhile replaces
-    // the row widgets.
-    QVector<messageRecord> records;
-    for (MessageItem *row : rows())
-        records.append(row->messageInfo());
-    out.setTotal(records.size());
+    // The list as it was listed, read again a window at a time by the statement that lists it. Names shared by
+    // many entries are looked up once per export.
+    out.setTotal(list.count());
+    QHash<int, QString> rooms;
+    QHash<int, QString> panels;
+    QHash<int, QString> messageNames;
+    QHash<int, QString> typeNames;
+    QHash<int, QString> statusNames;
+    bool readAll = true;
     constexpr int exportBatch = 100;
-    for (int at = 0; at < records.size(); at += exportBatch) {
+    const bool walked = list.forEachRow(exportBatch, [&](const QVector<messageRecord> &records) {
         QVector<QStringList> batch;
-        for (int i = at; i < qMin(records.size(), at + exportBatch); ++i) {
-            const messageRecord &record = records.at(i);
-            // Times and the remark are read again: the entry may have been dealt with since the list was built.
-            // A read that fails ends the export, as a write that fails does: its rows would be blank.
+        for (const messageRecord &record : records) {
+            // Times and the remark are read whole: the record cuts them. A read that fails ends the export, as a
+            // write that fails does: its rows would be blank.
             const StoreRead<std::optional<MessageLogTexts>> readTexts = MessageStore::readLogTexts(record.id);
-            const StoreRead<QString> panel = DeviceStore::readPanelRemark(record.panel_id);
-            const StoreRead<std::optional<MessageDefinition>> definition =
-                MessageStore::readDefinition(record.message_id);
-            const StoreRead<QString> typeName = MessageStore::typeName(record.message_type);
-            const StoreRead<QString> statusName = MessageStore::statusName(record.message_status);
-            if (!readTexts.ok() || !panel.ok() || !definition.ok() || !typeName.ok() || !statusName.ok())
+            if (!readTexts.ok()) {
+                readAll = false;
                 return false;
+            }
+            if (!panels.contains(record.panel_id)) {
+                const StoreRead<QString> panel = DeviceStore::readPanelRemark(record.panel_id);
+                if (!panel.ok()) {
+                    readAll = false;
+                    return false;
+                }
+                panels.insert(record.panel_id, *panel);
+            }
+            if (!messageNames.contains(record.message_id)) {
+                const StoreRead<std::optional<MessageDefinition>> definition =
+                    MessageStore::readDefinition(record.message_id);
+                if (!definition.ok()) {
+                    readAll = false;
+                    return false;
+                }
+                messageNames.insert(record.message_id, definition->has_value() ? (*definition)->remark : QString());
+            }
+            if (!typeNames.contains(record.message_type)) {
+                const StoreRead<QString> name = MessageStore::typeName(record.message_type);
+                if (!name.ok()) {
+                    readAll = false;
+                    return false;
+                }
+                typeNames.insert(record.message_type, *name);
+            }
+            if (!statusNames.contains(record.message_status)) {
+                const StoreRead<QString> name = MessageStore::statusName(record.message_status);
+                if (!name.ok()) {
+                    readAll = false;
+                    return false;
+                }
+                statusNames.insert(record.message_status, *name);
+            }
+            if (!rooms.contains(record.room_id))
+                rooms.insert(record.room_id, roomFullName(record.room_id));
             const MessageLogTexts logTexts = readTexts->value_or(MessageLogTexts());
-            const QString messageName = definition->has_value() ? (*definition)->remark : QString();
-            batch.append(QStringList{logTexts.recvTime, roomFullName(record.room_id), *panel, messageName, *typeName,
-                                     *statusName, logTexts.remark, logTexts.dealTime});
+            batch.append(QStringList{logTexts.recvTime, rooms.value(record.room_id), panels.value(record.panel_id),
+                                     messageNames.value(record.message_id), typeNames.value(record.message_type),
+                                     statusNames.value(record.message_status), logTexts.remark, logTexts.dealTime});
         }
-        if (!out.addRows(std::move(batch)))
+        if (!out.addRows(std::move(batch))) {
+            readAll = false;
             return false;
-    }
-    return true;
+        }
+        return true;
+    });
+    return walked && readAll;
 }

@@ -1,15 +1,20 @@
 #pragma once
 // The page "Message": the message log filtered by type, status, room and a date-time range, newest first. A row
 // opens the message dialog; marked rows are deleted in two steps (and leave the message strip and the room tiles);
-// the rows shown are exported to an Excel workbook.
+// the rows listed are exported to an Excel workbook.
+//
+// A week of a large hotel holds a hundred thousand calls. The list is counted when it is listed and read a window
+// at a time around the view (MessageLogList); rows exist as widgets only in view and a few around it
+// (MessageLogRows). Marks, delete and export go over the whole list as listed, a slice at a time.
 
+#include "model/messageloglist.h"
 #include "pages/messages/loglistpage.h"
 
 #include <QHash>
 #include <QList>
-#include <QPointer>
 
 class MessageItem;
+class MessageLogRows;
 class QtMaterialComboBox;
 
 class PageMessage : public LogListPage
@@ -19,22 +24,30 @@ class PageMessage : public LogListPage
 public:
     PageMessage(const QString &id, const QString &name, QWidget *parent);
 
-    // The rows, top to bottom.
+    // The row widgets there are, top to bottom: those in view and a few around it.
     QList<MessageItem *> rows() const;
+    // The rows listed, with or without a widget.
+    int listedCount() const;
+
+    // How many entries a delete takes per transaction, the window answering between two. Process-wide; tests make
+    // it small to see a delete of several slices.
+    static void setDeleteSlice(int rows);
 
 private slots:
     void comboBoxChange(int index);
+    void slotsRowPressed();
 
 private:
     void reload() override;
     void resetFilters() override;
+    void markAll(bool marked) override;
     int markedCount() const override;
     bool isListEmpty() const override;
     bool deleteMarked() override;
     QStringList exportHeaders() const override;
     bool writeExport(WorkbookExport &out) override;
 
-    QList<int> markedIds() const;
+    MessageItem *makeRow(int index, QWidget *parent);
     // Each fills its filter with the names in the project now; names that cannot be read leave the last ones known
     // in place, to be read again once the project can be read. False when the read failed.
     bool fillNameFilters();
@@ -45,9 +58,10 @@ private:
     QtMaterialComboBox *comboBoxType = nullptr;
     QtMaterialComboBox *comboBoxStatus = nullptr;
     QtMaterialComboBox *comboBoxRoom = nullptr;
+    MessageLogRows *rowsArea = nullptr;
     // What each filter text takes to draw in the boxes' font, measured once.
     QHash<QString, int> textWidths;
-    QList<QPointer<MessageItem>> built;
+    MessageLogList list;
     // The type, status and room codes of the list shown: a list that cannot be read again for the same filters
     // stays as it is rather than giving way to nothing.
     QList<int> shownFilter;

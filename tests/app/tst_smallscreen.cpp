@@ -4,15 +4,19 @@
 // page's filter boxes show each of their texts whole, also after rooms were added since the first visit.
 
 #include "app/pagetable.h"
+#include "core/cppsqlite3db.h"
 #include "core/globals.h"
 #include "devicelink/broadcastsocket.h"
 #include "materialwidgets/qtmaterialgroupbox.h"
 #include "materialwidgets/qtmaterialscrollbar.h"
+#include "model/projectreadwatch.h"
+#include "pages/messages/pagemessage.h"
 #include "resources/stationresources.h"
 #include "shell/mainwindow.h"
 #include "shell/mydialog.h"
 #include "shell/pageids.h"
 #include "tests/support/messagemodel.h"
+#include "tests/support/otherprogram.h"
 #include "tests/support/privatenetwork.h"
 #include "tests/support/projectfixture.h"
 #include "tests/support/stationfixture.h"
@@ -52,6 +56,7 @@ private slots:
     void networkFieldsCanBeReached_data();
     void networkFieldsCanBeReached();
     void messageFiltersShowTheirTexts();
+    void messageFiltersBuiltUnderLockShowTheirTexts();
 
 private:
     MyDialog *show(const char *id);
@@ -179,6 +184,38 @@ void TestSmallScreen::messageFiltersShowTheirTexts()
     QTRY_COMPARE(room->count(), 3);
     QCOMPARE(room->itemText(2), QString("East Wing-Third Floor-Presidential Suite"));
     checkTextsFit(room);
+}
+
+void TestSmallScreen::messageFiltersBuiltUnderLockShowTheirTexts()
+{
+    // The page is built while another program holds the project: its boxes offer only their "all" choices until
+    // the names can be read, and show those whole meanwhile, as they show the names read afterwards.
+    ProjectReadWatch::station().setProbeInterval(10);
+    OtherProgram other(gDatabase.databaseName());
+    QVERIFY(other.holdExclusive());
+    PageMessage page("Message", "Message", nullptr);
+    page.resize(smallScreen);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    const char *const names[] = {"comboBoxType", "comboBoxStatus", "comboBoxRoom"};
+    for (const char *name : names) {
+        auto *box = page.findChild<QComboBox *>(name);
+        QVERIFY(box);
+        QCOMPARE(box->count(), 1);
+        checkTextsFit(box);
+        if (QTest::currentTestFailed())
+            return;
+    }
+
+    QVERIFY(other.release());
+    QTRY_COMPARE(page.findChild<QComboBox *>("comboBoxStatus")->count(), 6);
+    QTRY_VERIFY(page.findChild<QComboBox *>("comboBoxRoom")->count() > 1);
+    QCoreApplication::processEvents();
+    for (const char *name : names) {
+        checkTextsFit(page.findChild<QComboBox *>(name));
+        if (QTest::currentTestFailed())
+            return;
+    }
 }
 
 // As main() starts the station: scaled by the screen's dpi, unrounded.

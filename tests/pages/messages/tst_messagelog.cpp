@@ -3,6 +3,7 @@
 
 #include "core/cppsqlite3db.h"
 #include "core/globals.h"
+#include "core/sqltransaction.h"
 #include "devicelink/broadcastsocket.h"
 #include "materialwidgets/qtmaterialcombobox.h"
 #include "materialwidgets/qtmaterialdatetimeedit.h"
@@ -16,11 +17,15 @@
 #include "tests/pages/messages/stationpages.h"
 #include "tests/support/guestannounce.h"
 #include "tests/support/otherprogram.h"
+#include "tests/support/projectfixture.h"
 #include "tests/support/workbookreader.h"
 
+#include <QAbstractScrollArea>
 #include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
+#include <QTimer>
 
 using namespace messagefixture;
 
@@ -55,8 +60,49 @@ private slots:
     void dialogUnderLockShowsTheRowsLastNames();
     void dialogWithoutNamesReadsThemOnceReadable();
     void rowUnderLockKeepsItsNamesAndReadsAgain();
+    void longListMakesRowsOnlyInView();
+    void filterSwitchesWithAlarmsArriving();
+    void selectAllDeletesTheWholeListInSlices();
+    void exportTakesTheWholeList();
 
 private:
+    // Count rows of room A and room B in turn, service requests pending, the first one secondsAgo old and each
+    // next one ten seconds older; their ids, newest first.
+    QList<int> addMany(int count, qint64 secondsAgo)
+    {
+        QList<int> added;
+        SqlTransaction transaction;
+        if (!transaction.isOpen())
+            return added;
+        for (int i = 0; i < count; ++i) {
+            const bool inA = i % 2 == 0;
+            if (!guestfixture::addLogRow(serviceMessage, 0, 0, inA ? panelA : panelB, inA ? roomA : roomB,
+                                         now.addSecs(-secondsAgo - 10 * i).toString(timeFormat)))
+                return {};
+        }
+        if (!transaction.commit())
+            return {};
+        QSqlQuery q = gDatabase.querySql("select id from tbl_message_log order by id desc limit ?", {count});
+        // The first written is the newest.
+        while (q.next())
+            added.prepend(q.value(0).toInt());
+        return added;
+    }
+    QAbstractScrollArea *rowsArea() const { return logPage()->findChild<QAbstractScrollArea *>("canvasRows"); }
+    // The rows made are a view's worth and a few around it, 40 pixels high and 60 apart, in list order: the rows
+    // of a list of any length never pile up on one another.
+    void checkRowsInView()
+    {
+        const QList<MessageItem *> made = logPage()->rows();
+        const int view = rowsArea()->viewport()->height();
+        QVERIFY(view > 0);
+        QVERIFY2(made.size() <= view / 60 + 2 * 5 + 2, qPrintable(QString::number(made.size())));
+        for (int i = 0; i < made.size(); ++i) {
+            QCOMPARE(made.at(i)->height(), 40);
+            if (i > 0)
+                QCOMPARE(made.at(i)->y() - made.at(i - 1)->y(), 60);
+        }
+    }
     // The names the message dialog shows: room, panel, message.
     static QStringList formNames(const MessageDlg &dialog)
     {
@@ -133,6 +179,7 @@ void TestMessageLog::init()
 
 void TestMessageLog::cleanup()
 {
+    PageMessage::setDeleteSlice(500);
     MessageDlg::setExecHook({});
     pages.close();
 }
@@ -547,6 +594,137 @@ void TestMessageLog::rowUnderLockKeepsItsNamesAndReadsAgain()
 
     QVERIFY(other.release());
     QTRY_COMPARE(rowNames(*row), QStringList({"West-First-201", "panel 8", "Emergency", "processing"}));
+}
+
+void TestMessageLog::longListMakesRowsOnlyInView()
+{
+    const QList<int> many = addMany(2000, 1000);
+    QCOMPARE(many.size(), 2000);
+    pages.go("Message");
+    QCOMPARE(logPage()->listedCount(), 2005);
+    checkRowsInView();
+    QCOMPARE(rowIds().mid(0, 6), QList<int>({ids.at(4), ids.at(3), ids.at(2), ids.at(1), ids.at(0), many.at(0)}));
+
+    // The scroll bar tells the whole list's length.
+    QScrollBar *bar = rowsArea()->verticalScrollBar();
+    const int length = bar->maximum() + bar->pageStep();
+    QVERIFY2(length >= 2005 * 60 - 20 && length <= 2005 * 60 + 40, qPrintable(QString::number(length)));
+
+    // At the bottom: the oldest row of the list last, whole in view.
+    bar->setValue(bar->maximum());
+    checkRowsInView();
+    QCOMPARE(logPage()->rows().last()->messageInfo().id, many.last());
+    QVERIFY(logPage()->rows().last()->geometry().bottom() < rowsArea()->viewport()->height());
+
+    // A jump into the middle: the row at the top of the view is the list's row there.
+    bar->setValue(1000 * 60);
+    checkRowsInView();
+    MessageItem *top = nullptr;
+    for (MessageItem *row : logPage()->rows()) {
+        if (!top && row->y() >= 0)
+            top = row;
+    }
+    QVERIFY(top);
+    QVERIFY(top->y() < 60);
+    QCOMPARE(top->messageInfo().id, many.at(1000 - 5));
+
+    // And back to the top, by steps of a view, as staff scroll.
+    while (bar->value() > 0) {
+        bar->setValue(bar->value() - bar->pageStep());
+        checkRowsInView();
+    }
+    QCOMPARE(rowIds().first(), ids.at(4));
+}
+
+// The station once went down (its stack overflowed painting thousands of rows piled up in the view) when the
+// Room filter went from one room back to "All Rooms" while an alarm came in.
+void TestMessageLog::filterSwitchesWithAlarmsArriving()
+{
+    QCOMPARE(addMany(3000, 1000).size(), 3000);
+    pages.go("Message");
+    for (int i = 0; i < 20; ++i) {
+        const int room = i % 2 == 0 ? 1 : 0;
+        const int listed = room == 0 ? guestfixture::logRowCount() - 1
+                                     : projectfixture::rowCount("tbl_message_log", "room_id=?", {roomA}) - 1;
+        combo("comboBoxRoom")->setCurrentIndex(room);
+        // An alarm comes in: logged, announced, the alarm dialog shown over the page.
+        const int alarm = add(alarmMessage, 1, 0, panelA, roomA, 1);
+        guestannounce::announce(announcement(alarm, 1, 0));
+        // The window paints what the switch and the alarm changed at once, before any layout pass: the rows must
+        // be in their places already.
+        logPage()->window()->repaint();
+        checkRowsInView();
+        QCoreApplication::processEvents();
+        QCOMPARE(logPage()->listedCount(), listed);
+        checkRowsInView();
+        // The alarm came after the list: it is not in it.
+        QVERIFY(!rowIds().contains(alarm));
+    }
+    strip()->alarmDialog().hide();
+}
+
+void TestMessageLog::selectAllDeletesTheWholeListInSlices()
+{
+    const QList<int> many = addMany(1200, 1000);
+    QCOMPARE(many.size(), 1200);
+    PageMessage::setDeleteSlice(100);
+    pages.go("Message");
+    combo("comboBoxRoom")->setCurrentIndex(2); // room B: ids 4, 3, 2 and every second of many
+    QCOMPARE(logPage()->listedCount(), 603);
+    StationPages::pressLabel(logPage(), "labelDelete");
+    logPage()->findChild<QAbstractButton *>("pushButtonSelectAll")->click();
+    // One row is left out again.
+    MessageItem *kept = logPage()->rows().at(1);
+    QCOMPARE(kept->messageInfo().id, ids.at(3));
+    emit kept->signalsPressed();
+    QVERIFY(!kept->isChecked());
+    // Rows that come into view later are marked too.
+    QScrollBar *bar = rowsArea()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    for (MessageItem *row : logPage()->rows())
+        QVERIFY(row->isChecked());
+
+    // The window answers between the slices.
+    int turns = 0;
+    QTimer ticker;
+    ticker.setInterval(0);
+    connect(&ticker, &QTimer::timeout, [&turns] { ++turns; });
+    ticker.start();
+    StationPages::pressLabel(logPage(), "labelDelete");
+    ticker.stop();
+    QCOMPARE(pages.boxTexts, QStringList{"602 msgs will be deleted."});
+    QVERIFY(turns > 0);
+
+    // Every entry of the list but the one left out, in list order; room A's entries and the one outside the range
+    // stay.
+    QList<QPair<int, int>> removed;
+    removed << qMakePair(ids.at(4), 0) << qMakePair(ids.at(2), 0);
+    for (int i = 1; i < many.size(); i += 2)
+        removed << qMakePair(many.at(i), 0);
+    QCOMPARE(pages.removals, removed);
+    QCOMPARE(guestfixture::logRowCount(), 6 + 1200 - 602);
+    QCOMPARE(projectfixture::rowCount("tbl_message_log", "room_id=?", {roomB}), 1);
+    QCOMPARE(rowIds(), QList<int>{ids.at(3)});
+    QVERIFY(logPage()->findChild<QWidget *>("pushButtonCancel")->isHidden());
+}
+
+void TestMessageLog::exportTakesTheWholeList()
+{
+    const QList<int> many = addMany(300, 1000);
+    QCOMPARE(many.size(), 300);
+    pages.go("Message");
+    const QString path = QDir(pages.home.path()).filePath("all.xlsx");
+    pages.savePaths << path;
+    StationPages::pressLabel(logPage(), "labelExport");
+    QCOMPARE(pages.toasts, QStringList{"Exprot successfully"});
+    const workbookreader::Workbook book = workbookreader::read(path);
+    QVERIFY2(book.ok, qPrintable(book.error));
+    // The headers, then every entry of the list newest first, not only the rows in view.
+    QCOMPARE(book.rows.size(), 1 + 305);
+    QCOMPARE(book.values(1).at(0), now.addSecs(-200).toString(timeFormat));
+    QCOMPARE(book.values(6), QStringList({now.addSecs(-1000).toString(timeFormat), "East-Ground-101", "panel 7",
+                                          "Clean the room", "service message", "suspend", "", ""}));
+    QCOMPARE(book.values(305).at(0), now.addSecs(-1000 - 10 * 299).toString(timeFormat));
 }
 
 QTEST_MAIN(TestMessageLog)

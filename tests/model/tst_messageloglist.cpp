@@ -1,0 +1,246 @@
+// The message log page's list read a window at a time: whatever order its rows are asked for in, they are the rows
+// of the filter in the list's order (newest first, then by id); calls logged after the listing stay out of it; the
+// marks cover rows never read; a read that fails leaves the list as it was.
+
+#include "core/cppsqlite3db.h"
+#include "core/globals.h"
+#include "core/sqltransaction.h"
+#include "model/messageloglist.h"
+#include "tests/support/guestfixture.h"
+#include "tests/support/otherprogram.h"
+
+#include <QDateTime>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const char timeFormat[] = "yyyy-MM-dd HH:mm:ss";
+constexpr int rowsWritten = 537;
+
+} // namespace
+
+class TestMessageLogList : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void rowsComeInTheListsOrder_data();
+    void rowsComeInTheListsOrder();
+    void callsLoggedAfterTheListingStayOut();
+    void marksCoverRowsNeverRead();
+    void failedReadKeepsTheList();
+
+private:
+    MessageLogFilter everything() const
+    {
+        MessageLogFilter filter;
+        filter.from = now.addDays(-7).toString(timeFormat);
+        filter.to = now.toString(timeFormat);
+        return filter;
+    }
+    // The ids of the filter's rows in the list's order, read whole.
+    static QList<int> expectedIds(const MessageLogFilter &filter)
+    {
+        QString sql = "select id from tbl_message_log where recv_time>=? and recv_time<=?";
+        QVariantList values{filter.from, filter.to};
+        if (filter.type >= 0) {
+            sql += " and message_type=?";
+            values << filter.type;
+        }
+        if (filter.status >= 0) {
+            sql += " and message_status=?";
+            values << filter.status;
+        }
+        if (filter.roomId >= 0) {
+            sql += " and room_id=?";
+            values << filter.roomId;
+        }
+        QList<int> ids;
+        QSqlQuery q = gDatabase.querySql(sql + " order by recv_time desc, id desc", values);
+        while (q.next())
+            ids << q.value(0).toInt();
+        return ids;
+    }
+
+    QTemporaryDir home;
+    QDateTime now;
+};
+
+void TestMessageLogList::init()
+{
+    guestfixture::openFreshDatabase(home);
+    now = QDateTime::currentDateTime();
+    // Three calls a second, so that many share their time; types, statuses and rooms in turns of their own. One
+    // call lies before the range.
+    SqlTransaction transaction;
+    QVERIFY(transaction.isOpen());
+    for (int i = 0; i < rowsWritten; ++i)
+        QVERIFY(guestfixture::addLogRow(11 + i % 2, i % 2, i % 5 == 0 ? 3 : 0, 1 + i % 4, 1 + i % 3,
+                                        now.addSecs(-10 - (i * 7 % rowsWritten) / 3).toString(timeFormat)));
+    QVERIFY(guestfixture::addLogRow(11, 0, 0, 1, 1, now.addDays(-8).toString(timeFormat)));
+    QVERIFY(transaction.commit());
+}
+
+void TestMessageLogList::cleanup()
+{
+    gDatabase.close();
+}
+
+void TestMessageLogList::rowsComeInTheListsOrder_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("room");
+    QTest::addColumn<QList<int>>("asked"); // positions, in the order asked for; -1: every position from the top
+    const QList<int> down = {-1};
+    const QList<int> up = {536, 500, 450, 449, 400, 350, 300, 250, 200, 150, 100, 99, 50, 49, 0};
+    const QList<int> jumps = {400, 10, 536, 199, 200, 0, 351, 350, 120};
+    QTest::newRow("everything, down") << -1 << -1 << -1 << down;
+    QTest::newRow("everything, up") << -1 << -1 << -1 << up;
+    QTest::newRow("everything, jumps") << -1 << -1 << -1 << jumps;
+    QTest::newRow("room, jumps") << -1 << -1 << 2 << QList<int>({170, 3, 100, 50, 178});
+    QTest::newRow("type, up") << 1 << -1 << -1 << QList<int>({267, 200, 150, 100, 49, 0});
+    QTest::newRow("status, down") << -1 << 0 << -1 << down;
+    QTest::newRow("all three, jumps") << 0 << 0 << 3 << QList<int>({60, 5, 71, 0, 30});
+    QTest::newRow("none") << 1 << 3 << 2 << QList<int>({0});
+}
+
+void TestMessageLogList::rowsComeInTheListsOrder()
+{
+    QFETCH(int, type);
+    QFETCH(int, status);
+    QFETCH(int, room);
+    QFETCH(QList<int>, asked);
+    MessageLogFilter filter = everything();
+    filter.type = type;
+    filter.status = status;
+    filter.roomId = room;
+    const QList<int> expected = expectedIds(filter);
+    MessageLogList list;
+    QVERIFY(list.list(filter));
+    QCOMPARE(list.count(), expected.size());
+    if (asked == QList<int>{-1}) {
+        asked.clear();
+        for (int i = 0; i < expected.size(); ++i)
+            asked << i;
+    }
+    for (int index : asked) {
+        const std::optional<messageRecord> record = list.at(index);
+        if (index >= expected.size()) {
+            QVERIFY(!record);
+            continue;
+        }
+        QVERIFY2(record, qPrintable(QString::number(index)));
+        QCOMPARE(record->id, expected.at(index));
+    }
+    QVERIFY(!list.at(expected.size()));
+    QVERIFY(!list.readFailed());
+
+    // Read over from the top a slice at a time, as delete and export do.
+    QList<int> walked;
+    QVERIFY(list.forEachRow(37, [&walked](const QVector<messageRecord> &records) {
+        for (const messageRecord &record : records)
+            walked << record.id;
+        return true;
+    }));
+    QCOMPARE(walked, expected);
+}
+
+void TestMessageLogList::callsLoggedAfterTheListingStayOut()
+{
+    MessageLogList list;
+    QVERIFY(list.list(everything()));
+    const QList<int> listed = expectedIds(everything());
+    // Logged within the range, and newer than every row listed.
+    QVERIFY(guestfixture::addLogRow(12, 1, 0, 1, 1, now.toString(timeFormat)));
+    QCOMPARE(list.count(), listed.size());
+    for (int i = 0; i < listed.size(); i += 49)
+        QCOMPARE(list.at(i)->id, listed.at(i));
+    QList<int> walked;
+    QVERIFY(list.forEachRow(100, [&walked](const QVector<messageRecord> &records) {
+        for (const messageRecord &record : records)
+            walked << record.id;
+        return true;
+    }));
+    QCOMPARE(walked, listed);
+
+    // Listed again, it is there.
+    QVERIFY(list.list(everything()));
+    QCOMPARE(list.count(), listed.size() + 1);
+    QCOMPARE(list.at(0)->message_type, 1);
+}
+
+void TestMessageLogList::marksCoverRowsNeverRead()
+{
+    MessageLogFilter filter = everything();
+    filter.roomId = 1;
+    const QList<int> listed = expectedIds(filter);
+    MessageLogList list;
+    QVERIFY(list.list(filter));
+    // Every row but one, though only the first was read.
+    list.markAll(true);
+    const messageRecord second = *list.at(1);
+    list.setMarked(second, false);
+    QVERIFY(list.isMarked(*list.at(0)));
+    QVERIFY(!list.isMarked(second));
+    QCOMPARE(list.markedCount(), listed.size() - 1);
+    QList<int> marked;
+    QVERIFY(list.forMarked(7, [&marked](const QVector<int> &ids) {
+        if (ids.size() > 7)
+            return false;
+        marked += QList<int>(ids.cbegin(), ids.cend());
+        return true;
+    }));
+    QList<int> expected = listed;
+    expected.removeAt(1);
+    QCOMPARE(marked, expected);
+
+    // Only some rows, marked in any order: list order.
+    list.markAll(false);
+    const messageRecord last = *list.at(listed.size() - 1);
+    list.setMarked(last, true);
+    list.setMarked(second, true);
+    QCOMPARE(list.markedCount(), 2);
+    marked.clear();
+    QVERIFY(list.forMarked(7, [&marked](const QVector<int> &ids) {
+        marked += QList<int>(ids.cbegin(), ids.cend());
+        return true;
+    }));
+    QCOMPARE(marked, QList<int>({second.id, last.id}));
+
+    // A new listing starts unmarked.
+    QVERIFY(list.list(filter));
+    QCOMPARE(list.markedCount(), 0);
+}
+
+void TestMessageLogList::failedReadKeepsTheList()
+{
+    MessageLogList list;
+    QVERIFY(list.list(everything()));
+    const QList<int> listed = expectedIds(everything());
+    QCOMPARE(list.at(0)->id, listed.at(0));
+    // A refused read answers at once.
+    QVERIFY(gDatabase.execSql("PRAGMA busy_timeout=0"));
+    OtherProgram other(gDatabase.databaseName());
+    QVERIFY(other.holdExclusive());
+    MessageLogFilter alarms = everything();
+    alarms.type = 1;
+    QVERIFY(!list.list(alarms));
+    QCOMPARE(list.count(), listed.size());
+    QCOMPARE(list.filter().type, -1);
+    // The window held is still there; one not read yet cannot be had.
+    QCOMPARE(list.at(1)->id, listed.at(1));
+    QVERIFY(!list.at(300));
+    QVERIFY(list.readFailed());
+
+    QVERIFY(other.release());
+    QCOMPARE(list.at(300)->id, listed.at(300));
+    QVERIFY(!list.readFailed());
+}
+
+QTEST_MAIN(TestMessageLogList)
+#include "tst_messageloglist.moc"
