@@ -7,6 +7,7 @@
 #include "core/queryhelpers.h"
 #include "devicelink/broadcastsocket.h"
 #include "materialwidgets/qtmaterialiconbutton.h"
+#include "materialwidgets/qtmaterialstyle.h"
 #include "resources/stationresources.h"
 #include "shell/manageritem.h"
 #include "tests/support/guestannounce.h"
@@ -57,6 +58,7 @@ private slots:
     void messageLineIsReadWhenShownNotWhenPainted();
     void cardOutOfSightReadsItsLineWhenShownAgain();
     void messageLineKeepsItsNamesWhileTheProjectCannotBeRead();
+    void titleCutByTheGridEndsWithAnEllipsis();
     void clicksAndDelete();
 
 private:
@@ -604,6 +606,29 @@ void TestManagerItem::messageLineKeepsItsNamesWhileTheProjectCannotBeRead()
     QMetaObject::invokeMethod(&card, "onPoll");
     QCOMPARE(card.grab().toImage(), shown);
     QVERIFY(other.release());
+}
+
+void TestManagerItem::titleCutByTheGridEndsWithAnEllipsis()
+{
+    // A grid laid out for a wider screen than the window shows it: its last card sticks out of the view by 80 px.
+    const QString name = "East Wing of the Grand Hotel-Third Floor-Presidential Suite";
+    QWidget view;
+    view.resize(220, 160);
+    auto *card = new ManagerItem(RoomTile, 3, name, "photo_none", false, tileColor, 300, 160, &view);
+    card->move(0, 0);
+    const QRect titleBand(10, 10, 280, 30);
+    const QImage cut = card->grab().toImage();
+    // The title ends inside the view, the ellipsis at the cut: nothing of it is drawn where the view cuts the card.
+    QVERIFY(drawnIn(cut, QRect(150, titleBand.y(), 70, titleBand.height()), tileColor));
+    QVERIFY(!drawnIn(cut, QRect(222, titleBand.y(), 68, titleBand.height()), tileColor));
+    QFontMetrics metrics(QtMaterialStyle::instance().themeFont(8));
+    QVERIFY(metrics.elidedText(name, Qt::ElideRight, 210).endsWith(QChar(0x2026)));
+    QCOMPARE(card->name(), name);
+
+    // The whole card in view: the title runs on to the card's own edge.
+    view.resize(400, 160);
+    const QImage whole = card->grab().toImage();
+    QVERIFY(drawnIn(whole, QRect(222, titleBand.y(), 68, titleBand.height()), tileColor));
 }
 
 void TestManagerItem::clicksAndDelete()
