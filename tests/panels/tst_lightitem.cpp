@@ -612,14 +612,20 @@ void TestLightItem::wheelScrollsThePageUntilTheSliderIsFocused()
     SimulatedDevice *d = device(1, 38);
     LightItem *p = panel({row(LightDimmer, 1, 38, 1, 40)});
     QVERIFY(p);
-    // The panel on a page taller than the window, as the Lighting page shows it among the other rooms' lights.
+    // The panel on a page taller than the window, as the Lighting page shows it among the other rooms' lights: in
+    // its room card's sideways row, itself on the page that scrolls up and down.
     auto *canvas = new QtMaterialCanvas(host.data());
     canvas->setGeometry(host->rect());
     auto *content = new QWidget;
     content->setFixedSize(560, 2000);
-    p->setParent(content);
-    p->move(20, 40);
+    auto *row = new QtMaterialCanvas(Qt::Horizontal, content);
+    row->setGeometry(0, 20, 560, 360);
+    auto *panels = new QWidget;
+    panels->setFixedSize(1100, 340);
+    p->setParent(panels);
+    p->move(20, 10);
     p->show();
+    row->setWidget(panels);
     canvas->setWidget(content);
     canvas->show();
     host->activateWindow();
@@ -641,6 +647,7 @@ void TestLightItem::wheelScrollsThePageUntilTheSliderIsFocused()
     // Scrolling by the wheel: the page moves, the light keeps its level, nothing waits to be sent.
     turnWheel();
     QVERIFY(canvas->verticalScrollBar()->value() > 0);
+    QCOMPARE(row->horizontalScrollBar()->value(), 0);
     QCOMPARE(slider->value(), 40);
     QCOMPARE(p->deviceInfo().brightness[0], 40);
     QVERIFY(!p->controlRuns());
