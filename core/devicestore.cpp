@@ -349,6 +349,23 @@ StoreRead<QString> readPanelRemark(int panelId)
     return remark->value_or(QString());
 }
 
+StoreRead<QHash<int, QString>> panelRemarks()
+{
+    const StoreRead<QVector<QPair<int, QString>>> rows = readStoreRows<QVector<QPair<int, QString>>>(
+        "select panel_id,panel_remark from tbl_panel order by rowid", {}, [](const QSqlQuery &query) {
+            return qMakePair(query.value(0).toInt(), queryColumnText(query, "panel_remark"));
+        });
+    if (!rows.ok())
+        return StoreFailure{rows.error()};
+    QHash<int, QString> remarks;
+    remarks.reserve(rows->size());
+    for (const QPair<int, QString> &row : *rows) {
+        if (!remarks.contains(row.first))
+            remarks.insert(row.first, row.second);
+    }
+    return remarks;
+}
+
 namespace {
 
 // The wall panels by bus address, read once and kept while tbl_panel stays as it was: the guest call intake looks a

@@ -150,6 +150,8 @@ StoreRead<std::optional<StoredPanel>> readPanel(int roomId, int panelId);
 StoreRead<std::optional<StoredPanel>> panelAddress(int panelId);
 // The name of the panel of that panel_id; empty when there is none.
 StoreRead<QString> readPanelRemark(int panelId);
+// The name of every panel of the project by panel_id, as readPanelRemark finds it (the first row of an id).
+StoreRead<QHash<int, QString>> panelRemarks();
 // The panel at that bus address (panel id and room id filled; the first row when several share it). The guest
 // call intake runs it for every frame of a burst: the panels are read once and kept in memory until tbl_panel
 // changes (CppSQLite3DB::tableVersion).

@@ -3,11 +3,48 @@
 #include "devicelink/broadcastsocket.h"
 #include "devicelink/messagerecords.h"
 
+#include <QStringList>
+
+namespace {
+
+struct Episode
+{
+    int depth = 0;
+    // The texts toasted since the outermost episode began.
+    QStringList toasted;
+};
+
+Episode &episode()
+{
+    static Episode current;
+    return current;
+}
+
+} // namespace
+
 namespace StationHub {
 
 void toast(const QString &text)
 {
+    Episode &current = episode();
+    if (current.depth > 0) {
+        if (current.toasted.contains(text))
+            return;
+        current.toasted << text;
+    }
     emit gBroadcastSocket.signalsInformation(text);
+}
+
+ToastEpisode::ToastEpisode()
+{
+    ++episode().depth;
+}
+
+ToastEpisode::~ToastEpisode()
+{
+    Episode &current = episode();
+    if (--current.depth == 0)
+        current.toasted.clear();
 }
 
 void navigate(const QString &id, const QString &name, const QString &prm1, const QString &prm2)

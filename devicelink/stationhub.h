@@ -13,8 +13,21 @@ struct messageRecord;
 
 namespace StationHub {
 
-// A status text to show as a toast in the main window (signalsInformation).
+// A status text to show as a toast in the main window (signalsInformation). Within a ToastEpisode the same text
+// is sent once.
 void toast(const QString &text);
+
+// One piece of work whose parts may each meet the same trouble, such as entering a page whose name, lists and tabs
+// each find the project locked: while one lives, a text already toasted is not toasted again, so staff are told
+// once ("Read failed!"), not once per part. Episodes may nest; the outermost one ends it.
+class ToastEpisode
+{
+public:
+    ToastEpisode();
+    ~ToastEpisode();
+    ToastEpisode(const ToastEpisode &) = delete;
+    ToastEpisode &operator=(const ToastEpisode &) = delete;
+};
 // Asks for the page id (trPageId(PageId::...)) to be shown with this name and these parameters
 // (signalsPageIdChanged).
 void navigate(const QString &id, const QString &name, const QString &prm1 = QString(), const QString &prm2 = QString());

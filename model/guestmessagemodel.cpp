@@ -6,6 +6,7 @@
 #include "core/roomname.h"
 #include "devicelink/broadcastsocket.h"
 #include "model/guestmessagefilter.h"
+#include "model/messagenamebook.h"
 #include "model/projectreadwatch.h"
 
 #include <QDate>
@@ -157,7 +158,7 @@ QString GuestMessage::recvDay() const
     return QString::asprintf("%04d-%02d-%02d", int(date / 10000), int(date / 100 % 100), int(date % 100));
 }
 
-GuestMessageModel::GuestMessageModel(QObject *parent) : QAbstractListModel(parent)
+GuestMessageModel::GuestMessageModel(QObject *parent) : QAbstractListModel(parent), book(new MessageNameBook(this))
 {
     registerMessageRecordTypes();
     connect(&gBroadcastSocket, &BroadcastSocket::signalsUpdateMessage, this, &GuestMessageModel::updateRecord);
@@ -430,16 +431,22 @@ GuestMessageNames GuestMessageModel::names(int row) const
                     break;
                 }
             }
+            // Never read for this panel and message: as the book read ahead knows them.
+            if (!read.hasDefinition)
+                book->fill(message.record(), read);
             if (!read.hasDefinition)
                 return read;
         } else {
             found = messageNames.insert(key, read);
+            book->readSoon(message.record());
         }
         if (failed) {
             const auto room = roomNames.constFind(message.roomId);
             if (room != roomNames.cend()) {
                 read.roomName = room.value().name;
                 read.roomOwnNameAt = room.value().ownNameAt;
+            } else {
+                book->fillRoom(message.roomId, read);
             }
             return read;
         }
@@ -453,6 +460,7 @@ GuestMessageNames GuestMessageModel::names(int row) const
         if (parts.failed) {
             noteNamesFailed();
             shown.readFailed = true;
+            book->fillRoom(message.roomId, shown);
             return shown;
         }
         room = roomNames.insert(message.roomId, roomLabelOf(parts));
@@ -619,6 +627,7 @@ void GuestMessageModel::clear()
     rowById.clear();
     roomNames.clear();
     messageNames.clear();
+    book->forget();
     dayLoaded.clear();
     shownDay.clear();
     endResetModel();
@@ -718,6 +727,7 @@ template <typename Match> void GuestMessageModel::namesChangedWhere(Match matche
 
 void GuestMessageModel::nameChanged(NamedKind kind, int id)
 {
+    book->markStale();
     switch (kind) {
     case NamedKind::Room:
         roomNames.remove(id);

@@ -22,6 +22,7 @@
 
 struct RoomNameParts;
 class GuestMessageFilter;
+class MessageNameBook;
 
 // One row of the model: the record as stored, packed.
 struct GuestMessage
@@ -198,5 +199,8 @@ private:
     mutable QHash<NamesKey, GuestMessageNames> messageNames;
     // Names could not be read since the project last answered.
     mutable bool namesOwed = false;
+    // Every name of the project, read ahead: what a row whose names were never read shows while the project
+    // cannot be read (a call kept during another program's lock).
+    MessageNameBook *book;
     QHash<int, QVector<GuestMessageFilter *>> roomFilters;
 };

@@ -7,6 +7,7 @@
 #include "core/hostaddress.h"
 #include "core/projectlist.h"
 #include "devicelink/broadcastsocket.h"
+#include "devicelink/stationhub.h"
 #include "materialwidgets/qtmaterialcanvas.h"
 #include "materialwidgets/qtmaterialgroupbox.h"
 #include "materialwidgets/qtmaterialsnackbar.h"
@@ -180,6 +181,8 @@ void MainWindow::slotsPageIdChanged(QString id, QString name, QString prm1, QStr
     // one stops where it is: carrying on would show a second page and enter it with stale parameters.
     const quint64 request = ++navigationRequest;
     auto superseded = [this, request] { return request != navigationRequest; };
+    // Entering a page is one episode: a page whose parts each find the project locked says so once.
+    const StationHub::ToastEpisode entering;
 
     createPage(id, name);
     emit gBroadcastSocket.signalsPageCurrent(id, name, prm1, prm2);

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -269,6 +270,18 @@ QString ManagerItem::picturePathOf(int type, const QString &iconName)
     }
 }
 
+int ManagerItem::shownWidth() const
+{
+    // The card's right edge as far as its parents leave it on screen, each cutting off what lies outside it.
+    int right = width();
+    QPoint offset(0, 0);
+    for (const QWidget *w = this; !w->isWindow() && w->parentWidget(); w = w->parentWidget()) {
+        offset += w->pos();
+        right = qMin(right, w->parentWidget()->width() - offset.x());
+    }
+    return right;
+}
+
 void ManagerItem::paintEvent(QPaintEvent *event)
 {
     DynamicWidget::paintEvent(event);
@@ -319,7 +332,16 @@ void ManagerItem::paintEvent(QPaintEvent *event)
     painter.setFont(QtMaterialStyle::instance().themeFont(8));
     painter.setPen(Qt::white);
     if (m_type == RoomTemplateTile || m_type == RoomTile || m_type == View3DTile || m_type == MoodTile) {
-        const QString text = painter.fontMetrics().elidedText(m_name, Qt::ElideRight, w - 10);
+        // A grid laid out for the screen's width may be wider than the window shows it (a small screen): a card at
+        // its edge is cut there, and its title then ends with an ellipsis at the cut, not in the middle of a letter.
+        const int shownRight = qMin(w, shownWidth());
+        // A cut that moved since the title was drawn (a parent grew) leaves the old ellipsis outside this paint's
+        // region: the whole title is drawn again.
+        const QRect titleBand(0, 0, w, 40);
+        if (shownRight != m_titleRight && m_titleRight >= 0 && !event->region().contains(titleBand))
+            update(titleBand);
+        m_titleRight = shownRight;
+        const QString text = painter.fontMetrics().elidedText(m_name, Qt::ElideRight, shownRight - 10);
         painter.drawText(QRect(10, 10, w - 10, h - 10), Qt::AlignLeft | Qt::AlignTop, text);
     } else {
         const QString text = painter.fontMetrics().elidedText(m_name, Qt::ElideRight, w);

@@ -102,6 +102,8 @@ private:
     // Takes the line of the message on show (its definition's text and picture) from the model, or clears it, then
     // repaints.
     void showMessageLine();
+    // How much of the card's width, from its left edge, its parents show (all of it unless a parent cuts it off).
+    int shownWidth() const;
     void paintMessageLine(QPainter &painter);
 
     int m_type;
@@ -120,6 +122,8 @@ private:
         QString picture;
     };
     MessageLine m_line;
+    // Where the title was last cut (shownWidth), -1 before the first paint.
+    int m_titleRight = -1;
     // The line was not read while the card was out of sight: it is read when the card shows again.
     bool m_lineStale = false;
     QTimer m_rotationTimer;

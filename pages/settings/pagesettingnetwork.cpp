@@ -188,6 +188,9 @@ PageSettingNetwork::PageSettingNetwork(const QString &id, const QString &name, Q
     canvas->setObjectName("canvasFields");
     canvas->setWidget(fields);
     canvas->setWidgetResizable(true);
+    // The canvas paints the page's colour behind the fields; filled with its own window colour (the scroll area
+    // turns that on) the form would be a light grey panel under the white captions.
+    fields->setAutoFillBackground(false);
     if (auto *bar = qobject_cast<QtMaterialScrollBar *>(canvas->verticalScrollBar()))
         bar->setHideOnMouseOut(false);
     // A form is scrolled by its bar and the wheel, not dragged: a press goes to the field at once (a locked one

@@ -1,7 +1,8 @@
 // The station on a small screen: 1366 x 768 pixels at 100 dpi, which the station, scaling by 100/96 as main() has
 // it do, lays out in a window of 1311 x 737 of its own pixels. The real main window shows each page as a user
-// reaches it; every field of the network page can be scrolled into view under a drawn scroll bar, and the message
-// page's filter boxes show each of their texts whole, also after rooms were added since the first visit.
+// reaches it; every field of the network page can be scrolled into view under a drawn scroll bar, its captions stand
+// out from the panel behind them, and the message page's filter boxes show each of their texts whole, also after
+// rooms were added since the first visit.
 
 #include "app/pagetable.h"
 #include "core/cppsqlite3db.h"
@@ -24,11 +25,16 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHash>
+#include <QLabel>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyleOptionComboBox>
+#include <QtMath>
 #include <QtTest>
+
+#include <cmath>
 
 namespace {
 
@@ -44,6 +50,39 @@ int textRoom(QComboBox *box)
     return box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box).width() - 2;
 }
 
+// The relative luminance of a colour on screen, as the contrast of text and background is reckoned from it.
+double luminance(const QColor &colour)
+{
+    auto linear = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+}
+
+// How far apart two colours stand for a reader: 1 (the same) to 21 (black on white).
+double contrast(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+}
+
+// The colour that covers most of area: the background a caption's letters stand on.
+QColor commonest(const QImage &image, const QRect &area)
+{
+    QHash<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            ++counts[image.pixel(x, y)];
+    QRgb best = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            best = it.key();
+        }
+    }
+    return QColor::fromRgb(best);
+}
+
 } // namespace
 
 class TestSmallScreen : public QObject
@@ -57,6 +96,7 @@ private slots:
     void networkFieldsCanBeReached();
     void messageFiltersShowTheirTexts();
     void messageFiltersBuiltUnderLockShowTheirTexts();
+    void networkCaptionsCanBeRead();
 
 private:
     MyDialog *show(const char *id);
@@ -216,6 +256,34 @@ void TestSmallScreen::messageFiltersBuiltUnderLockShowTheirTexts()
         if (QTest::currentTestFailed())
             return;
     }
+}
+
+void TestSmallScreen::networkCaptionsCanBeRead()
+{
+    MyDialog *page = show(PageId::NetworkSetting);
+    QVERIFY(page);
+    QWidget *fields = page->findChild<QWidget *>("networkFields");
+    QVERIFY(fields);
+    const QList<QLabel *> captions = fields->findChildren<QLabel *>();
+    QVERIFY(captions.size() >= 5);
+    // As the window shows the page: each caption's letters against the panel around them, 4.5 : 1 at the least.
+    const QImage shown = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const qreal ratio = shown.devicePixelRatio();
+    int checked = 0;
+    for (QLabel *caption : captions) {
+        if (caption->text().isEmpty() || caption->visibleRegion().isEmpty())
+            continue;
+        ++checked;
+        const QRect at(caption->mapTo(window.data(), QPoint(0, 0)), caption->size());
+        const QRect pixels(QPoint(qCeil(at.left() * ratio), qCeil(at.top() * ratio)),
+                           QPoint(qFloor(at.right() * ratio), qFloor(at.bottom() * ratio)));
+        const QColor panel = commonest(shown, pixels & shown.rect());
+        const QColor letters = caption->palette().color(QPalette::WindowText);
+        QVERIFY2(contrast(letters, panel) >= 4.5, qPrintable(QString("\"%1\": %2 on %3, %4 : 1")
+                                                                 .arg(caption->text(), letters.name(), panel.name())
+                                                                 .arg(contrast(letters, panel), 0, 'f', 2)));
+    }
+    QVERIFY(checked >= 3);
 }
 
 // As main() starts the station: scaled by the screen's dpi, unrounded.

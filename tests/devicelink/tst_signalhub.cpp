@@ -24,6 +24,7 @@ private slots:
     void recordLayouts();
     void facesEmitTheHubsSignals();
     void facesListenWhileTheirContextLives();
+    void oneToastPerEpisode();
 };
 
 void TestSignalHub::declarationOrder()
@@ -283,6 +284,38 @@ void TestSignalHub::facesListenWhileTheirContextLives()
     emit gBroadcastSocket.signalsPageLeave("Edit Room");
     emit gBroadcastSocket.signalsProjectStateChanged("Other");
     QVERIFY(heard.isEmpty());
+}
+
+void TestSignalHub::oneToastPerEpisode()
+{
+    QSignalSpy info(&gBroadcastSocket, &BroadcastSocket::signalsInformation);
+    {
+        // Three parts of one piece of work meet the same lock, one of them something else too, and a part that
+        // is an episode of its own inside it adds nothing new.
+        StationHub::ToastEpisode entry;
+        StationHub::toast("Read failed!");
+        StationHub::toast("Read failed!");
+        StationHub::toast("Save failed!");
+        {
+            StationHub::ToastEpisode part;
+            StationHub::toast("Read failed!");
+        }
+        StationHub::toast("Read failed!");
+    }
+    QCOMPARE(info.size(), 2);
+    QCOMPARE(info.at(0), QVariantList({QString("Read failed!")}));
+    QCOMPARE(info.at(1), QVariantList({QString("Save failed!")}));
+
+    // Once the episode is over, the next piece of work that meets it says so again; outside any episode every
+    // text is told.
+    info.clear();
+    {
+        StationHub::ToastEpisode next;
+        StationHub::toast("Read failed!");
+    }
+    StationHub::toast("Read failed!");
+    StationHub::toast("Read failed!");
+    QCOMPARE(info.size(), 3);
 }
 
 QTEST_GUILESS_MAIN(TestSignalHub)

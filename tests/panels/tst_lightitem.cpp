@@ -4,6 +4,7 @@
 
 #include "core/cppsqlite3db.h"
 #include "core/globals.h"
+#include "materialwidgets/qtmaterialcanvas.h"
 #include "materialwidgets/qtmaterialiconbutton.h"
 #include "model/devicerecordloaders.h"
 #include "panels/colorlabel.h"
@@ -18,7 +19,12 @@
 #include "tests/support/testenv.h"
 
 #include <QAbstractSlider>
+#include <QApplication>
 #include <QLabel>
+#include <QScrollBar>
+#include <QSpontaneKeyEvent>
+#include <QWheelEvent>
+#include <QWindow>
 #include <QtTest>
 
 using namespace projectfixture;
@@ -72,6 +78,7 @@ private slots:
     void deferredSliderFrame();
     void deferredSliderWithRealTicks();
     void waitingSliderFrameGoesOutOnAnotherControl();
+    void wheelScrollsThePageUntilTheSliderIsFocused();
     void pageChangeDropsTheControl();
     void dt8ColourTemperature();
     void hsbColourDialogAndReply();
@@ -598,6 +605,69 @@ void TestLightItem::waitingSliderFrameGoesOutOnAnotherControl()
     QMetaObject::invokeMethod(dimmer, "slotsLightStatus", Q_ARG(int, 100));
     QVERIFY(panelbus::settle(*d));
     QCOMPARE(panelbus::framesTo(*d), QStringList({"0031:" + hex({2, 45, 0, 0})}));
+}
+
+void TestLightItem::wheelScrollsThePageUntilTheSliderIsFocused()
+{
+    SimulatedDevice *d = device(1, 38);
+    LightItem *p = panel({row(LightDimmer, 1, 38, 1, 40)});
+    QVERIFY(p);
+    // The panel on a page taller than the window, as the Lighting page shows it among the other rooms' lights: in
+    // its room card's sideways row, itself on the page that scrolls up and down.
+    auto *canvas = new QtMaterialCanvas(host.data());
+    canvas->setGeometry(host->rect());
+    auto *content = new QWidget;
+    content->setFixedSize(560, 2000);
+    auto *row = new QtMaterialCanvas(Qt::Horizontal, content);
+    row->setGeometry(0, 20, 560, 360);
+    auto *panels = new QWidget;
+    panels->setFixedSize(1100, 340);
+    p->setParent(panels);
+    p->move(20, 10);
+    p->show();
+    row->setWidget(panels);
+    canvas->setWidget(content);
+    canvas->show();
+    host->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(host.data()));
+    auto *slider = p->findChild<LightSliderCtrl *>("brightnessSlider")->findChild<QAbstractSlider *>("slider");
+    QVERIFY(slider);
+    QCOMPARE(slider->value(), 40);
+    // A notch of the wheel as the display server hands it to the window (a spontaneous event, which the application
+    // hands on to a parent while a widget ignores it), over the slider's middle.
+    auto turnWheel = [&] {
+        const QPoint at = slider->mapTo(host.data(), slider->rect().center());
+        QWheelEvent event(QPointF(at), QPointF(host->mapToGlobal(at)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QSpontaneKeyEvent::setSpontaneous(&event);
+        // As the test library hands on its own spontaneous events: sendEvent would mark it as the station's own.
+        qApp->notify(host->windowHandle(), &event);
+    };
+
+    // Scrolling by the wheel: the page moves, the light keeps its level, nothing waits to be sent.
+    turnWheel();
+    QVERIFY(canvas->verticalScrollBar()->value() > 0);
+    QCOMPARE(row->horizontalScrollBar()->value(), 0);
+    QCOMPARE(slider->value(), 40);
+    QCOMPARE(p->deviceInfo().brightness[0], 40);
+    QVERIFY(!p->controlRuns());
+    QVERIFY(!p->hasPendingTick());
+    QVERIFY(panelbus::settle(*d));
+    QCOMPARE(panelbus::framesTo(*d), QStringList());
+
+    // Picked by staff, the slider takes the wheel, and its level goes out as a dragged one does.
+    canvas->verticalScrollBar()->setValue(0);
+    slider->setFocus(Qt::MouseFocusReason);
+    QVERIFY(slider->hasFocus());
+    turnWheel();
+    QCOMPARE(canvas->verticalScrollBar()->value(), 0);
+    const int level = slider->value();
+    QVERIFY(level != 40);
+    QVERIFY(p->controlRuns());
+    p->slotsSetStatus();
+    QTRY_VERIFY(p->isRefreshFinished());
+    QVERIFY(panelbus::settle(*d));
+    QCOMPARE(panelbus::framesTo(*d), QStringList({"0031:" + hex({1, level, 0, 0})}));
 }
 
 void TestLightItem::pageChangeDropsTheControl()

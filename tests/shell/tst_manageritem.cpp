@@ -7,6 +7,7 @@
 #include "core/queryhelpers.h"
 #include "devicelink/broadcastsocket.h"
 #include "materialwidgets/qtmaterialiconbutton.h"
+#include "materialwidgets/qtmaterialstyle.h"
 #include "resources/stationresources.h"
 #include "shell/manageritem.h"
 #include "tests/support/guestannounce.h"
@@ -57,6 +58,8 @@ private slots:
     void messageLineIsReadWhenShownNotWhenPainted();
     void cardOutOfSightReadsItsLineWhenShownAgain();
     void messageLineKeepsItsNamesWhileTheProjectCannotBeRead();
+    void keptAlarmNeverShownBeforeHasItsLineDuringALock();
+    void titleCutByTheGridEndsWithAnEllipsis();
     void clicksAndDelete();
 
 private:
@@ -604,6 +607,68 @@ void TestManagerItem::messageLineKeepsItsNamesWhileTheProjectCannotBeRead()
     QMetaObject::invokeMethod(&card, "onPoll");
     QCOMPARE(card.grab().toImage(), shown);
     QVERIFY(other.release());
+}
+
+void TestManagerItem::keptAlarmNeverShownBeforeHasItsLineDuringALock()
+{
+    // A service request of room 3 is shown while the project can be read.
+    addTodaysRow(11, 0, 7, 3);
+    ManagerItem::setRotationInterval(3600000);
+    ManagerItem shown(RoomTile, 3, "", "photo_none", false, tileColor, 300, 160, nullptr);
+    track(shown);
+    ManagerItem card(RoomTile, 4, "", "photo_none", false, tileColor, 300, 160, nullptr);
+    track(card);
+    ManagerItem::setRotationInterval(20);
+    QMetaObject::invokeMethod(&shown, "onPoll");
+    QVERIFY(drawnIn(shown.grab().toImage(), QRect(50, 129, 235, 30), tileColor));
+    QCoreApplication::sendPostedEvents();
+    const QImage empty = card.grab().toImage();
+    QVERIFY(!drawnIn(empty, QRect(50, 129, 235, 30), tileColor));
+
+    // Another program holds the project when an alarm of room 4 comes, of a panel and message no card has shown:
+    // the call is kept, and its card shows its line in the alarm colour all the same.
+    OtherProgram other(gDatabase.databaseName());
+    QVERIFY(other.holdExclusive());
+    universalSwitchMessage call = appendMsg(0, 4, 0);
+    call.message_id = 12;
+    call.message_type = 1;
+    call.panel_id = 8;
+    guestannounce::announce(call);
+    QCOMPARE(card.currentMessageIndex(), 0);
+    const QImage during = card.grab().toImage();
+    QVERIFY(drawnIn(during, QRect(50, 129, 235, 30), tileColor));
+    QVERIFY(other.release());
+
+    // It is the line the card shows for the call once the project can be read.
+    ManagerItem reference(RoomTile, 4, "", "photo_none", false, tileColor, 300, 160, nullptr);
+    track(reference);
+    QMetaObject::invokeMethod(&reference, "onPoll");
+    QCOMPARE(reference.currentMessageIndex(), 0);
+    QCOMPARE(during.convertToFormat(QImage::Format_RGB32),
+             reference.grab().toImage().convertToFormat(QImage::Format_RGB32));
+}
+
+void TestManagerItem::titleCutByTheGridEndsWithAnEllipsis()
+{
+    // A grid laid out for a wider screen than the window shows it: its last card sticks out of the view by 80 px.
+    const QString name = "East Wing of the Grand Hotel-Third Floor-Presidential Suite";
+    QWidget view;
+    view.resize(220, 160);
+    auto *card = new ManagerItem(RoomTile, 3, name, "photo_none", false, tileColor, 300, 160, &view);
+    card->move(0, 0);
+    const QRect titleBand(10, 10, 280, 30);
+    const QImage cut = card->grab().toImage();
+    // The title ends inside the view, the ellipsis at the cut: nothing of it is drawn where the view cuts the card.
+    QVERIFY(drawnIn(cut, QRect(150, titleBand.y(), 70, titleBand.height()), tileColor));
+    QVERIFY(!drawnIn(cut, QRect(222, titleBand.y(), 68, titleBand.height()), tileColor));
+    QFontMetrics metrics(QtMaterialStyle::instance().themeFont(8));
+    QVERIFY(metrics.elidedText(name, Qt::ElideRight, 210).endsWith(QChar(0x2026)));
+    QCOMPARE(card->name(), name);
+
+    // The whole card in view: the title runs on to the card's own edge.
+    view.resize(400, 160);
+    const QImage whole = card->grab().toImage();
+    QVERIFY(drawnIn(whole, QRect(222, titleBand.y(), 68, titleBand.height()), tileColor));
 }
 
 void TestManagerItem::clicksAndDelete()

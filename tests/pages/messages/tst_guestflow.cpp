@@ -60,6 +60,7 @@ private slots:
     void alarmsNotStoredAreShownMarked();
     void alarmsDuringALockReachTheDialogAfterIt_data();
     void alarmsDuringALockReachTheDialogAfterIt();
+    void keptAlarmShowsItsTypeRoomAndTimeDuringALock();
 
 private:
     MessageBar *strip() const { return qobject_cast<MessageBar *>(window->messageStrip()); }
@@ -513,6 +514,53 @@ void TestGuestFlow::alarmsDuringALockReachTheDialogAfterIt()
         dialog.findChild<QAbstractButton *>("pushButtonNext")->click();
     }
     testmessages::calls().setRetryInterval(3000);
+}
+
+void TestGuestFlow::keptAlarmShowsItsTypeRoomAndTimeDuringALock()
+{
+    GuestRequests::forgetUnsaved("a test starts");
+    testmessages::model().clear();
+    strip()->alarmDialog().clearRecords();
+    GuestRequests::setRetryInterval(tick);
+    testmessages::model().setNameRetryInterval(tick);
+    // Before the lock: an alarm of room A, stored and shown, and a service request of room B still in its
+    // debounce. The station has looked up both panels and the alarm switch, but has shown nothing of room B.
+    panel->sendSwitch(alarmSwitch, 1);
+    QTRY_COMPARE(strip()->rowCount(), 1);
+    QTRY_VERIFY(strip()->rowWidget(0) && strip()->rowWidget(0)->textCells().size() == 6);
+    otherPanel->sendSwitch(serviceSwitch, 1);
+    flushStation();
+    QCOMPARE(strip()->rowCount(), 1);
+
+    // Another program takes the project; room B's panel raises the alarm. The call is kept, and its row says
+    // what it is, where and when, though none of its names could be read.
+    {
+        OtherProgram other(gDatabase.databaseName());
+        QVERIFY(other.holdExclusive());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("guest call not stored .*"));
+        otherPanel->sendSwitch(alarmSwitch, 1);
+        QTRY_COMPARE(strip()->rowCount(), 2);
+        QVERIFY(strip()->rows().message(1).identified());
+        // The strip's own row, and one made afresh for the call, as a row scrolled into view is.
+        const MessageItem fresh(&testmessages::model(), strip()->rows().keyAt(1), nullptr);
+        for (const MessageItem *row : {static_cast<const MessageItem *>(strip()->rowWidget(1)), &fresh}) {
+            QVERIFY(row);
+            QCOMPARE(row->messageInfo().id, 0);
+            QCOMPARE(row->textColor(), QColor(227, 81, 81));
+            QVERIFY(!row->picturePath().isEmpty());
+            const QList<MessageItem::TextCell> cells = row->textCells();
+            QCOMPARE(cells.size(), 6);
+            QCOMPARE(cells.at(0).text, GuestRequests::timeText(clock));
+            QCOMPARE(cells.at(1).text, QString("West-First-201"));
+            QCOMPARE(cells.at(2).text, QString("panel 8"));
+            QCOMPARE(cells.at(3).text, QString("Emergency"));
+            QCOMPARE(cells.at(4).text, QString("alarm message"));
+            QCOMPARE(cells.at(5).text, QString("not saved"));
+        }
+        QVERIFY(other.release());
+    }
+    QTRY_COMPARE(GuestRequests::unsavedCount(), 0);
+    GuestRequests::setRetryInterval(3000);
 }
 
 QTEST_MAIN(TestGuestFlow)

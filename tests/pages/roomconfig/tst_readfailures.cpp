@@ -88,6 +88,8 @@ private slots:
     void editorEnteredUnderLockWritesNothing();
     void listReadUnderLockSaysSo_data();
     void listReadUnderLockSaysSo();
+    void editorEnteredUnderLockSaysSoOnce_data();
+    void editorEnteredUnderLockSaysSoOnce();
 
 private:
     void go(const QString &id, const QString &prm1 = QString(), const QString &prm2 = QString())
@@ -268,6 +270,38 @@ void TestReadFailures::listReadUnderLockSaysSo()
     go(pageId, prm1, "1");
     QCOMPARE(toasts, QStringList());
     QVERIFY(!grids.first()->tiles().isEmpty());
+}
+
+void TestReadFailures::editorEnteredUnderLockSaysSoOnce_data()
+{
+    QTest::addColumn<QString>("pageId");
+    // Its name and picture, and the list or switch of every tab.
+    QTest::newRow("room editor") << "Edit Room";
+    // Its name and picture, its lights and its panels.
+    QTest::newRow("template editor") << "Edit Template";
+}
+
+void TestReadFailures::editorEnteredUnderLockSaysSoOnce()
+{
+    // Every part of the editor finds the project locked; staff are told once that it could not be read.
+    QFETCH(QString, pageId);
+    {
+        ProjectLock lock(gDatabase.databaseName());
+        QVERIFY(lock.held());
+        go(pageId, "1", "1");
+        QVERIFY(window->page(pageId)->isVisible());
+        QCOMPARE(toasts.count("Read failed!"), 1);
+    }
+
+    // Entered again under a new lock, it is a new episode, told again.
+    go("Setting");
+    toasts.clear();
+    {
+        ProjectLock again(gDatabase.databaseName());
+        QVERIFY(again.held());
+        go(pageId, "1", "1");
+        QCOMPARE(toasts.count("Read failed!"), 1);
+    }
 }
 
 QTEST_MAIN(TestReadFailures)
