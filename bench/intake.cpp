@@ -23,13 +23,13 @@
 // the same watch over as long a time just before, with nothing sent: what the machine itself holds a process up
 // (a virtual machine's pauses show there), below which the busy figure cannot go. With BENCH_VERBOSE set, each
 // burst's counts and each pause over 40 ms go to stderr. cpu_us_per_alarm is the station thread's CPU time per
-// alarm logged in the burst. Before it, seven rounds of 2 s of frames of a panel the project does not know (the
-// answer alone) and 2 s of alarms, both at the alarms' rate, in turns: cpu_us_per_answer and
-// cpu_us_per_alarm_in_turns are the medians of those parts, alarm_cost_over_answer the median of the rounds' own
-// ratios (alarm_cost_over_answer_range their spread), burst_cost_over_answer cpu_us_per_alarm over the answer.
-// alarm_socket_drops and flood_socket_drops are the datagrams the station's sockets dropped meanwhile, as the system
-// counts them; collector_drops those of the collector itself (0 for the counts to hold). A second alarm burst follows
-// with another program holding the project file for L seconds (20) from a second into it:
+// alarm logged in the burst, process_cpu_us_per_alarm that of all its threads. Before it, seven rounds of 2 s of frames
+// of a panel the project does not know (the answer alone) and 2 s of alarms, both at the alarms' rate, in turns:
+// cpu_us_per_answer and cpu_us_per_alarm_in_turns are the medians of those parts, alarm_cost_over_answer the median of
+// the rounds' own ratios (alarm_cost_over_answer_range their spread), burst_cost_over_answer cpu_us_per_alarm over the
+// answer. alarm_socket_drops and flood_socket_drops are the datagrams the station's sockets dropped meanwhile, as the
+// system counts them; collector_drops those of the collector itself (0 for the counts to hold). A second alarm burst
+// follows with another program holding the project file for L seconds (20) from a second into it:
 // longest_stall_under_lock_ms, alarms_stored_after_lock (on disk 30 s after the lock ended),
 // alarms_lossless_per_s_under_lock and how many calls the guest call journal held at most; --no-lock leaves it out.
 // --one-busy-cpu runs the station on one CPU beside two spinning processes. --smoke runs it small: 30 rooms, bursts
@@ -167,6 +167,14 @@ double threadCpuUs()
 {
     timespec ts;
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e6 + double(ts.tv_nsec) / 1e3;
+}
+
+// CPU time of every thread of the process (the station's, whichever thread does the work), in microseconds.
+double processCpuUs()
+{
+    timespec ts;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
     return double(ts.tv_sec) * 1e6 + double(ts.tv_nsec) / 1e3;
 }
 
@@ -1281,8 +1289,10 @@ int main(int argc, char **argv)
         const qint64 rssBefore = residentKb();
         const long alarmCount = long(alarmRate * seconds);
         const double cpuBefore = threadCpuUs();
+        const double processCpuBefore = processCpuUs();
         const BurstResult a = burst(panel, watch, alarms, alarmCount, alarmRate, true);
         const double cpuPerAlarm = a.logged > 0 ? (threadCpuUs() - cpuBefore) / double(a.logged) : 0.0;
+        const double processCpuPerAlarm = a.logged > 0 ? (processCpuUs() - processCpuBefore) / double(a.logged) : 0.0;
         const qint64 rssAfter = residentKb();
         const long floodCount = long(floodRate * seconds);
         const BurstResult f = burst(panel, watch, {unconfigured}, floodCount, floodRate, false);
@@ -1296,6 +1306,7 @@ int main(int argc, char **argv)
             print("alarms_lossless_per_s", alarmsLossless ? alarmRate : 0.0);
         }
         std::printf("cpu_us_per_alarm %.1f\n", cpuPerAlarm);
+        std::printf("process_cpu_us_per_alarm %.1f\n", processCpuPerAlarm);
         std::printf("cpu_us_per_answer %.1f\n", paired.answerUs);
         std::printf("alarm_cost_over_answer %.2f\n", paired.ratio);
         std::printf("alarm_cost_over_answer_range %.2f-%.2f\n", paired.ratioLow, paired.ratioHigh);
