@@ -49,9 +49,12 @@ void GuestRequestIntake::dataIsComming(quint8 *recvBuff, qlonglong recvLength)
     GuestRequests::SwitchFrame frame;
     if (!gBroadcastSocket.checkPacket(recvBuff, length) || !GuestRequests::readSwitchFrame(recvBuff, length, frame))
         return;
-    // Answered at once and to all devices, before the panel is even looked up.
-    const char payload[2] = {char(frame.switchNo), char(frame.state)};
-    gBroadcastSocket.sendCommand(13, GuestRequests::answerOpcode, 255, 255, payload, 2);
+    // Answered at once and to all devices, before the panel is even looked up; a frame the bus reader read has
+    // been answered by it already.
+    if (!gBroadcastSocket.answeredCall()) {
+        const char payload[2] = {char(frame.switchNo), char(frame.state)};
+        gBroadcastSocket.sendCommand(13, GuestRequests::answerOpcode, 255, 255, payload, 2);
+    }
     // Only frames read from the bus by a reading pass are held: what comes by any other way is handed on at once.
     const qint64 nowMs = frameClock.elapsed();
     const bool busy = holdMs > 0 && gBroadcastSocket.isInReadingPass() && recentFrames.size() == busyFrames &&
