@@ -206,6 +206,10 @@ int main(int argc, char **argv)
         }
     };
 
+    // The wall panels' calls are answered by the bus reader as it reads them, whatever the window is doing; the
+    // window's guest intake takes them up.
+    gBroadcastSocket.setAnswering(true);
+
     int result = 0;
     fontConfig.wait();
     FontListWarmUp fontList;

@@ -1243,9 +1243,11 @@ int main(int argc, char **argv)
         return 0;
     }
 
-    // The station's model of the messages staff see, as the program makes it.
+    // The station's model of the messages staff see, and its bus reader answering the calls, as the program makes
+    // them.
     static GuestMessageModel messages;
     registerStationPages(&messages);
+    gBroadcastSocket.setAnswering(true);
     {
         PanelPeer panel(QCoreApplication::applicationFilePath());
         MainWindow window;

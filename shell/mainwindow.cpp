@@ -22,6 +22,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QGridLayout>
+#include <QNetworkInterface>
 #include <QPainter>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -119,6 +120,8 @@ MainWindow::MainWindow(QWidget *parent, const std::function<void()> &beforeHomeP
     setWindowTitle(tr("Zoduv"));
 
     ProjectSwitch::setBeforeLeaving([this] { guestIntake->storePendingBeforeLeaving(); });
+
+    openNetworkAtStart();
 
     // The frame is painted now, before the project is opened and the home page is built: the window is on screen
     // at once, and the page fills it with the next paint.
@@ -267,6 +270,29 @@ void MainWindow::dataIsComming(quint8 *recvBuff, qlonglong recvLength)
     const qint64 length = recvBuff ? qBound<qint64>(0, recvLength, BroadcastSocket::PacketBufferSize) : 0;
     if (gBroadcastSocket.checkShortPacket(recvBuff, length) && !gBroadcastSocket.checkPacket(recvBuff, length))
         loginCycle.takeReply(recvBuff, length);
+}
+
+void MainWindow::openNetworkAtStart()
+{
+    // The hotel is answered from the start, also while the project waits for another program to let it go: the
+    // network style is the project list's, and the local network needs nothing of the project's database. The
+    // cloud server and the router are reached with the project's own settings, so they wait for it to open. The
+    // address is not stored here: the opening of the home page does that, in the project then open.
+    QString projectName;
+    if (!getCurrentProjectName(projectName) || projectName.isEmpty())
+        return;
+    QString networkType;
+    getProjectProperty(projectName, "network_type", networkType);
+    bool ok = false;
+    const int style = networkType.toInt(&ok);
+    if (!ok || style != LocalNetwork)
+        return;
+    gNetworkType = style;
+    const QString chosen = chooseHostIp(gHostIp, QNetworkInterface::allAddresses());
+    if (!chosen.isEmpty())
+        gHostIp = chosen;
+    // A failed open has said why through signalsNetworkConnectState; the home page tries again.
+    gBroadcastSocket.connectNetwork();
 }
 
 void MainWindow::slotsNetworkOpen()

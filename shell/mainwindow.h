@@ -78,6 +78,8 @@ private slots:
 
 private:
     void initHomePage();
+    // Opens the bus before the project is opened, as far as the network style allows.
+    void openNetworkAtStart();
 
     QtMaterialSnackbar *snackbar = nullptr;
     // Pages in creation order; they are children of the page host and live as long as the window.
