@@ -11,6 +11,7 @@
 #include "model/projectswitch.h"
 #include "pages/rooms/pagehome.h"
 #include "resources/stationresources.h"
+#include "shell/endonsignal.h"
 #include "shell/mainwindow.h"
 #include "shell/menubar.h"
 #include "shell/mydialog.h"
@@ -19,6 +20,7 @@
 #include "shell/stationstyle.h"
 
 #include <QApplication>
+#include <QDebug>
 #include <QEvent>
 #include <QFontDatabase>
 #include <QScreen>
@@ -167,6 +169,21 @@ int main(int argc, char **argv)
         return 0;
     }
 
+    // A shutdown, a logout or a service stop ends the station as the menu's Quit does: the window closes and the
+    // application quits, and its end tries once more to store the guest calls it keeps. A signal that comes while the
+    // window is still being made (the project may be waiting for another program) ends the station once it is.
+    EndOnSignal endOnSignal;
+    MainWindow *runningWindow = nullptr;
+    bool endRequested = false;
+    QObject::connect(&endOnSignal, &EndOnSignal::endRequested, [&runningWindow, &endRequested](int number) {
+        qInfo().noquote() << "the station ends on" << EndOnSignal::name(number);
+        endRequested = true;
+        if (runningWindow)
+            runningWindow->close();
+        // Also ends a dialog's loop: the menu's Quit cannot be reached while one is open, a signal can.
+        QCoreApplication::quit();
+    });
+
     initStationResources();
     // The pictures of the first frames are decoded on a thread of their own while the window is being built and
     // the display connects it.
@@ -216,6 +233,12 @@ int main(int argc, char **argv)
     {
         MainWindow window(nullptr, beforeHomePage);
         window.show();
+        runningWindow = &window;
+        if (endRequested)
+            QTimer::singleShot(0, &window, [&window] {
+                window.close();
+                QCoreApplication::quit();
+            });
         if (MyDialog *home = window.page(trPageId(PageId::Home)))
             new AfterFirstPaint(home, [&storeAfterHomePage] {
                 dropPrefetchedPictures();
@@ -228,6 +251,7 @@ int main(int argc, char **argv)
             releaseIdleMemory();
         });
         result = app.exec();
+        runningWindow = nullptr;
     }
     storeAfterHomePage();
     dropPrefetchedPictures();
