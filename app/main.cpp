@@ -212,9 +212,15 @@ int main(int argc, char **argv)
     const auto beforeHomePage = [&storeAfterHomePage] {
         // The window is on screen and answering while the opening waits for another program's lock; its toast says
         // what it waits for. A project that stays held opens as soon as it is let go.
-        const QString databaseNotice =
-            initDatabase([](const QString &text) { emit gBroadcastSocket.signalsInformation(text); });
+        // While the opening waits for another program's lock, the bus is open already and the panels answered.
+        const QString databaseNotice = initDatabase([](const QString &text) {
+            emit gBroadcastSocket.signalsInformation(text);
+            MainWindow::openNetworkBeforeProject();
+        });
         ProjectSwitch::openWhenFree();
+        // The project is named now (open, or waiting for the other program): what the bus brought meanwhile is
+        // taken up for it.
+        gBroadcastSocket.setDeliveryHeld(false);
         if (!databaseNotice.isEmpty()) {
             // The operator may take a while to answer: what was to wait for the home page is written first.
             storeAfterHomePage();

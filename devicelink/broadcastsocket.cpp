@@ -239,6 +239,13 @@ void BroadcastSocket::setLocalAddress(quint8 subnetId, quint8 deviceId)
     readerLocalAddress = quint16(subnetId << 8 | deviceId);
 }
 
+void BroadcastSocket::setDeliveryHeld(bool held)
+{
+    deliveryHeld = held;
+    if (!held && (reader || !udpQueue.empty() || tcpSocket))
+        scheduleContinuation();
+}
+
 void BroadcastSocket::setAnsweredCallSink(AnsweredCallSink sink)
 {
     std::lock_guard<std::mutex> guard(sinkLock);
@@ -722,6 +729,8 @@ void BroadcastSocket::continueReading()
 {
     if (continuationTimer)
         continuationTimer->stop();
+    if (deliveryHeld)
+        return;
     lastPassStart.start();
     const bool outerPass = readingPass;
     readingPass = true;
@@ -743,6 +752,21 @@ void BroadcastSocket::continueReading()
     readingPass = outerPass;
     if (more)
         scheduleContinuation();
+}
+
+void BroadcastSocket::handOnReceived()
+{
+    if (deliveryHeld)
+        return;
+    const bool outerPass = readingPass;
+    readingPass = true;
+    ReceptionBatch batch;
+    takeFromReader();
+    while (!udpQueue.empty()) {
+        ReadBudget budget(batchLimit);
+        deliverQueuedUdp(budget);
+    }
+    readingPass = outerPass;
 }
 
 // A flood must not keep the event loop in here: the next pass is a timer, so timers, paints and input get

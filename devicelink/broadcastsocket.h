@@ -153,6 +153,12 @@ public:
     // of one read of the bus, in order, which it fills in with their arrival numbers. An empty sink leaves them 0.
     // Once this returns, the sink set before is no longer running or called.
     void setAnsweredCallSink(AnsweredCallSink sink);
+    // While held, nothing received is handed on (the bus reader still answers the calls and keeps every datagram):
+    // the station holds it back at start until it knows which project the calls belong to.
+    void setDeliveryHeld(bool held);
+    // Hands on at once, in one reading pass whatever its budget, everything received so far: the station is ending,
+    // and a call already answered must reach whoever stores it.
+    void handOnReceived();
 
     static const char keepAliveText[KeepAliveLength + 1];
 
@@ -253,6 +259,7 @@ private:
     std::deque<BusReader::Datagram> udpQueue;
     std::unique_ptr<BusReader> reader;
     std::atomic<bool> answering{false};
+    bool deliveryHeld = false;
     const AnsweredCall *currentCall = nullptr;
     // The station's own address for the bus reader's thread: subnet in the high byte.
     std::atomic<quint16> readerLocalAddress{0};

@@ -91,7 +91,7 @@ void BusReader::run()
             break;
         }
         quint64 wakes = 0;
-        if (::read(wakeFd, &wakes, sizeof wakes) < 0 && errno != EAGAIN)
+        if ((descriptors.back().revents & POLLIN) && ::read(wakeFd, &wakes, sizeof wakes) < 0 && errno != EAGAIN)
             qWarning().noquote() << "the bus reader's wake-up could not be read:" << std::strerror(errno);
         if (stopping)
             break;

@@ -102,7 +102,8 @@ void TestAnswerPath::theBusIsAnsweredWhileTheProjectWaitsAtStart()
     // The start as the program makes it: the window first, the project opened from inside it.
     window.reset(new MainWindow(nullptr, [&] {
         initDatabase([&](const QString &) {
-            // The opening now waits for the other program.
+            // The opening now waits for the other program, as the program's start has it.
+            MainWindow::openNetworkBeforeProject();
             panel->sendSwitch(alarmSwitch, 1);
             answeredWhileWaiting = QTest::qWaitFor([&] { return !panel->answers.isEmpty(); }, 2000);
         });
