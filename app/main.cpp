@@ -4,6 +4,7 @@
 #include "core/databaseinit.h"
 #include "core/globals.h"
 #include "core/idlememory.h"
+#include "core/projectlist.h"
 #include "core/singleinstance.h"
 #include "devicelink/broadcastsocket.h"
 #include "materialwidgets/picturefile.h"
@@ -12,6 +13,7 @@
 #include "model/projectswitch.h"
 #include "pages/rooms/pagehome.h"
 #include "resources/stationresources.h"
+#include "shell/endonsignal.h"
 #include "shell/mainwindow.h"
 #include "shell/menubar.h"
 #include "shell/mydialog.h"
@@ -20,6 +22,7 @@
 #include "shell/stationstyle.h"
 
 #include <QApplication>
+#include <QDebug>
 #include <QEvent>
 #include <QFontDatabase>
 #include <QScreen>
@@ -168,6 +171,21 @@ int main(int argc, char **argv)
         return 0;
     }
 
+    // A shutdown, a logout or a service stop ends the station as the menu's Quit does: the window closes and the
+    // application quits, and its end tries once more to store the guest calls it keeps. A signal that comes while the
+    // window is still being made (the project may be waiting for another program) ends the station once it is.
+    EndOnSignal endOnSignal;
+    MainWindow *runningWindow = nullptr;
+    bool endRequested = false;
+    QObject::connect(&endOnSignal, &EndOnSignal::endRequested, [&runningWindow, &endRequested](int number) {
+        qInfo().noquote() << "the station ends on" << EndOnSignal::name(number);
+        endRequested = true;
+        if (runningWindow)
+            runningWindow->close();
+        // Also ends a dialog's loop: the menu's Quit cannot be reached while one is open, a signal can.
+        QCoreApplication::quit();
+    });
+
     initStationResources();
     // The pictures of the first frames are decoded on a thread of their own while the window is being built and
     // the display connects it.
@@ -195,12 +213,22 @@ int main(int argc, char **argv)
     // What the station needs before its pages but not for its window's frame waits until the frame is on screen:
     // the current project's database, made or checked. A project whose database could not be used as it was is
     // named to the operator before the station starts working.
-    const auto beforeHomePage = [&storeAfterHomePage] {
+    const auto beforeHomePage = [&storeAfterHomePage, &guestCalls] {
         // The window is on screen and answering while the opening waits for another program's lock; its toast says
         // what it waits for. A project that stays held opens as soon as it is let go.
-        const QString databaseNotice =
-            initDatabase([](const QString &text) { emit gBroadcastSocket.signalsInformation(text); });
+        // While the opening waits for another program's lock, the bus is open already and the panels answered.
+        const QString databaseNotice = initDatabase([&guestCalls](const QString &text) {
+            emit gBroadcastSocket.signalsInformation(text);
+            // The calls answered meanwhile go into the journal of the project waited for.
+            QString project;
+            if (getCurrentProjectName(project) && !project.isEmpty())
+                guestCalls.journal().setProject(ProjectSwitch::databasePath(project));
+            MainWindow::openNetworkBeforeProject();
+        });
         ProjectSwitch::openWhenFree();
+        // The project is named now (open, or waiting for the other program): what the bus brought meanwhile is
+        // taken up for it.
+        gBroadcastSocket.setDeliveryHeld(false);
         if (!databaseNotice.isEmpty()) {
             // The operator may take a while to answer: what was to wait for the home page is written first.
             storeAfterHomePage();
@@ -209,12 +237,22 @@ int main(int argc, char **argv)
         }
     };
 
+    // The wall panels' calls are answered by the bus reader as it reads them, whatever the window is doing; the
+    // window's guest intake takes them up.
+    gBroadcastSocket.setAnswering(true);
+
     int result = 0;
     fontConfig.wait();
     FontListWarmUp fontList;
     {
         MainWindow window(nullptr, beforeHomePage, &guestCalls);
         window.show();
+        runningWindow = &window;
+        if (endRequested)
+            QTimer::singleShot(0, &window, [&window] {
+                window.close();
+                QCoreApplication::quit();
+            });
         if (MyDialog *home = window.page(trPageId(PageId::Home)))
             new AfterFirstPaint(home, [&storeAfterHomePage] {
                 dropPrefetchedPictures();
@@ -227,6 +265,7 @@ int main(int argc, char **argv)
             releaseIdleMemory();
         });
         result = app.exec();
+        runningWindow = nullptr;
     }
     storeAfterHomePage();
     dropPrefetchedPictures();

@@ -7,6 +7,9 @@
 //
 //   bench_intake [--seconds N] [--alarm-rate R] [--flood-rate R] [--lock-seconds L] [--no-lock] [--one-busy-cpu]
 //                [--bursts-only] [--no-open-calls] [--smoke]
+//   bench_intake --hold-gui S [--alarm-rate R]
+//   bench_intake --crash [--rounds K] [--alarm-rate R]
+//   bench_intake --start-under-lock [--lock-seconds L] [--alarms A]
 //
 // The window is off screen unless a platform is chosen; as staff see it, on a virtual X display:
 //   scripts/netns-run xvfb-run -a -s "-screen 0 1920x1080x24" env QT_QPA_PLATFORM=xcb build-release/bench/bench_intake
@@ -20,17 +23,31 @@
 // the same watch over as long a time just before, with nothing sent: what the machine itself holds a process up
 // (a virtual machine's pauses show there), below which the busy figure cannot go. With BENCH_VERBOSE set, each
 // burst's counts and each pause over 40 ms go to stderr. cpu_us_per_alarm is the station thread's CPU time per
-// alarm logged in the burst. Before it, seven rounds of 2 s of frames of a panel the project does not know (the
-// answer alone) and 2 s of alarms, both at the alarms' rate, in turns: cpu_us_per_answer and
-// cpu_us_per_alarm_in_turns are the medians of those parts, alarm_cost_over_answer the median of the rounds' own
-// ratios (alarm_cost_over_answer_range their spread), burst_cost_over_answer cpu_us_per_alarm over the answer.
-// alarm_socket_drops and flood_socket_drops are the datagrams the station's sockets dropped meanwhile, as the system
-// counts them; collector_drops those of the collector itself (0 for the counts to hold). A second alarm burst follows
-// with another program holding the project file for L seconds (20) from a second into it:
+// alarm logged in the burst, process_cpu_us_per_alarm that of all its threads. Before it, seven rounds of 2 s of frames
+// of a panel the project does not know (the answer alone) and 2 s of alarms, both at the alarms' rate, in turns:
+// cpu_us_per_answer and cpu_us_per_alarm_in_turns are the medians of those parts, alarm_cost_over_answer the median of
+// the rounds' own ratios (alarm_cost_over_answer_range their spread), burst_cost_over_answer cpu_us_per_alarm over the
+// answer. alarm_socket_drops and flood_socket_drops are the datagrams the station's sockets dropped meanwhile, as the
+// system counts them; collector_drops those of the collector itself (0 for the counts to hold). A second alarm burst
+// follows with another program holding the project file for L seconds (20) from a second into it:
 // longest_stall_under_lock_ms, alarms_stored_after_lock (on disk 30 s after the lock ended),
 // alarms_lossless_per_s_under_lock and how many calls the guest call journal held at most; --no-lock leaves it out.
 // --one-busy-cpu runs the station on one CPU beside two spinning processes. --smoke runs it small: 30 rooms, bursts
 // of one second at 100 alarms and 500 frames a second, one step of each ladder and a short device log.
+//
+// The other modes print only their own figures:
+// --hold-gui S: alarms at R a second (200) for S + 3 seconds while, a second into them, the window's thread is held
+// by S seconds (5) of synchronous work, as a page or an export that builds everything at once holds it. Each answer
+// is matched to its alarm in order: answer_delay_p50_ms, answer_delay_p99_ms and answer_delay_max_ms from the
+// alarm's send to the kernel's stamp on its answer, answers_over_250ms, and alarms_stored_after_hold (on disk within
+// 30 s after).
+// --crash: the station as staff run it (the program itself, a process of its own on the same hotel) takes a burst of
+// alarms at R a second (3500) and is ended a second into it, K times (3) by kill -9 and K times by SIGTERM, then
+// started again: for each round the calls answered, those on disk once the new start has written what it kept, and
+// answered_not_on_disk (their difference); for SIGTERM the exit status as well.
+// --start-under-lock: another program holds the project exclusively for L seconds (20) while the station starts;
+// A alarms (80) are sent during the lock: alarms_answered_under_lock_at_start and, 60 s at most after the lock
+// ended, alarms_stored_after_lock_at_start.
 
 #include "app/pagetable.h"
 #include "bench/benchmode.h"
@@ -154,6 +171,14 @@ double threadCpuUs()
     return double(ts.tv_sec) * 1e6 + double(ts.tv_nsec) / 1e3;
 }
 
+// CPU time of every thread of the process (the station's, whichever thread does the work), in microseconds.
+double processCpuUs()
+{
+    timespec ts;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e6 + double(ts.tv_nsec) / 1e3;
+}
+
 void print(const char *name, double value)
 {
     std::printf("%s %.0f\n", name, value);
@@ -173,7 +198,7 @@ bool isAnswer(const quint8 *p, qint64 n)
 // frames and a command; the panel process sends them and counts the answers it hears.
 struct PeerShared
 {
-    enum { MaxFrames = 4096, SlotBytes = 128 };
+    enum { MaxFrames = 4096, SlotBytes = 128, MaxStamps = 16384 };
     std::atomic<long> command;  // sequence number of the last command given
     std::atomic<long> finished; // sequence number of the last command whose frames are all sent
     std::atomic<long> answers;
@@ -188,6 +213,11 @@ struct PeerShared
     int frameCount;
     int frameLength[MaxFrames];
     char frames[MaxFrames][SlotBytes];
+    // For the delay of each answer: the answers counted when the last command began, the time each of its frames was
+    // sent (frame i at i % MaxStamps) and the kernel's stamp on each answer heard (answer n at n % MaxStamps).
+    std::atomic<long> answersAtStart;
+    long long sendNs[MaxStamps];
+    long long answerNs[MaxStamps];
 };
 
 long long realtimeNs()
@@ -257,19 +287,22 @@ int runPanelPeer(const QString &path)
             const ssize_t n = ::recvmsg(listenFd, &msg, 0);
             if (n <= 0 || !isAnswer(buf, n))
                 continue;
+            long long stampNs = 0;
             for (cmsghdr *c = CMSG_FIRSTHDR(&msg); c; c = CMSG_NXTHDR(&msg, c)) {
                 if (c->cmsg_level != SOL_SOCKET)
                     continue;
                 if (c->cmsg_type == SO_TIMESTAMPNS) {
                     timespec ts;
                     std::memcpy(&ts, CMSG_DATA(c), sizeof ts);
-                    shared->lastAnswerNs = static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+                    stampNs = static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+                    shared->lastAnswerNs = stampNs;
                 } else if (c->cmsg_type == SO_RXQ_OVFL) {
                     quint32 drops = 0;
                     std::memcpy(&drops, CMSG_DATA(c), sizeof drops);
                     shared->collectorDrops = long(drops);
                 }
             }
+            shared->answerNs[shared->answers % PeerShared::MaxStamps] = stampNs;
             ++shared->answers;
         }
     });
@@ -289,6 +322,7 @@ int runPanelPeer(const QString &path)
         const long count = shared->count;
         const double rate = shared->rate;
         const int frames = qMax(1, shared->frameCount);
+        shared->answersAtStart = long(shared->answers);
         shared->firstSendNs = realtimeNs();
         const auto begin = Clock::now();
         for (long i = 0; i < count && !shared->quit; ++i) {
@@ -299,6 +333,7 @@ int runPanelPeer(const QString &path)
             while (Clock::now() < due) {
             }
             const int k = int(i % frames);
+            shared->sendNs[i % PeerShared::MaxStamps] = realtimeNs();
             ::sendto(sendFd, shared->frames[k], size_t(shared->frameLength[k]), 0, reinterpret_cast<sockaddr *>(&to),
                      sizeof to);
         }
@@ -368,6 +403,31 @@ public:
     // Seconds from the first frame of the last command to the kernel's stamp on the last answer heard.
     double secondsToLastAnswer() const { return double(shared->lastAnswerNs - shared->firstSendNs) / 1e9; }
     long collectorDrops() const { return shared->collectorDrops; }
+    // Milliseconds from the send of frame i of the last command to the stamp on the answer heard in its place (the
+    // station answers in the order the frames came), or -1 when that answer was not heard.
+    double answerDelayMs(long i) const
+    {
+        const long n = shared->answersAtStart + i;
+        if (i >= PeerShared::MaxStamps || n >= shared->answers)
+            return -1;
+        return double(shared->answerNs[n % PeerShared::MaxStamps] - shared->sendNs[i % PeerShared::MaxStamps]) / 1e6;
+    }
+    // True when a socket other than the collector's is bound to the bus port: a station listens.
+    bool stationBound() const
+    {
+        QFile file("/proc/net/udp");
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        for (const QByteArray &line : lines) {
+            const QList<QByteArray> f = line.simplified().split(' ');
+            if (f.size() >= 13 &&
+                f.at(1).endsWith(QByteArray(":") + QByteArray::number(BroadcastSocket::UdpPort, 16).toUpper()) &&
+                f.at(9).toULong() != shared->collectorInode)
+                return true;
+        }
+        return false;
+    }
     // Datagrams dropped so far by the other sockets bound to the bus port (the station's), as the system counts them.
     long stationSocketDrops() const
     {
@@ -879,6 +939,231 @@ void deviceLogFigures(const QString &dir)
     print("sqlite3_shell_per_s", theirs);
 }
 
+// The window's thread held by holdSeconds of synchronous work a second into a stream of alarms at rate: how long each
+// alarm waited for its answer, and whether every one is stored afterwards.
+void holdFigures(PanelPeer &peer, const QList<QByteArray> &alarms, double rate, double holdSeconds)
+{
+    const long count = qMin(long(rate * (holdSeconds + 3)), long(PeerShared::MaxStamps));
+    const int rowsBefore = messageLogRows();
+    const long answersBefore = peer.answerCount();
+    peer.start(alarms, count, rate);
+    QTimer::singleShot(1000, [holdSeconds] {
+        // Work that never returns to the event loop, as a page that builds all its rows at once.
+        const auto end = Clock::now() + std::chrono::milliseconds(qint64(holdSeconds * 1000));
+        for (volatile unsigned long n = 0; Clock::now() < end; ++n) {
+        }
+    });
+    const int limitMs = int(1000.0 * count / rate) + int(holdSeconds * 1000) + 5000;
+    runUntil([&] { return peer.isFinished() && peer.answerCount() - answersBefore >= count; }, limitMs);
+    peer.join();
+    runFor(200);
+    const long answered = peer.answerCount() - answersBefore;
+    QVector<double> delays;
+    long over = 0;
+    for (long i = 0; i < qMin(answered, count); ++i) {
+        const double d = peer.answerDelayMs(i);
+        delays << d;
+        if (d > 250)
+            ++over;
+    }
+    std::sort(delays.begin(), delays.end());
+    const auto at = [&delays](double q) {
+        return delays.isEmpty() ? 0.0 : delays.at(qMin(delays.size() - 1, int(q * double(delays.size()))));
+    };
+    runUntil([&] { return messageLogRows() - rowsBefore >= count; }, 30000);
+    runFor(500);
+    std::printf("hold_gui_s %.1f\n", holdSeconds);
+    std::printf("alarms_answered_while_held %ld of %ld\n", answered, count);
+    std::printf("answer_delay_p50_ms %.1f\n", at(0.5));
+    std::printf("answer_delay_p99_ms %.1f\n", at(0.99));
+    std::printf("answer_delay_max_ms %.1f\n", delays.isEmpty() ? 0.0 : delays.last());
+    std::printf("answers_over_250ms %ld\n", over);
+    std::printf("alarms_stored_after_hold %d of %ld\n", messageLogRows() - rowsBefore, count);
+    std::fflush(stdout);
+}
+
+// Rows of the message log of the project file, read as another program would, or -1.
+int storedRows(const QString &file)
+{
+    sqlite3 *db = nullptr;
+    int rows = -1;
+    if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 10000);
+        sqlite3_stmt *statement = nullptr;
+        if (sqlite3_prepare_v2(db, "select count(*) from tbl_message_log", -1, &statement, nullptr) == SQLITE_OK &&
+            sqlite3_step(statement) == SQLITE_ROW)
+            rows = sqlite3_column_int(statement, 0);
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close_v2(db);
+    return rows;
+}
+
+// The station program as staff start it, beside the project folder the bench made (it finds its projects beside its
+// program file), with the bench's settings and a temporary folder of its own.
+class StationProcess
+{
+public:
+    explicit StationProcess(const QString &folder) : program(folder + "/zoduv")
+    {
+        QFile::remove(program);
+        if (!QFile::copy(QStringLiteral(STATION_PROGRAM), program))
+            qFatal("the station program could not be copied");
+        QDir(folder).mkpath("tmp");
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("TMPDIR", folder + "/tmp");
+        process.setProcessEnvironment(environment);
+        // Its log goes to a file beside it (a pipe nobody reads would stop it once full).
+        if (qEnvironmentVariableIsSet("BENCH_VERBOSE")) {
+            process.setProcessChannelMode(QProcess::ForwardedChannels);
+        } else {
+            process.setStandardOutputFile(folder + "/station.log", QIODevice::Append);
+            process.setStandardErrorFile(folder + "/station.log", QIODevice::Append);
+        }
+    }
+    ~StationProcess() { stop(SIGKILL); }
+
+    bool start()
+    {
+        process.start(program, QStringList());
+        return process.waitForStarted(10000);
+    }
+    // Sends the signal and waits for the end; false when the station is still running.
+    bool stop(int signal)
+    {
+        if (process.state() == QProcess::NotRunning)
+            return true;
+        ::kill(pid_t(process.processId()), signal);
+        return process.waitForFinished(60000);
+    }
+    bool running() const { return process.state() == QProcess::Running; }
+    // "exit N" or "killed by signal N".
+    QString howItEnded() const
+    {
+        return process.exitStatus() == QProcess::NormalExit ? QString("exit %1").arg(process.exitCode())
+                                                            : QString("crashed");
+    }
+
+private:
+    QString program;
+    QProcess process;
+};
+
+// Waits until the station answers a frame of a panel the project does not know (answered, nothing stored).
+bool waitUntilAnswering(PanelPeer &peer, const QByteArray &probe, StationProcess &station, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeoutMs && station.running()) {
+        const long before = peer.answerCount();
+        peer.start(probe, 1, 1000);
+        peer.join();
+        QElapsedTimer wait;
+        wait.start();
+        while (wait.elapsed() < 300 && peer.answerCount() == before)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (peer.answerCount() > before)
+            return true;
+    }
+    return false;
+}
+
+// The row count once it has not changed for settleMs (at most timeoutMs).
+int settledRows(const QString &file, int settleMs, int timeoutMs)
+{
+    QElapsedTimer timer, still;
+    timer.start();
+    still.start();
+    int rows = storedRows(file);
+    while (timer.elapsed() < timeoutMs && still.elapsed() < settleMs) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        const int now = storedRows(file);
+        if (now != rows) {
+            rows = now;
+            still.restart();
+        }
+    }
+    return rows;
+}
+
+// Ends the station mid-burst rounds times with each signal, starts it again each time and counts the answered calls
+// that are not on disk once the new start has written what it kept.
+void crashFigures(PanelPeer &peer, StationProcess &station, const QString &file, const QList<QByteArray> &alarms,
+                  const QByteArray &probe, double rate, int rounds)
+{
+    const int endings[] = {SIGKILL, SIGTERM};
+    for (int ending : endings) {
+        QStringList lost, ends;
+        for (int round = 0; round < rounds; ++round) {
+            if (!station.running() && !station.start())
+                qFatal("the station did not start");
+            if (!waitUntilAnswering(peer, probe, station, 60000))
+                qFatal("the station does not answer");
+            const int rowsBefore = settledRows(file, 1000, 30000);
+            const long answersBefore = peer.answerCount();
+            const long count = long(rate * 2);
+            peer.start(alarms, count, rate);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+            const bool ended = station.stop(ending);
+            peer.join();
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            const long answered = peer.answerCount() - answersBefore;
+            ends << (ended ? station.howItEnded() : QString("still running"));
+            if (!ended)
+                station.stop(SIGKILL);
+            // The new start writes what the last one kept.
+            if (!station.start() || !waitUntilAnswering(peer, probe, station, 60000))
+                qFatal("the station did not start again");
+            const int stored = settledRows(file, 3000, 90000) - rowsBefore;
+            lost << QString::number(answered - stored);
+            if (qEnvironmentVariableIsSet("BENCH_VERBOSE"))
+                std::fprintf(stderr, "signal %d: %ld sent, %ld answered, %d stored\n", ending, count, answered, stored);
+            std::printf("%s_round %d answered %ld stored %d\n", ending == SIGKILL ? "kill9" : "sigterm", round + 1,
+                        answered, stored);
+            std::fflush(stdout);
+        }
+        const char *name = ending == SIGKILL ? "kill9" : "sigterm";
+        std::printf("%s_answered_not_on_disk %s\n", name, qPrintable(lost.join(',')));
+        if (ending == SIGTERM)
+            std::printf("sigterm_end %s\n", qPrintable(ends.join(',')));
+        std::fflush(stdout);
+    }
+    station.stop(SIGKILL);
+}
+
+// The station started while another program holds the project: alarms sent during the lock, answered and stored.
+void startUnderLockFigures(PanelPeer &peer, StationProcess &station, const QString &file,
+                           const QList<QByteArray> &alarms, int lockSeconds, int count)
+{
+    const int rowsBefore = storedRows(file);
+    const long answersBefore = peer.answerCount();
+    QElapsedTimer lockClock;
+    {
+        OutsideLock lock(file, lockSeconds * 1000);
+        while (!lock.taken && !lock.released)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        lockClock.start();
+        if (!station.start())
+            qFatal("the station did not start");
+        // Sent once a bus socket is bound, or after 3 s, in what is left of the lock but a second.
+        while (!peer.stationBound() && lockClock.elapsed() < 3000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const double spanS = qMax(1.0, lockSeconds - 1 - double(lockClock.elapsed()) / 1000.0);
+        peer.start(alarms, count, double(count) / spanS);
+        peer.join();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::printf("alarms_answered_under_lock_at_start %ld of %d\n", peer.answerCount() - answersBefore, count);
+        std::printf("alarms_sent_within_lock %d\n", lockClock.elapsed() < lockSeconds * 1000 ? 1 : 0);
+    }
+    QElapsedTimer after;
+    after.start();
+    while (after.elapsed() < 60000 && storedRows(file) - rowsBefore < count)
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    std::printf("alarms_stored_after_lock_at_start %d of %d\n", settledRows(file, 2000, 10000) - rowsBefore, count);
+    std::fflush(stdout);
+    station.stop(SIGKILL);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -943,9 +1228,27 @@ int main(int argc, char **argv)
     const QByteArray unconfigured =
         makeDeviceFrame(strangerSubnet, strangerDevice, 0xE01C, 255, 255, QByteArray(1, char(alarmSwitch)) + char(1));
 
-    // The station's model of the messages staff see, as the program makes it.
+    // The modes that run the station as a program of its own: the bench only prepares its project and plays the
+    // panels.
+    if (args.contains("--crash") || args.contains("--start-under-lock")) {
+        const QString file = gDatabase.databaseName();
+        gDatabase.close();
+        PanelPeer panel(QCoreApplication::applicationFilePath());
+        StationProcess station(home.path());
+        if (args.contains("--crash"))
+            crashFigures(panel, station, file, alarms, unconfigured, option("--alarm-rate", 3500),
+                         int(option("--rounds", 3)));
+        else
+            startUnderLockFigures(panel, station, file, alarms, int(option("--lock-seconds", 20)),
+                                  int(option("--alarms", 80)));
+        return 0;
+    }
+
+    // The station's model of the messages staff see, and its bus reader answering the calls, as the program makes
+    // them.
     static GuestMessageModel messages;
     registerStationPages(&messages);
+    gBroadcastSocket.setAnswering(true);
     {
         PanelPeer panel(QCoreApplication::applicationFilePath());
         GuestCalls guestCalls(&messages);
@@ -955,6 +1258,14 @@ int main(int argc, char **argv)
         runFor(smokeRun ? 200 : 1000);
         if (!window.messageStrip() || !window.messageStrip()->isVisible())
             std::fprintf(stderr, "the message strip is not shown\n");
+
+        if (args.contains("--hold-gui")) {
+            holdFigures(panel, alarms, option("--alarm-rate", 200), option("--hold-gui", 5));
+            gBroadcastSocket.shutDown();
+            window.close();
+            gDatabase.close();
+            return 0;
+        }
 
         if (!args.contains("--no-open-calls"))
             openCallsFigure(smokeRun ? 1000 : 20000);
@@ -982,8 +1293,10 @@ int main(int argc, char **argv)
         const qint64 rssBefore = residentKb();
         const long alarmCount = long(alarmRate * seconds);
         const double cpuBefore = threadCpuUs();
+        const double processCpuBefore = processCpuUs();
         const BurstResult a = burst(panel, watch, alarms, alarmCount, alarmRate, true);
         const double cpuPerAlarm = a.logged > 0 ? (threadCpuUs() - cpuBefore) / double(a.logged) : 0.0;
+        const double processCpuPerAlarm = a.logged > 0 ? (processCpuUs() - processCpuBefore) / double(a.logged) : 0.0;
         const qint64 rssAfter = residentKb();
         const long floodCount = long(floodRate * seconds);
         const BurstResult f = burst(panel, watch, {unconfigured}, floodCount, floodRate, false);
@@ -997,6 +1310,7 @@ int main(int argc, char **argv)
             print("alarms_lossless_per_s", alarmsLossless ? alarmRate : 0.0);
         }
         std::printf("cpu_us_per_alarm %.1f\n", cpuPerAlarm);
+        std::printf("process_cpu_us_per_alarm %.1f\n", processCpuPerAlarm);
         std::printf("cpu_us_per_answer %.1f\n", paired.answerUs);
         std::printf("alarm_cost_over_answer %.2f\n", paired.ratio);
         std::printf("alarm_cost_over_answer_range %.2f-%.2f\n", paired.ratioLow, paired.ratioHigh);

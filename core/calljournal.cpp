@@ -466,11 +466,19 @@ quint64 Journal::setProject(const QString &databasePath)
         path = databasePath;
     }
     next = std::max(next, last + 1);
+    if (!firstArrivals.contains(path))
+        firstArrivals.insert(path, next);
     // Only the last few switches matter: a call is taken within moments of its answer.
     segments.append({next, path});
     if (segments.size() > 16)
         segments.removeFirst();
     return next;
+}
+
+quint64 Journal::firstArrivalOf(const QString &databasePath) const
+{
+    QMutexLocker lock(&mutex);
+    return firstArrivals.value(databasePath, 0);
 }
 
 QString Journal::projectOf(quint64 arrival) const

@@ -5,6 +5,7 @@
 // crash, or damaged, is skipped on reading, and the records before and after it stand. The file is left out of
 // project archives and transfers; a program that does not know it finds nothing in the project folder to mind.
 
+#include <QHash>
 #include <QMutex>
 #include <QString>
 #include <QVector>
@@ -97,6 +98,9 @@ public:
     QString project() const;
     // The project database whose journal the call of that arrival went to.
     QString projectOf(quint64 arrival) const;
+    // The first arrival this object numbered for the journal of that project database: every call of the journal
+    // below it was there before (0 when this object never went there).
+    quint64 firstArrivalOf(const QString &databasePath) const;
 
     // Numbers the calls (arrival) in the order given and appends them, without waiting for the disk: a write the
     // system holds survives a killed process. False, why set, when they could not all be written; they are
@@ -128,6 +132,7 @@ private:
     bool refusing = false;
     // From which arrival on each project's journal took the calls, in order.
     QVector<QPair<quint64, QString>> segments;
+    QHash<QString, quint64> firstArrivals;
 };
 
 } // namespace CallJournal

@@ -14,9 +14,11 @@
 #include <QTimer>
 #include <QUdpSocket>
 
+#include <cerrno>
 #include <cstring>
 
 #if defined(Q_OS_UNIX)
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <time.h>
 #endif
@@ -155,6 +157,8 @@ BroadcastSocket::BroadcastSocket() : QObject(nullptr)
 BroadcastSocket::~BroadcastSocket()
 {
     liveInstances().removeAll(this);
+    reader.reset();
+    udpQueue.clear();
     tcpConnected = false;
     if (QCoreApplication::instance()) {
         closeSockets();
@@ -170,6 +174,7 @@ static void shutDownLiveInstances()
 void BroadcastSocket::shutDown()
 {
     tcpConnected = false;
+    reader.reset();
     delete keepAliveTimer;
     keepAliveTimer = nullptr;
     delete receiveCheckTimer;
@@ -231,6 +236,20 @@ void BroadcastSocket::setLocalAddress(quint8 subnetId, quint8 deviceId)
 {
     localSubnetId = subnetId;
     localDeviceId = deviceId;
+    readerLocalAddress = quint16(subnetId << 8 | deviceId);
+}
+
+void BroadcastSocket::setDeliveryHeld(bool held)
+{
+    deliveryHeld = held;
+    if (!held && (reader || !udpQueue.empty() || tcpSocket))
+        scheduleContinuation();
+}
+
+void BroadcastSocket::setAnsweredCallSink(AnsweredCallSink sink)
+{
+    std::lock_guard<std::mutex> guard(sinkLock);
+    callSink = std::move(sink);
 }
 
 void BroadcastSocket::localAddress(quint8 *subnetId, quint8 *deviceId) const
@@ -270,9 +289,8 @@ QUdpSocket *BroadcastSocket::sendingSocket() const
 
 QUdpSocket *BroadcastSocket::newUdpSocket()
 {
-    auto *socket = new QUdpSocket(this);
-    connect(socket, &QUdpSocket::readyRead, this, &BroadcastSocket::readyRead);
-    return socket;
+    // Read by the bus reader, which says itself when datagrams are waiting.
+    return new QUdpSocket(this);
 }
 
 bool BroadcastSocket::bindUdpSocket(QUdpSocket *socket, const QHostAddress &address)
@@ -403,11 +421,13 @@ bool BroadcastSocket::connectNetwork()
     keepAliveTimer->stop();
     keepAliveTimer->start(keepAliveMs);
     receiveCheckTimer->start(ReceiveCheckInterval);
+    startReader();
     return true;
 }
 
 void BroadcastSocket::closeSockets()
 {
+    stopReader();
     auto close = [this](auto *&socket) {
         if (!socket)
             return;
@@ -421,7 +441,6 @@ void BroadcastSocket::closeSockets()
     close(sendSocket);
     close(tcpSocket);
     tcpFramer.clear();
-    udpQueue.clear();
 }
 
 bool BroadcastSocket::resolveHost(const QString &host)
@@ -529,9 +548,9 @@ bool BroadcastSocket::appendBytes(const quint8 *command, int length)
     return true;
 }
 
-bool BroadcastSocket::checkPacket(const quint8 *buf, qint64 length) const
+bool acceptBusFrame(const quint8 *buf, qint64 length, quint8 subnet, quint8 device)
 {
-    if (!buf || length < MinimumFrameLength)
+    if (!buf || length < BroadcastSocket::MinimumFrameLength)
         return false;
     if (buf[14] != 0xAA || buf[15] != 0xAA)
         return false;
@@ -540,7 +559,12 @@ bool BroadcastSocket::checkPacket(const quint8 *buf, qint64 length) const
         return false;
     if (!checkCrc16(buf + 16, unsigned(l - 2)))
         return false;
-    return (buf[23] == localSubnetId && buf[24] == localDeviceId) || (buf[23] == 255 && buf[24] == 255);
+    return (buf[23] == subnet && buf[24] == device) || (buf[23] == 255 && buf[24] == 255);
+}
+
+bool BroadcastSocket::checkPacket(const quint8 *buf, qint64 length) const
+{
+    return acceptBusFrame(buf, length, localSubnetId, localDeviceId);
 }
 
 bool BroadcastSocket::checkShortPacket(const quint8 *buf, qint64 length) const
@@ -594,6 +618,7 @@ void BroadcastSocket::sendRawData(const char *data, qint64 length)
     if (!hasUsableUdpSocket())
         return;
     QUdpSocket *out = sendingSocket();
+    std::lock_guard<std::mutex> guard(sendLock);
     qint64 sent = 0;
     while (sent < length) {
         const qint64 n = out->writeDatagram(data + sent, length - sent, targetAddress, udpPortNumber);
@@ -611,6 +636,7 @@ void BroadcastSocket::sendRawDataTo(const char *data, qint64 length, const QHost
     if (!data || length <= 0 || !hasUsableUdpSocket())
         return;
     QUdpSocket *out = sendingSocket();
+    std::lock_guard<std::mutex> guard(sendLock);
     qint64 sent = 0;
     while (sent < length) {
         const qint64 n = out->writeDatagram(data + sent, length - sent, address, port);
@@ -633,14 +659,16 @@ void BroadcastSocket::readyRead()
 {
     // Only the sockets of the current style are read: a socket left from another style carries nothing the
     // receivers may act on, and the next open closes it. The reading itself is one pass per turn of the event
-    // loop, whichever socket announced data.
+    // loop, whichever socket announced data; the bus sockets are announced by the bus reader.
     QObject *from = sender();
-    if (gNetworkType == CloudServer) {
-        if (from && from == tcpSocket)
-            scheduleContinuation(passDelay());
-    } else if (from && (from == udpSocket || from == sendSocket)) {
+    if (gNetworkType == CloudServer && from && from == tcpSocket)
         scheduleContinuation(passDelay());
-    }
+}
+
+void BroadcastSocket::readerAnnounced()
+{
+    if (gNetworkType != CloudServer)
+        scheduleContinuation(passDelay());
 }
 
 int BroadcastSocket::passDelay() const
@@ -701,6 +729,8 @@ void BroadcastSocket::continueReading()
 {
     if (continuationTimer)
         continuationTimer->stop();
+    if (deliveryHeld)
+        return;
     lastPassStart.start();
     const bool outerPass = readingPass;
     readingPass = true;
@@ -709,21 +739,34 @@ void BroadcastSocket::continueReading()
     ReceptionBatch batch;
     bool more = false;
     if (gNetworkType == CloudServer) {
-        more = readTcp(budget);
+        // Calls the bus reader answered before the style changed come first.
+        more = deliverQueuedUdp(budget) || readTcp(budget);
     } else {
-        // What an earlier pass took out goes first; then the sockets are read to their end: handed on while the
-        // budget lasts, kept for the next pass after that, so what arrives meanwhile (or while the station waits
-        // for the CPU) finds the sockets empty.
-        // What arrives after a socket was read to its end (the station's own answers among it) is announced by
-        // the socket and waits for the gap like any other.
-        deliverQueuedUdp(budget);
-        readUdp(udpSocket, budget);
-        readUdp(sendSocket, budget);
-        more = !udpQueue.empty();
+        // The sockets are read to their end (by the bus reader, which the pass waits for) behind what an earlier
+        // pass took out: handed on while the budget lasts, kept for the next pass after that. What arrives after
+        // that (the station's own answers among it) is announced by the reader and waits for the gap like any
+        // other.
+        takeFromReader();
+        more = deliverQueuedUdp(budget);
     }
     readingPass = outerPass;
     if (more)
         scheduleContinuation();
+}
+
+void BroadcastSocket::handOnReceived()
+{
+    if (deliveryHeld)
+        return;
+    const bool outerPass = readingPass;
+    readingPass = true;
+    ReceptionBatch batch;
+    takeFromReader();
+    while (!udpQueue.empty()) {
+        ReadBudget budget(batchLimit);
+        deliverQueuedUdp(budget);
+    }
+    readingPass = outerPass;
 }
 
 // A flood must not keep the event loop in here: the next pass is a timer, so timers, paints and input get
@@ -778,69 +821,161 @@ void BroadcastSocket::deliverTcpFrame(quint8 *buffer, const QByteArray &frame)
     emit dataIsComming(buffer, frame.size());
 }
 
-void BroadcastSocket::readUdp(QUdpSocket *socket, ReadBudget &budget)
-{
-    // One byte more than a delivered datagram may have: a datagram that reaches it is too long, and is read and
-    // dropped like an empty one (a datagram left pending would hold back every one behind it). Reading at once
-    // spares asking each datagram's size first, a system call per datagram.
-    quint8 buffer[PacketBufferSize + 1];
-    // A receiver may reopen the network while a block is delivered; the old socket is then left alone.
-    while (socket && (socket == udpSocket || socket == sendSocket) && int(udpQueue.size()) < ReceiveQueueLimit &&
-           socket->hasPendingDatagrams()) {
-        QHostAddress senderAddress;
-        quint16 senderPort = 0;
-        const qint64 got =
-            socket->readDatagram(reinterpret_cast<char *>(buffer), sizeof buffer, &senderAddress, &senderPort);
-        if (got < 0)
-            break;
-        if (got <= 0 || got > PacketBufferSize)
-            continue;
-        // Handed on at once while nothing taken out earlier waits before it and the budget lasts.
-        if (!udpQueue.empty() || !budget.take()) {
-            udpQueue.push_back({QByteArray(reinterpret_cast<const char *>(buffer), int(got)), senderAddress});
-            continue;
-        }
-        std::memset(buffer + got, 0, size_t(PacketBufferSize + 1 - got));
-        if (isAcceptedSource(senderAddress, buffer, got))
-            emit dataIsComming(buffer, got);
-    }
-}
-
 bool BroadcastSocket::deliverQueuedUdp(ReadBudget &budget)
 {
     quint8 buffer[PacketBufferSize];
-    // A receiver may reopen the network while a block is delivered; what the old sockets held goes with them.
+    // A receiver may reopen the network while a block is delivered; what the old sockets held goes with them, but
+    // for the calls already answered.
     while (!udpQueue.empty()) {
         if (!budget.take())
             return true;
-        const QueuedDatagram datagram = std::move(udpQueue.front());
+        const BusReader::Datagram datagram = std::move(udpQueue.front());
         udpQueue.pop_front();
         const qint64 size = datagram.bytes.size();
         std::memcpy(buffer, datagram.bytes.constData(), size_t(size));
         std::memset(buffer + size, 0, size_t(PacketBufferSize - size));
-        if (isAcceptedSource(datagram.sender, buffer, size))
-            emit dataIsComming(buffer, size);
+        const AnsweredCall *outer = currentCall;
+        currentCall = datagram.answered ? &datagram.call : nullptr;
+        emit dataIsComming(buffer, size);
+        currentCall = outer;
     }
     return false;
 }
 
 bool BroadcastSocket::isAcceptedSource(const QHostAddress &sender, const quint8 *buf, qint64 length) const
 {
-    if (gNetworkType == DnsServer) {
+    return acceptedSource(gNetworkType, gHostIp, serverAddressText, domainAddressText, sender, buf, length);
+}
+
+bool BroadcastSocket::acceptedSource(int style, const QString &hostIp, const QString &server, const QString &domain,
+                                     const QHostAddress &sender, const quint8 *buf, qint64 length)
+{
+    if (style == DnsServer) {
         const QString from = sender.toString();
-        return from == gHostIp || from == domainAddressText;
+        return from == hostIp || from == domain;
     }
-    if (length >= 9 && buf[0] == 0xCC && buf[1] == 0xCC && checkShortPacket(buf, length))
+    if (length >= 9 && buf[0] == 0xCC && buf[1] == 0xCC && length <= 0xFFFF + 2 &&
+        checkCrc16(buf, unsigned(length - 2)))
         return true;
     // The sender's text is made only when there is an address to compare it with.
-    if (serverAddressText.isEmpty() && domainAddressText.isEmpty())
+    if (server.isEmpty() && domain.isEmpty())
         return true;
     const QString from = sender.toString();
-    if (!serverAddressText.isEmpty() && serverAddressText == from)
+    if (!server.isEmpty() && server == from)
         return false;
-    if (!domainAddressText.isEmpty() && domainAddressText == from)
+    if (!domain.isEmpty() && domain == from)
         return false;
     return true;
+}
+
+void BroadcastSocket::startReader()
+{
+    if (gNetworkType == CloudServer || !hasUsableUdpSocket())
+        return;
+    BusReader::Setup setup;
+    setup.sockets.append(int(udpSocket->socketDescriptor()));
+    if (sendSocket && sendSocket->state() == QAbstractSocket::BoundState)
+        setup.sockets.append(int(sendSocket->socketDescriptor()));
+    // The values of this open: another style, address or server means another open, and another reader.
+    const int style = gNetworkType;
+    const QString hostIp = gHostIp;
+    const QString server = serverAddressText;
+    const QString domain = domainAddressText;
+    setup.accepted = [style, hostIp, server, domain](quint32 from, const quint8 *buf, qint64 length) {
+        return acceptedSource(style, hostIp, server, domain, QHostAddress(from), buf, length);
+    };
+    setup.readCall = [this](const quint8 *buf, qint64 length, AnsweredCall &call) {
+        const quint16 own = readerLocalAddress;
+        return answering && acceptBusFrame(buf, length, quint8(own >> 8), quint8(own & 0xFF)) &&
+               UniversalSwitch::readCall(buf, length, call);
+    };
+    // The answers leave as every other frame does: from the sending socket, to the target of the style.
+    const int out = int(sendingSocket()->socketDescriptor());
+    const quint32 target = targetAddress.toIPv4Address();
+    const quint16 port = udpPortNumber;
+    const QByteArray leadIn(reinterpret_cast<const char *>(packetBuffer), HeaderLength);
+    setup.answer = [this, out, target, port, leadIn](QVector<AnsweredCall> &calls) {
+        answerCalls(calls, out, target, port, leadIn);
+    };
+    // The style may change before the next open; the sockets of the local network are not read in the cloud's.
+    setup.reading = [] { return __atomic_load_n(&gNetworkType, __ATOMIC_RELAXED) != CloudServer; };
+    setup.announce = [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { readerAnnounced(); }, Qt::QueuedConnection);
+    };
+    setup.queueLimit = ReceiveQueueLimit;
+    reader = std::make_unique<BusReader>(std::move(setup));
+}
+
+void BroadcastSocket::stopReader()
+{
+    if (reader) {
+        reader->stop();
+        reader->take(udpQueue, size_t(-1), 0);
+        reader.reset();
+    }
+    // What the sockets held goes with them, but a call the reader answered is the station's to take up: the panel
+    // got its answer and does not call again.
+    std::deque<BusReader::Datagram> answered;
+    for (BusReader::Datagram &datagram : udpQueue) {
+        if (datagram.answered)
+            answered.push_back(std::move(datagram));
+    }
+    udpQueue.swap(answered);
+    if (!udpQueue.empty())
+        scheduleContinuation();
+}
+
+void BroadcastSocket::takeFromReader()
+{
+    if (!reader)
+        return;
+    const size_t held = udpQueue.size();
+    if (held < size_t(ReceiveQueueLimit))
+        reader->take(udpQueue, size_t(ReceiveQueueLimit), ReaderWaitMs);
+}
+
+void BroadcastSocket::answerCalls(QVector<AnsweredCall> &calls, int socket, quint32 target, quint16 port,
+                                  const QByteArray &leadIn)
+{
+    {
+        std::lock_guard<std::mutex> guard(sinkLock);
+        if (callSink)
+            callSink(calls);
+    }
+    // The frame sendCommand builds for the answer (0xE01D to 255/255, switch and state), byte for byte.
+    constexpr int beforeCrc = MinimumFrameLength + 2 - 2;
+    quint8 frame[beforeCrc + 2];
+    std::memcpy(frame, leadIn.constData(), HeaderLength);
+    sockaddr_in to = {};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    to.sin_addr.s_addr = htonl(target);
+    for (const AnsweredCall &call : qAsConst(calls)) {
+        const quint16 own = readerLocalAddress;
+        frame[16] = UniversalSwitch::answerLengthByte;
+        frame[17] = quint8(own >> 8);
+        frame[18] = quint8(own & 0xFF);
+        frame[19] = 0xCC;
+        frame[20] = 0xC2;
+        frame[21] = quint8(UniversalSwitch::answerOpcode >> 8);
+        frame[22] = quint8(UniversalSwitch::answerOpcode & 0xFF);
+        frame[23] = 255;
+        frame[24] = 255;
+        frame[25] = call.switchNo;
+        frame[26] = call.state;
+        appendCrc16(frame + HeaderLength, unsigned(beforeCrc - HeaderLength));
+        std::lock_guard<std::mutex> guard(sendLock);
+        ssize_t sent = -1;
+        do {
+            sent = ::sendto(socket, frame, sizeof frame, 0, reinterpret_cast<const sockaddr *>(&to), sizeof to);
+        } while (sent < 0 && errno == EINTR);
+        if (sent != ssize_t(sizeof frame))
+            qWarning() << QString("failed to send data to %1:%2 [%3]")
+                              .arg(QHostAddress(target).toString())
+                              .arg(port)
+                              .arg(qMax<ssize_t>(0, sent));
+    }
 }
 
 void BroadcastSocket::disconnected()

@@ -2,6 +2,7 @@
 // The station's one connection to the device bus (frames, transport, keep-alive) and the application's signal hub.
 
 #include "devicelink/answeredcall.h"
+#include "devicelink/busreader.h"
 #include "devicelink/messagerecords.h"
 #include "devicelink/streamframer.h"
 
@@ -10,7 +11,10 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
 #include <deque>
+#include <memory>
+#include <mutex>
 
 class QAbstractSocket;
 class QTcpSocket;
@@ -26,6 +30,9 @@ bool checkCrc16(const quint8 *buf, unsigned length);
 quint16 crc16Xmodem(const quint8 *buf, unsigned length);
 // Reads text like "%d.%d.%d.%d" into four integers; components the text does not supply stay 0.
 void parseDottedQuad(const QString &text, int parts[4]);
+// The acceptance check of a received bus frame for the station at subnet/device (BroadcastSocket::checkPacket);
+// reads no member, so the bus reader's thread uses it too.
+bool acceptBusFrame(const quint8 *buf, qint64 length, quint8 subnet, quint8 device);
 
 class BroadcastSocket : public QObject
 {
@@ -59,6 +66,8 @@ public:
         ReceiveQueueLimit = 32768,
         // Milliseconds between looks for received data that arrived unannounced.
         ReceiveCheckInterval = 100,
+        // Milliseconds a reading pass waits at most for the bus reader to read the sockets to their end.
+        ReaderWaitMs = 100,
     };
 
     BroadcastSocket();
@@ -128,11 +137,28 @@ public:
     // True while a reading pass hands received data on (dataIsComming is being emitted from the sockets), false for
     // data emitted from anywhere else.
     bool isInReadingPass() const { return readingPass; }
-    // While a universal-switch frame the bus reader already answered is handed on: what it did with it; null for
-    // any other delivery.
-    const AnsweredCall *answeredCall() const { return currentAnswered; }
     // The receive buffer the system granted the last bus socket opened, in bytes (0 before the first open).
     int grantedReceiveBuffer() const { return grantedReceiveBytes; }
+
+    // Whether the bus reader answers the wall panels' calls itself (off until set): the bus sockets (UDP) are read
+    // on a thread of their own, which answers each universal-switch frame for this station at once, whatever the
+    // window's thread is doing. The cloud connection is read on the window's thread; its calls are answered by
+    // whoever takes them up, as before.
+    void setAnswering(bool on) { answering = on; }
+    bool isAnswering() const { return answering; }
+    // While dataIsComming hands on a switch frame the bus reader already answered: what it answered, with the
+    // time it took the frame off the bus. Null for every other delivery.
+    const AnsweredCall *answeredCall() const { return currentCall; }
+    // Makes each answered call durable before its answer goes out: called on the bus reader's thread with the calls
+    // of one read of the bus, in order, which it fills in with their arrival numbers. An empty sink leaves them 0.
+    // Once this returns, the sink set before is no longer running or called.
+    void setAnsweredCallSink(AnsweredCallSink sink);
+    // While held, nothing received is handed on (the bus reader still answers the calls and keeps every datagram):
+    // the station holds it back at start until it knows which project the calls belong to.
+    void setDeliveryHeld(bool held);
+    // Hands on at once, in one reading pass whatever its budget, everything received so far: the station is ending,
+    // and a call already answered must reach whoever stores it.
+    void handOnReceived();
 
     static const char keepAliveText[KeepAliveLength + 1];
 
@@ -184,14 +210,26 @@ private:
     bool resolveHost(const QString &host);
     void sendBuffer();
     bool isAcceptedSource(const QHostAddress &sender, const quint8 *buf, qint64 length) const;
+    // The source filter for the network style and the addresses given; the bus reader's thread calls it with the
+    // values of the open it serves.
+    static bool acceptedSource(int style, const QString &hostIp, const QString &server, const QString &domain,
+                               const QHostAddress &sender, const quint8 *buf, qint64 length);
     void report(const QString &text);
     void ensureKeepAliveTimer();
     struct ReadBudget;
     bool readTcp(ReadBudget &budget);
     void deliverTcpFrame(quint8 *buffer, const QByteArray &frame);
-    // Reads what the socket holds: handed on while the budget lasts, then kept in udpQueue (up to
+    // Starts the bus reader on the sockets just opened.
+    void startReader();
+    // Stops the bus reader; of what it and udpQueue held, only the answered calls stay to be handed on.
+    void stopReader();
+    // The reader has datagrams waiting.
+    void readerAnnounced();
+    // Takes what the bus reader read, after it has read the sockets to their end, into udpQueue (up to
     // ReceiveQueueLimit).
-    void readUdp(QUdpSocket *socket, ReadBudget &budget);
+    void takeFromReader();
+    // On the bus reader's thread: the calls made durable, then answered, in order.
+    void answerCalls(QVector<AnsweredCall> &calls, int socket, quint32 target, quint16 port, const QByteArray &leadIn);
     // Hands on queued datagrams while the budget lasts; true when some are left for another pass.
     bool deliverQueuedUdp(ReadBudget &budget);
     // Asks the system for ReceiveBufferBytes on the socket and notes (and logs) what it granted.
@@ -217,13 +255,18 @@ private:
     QTcpSocket *tcpSocket = nullptr;
     // The cloud connection's bytes not yet handed on as whole frames.
     StreamFramer tcpFramer;
-    // Datagrams taken out of the bus sockets, oldest first, with their senders, waiting to be handed on.
-    struct QueuedDatagram
-    {
-        QByteArray bytes;
-        QHostAddress sender;
-    };
-    std::deque<QueuedDatagram> udpQueue;
+    // Datagrams taken from the bus reader, oldest first, waiting to be handed on.
+    std::deque<BusReader::Datagram> udpQueue;
+    std::unique_ptr<BusReader> reader;
+    std::atomic<bool> answering{false};
+    bool deliveryHeld = false;
+    const AnsweredCall *currentCall = nullptr;
+    // The station's own address for the bus reader's thread: subnet in the high byte.
+    std::atomic<quint16> readerLocalAddress{0};
+    // Frames leave the UDP sockets from the window's thread and from the bus reader: one whole datagram at a time.
+    std::mutex sendLock;
+    std::mutex sinkLock;
+    AnsweredCallSink callSink;
     int grantedReceiveBytes = 0;
     // The next reading pass, when one pass could not take everything.
     QTimer *continuationTimer = nullptr;
@@ -232,7 +275,6 @@ private:
     // Started at the start of each reading pass.
     QElapsedTimer lastPassStart;
     bool readingPass = false;
-    const AnsweredCall *currentAnswered = nullptr;
     // Created on the first open: the object is built before the application object exists.
     QTimer *keepAliveTimer = nullptr;
     QTimer *receiveCheckTimer = nullptr;

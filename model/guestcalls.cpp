@@ -648,11 +648,14 @@ void GuestCalls::takeUpCalls(const QString &project, quint64 taken)
     const bool first = !takenUp.contains(project);
     const QSet<quint64> left = leftBehind.take(project);
     takenUp.insert(project);
+    // What this run answered into the journal, before this take-up too (the bus reader may have been pointed at it
+    // while the project waited for another program), comes from the bus reader or is left behind.
+    const quint64 ours = std::min(taken, callJournal.firstArrivalOf(project));
     if (first && taken > 0)
-        lastSeenArrival = std::max(lastSeenArrival, taken - 1);
+        lastSeenArrival = std::max(lastSeenArrival, ours - 1);
     int count = 0;
     for (const CallJournal::Call &record : records) {
-        if (first ? record.arrival >= taken : !left.contains(record.arrival))
+        if (first ? record.arrival >= ours : !left.contains(record.arrival))
             continue;
         KeptCall call;
         call.arrival = record.arrival;

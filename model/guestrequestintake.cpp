@@ -16,10 +16,14 @@ GuestRequestIntake::GuestRequestIntake(GuestCalls *guestCalls, QObject *parent) 
     frameClock.start();
     holdTimer.setSingleShot(true);
     connect(&holdTimer, &QTimer::timeout, this, &GuestRequestIntake::storeHeld);
+    // What the bus reader answers is in the journal before its answer goes out.
+    gBroadcastSocket.setAnsweredCallSink(
+        [guestCalls](QVector<AnsweredCall> &answered) { guestCalls->journalAnswered(answered); });
 }
 
 GuestRequestIntake::~GuestRequestIntake()
 {
+    gBroadcastSocket.setAnsweredCallSink({});
     storeHeld();
 }
 

@@ -1,6 +1,7 @@
 #include "model/guestrequests.h"
 
 #include "core/messagestore.h"
+#include "devicelink/answeredcall.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -33,20 +34,14 @@ QString timeText(qint64 seconds)
 
 bool readSwitchFrame(const quint8 *frame, qint64 length, SwitchFrame &out)
 {
-    // The length byte at 16 counts from itself to the end of the CRC: 11 bytes without payload, and the
-    // switch number and state are the first two payload bytes.
-    if (!frame || length < 27)
+    // The same reading as the bus reader's, which answers the frame before it reaches here.
+    AnsweredCall call;
+    if (!UniversalSwitch::readCall(frame, length, call))
         return false;
-    const int lengthByte = frame[16];
-    if (lengthByte < 13 || 16 + lengthByte > length)
-        return false;
-    const quint16 opcode = quint16((frame[21] << 8) | frame[22]);
-    if (opcode != switchOpcode)
-        return false;
-    out.subnet = frame[17];
-    out.device = frame[18];
-    out.switchNo = frame[25];
-    out.state = frame[26] != 0 ? 1 : 0;
+    out.subnet = call.subnet;
+    out.device = call.device;
+    out.switchNo = call.switchNo;
+    out.state = call.state;
     return true;
 }
 

@@ -4,6 +4,7 @@
 // log that a request opens, re-opens or cancels. The guest calls (model/guestcalls.h) apply them.
 
 #include "core/messagestore.h"
+#include "devicelink/answeredcall.h"
 #include "devicelink/messagerecords.h"
 
 #include <QList>
@@ -15,8 +16,8 @@ namespace GuestRequests {
 constexpr qint64 debounceSeconds = 20;
 
 // Opcodes of the universal-switch frame and of the station's answer to it.
-constexpr quint16 switchOpcode = 0xE01C;
-constexpr quint16 answerOpcode = 0xE01D;
+constexpr quint16 switchOpcode = UniversalSwitch::callOpcode;
+constexpr quint16 answerOpcode = UniversalSwitch::answerOpcode;
 
 // The local-time text of the message log: "yyyy-MM-dd HH:mm:ss".
 QString timeText(qint64 seconds);

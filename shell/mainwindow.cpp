@@ -23,6 +23,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QGridLayout>
+#include <QNetworkInterface>
 #include <QPainter>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -125,12 +126,17 @@ MainWindow::MainWindow(QWidget *parent, const std::function<void()> &beforeHomeP
 
     ProjectSwitch::setBeforeLeaving([this] { guestIntake->storePendingBeforeLeaving(); });
 
+    // What the bus brings before the project is opened (openNetworkBeforeProject) waits for the opening to name
+    // the project: the calls are kept for the project they belong to. They are answered meanwhile all the same.
+    gBroadcastSocket.setDeliveryHeld(bool(beforeHomePage));
+
     // The frame is painted now, before the project is opened and the home page is built: the window is on screen
     // at once, and the page fills it with the next paint.
     QCoreApplication::processEvents();
 
     if (beforeHomePage)
         beforeHomePage();
+    gBroadcastSocket.setDeliveryHeld(false);
     initHomePage();
 }
 
@@ -264,6 +270,12 @@ void MainWindow::paintEvent(QPaintEvent *event)
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     loginCycle.stop();
+    if (gBroadcastSocket.isAnswering()) {
+        // Calls that come from now on are left to the panels to repeat; those answered already are taken up before
+        // the intake stores what it holds.
+        gBroadcastSocket.setAnswering(false);
+        gBroadcastSocket.handOnReceived();
+    }
     guestIntake->stop();
     QMainWindow::closeEvent(event);
 }
@@ -275,6 +287,29 @@ void MainWindow::dataIsComming(quint8 *recvBuff, qlonglong recvLength)
     const qint64 length = recvBuff ? qBound<qint64>(0, recvLength, BroadcastSocket::PacketBufferSize) : 0;
     if (gBroadcastSocket.checkShortPacket(recvBuff, length) && !gBroadcastSocket.checkPacket(recvBuff, length))
         loginCycle.takeReply(recvBuff, length);
+}
+
+void MainWindow::openNetworkBeforeProject()
+{
+    // The hotel is answered while the project waits for another program to let it go: the network style is the
+    // project list's, and the local network needs nothing of the project's database. The cloud server and the
+    // router are reached with the project's own settings, so they wait for it to open. The address is not stored
+    // here: the opening of the home page does that, in the project then open.
+    QString projectName;
+    if (!getCurrentProjectName(projectName) || projectName.isEmpty())
+        return;
+    QString networkType;
+    getProjectProperty(projectName, "network_type", networkType);
+    bool ok = false;
+    const int style = networkType.toInt(&ok);
+    if (!ok || style != LocalNetwork)
+        return;
+    gNetworkType = style;
+    const QString chosen = chooseHostIp(gHostIp, QNetworkInterface::allAddresses());
+    if (!chosen.isEmpty())
+        gHostIp = chosen;
+    // A failed open has said why through signalsNetworkConnectState; the home page tries again.
+    gBroadcastSocket.connectNetwork();
 }
 
 void MainWindow::slotsNetworkOpen()

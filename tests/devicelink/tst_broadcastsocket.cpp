@@ -8,6 +8,7 @@
 #include "tests/support/simulatedcloudserver.h"
 #include "tests/support/simulateddevice.h"
 
+#include <QDateTime>
 #include <QNetworkDatagram>
 #include <QNetworkInterface>
 #include <QRandomGenerator>
@@ -18,12 +19,14 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -93,6 +96,61 @@ QUdpSocket *listeningSocket(BroadcastSocket *link)
             return s;
     }
     return nullptr;
+}
+
+// Another listener on the bus port, read with plain system calls: a test that waits on it holds its own thread (the
+// window's, where the link lives) in the system call, so what it receives meanwhile did not need that thread.
+struct PlainListener
+{
+    int fd = -1;
+    explicit PlainListener(quint16 port)
+    {
+        fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        int one = 1;
+        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        sockaddr_in addr = {};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(port);
+        addr.sin_addr.s_addr = htonl(INADDR_ANY);
+        if (::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    ~PlainListener()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    // Whether a datagram waits, without taking it.
+    bool holdsData() const
+    {
+        pollfd p = {fd, POLLIN, 0};
+        return ::poll(&p, 1, 0) > 0;
+    }
+    // The next frame the station sent (device type CC C2), waiting for it at most timeoutMs; empty when none came.
+    QByteArray nextFromStation(int timeoutMs)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        char buf[9000];
+        while (clock.elapsed() < timeoutMs) {
+            pollfd p = {fd, POLLIN, 0};
+            if (::poll(&p, 1, int(timeoutMs - clock.elapsed())) <= 0)
+                continue;
+            const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+            if (n >= 27 && quint8(buf[19]) == 0xCC && quint8(buf[20]) == 0xC2)
+                return QByteArray(buf, int(n));
+        }
+        return QByteArray();
+    }
+};
+
+// The answer the station broadcasts to a wall panel's call, as its own frame sender builds it.
+QByteArray answerFrame(quint8 switchNo, quint8 state)
+{
+    return hex("7F000002 564F56555A4156495A45 AAAA") +
+           buspeer::withCrc(hex("0D 01FE CCC2 E01D FFFF") + char(switchNo) + char(state));
 }
 
 // How many connections of the server are still up.
@@ -188,6 +246,10 @@ private slots:
     void cloudDisconnectReported();
     void reopenDoesNotReportDisconnect();
     void socketOfAnotherStyleIsNotRead();
+    void readerAnswersCallsOnItsOwnThread_data();
+    void readerAnswersCallsOnItsOwnThread();
+    void callsAreMadeDurableBeforeTheirAnswers();
+    void answeredCallsOutliveAReopen();
 
 private:
     BroadcastSocket *makeLink();
@@ -1017,6 +1079,159 @@ void TestBroadcastSocket::socketOfAnotherStyleIsNotRead()
     peer.writeDatagram(second, broadcastAll, udpPort);
     QTRY_VERIFY(received.contains(second));
     QVERIFY(!received.contains(first));
+}
+
+void TestBroadcastSocket::readerAnswersCallsOnItsOwnThread_data()
+{
+    QTest::addColumn<bool>("answering");
+    QTest::addColumn<quint8>("targetSubnet");
+    QTest::addColumn<quint8>("targetDevice");
+    QTest::addColumn<quint8>("stateByte");
+    QTest::addColumn<bool>("goodCrc");
+    QTest::addColumn<int>("answeredState"); // -1: not answered
+    QTest::newRow("on, to all") << true << quint8(255) << quint8(255) << quint8(0x64) << true << 1;
+    QTest::newRow("off, to all") << true << quint8(255) << quint8(255) << quint8(0) << true << 0;
+    QTest::newRow("to the station") << true << quint8(1) << quint8(254) << quint8(1) << true << 1;
+    QTest::newRow("to another station") << true << quint8(1) << quint8(253) << quint8(1) << true << -1;
+    QTest::newRow("bad CRC") << true << quint8(255) << quint8(255) << quint8(1) << false << -1;
+    QTest::newRow("answering not asked for") << false << quint8(255) << quint8(255) << quint8(1) << true << -1;
+}
+
+void TestBroadcastSocket::readerAnswersCallsOnItsOwnThread()
+{
+    QFETCH(bool, answering);
+    QFETCH(quint8, targetSubnet);
+    QFETCH(quint8, targetDevice);
+    QFETCH(quint8, stateByte);
+    QFETCH(bool, goodCrc);
+    QFETCH(int, answeredState);
+    PlainListener listener(udpPort);
+    QVERIFY(listener.fd >= 0);
+    link->setAnswering(answering);
+    QVERIFY(link->connectNetwork());
+    QList<bool> hadCall;
+    QList<AnsweredCall> calls;
+    connect(link.get(), &BroadcastSocket::dataIsComming, link.get(), [&](quint8 *buf, qlonglong) {
+        if (quint8(buf[21]) != 0xE0 || quint8(buf[22]) != 0x1C)
+            return;
+        const AnsweredCall *call = link->answeredCall();
+        hadCall.append(call != nullptr);
+        if (call)
+            calls.append(*call);
+    });
+
+    QByteArray frame =
+        makeDeviceFrame(1, 20, 0xE01C, targetSubnet, targetDevice, QByteArray(1, char(6)) + char(stateByte));
+    if (!goodCrc)
+        frame[frame.size() - 1] = char(frame.at(frame.size() - 1) ^ 0x5A);
+    QUdpSocket panel;
+    QVERIFY(panel.bind(QHostAddress(QStringLiteral("127.0.0.3")), 0));
+    const qint64 sentAt = QDateTime::currentSecsSinceEpoch();
+    QCOMPARE(panel.writeDatagram(frame, QHostAddress(QStringLiteral("127.0.0.2")), udpPort), qint64(frame.size()));
+    if (answeredState >= 0) {
+        // This thread handles no event until the answer is in: the answer did not wait for it.
+        QCOMPARE(listener.nextFromStation(10000), answerFrame(6, quint8(answeredState)));
+    }
+    // Every datagram still reaches the window's thread, the call with what the reader did.
+    QTRY_VERIFY(received.contains(frame));
+    QCOMPARE(hadCall, QList<bool>({answeredState >= 0}));
+    if (answeredState >= 0) {
+        QCOMPARE(calls.at(0).subnet, quint8(1));
+        QCOMPARE(calls.at(0).device, quint8(20));
+        QCOMPARE(calls.at(0).switchNo, quint8(6));
+        QCOMPARE(calls.at(0).state, quint8(answeredState));
+        QCOMPARE(calls.at(0).arrival, quint64(0)); // no sink
+        QVERIFY(calls.at(0).recvSeconds >= sentAt && calls.at(0).recvSeconds <= QDateTime::currentSecsSinceEpoch());
+    }
+    QVERIFY(!link->answeredCall());
+    // Answered once, or not at all: the next thing the station sends is a probe.
+    busprobe::send(*link);
+    QVERIFY(busprobe::isProbe(listener.nextFromStation(10000)));
+}
+
+void TestBroadcastSocket::callsAreMadeDurableBeforeTheirAnswers()
+{
+    PlainListener listener(udpPort);
+    QVERIFY(listener.fd >= 0);
+    link->setAnswering(true);
+    std::mutex sunkLock;
+    QList<AnsweredCall> sunk;
+    QList<bool> answerOutAtSink;
+    quint64 next = 100;
+    link->setAnsweredCallSink([&](QVector<AnsweredCall> &batch) {
+        std::lock_guard<std::mutex> guard(sunkLock);
+        for (AnsweredCall &call : batch) {
+            call.arrival = ++next;
+            sunk.append(call);
+            answerOutAtSink.append(listener.holdsData());
+        }
+    });
+    QVERIFY(link->connectNetwork());
+    QList<AnsweredCall> delivered;
+    connect(link.get(), &BroadcastSocket::dataIsComming, link.get(), [&](quint8 *, qlonglong) {
+        if (const AnsweredCall *call = link->answeredCall())
+            delivered.append(*call);
+    });
+    QUdpSocket panel;
+    QVERIFY(panel.bind(QHostAddress(QStringLiteral("127.0.0.3")), 0));
+    for (quint8 i = 1; i <= 3; ++i) {
+        const QByteArray frame = makeDeviceFrame(1, 20, 0xE01C, 255, 255, QByteArray(1, char(i)) + char(1));
+        panel.writeDatagram(frame, QHostAddress(QStringLiteral("127.0.0.2")), udpPort);
+        // Each answer is taken before the next call: at the sink, none of its call may be out yet.
+        QCOMPARE(listener.nextFromStation(10000), answerFrame(i, 1));
+    }
+    QTRY_COMPARE(delivered.size(), 3);
+    std::lock_guard<std::mutex> guard(sunkLock);
+    QCOMPARE(answerOutAtSink, QList<bool>({false, false, false}));
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(sunk.at(i).switchNo, quint8(i + 1));
+        QCOMPARE(delivered.at(i).switchNo, quint8(i + 1));
+        QCOMPARE(delivered.at(i).arrival, quint64(101 + i));
+        QCOMPARE(delivered.at(i).recvSeconds, sunk.at(i).recvSeconds);
+    }
+    // A sink taken away is not called again.
+    link->setAnsweredCallSink({});
+    panel.writeDatagram(makeDeviceFrame(1, 20, 0xE01C, 255, 255, hex("0901")),
+                        QHostAddress(QStringLiteral("127.0.0.2")), udpPort);
+    QCOMPARE(listener.nextFromStation(10000), answerFrame(9, 1));
+    QTRY_COMPARE(delivered.size(), 4);
+    QCOMPARE(delivered.at(3).arrival, quint64(0));
+    QCOMPARE(sunk.size(), 3);
+}
+
+void TestBroadcastSocket::answeredCallsOutliveAReopen()
+{
+    // Unlike what the old sockets held otherwise (reopenDropsWhatTheOldSocketsHeld), a call already answered is
+    // handed on after a reopen: its panel will not call again.
+    PlainListener listener(udpPort);
+    QVERIFY(listener.fd >= 0);
+    link->setAnswering(true);
+    QVERIFY(link->connectNetwork());
+    link->setReceiveBatchLimit(8);
+    QUdpSocket peer;
+    QVERIFY(peer.bind(QHostAddress(QStringLiteral("127.0.0.3")), 0));
+    for (int i = 0; i < 20; ++i) {
+        const QByteArray frame = makeDeviceFrame(1, quint8(10 + i), 0xE01C, 255, 255, hex("0601"));
+        QVERIFY(peer.writeDatagram(frame, QHostAddress(QStringLiteral("127.0.0.2")), udpPort) == frame.size());
+    }
+    // All answered before the window's thread has seen any.
+    for (int i = 0; i < 20; ++i)
+        QCOMPARE(listener.nextFromStation(10000), answerFrame(6, 1));
+    QList<int> sources;
+    bool reopened = false;
+    QObject::connect(link.get(), &BroadcastSocket::dataIsComming, link.get(), [&](quint8 *buf, qlonglong) {
+        if (quint8(buf[22]) != 0x1C)
+            return;
+        sources.append(buf[18]);
+        if (!reopened) {
+            reopened = true;
+            QVERIFY(link->connectNetwork());
+        }
+    });
+    QTRY_COMPARE(sources.size(), 20);
+    for (int i = 0; i < 20; ++i)
+        QCOMPARE(sources.at(i), 10 + i);
+    QCOMPARE(link->heldDatagrams(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestBroadcastSocket)

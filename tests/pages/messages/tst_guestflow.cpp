@@ -518,10 +518,10 @@ void TestGuestFlow::alarmsDuringALockReachTheDialogAfterIt()
 
 void TestGuestFlow::keptAlarmShowsItsTypeRoomAndTimeDuringALock()
 {
-    GuestRequests::forgetUnsaved("a test starts");
+    testmessages::calls().forgetUnsaved("a test starts");
     testmessages::model().clear();
     strip()->alarmDialog().clearRecords();
-    GuestRequests::setRetryInterval(tick);
+    testmessages::calls().setRetryInterval(tick);
     testmessages::model().setNameRetryInterval(tick);
     // Before the lock: an alarm of room A, stored and shown, and a service request of room B still in its
     // debounce. The station has looked up both panels and the alarm switch, but has shown nothing of room B.
@@ -559,8 +559,8 @@ void TestGuestFlow::keptAlarmShowsItsTypeRoomAndTimeDuringALock()
         }
         QVERIFY(other.release());
     }
-    QTRY_COMPARE(GuestRequests::unsavedCount(), 0);
-    GuestRequests::setRetryInterval(3000);
+    QTRY_COMPARE(testmessages::calls().unsavedCount(), 0);
+    testmessages::calls().setRetryInterval(3000);
 }
 
 QTEST_MAIN(TestGuestFlow)

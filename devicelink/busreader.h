@@ -1,0 +1,95 @@
+#pragma once
+// Reads the bus sockets on a thread of its own, so that nothing the window's thread does can hold up a wall panel's
+// answer: each datagram is checked as it is taken off the bus, a panel's call is answered at once from this thread
+// (made durable first), and every datagram is kept, in the order it came, until the window's thread takes it.
+//
+// The thread waits in poll() on the sockets' own descriptors and on an eventfd that wakes it to stop or to read
+// the sockets to their end at once. It touches no Qt object of the window's thread: what it needs of the link
+// comes as functions in its Setup, each safe to call from it.
+
+#include "devicelink/answeredcall.h"
+
+#include <QByteArray>
+#include <QVector>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+class BusReader
+{
+public:
+    // A datagram taken off the bus and accepted from its sender, with the call answered for it, if any.
+    struct Datagram
+    {
+        QByteArray bytes;
+        AnsweredCall call;
+        bool answered = false;
+    };
+
+    struct Setup
+    {
+        // Bound sockets, read in this order.
+        QVector<int> sockets;
+        // Whether a datagram from this IPv4 sender (host byte order) is handed on at all.
+        std::function<bool(quint32 sender, const quint8 *buf, qint64 length)> accepted;
+        // True (call filled in) when the datagram is a panel's call this reader answers.
+        std::function<bool(const quint8 *buf, qint64 length, AnsweredCall &call)> readCall;
+        // Makes the calls of one read durable and sends their answers, in order.
+        std::function<void(QVector<AnsweredCall> &calls)> answer;
+        // Whether the sockets are read now; while not, what arrives waits in them.
+        std::function<bool()> reading;
+        // Datagrams are waiting and nobody was told since the last take; called on the reader's thread.
+        std::function<void()> announce;
+        // The most datagrams kept without a call; those with one, already answered, are kept up to four times as
+        // many. Beyond that a datagram is dropped (and the log says so once in a while).
+        int queueLimit = 32768;
+    };
+
+    enum {
+        // Datagrams read before their calls are answered: enough to share the sink's work, few enough that the
+        // first of them is not held back.
+        RoundLimit = 32,
+        ReceiveBytes = 8192,
+    };
+
+    explicit BusReader(Setup setup);
+    ~BusReader();
+    BusReader(const BusReader &) = delete;
+    BusReader &operator=(const BusReader &) = delete;
+
+    // Moves what is waiting into `into`, oldest first, until it holds `room` datagrams. Before that, everything the
+    // sockets held when take() was called is read (waiting at most timeoutMs for the reader).
+    void take(std::deque<Datagram> &into, size_t room, int timeoutMs);
+    // Datagrams read and not yet taken.
+    int waiting() const;
+    // Stops the thread and waits for it; what is waiting stays to be taken.
+    void stop();
+
+private:
+    void run();
+    // Reads the sockets to their end, a round at a time.
+    void drainSockets();
+    // Answers the round's calls, then keeps the round for the window's thread.
+    void finishRound(QVector<Datagram> &round);
+    void wake();
+
+    Setup setup;
+    int wakeFd = -1;
+    std::thread thread;
+    std::atomic<bool> stopping{false};
+
+    mutable std::mutex lock;
+    std::condition_variable drainedChanged;
+    std::deque<Datagram> queue;
+    int queuedWithoutCall = 0;
+    // take() asks for a read to the end and waits until the reader has done one since (drained >= asked).
+    quint64 asked = 0;
+    quint64 drained = 0;
+    bool finished = false;
+    bool announced = false;
+    long dropped = 0;
+};

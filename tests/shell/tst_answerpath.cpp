@@ -1,0 +1,122 @@
+// The window's part in answering the wall panels: the bus reader answers a call read from the bus and the window
+// does not answer it again, and the bus is open before the project is, so that a project waiting for another
+// program's lock at start does not keep the hotel unanswered.
+
+#include "core/databaseinit.h"
+#include "model/guestrequests.h"
+#include "model/projectswitch.h"
+#include "shell/mainwindow.h"
+#include "tests/shell/shelltestpages.h"
+#include "tests/support/buspeercrc.h"
+#include "tests/support/guestfixture.h"
+#include "tests/support/messagemodel.h"
+#include "tests/support/otherprogram.h"
+#include "tests/support/privatenetwork.h"
+#include "tests/support/simulatedwallpanel.h"
+#include "tests/support/stationfixture.h"
+#include "tests/support/testenv.h"
+
+#include <QtTest>
+
+namespace {
+constexpr quint8 panelSubnet = 1;
+constexpr quint8 panelDevice = 20;
+constexpr int alarmSwitch = 6;
+constexpr int unknownSwitch = 200;
+
+QByteArray answerBody(int switchNo)
+{
+    // From the length byte on: the station's answer to 255/255, the switch, on.
+    return buspeer::withCrc(QByteArray::fromHex("0D01FECCC2E01DFFFF") + char(switchNo) + char(1));
+}
+} // namespace
+
+class TestAnswerPath : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void aCallFromTheBusIsAnsweredOnce();
+    void theBusIsAnsweredWhileTheProjectWaitsAtStart();
+
+private:
+    QTemporaryDir home;
+    QScopedPointer<SimulatedWallPanel> panel;
+    QScopedPointer<MainWindow> window;
+};
+
+void TestAnswerPath::initTestCase()
+{
+    testenv::useFreshHome(home);
+    MainWindow::setTimerIntervals(50, 50);
+}
+
+void TestAnswerPath::init()
+{
+    REQUIRE_PRIVATE_NETWORK();
+    useRecordingPages();
+    stationfixture::prepareProject(home.path(), LocalNetwork);
+    QVERIFY(guestfixture::addPanel(7, panelSubnet, panelDevice, 3));
+    QVERIFY(guestfixture::addMessage(12, 1, "Emergency", "message_02", alarmSwitch));
+    panel.reset(new SimulatedWallPanel(panelSubnet, panelDevice, BroadcastSocket::UdpPort));
+    QVERIFY(panel->isBound());
+    // As the program sets it up.
+    gBroadcastSocket.setAnswering(true);
+}
+
+void TestAnswerPath::cleanup()
+{
+    testmessages::calls().forgetUnsaved("the test ended");
+    window.reset();
+    panel.reset();
+    PageFactory::resetCreators();
+    gBroadcastSocket.shutDown();
+    gBroadcastSocket.setAnswering(false);
+    setProjectLockWait(5000, 1000);
+}
+
+void TestAnswerPath::aCallFromTheBusIsAnsweredOnce()
+{
+    window.reset(new MainWindow(nullptr, {}, &testmessages::calls()));
+    QTRY_VERIFY(gBroadcastSocket.hasUsableUdpSocket());
+    panel->sendSwitch(alarmSwitch, 1);
+    // Stored, so the window has taken the call up.
+    QTRY_COMPARE(guestfixture::logRowCount(), 1);
+    // The next answer is the next call's: the first was not answered again.
+    panel->sendSwitch(unknownSwitch, 1);
+    QTRY_COMPARE(panel->answers.size(), 2);
+    QCOMPARE(panel->answers.at(0).mid(16), answerBody(alarmSwitch));
+    QCOMPARE(panel->answers.at(1).mid(16), answerBody(unknownSwitch));
+}
+
+void TestAnswerPath::theBusIsAnsweredWhileTheProjectWaitsAtStart()
+{
+    const QString file = ProjectSwitch::databasePath("Home");
+    gDatabase.close();
+    OtherProgram other(file);
+    QVERIFY(other.holdExclusive());
+    setProjectLockWait(3000, 100);
+    bool answeredWhileWaiting = false;
+    // The start as the program makes it: the window first, the project opened from inside it.
+    window.reset(new MainWindow(nullptr, [&] {
+        initDatabase([&](const QString &) {
+            // The opening now waits for the other program, as the program's start has it.
+            MainWindow::openNetworkBeforeProject();
+            panel->sendSwitch(alarmSwitch, 1);
+            answeredWhileWaiting = QTest::qWaitFor([&] { return !panel->answers.isEmpty(); }, 2000);
+        });
+        ProjectSwitch::openWhenFree();
+    }));
+    QVERIFY(answeredWhileWaiting);
+    QCOMPARE(panel->answers.at(0).mid(16), answerBody(alarmSwitch));
+    QCOMPARE(other.text("select count(*) from tbl_message_log"), QString("0"));
+    QVERIFY(other.release());
+    // Kept meanwhile, the call is stored once the project opens.
+    QTRY_COMPARE_WITH_TIMEOUT(other.text("select count(*) from tbl_message_log"), QString("1"), 20000);
+}
+
+QTEST_MAIN(TestAnswerPath)
+#include "tst_answerpath.moc"
