@@ -2,6 +2,7 @@
 
 #include "core/safefile.h"
 
+#include <QDateTime>
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +16,7 @@
 #include <QMutexLocker>
 
 #include <cerrno>
+#include <cstdio>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -31,6 +33,8 @@ constexpr uchar kindCall = 0;
 constexpr uchar kindWritten = 1;
 // The intent of a batch about to be committed (a program that does not know it skips it).
 constexpr uchar kindIntent = 2;
+// The first record of a journal: the database it was written for (a program that does not know it skips it).
+constexpr uchar kindDatabase = 3;
 constexpr uchar intentHasRow = 1;
 constexpr uchar intentUpdated = 2;
 
@@ -128,6 +132,19 @@ Intent decodeIntent(const uchar *in)
     return intent;
 }
 
+QByteArray encodeIdentity(const DatabaseIdentity &identity)
+{
+    uchar out[recordSize];
+    std::memset(out, 0, recordSize);
+    std::memcpy(out, magic, 4);
+    out[25] = kindDatabase;
+    qToLittleEndian<quint64>(identity.inode, out + 28);
+    qToLittleEndian<qint64>(identity.bornSeconds, out + 36);
+    qToLittleEndian<quint32>(identity.bornNanoseconds, out + 44);
+    qToLittleEndian<quint32>(checksum(out, checksumAt), out + checksumAt);
+    return QByteArray(reinterpret_cast<const char *>(out), recordSize);
+}
+
 void appendRecord(QByteArray &bytes, const Call &call, uchar kind)
 {
     uchar record[recordSize];
@@ -201,6 +218,16 @@ bool writeAll(int fd, const QByteArray &bytes, QString *why)
     return true;
 }
 
+// A journal begun now names its database first.
+QByteArray withHeader(int fd, const QString &databasePath, const QByteArray &bytes)
+{
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || info.st_size >= recordSize)
+        return bytes;
+    const DatabaseIdentity identity = identityOf(databasePath);
+    return identity.isKnown() ? encodeIdentity(identity) + bytes : bytes;
+}
+
 int openForRead(const QString &path, QString *why)
 {
     return openJournal(path, O_RDONLY, why);
@@ -217,6 +244,61 @@ bool syncFd(int fd, QString *why)
 
 } // namespace
 
+DatabaseIdentity identityOf(const QString &databasePath)
+{
+    DatabaseIdentity identity;
+    const QByteArray name = QFile::encodeName(databasePath);
+    struct statx info;
+    if (::statx(AT_FDCWD, name.constData(), AT_SYMLINK_NOFOLLOW, STATX_INO | STATX_BTIME, &info) == 0) {
+        if (!S_ISREG(info.stx_mode))
+            return identity;
+        identity.inode = info.stx_ino;
+        if (info.stx_mask & STATX_BTIME) {
+            identity.bornSeconds = info.stx_btime.tv_sec;
+            identity.bornNanoseconds = info.stx_btime.tv_nsec;
+        }
+        return identity;
+    }
+    struct stat plain;
+    if (::lstat(name.constData(), &plain) == 0 && S_ISREG(plain.st_mode))
+        identity.inode = plain.st_ino;
+    return identity;
+}
+
+bool sameDatabase(const DatabaseIdentity &a, const DatabaseIdentity &b)
+{
+    if (a.inode != b.inode)
+        return false;
+    return !a.hasBirth() || !b.hasBirth() || (a.bornSeconds == b.bornSeconds && a.bornNanoseconds == b.bornNanoseconds);
+}
+
+DatabaseIdentity journalIdentity(const QString &databasePath)
+{
+    DatabaseIdentity identity;
+    const int fd = openForRead(pathFor(databasePath), nullptr);
+    if (fd < 0)
+        return identity;
+    uchar record[recordSize];
+    qint64 got = 0;
+    while (got < recordSize) {
+        const ssize_t n = ::read(fd, record + got, size_t(recordSize - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    ::close(fd);
+    Call unused;
+    uchar kind = kindCall;
+    if (got == recordSize && decode(record, unused, kind) && kind == kindDatabase) {
+        identity.inode = qFromLittleEndian<quint64>(record + 28);
+        identity.bornSeconds = qFromLittleEndian<qint64>(record + 36);
+        identity.bornNanoseconds = qFromLittleEndian<quint32>(record + 44);
+    }
+    return identity;
+}
+
 bool isTimeInRange(qint64 seconds)
 {
     return seconds >= earliestSeconds && seconds <= latestSeconds;
@@ -230,7 +312,8 @@ QString pathFor(const QString &databasePath)
 
 bool isJournalName(const QString &fileName)
 {
-    return fileName.startsWith('.') && fileName.endsWith(QLatin1String(".calls"));
+    return fileName.startsWith('.') &&
+           (fileName.endsWith(QLatin1String(".calls")) || fileName.contains(QLatin1String(".calls.aside-")));
 }
 
 namespace {
@@ -245,7 +328,7 @@ bool appendBytes(const QString &databasePath, const QByteArray &bytes, bool crea
         // No journal and none to be made: nothing to note in it.
         return failure.isEmpty();
     }
-    const bool written = writeAll(fd, bytes, why) && syncFd(fd, why);
+    const bool written = writeAll(fd, create ? withHeader(fd, databasePath, bytes) : bytes, why) && syncFd(fd, why);
     ::close(fd);
     return written;
 }
@@ -324,7 +407,8 @@ bool rewrite(const QString &databasePath, const QVector<Call> &calls, QString *w
             *why = file.errorString();
         return false;
     }
-    const QByteArray bytes = encodeAll(calls);
+    const DatabaseIdentity identity = identityOf(databasePath);
+    const QByteArray bytes = (identity.isKnown() ? encodeIdentity(identity) : QByteArray()) + encodeAll(calls);
     if (file.write(bytes) != bytes.size() || !file.commit()) {
         if (why)
             *why = file.errorString();
@@ -451,20 +535,69 @@ bool Journal::openFile(QString *why)
             *why = QStringLiteral("no project is open");
         return false;
     }
+    if (foreign) {
+        if (why)
+            *why = QStringLiteral("%1 belongs to another database and could not be set aside").arg(pathFor(path));
+        return false;
+    }
     fd = openForAppend(pathFor(path), true, why);
-    return fd >= 0;
+    if (fd < 0)
+        return false;
+    const QByteArray header = withHeader(fd, path, QByteArray());
+    if (!header.isEmpty() && !writeAll(fd, header, why)) {
+        closeFile();
+        return false;
+    }
+    return true;
 }
 
-quint64 Journal::setProject(const QString &databasePath)
+namespace {
+
+// A name beside the journal, free, that no station takes for a journal of its own.
+QString asideName(const QString &journal)
 {
+    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString candidate = journal + QStringLiteral(".aside-") + stamp;
+    for (int n = 2; QFileInfo::exists(candidate) || QFileInfo(candidate).isSymLink(); ++n)
+        candidate = journal + QStringLiteral(".aside-%1-%2").arg(stamp).arg(n);
+    return candidate;
+}
+
+} // namespace
+
+quint64 Journal::setProject(const QString &databasePath, QString *setAside)
+{
+    bool another = false;
+    if (!databasePath.isEmpty()) {
+        // Under the lock: the answering thread must not append to a file about to be moved.
+        QMutexLocker lock(&mutex);
+        if (databasePath == path)
+            closeFile();
+        const DatabaseIdentity written = journalIdentity(databasePath);
+        const DatabaseIdentity present = written.isKnown() ? identityOf(databasePath) : DatabaseIdentity();
+        if (written.isKnown() && present.isKnown() && !sameDatabase(written, present)) {
+            const QString journal = pathFor(databasePath);
+            const QString aside = asideName(journal);
+            if (::rename(QFile::encodeName(journal).constData(), QFile::encodeName(aside).constData()) == 0) {
+                if (setAside)
+                    *setAside = aside;
+            } else {
+                another = true;
+                if (setAside)
+                    *setAside = QStringLiteral("nowhere (%1)").arg(systemError(errno));
+            }
+        }
+    }
+    // Read before the calls go there: the numbering goes on after the highest arrival the journal names.
     quint64 last = 0;
-    if (!databasePath.isEmpty())
+    if (!databasePath.isEmpty() && !another)
         read(databasePath, &last);
     QMutexLocker lock(&mutex);
-    if (databasePath != path) {
+    if (databasePath != path || another) {
         closeFile();
         path = databasePath;
     }
+    foreign = another;
     next = std::max(next, last + 1);
     if (!firstArrivals.contains(path))
         firstArrivals.insert(path, next);
@@ -488,6 +621,12 @@ QString Journal::projectOf(quint64 arrival) const
         if (arrival >= it->first)
             return it->second;
     return segments.isEmpty() ? path : segments.first().second;
+}
+
+bool Journal::isForeign() const
+{
+    QMutexLocker lock(&mutex);
+    return foreign;
 }
 
 QString Journal::project() const

@@ -4,6 +4,8 @@
 // cannot be written. One fixed-size record per call, each with a checksum of its own: a record cut short by a
 // crash, or damaged, is skipped on reading, and the records before and after it stand. The file is left out of
 // project archives and transfers; a program that does not know it finds nothing in the project folder to mind.
+// A journal begun beside an existing database names that database in its first record (a record of a kind that
+// readers of older journals skip), so that a journal left beside a database made anew is not taken for its own.
 
 #include <QHash>
 #include <QMutex>
@@ -58,9 +60,30 @@ struct Intent
     qint32 messageStatus = 0;
 };
 
+// What tells one database file from another for as long as it lives: its inode and, where the file system keeps
+// it, the time it was made. SQLite writes a database in place, and a project renamed keeps both, so a journal
+// finds its database again; a database deleted and made anew, or another file put in its place, is another
+// database even where the inode number comes round again. The device number is left out: a disk may get another
+// one at the next boot. Nothing is written into the database for it: its schema is the project's, and other
+// programs read it.
+struct DatabaseIdentity
+{
+    quint64 inode = 0; // 0: no database file there (yet)
+    qint64 bornSeconds = 0;
+    quint32 bornNanoseconds = 0; // both 0 where the file system does not keep the time
+    bool isKnown() const { return inode != 0; }
+    bool hasBirth() const { return bornSeconds != 0 || bornNanoseconds != 0; }
+};
+DatabaseIdentity identityOf(const QString &databasePath);
+// Whether two identities name the same file; the times are compared only where both are kept.
+bool sameDatabase(const DatabaseIdentity &a, const DatabaseIdentity &b);
+// The identity of the database the journal at databasePath's place was written for, from its first record; not
+// known for a journal written before journals carried it, or without a database then.
+DatabaseIdentity journalIdentity(const QString &databasePath);
+
 // The journal of the project database at databasePath: "." + its file name + ".calls", in its folder.
 QString pathFor(const QString &databasePath);
-// True for the name of a journal file (archives leave such files out).
+// True for the name of a journal file, or of one set aside (archives leave such files out).
 bool isJournalName(const QString &fileName);
 
 // Appends the calls and syncs the file to disk; false (why says why) when not all of them are on disk.
@@ -94,8 +117,14 @@ public:
 
     // New calls go to the journal of this project database (none: empty). The numbering of arrivals goes on
     // after the highest one that journal names; answers the first arrival that goes there.
-    quint64 setProject(const QString &databasePath);
+    // A journal found there that was written for another database file than the one now at databasePath is set
+    // aside whole, renamed beside it, and not taken: setAside then names where it went (or why it could not be
+    // moved, in which case no call goes to it).
+    quint64 setProject(const QString &databasePath, QString *setAside = nullptr);
     QString project() const;
+    // The journal of the project is another database's and could not be set aside: nothing is taken from it or
+    // added to it.
+    bool isForeign() const;
     // The project database whose journal the call of that arrival went to.
     QString projectOf(quint64 arrival) const;
     // The first arrival this object numbered for the journal of that project database: every call of the journal
@@ -126,7 +155,8 @@ private:
     void closeFile();
 
     mutable QMutex mutex;
-    QString path; // the database's path
+    QString path;         // the database's path
+    bool foreign = false; // the journal there is another database's and could not be moved out of the way
     int fd = -1;
     quint64 next = 1;
     bool refusing = false;

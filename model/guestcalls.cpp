@@ -8,11 +8,13 @@
 #include "devicelink/broadcastsocket.h"
 
 #include <QCoreApplication>
+#include <QDataStream>
 #include <QDateTime>
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSet>
+#include <QSqlQuery>
 
 #include <algorithm>
 #include <optional>
@@ -507,6 +509,8 @@ void GuestCalls::removeJournalIfSettled()
     if (!kept.isEmpty() || !pendingArrivals.isEmpty() || !transactionIntents.isEmpty() || !marks.isEmpty())
         return;
     QString why;
+    voidBatch = 0;
+    voidIntents.clear();
     callJournal.removeIfSettled(lastSeenArrival, &why);
     if (!why.isEmpty())
         qWarning().noquote() << "the guest call journal of" << projectName() << "could not be removed:" << why;
@@ -629,8 +633,15 @@ void GuestCalls::followProject()
     kept = staying;
     journalProject = current;
     undecided.clear();
-    const quint64 taken = callJournal.setProject(current);
-    if (!current.isEmpty())
+    voidBatch = 0;
+    voidIntents.clear();
+    QString setAside;
+    const quint64 taken = callJournal.setProject(current, &setAside);
+    if (!setAside.isEmpty())
+        qWarning().noquote() << "the guest call journal of project" << baseName(current)
+                             << "was written for another database file than the one there now: it is set aside whole,"
+                             << "to" << setAside << "and none of its calls is written";
+    if (!current.isEmpty() && !callJournal.isForeign())
         takeUpCalls(current, taken);
 }
 
@@ -654,9 +665,24 @@ void GuestCalls::takeUpCalls(const QString &project, quint64 taken)
     if (first && taken > 0)
         lastSeenArrival = std::max(lastSeenArrival, ours - 1);
     int count = 0;
+    int implausible = 0;
+    QVector<quint64> leftAside;
     for (const CallJournal::Call &record : records) {
         if (first ? record.arrival >= ours : !left.contains(record.arrival))
             continue;
+        if (!isReceptionPlausible(record.recvSeconds)) {
+            // A time no station could have given this call now: not written, not taken again.
+            if (implausible++ < namedPerEpisode)
+                qWarning().noquote() << "guest call of the journal of project" << baseName(project)
+                                     << "left aside: its reception time" << record.recvSeconds
+                                     << "is out of range; panel"
+                                     << QString("%1.%2").arg(record.subnet).arg(record.device) << "switch"
+                                     << record.switchNo;
+            leftAside.append(record.arrival);
+            if (shown.contains(record.arrival))
+                announcer.dropShown(shown.take(record.arrival));
+            continue;
+        }
         KeptCall call;
         call.arrival = record.arrival;
         call.event = record.eventSeconds;
@@ -669,6 +695,7 @@ void GuestCalls::takeUpCalls(const QString &project, quint64 taken)
             call.msg.message_type = record.messageType;
             call.msg.message_status = record.messageStatus;
         }
+        call.fromJournal = true;
         call.project = project;
         call.journaled = true;
         call.shownKey = shown.contains(call.arrival) ? shown.take(call.arrival) : announcer.showUnsaved(call.msg);
@@ -678,6 +705,11 @@ void GuestCalls::takeUpCalls(const QString &project, quint64 taken)
     // Rows still shown for calls no longer in the journal were stored meanwhile by another station: they go.
     for (quint64 key : qAsConst(shown))
         announcer.dropShown(key);
+    if (implausible > 0) {
+        qWarning().noquote() << implausible << "guest calls of the journal of project" << baseName(project)
+                             << "were left aside for a reception time out of range";
+        settle(leftAside);
+    }
     if (count == 0) {
         // Every call in it was stored before the station could empty it.
         if (lastArrival > 0 && records.isEmpty())
@@ -877,6 +909,55 @@ QVector<CallJournal::Intent> GuestCalls::batchIntents(quint32 batch, const QList
     return intents;
 }
 
+namespace {
+
+QByteArray intentKey(const CallJournal::Intent &intent)
+{
+    QByteArray key;
+    QDataStream out(&key, QIODevice::WriteOnly);
+    out << intent.batch << intent.arrival << intent.hasRow << intent.updated << intent.rowId << intent.recvSeconds
+        << intent.panelId << intent.messageId << intent.messageType << intent.messageStatus;
+    return key;
+}
+
+} // namespace
+
+// The number of the batch about to be committed, its intents, and those of them the journal does not hold yet. A
+// retry of a batch refused at its commit, with nothing numbered since, keeps the batch's number when every intent
+// the journal holds for it is among the new ones: the batch then stands in the journal as what this try writes.
+// Otherwise the batch is a new one, named whole. 0 when the batch names nothing.
+quint32 GuestCalls::batchToName(const QList<Replayed> &written,
+                                const QList<std::pair<RowWritten, messageRecord>> &released,
+                                QVector<CallJournal::Intent> &intents, QVector<CallJournal::Intent> &unnamed)
+{
+    unnamed.clear();
+    const bool retry = voidBatch != 0 && voidBatch == lastBatch;
+    quint32 batch = retry ? voidBatch : lastBatch + 1;
+    intents = batchIntents(batch, written, released);
+    if (intents.isEmpty())
+        return 0;
+    if (retry) {
+        QSet<QByteArray> now;
+        for (const CallJournal::Intent &intent : qAsConst(intents))
+            now.insert(intentKey(intent));
+        QSet<QByteArray> before;
+        for (const CallJournal::Intent &intent : qAsConst(voidIntents))
+            before.insert(intentKey(intent));
+        if (std::all_of(before.cbegin(), before.cend(), [&now](const QByteArray &key) { return now.contains(key); })) {
+            for (const CallJournal::Intent &intent : qAsConst(intents))
+                if (!before.contains(intentKey(intent)))
+                    unnamed.append(intent);
+            return batch;
+        }
+        batch = lastBatch + 1;
+        for (CallJournal::Intent &intent : intents)
+            intent.batch = batch;
+    }
+    lastBatch = batch;
+    unnamed = intents;
+    return batch;
+}
+
 // Stores, in the transaction under way, the requests whose debounce had run out by time (all when all is set).
 bool GuestCalls::storeDueBy(qint64 time, bool all, QList<std::pair<RowWritten, messageRecord>> &released, QString &why)
 {
@@ -904,6 +985,23 @@ bool GuestCalls::storeDueBy(qint64 time, bool all, QList<std::pair<RowWritten, m
 bool GuestCalls::replayOne(KeptCall call, QList<Replayed> &written, QString &why)
 {
     universalSwitchMessage msg = call.msg;
+    if (call.identified && call.fromJournal) {
+        // Ids read from a journal are written only where they name what this project has: a journal left beside a
+        // database made anew, or a damaged one, must not leave rows of no panel, room or message.
+        QString unknown;
+        if (!namesKnown(msg, unknown, why))
+            return false;
+        if (!unknown.isEmpty()) {
+            qWarning().noquote() << "guest call of the journal of project" << baseName(call.project)
+                                 << "left aside:" << unknown << "is not in the project; panel"
+                                 << QString("%1.%2").arg(msg.subnet_id).arg(msg.device_id) << "switch"
+                                 << msg.universal_switch_no << "received" << timeText(msg.recv_seconds);
+            // Settled by the batch without a row, as a call of a panel not configured.
+            call.identified = false;
+            written.append({call, false, messageRecord()});
+            return true;
+        }
+    }
     if (!call.identified) {
         const Lookup found = lookUp(quint8(msg.subnet_id), quint8(msg.device_id), msg.universal_switch_no,
                                     msg.switch_state, msg.recv_seconds, msg, why);
@@ -931,6 +1029,63 @@ bool GuestCalls::replayOne(KeptCall call, QList<Replayed> &written, QString &why
     return true;
 }
 
+// Whether the panel, room and message a call names are the project's: unknown names the first that is not. A room
+// counts when the project has it, or when it is the named panel's room (the room a live lookup would give).
+// False, why set, when the project could not be read.
+bool GuestCalls::namesKnown(const universalSwitchMessage &msg, QString &unknown, QString &why)
+{
+    unknown.clear();
+    const auto known = [this, &why](const QString &name, const QString &sql, const QVariantList &values, bool &found) {
+        const auto it = knownNames.constFind(name);
+        if (it != knownNames.cend()) {
+            found = *it;
+            return true;
+        }
+        QSqlQuery q = gDatabase.querySql(sql, values);
+        if (!q.isActive()) {
+            why = gDatabase.lastErrorText();
+            return false;
+        }
+        found = q.next();
+        knownNames.insert(name, found);
+        return true;
+    };
+    bool panel = false;
+    bool panelsRoom = false;
+    bool room = false;
+    bool message = false;
+    const QString panelName = QStringLiteral("panel %1").arg(msg.panel_id);
+    const QString roomName = QStringLiteral("room %1").arg(msg.room_id);
+    const QString messageName = QStringLiteral("message %1").arg(msg.message_id);
+    if (!known(panelName, QStringLiteral("select 1 from tbl_panel where panel_id=?"), {msg.panel_id}, panel) ||
+        !known(messageName, QStringLiteral("select 1 from tbl_message where message_id=?"), {msg.message_id},
+               message) ||
+        !known(roomName, QStringLiteral("select 1 from tbl_room where room_id=?"), {msg.room_id}, room) ||
+        !known(panelName + " " + roomName, QStringLiteral("select 1 from tbl_panel where panel_id=? and room_id=?"),
+               {msg.panel_id, msg.room_id}, panelsRoom))
+        return false;
+    if (!panel)
+        unknown = panelName;
+    else if (!message)
+        unknown = messageName;
+    else if (!room && !panelsRoom)
+        unknown = roomName;
+    return true;
+}
+
+// A reception time a call kept in a journal can have: not more than a day ahead of the station's clock, nor older
+// than the records the project keeps.
+bool GuestCalls::isReceptionPlausible(qint64 recvSeconds) const
+{
+    constexpr qint64 day = 24 * 60 * 60;
+    const qint64 present = now();
+    if (recvSeconds > present + day)
+        return false;
+    bool ok = false;
+    const qint64 days = gRetainDays.toLongLong(&ok, 10);
+    return !ok || days < 0 || recvSeconds >= present - days * day - day;
+}
+
 // Writes the oldest kept calls, at most limit of them, in one transaction, as a station that could write would
 // have written them when they came. Once no kept call is left, what has fallen due by now (everything when takeAll
 // is set) is stored too. On any failure nothing of the try is kept: the debounce list is as it was, the kept calls
@@ -943,6 +1098,7 @@ GuestCalls::Replay GuestCalls::replayKept(int limit, bool takeAll)
     const QHash<quint32, QVector<quint64>> arrivalsBefore = pendingArrivals;
     QList<Replayed> written;
     QList<std::pair<RowWritten, messageRecord>> released;
+    knownNames.clear();
     if (!settleUndecided(&result.why)) {
         result.failed = true;
         noteFailure(result.why);
@@ -959,20 +1115,34 @@ GuestCalls::Replay GuestCalls::replayKept(int limit, bool takeAll)
             result.failed = true;
         // Before the commit, the journal names what the batch writes: a crash between the commit and the marks
         // below is told from one before the commit at the next start. A batch it cannot name is not committed.
-        const QVector<CallJournal::Intent> intents =
-            result.failed ? QVector<CallJournal::Intent>() : batchIntents(lastBatch + 1, written, released);
-        if (!intents.isEmpty()) {
-            ++lastBatch;
-            if (!callJournal.appendIntents(intents, &result.why))
+        quint32 batch = 0;
+        QVector<CallJournal::Intent> intents;
+        bool named = false;
+        bool inJournal = false;
+        if (!result.failed) {
+            QVector<CallJournal::Intent> unnamed;
+            batch = batchToName(written, released, intents, unnamed);
+            named = !intents.isEmpty();
+            inJournal = unnamed.isEmpty() || callJournal.appendIntents(unnamed, &result.why);
+            if (!inJournal)
                 result.failed = true;
-            if (crashPoint() == "before")
+            if (named && crashPoint() == "before")
                 ::_exit(86);
         }
         if (result.failed)
             transaction.rollback();
         else if (!transaction.commit())
             result.failed = true;
-        if (!result.failed && !intents.isEmpty() && crashPoint() == "after")
+        if (named && !result.failed) {
+            voidBatch = 0;
+            voidIntents.clear();
+        } else if (named && inJournal) {
+            // Refused at the commit with all its intents in the journal: the next try of these calls names only
+            // what it writes besides.
+            voidBatch = batch;
+            voidIntents = intents;
+        }
+        if (!result.failed && named && crashPoint() == "after")
             ::_exit(86);
     }
     if (result.failed) {
@@ -1142,6 +1312,8 @@ void GuestCalls::forgetUnsaved(const QString &why)
     lockedOut = false;
     flushPlanned = false;
     undecided.clear();
+    voidBatch = 0;
+    voidIntents.clear();
     journalProject.clear();
     retryTimer.stop();
     // What earlier lookups found is forgotten too.

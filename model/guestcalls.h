@@ -113,6 +113,7 @@ private:
         QString project;              // the database file it belongs in
         bool journaled = false;       // it is in the project's journal on disk
         QVector<quint64> absorbed;    // earlier calls of the same panel switch it stands for in the debounce
+        bool fromJournal = false;     // its ids were read from a journal: they must name what the project has
     };
     // A row written in the transaction under way, and the calls it settles once committed.
     struct RowWritten
@@ -171,10 +172,14 @@ private:
     };
     Replay replayKept(int limit, bool takeAll);
     bool replayOne(KeptCall call, QList<Replayed> &written, QString &why);
+    bool namesKnown(const universalSwitchMessage &msg, QString &unknown, QString &why);
+    bool isReceptionPlausible(qint64 recvSeconds) const;
     bool storeDueBy(qint64 time, bool all, QList<std::pair<RowWritten, messageRecord>> &released, QString &why);
     void afterReplay(const QList<Replayed> &written, const QList<std::pair<RowWritten, messageRecord>> &released,
                      int done);
     bool settleUndecided(QString *why);
+    quint32 batchToName(const QList<Replayed> &written, const QList<std::pair<RowWritten, messageRecord>> &released,
+                        QVector<CallJournal::Intent> &intents, QVector<CallJournal::Intent> &unnamed);
     QVector<CallJournal::Intent> batchIntents(quint32 batch, const QList<Replayed> &written,
                                               const QList<std::pair<RowWritten, messageRecord>> &released) const;
 
@@ -213,6 +218,13 @@ private:
     // project's rows before anything else is written. The last batch number used in the journal.
     QVector<CallJournal::Intent> undecided;
     quint32 lastBatch = 0;
+    // The batch of kept calls whose commit failed last, and its intents, which are in the journal: a retry of the
+    // same calls under the same number names only what the failed try did not, so that a lock held for an hour
+    // does not grow the journal by a set of intents every few seconds. 0 when the last try committed.
+    quint32 voidBatch = 0;
+    QVector<CallJournal::Intent> voidIntents;
+    // What the project was found to hold, by "panel 7", "room 3", "message 12", for one try of the kept calls.
+    QHash<QString, bool> knownNames;
     // Calls settled and not yet marked in the journal; the highest arrival this object has taken.
     QVector<quint64> marks;
     bool marksPlanned = false;

@@ -52,6 +52,11 @@ private slots:
     void unrecordedBatchIsNotCommitted();
     void receptionTimesPast2038_data();
     void receptionTimesPast2038();
+    void journalStaysSmallUnderReadersLock();
+    void journalOfAnotherDatabaseIsSetAside();
+    void journalRecordsNamingNothingAreLeftAside_data();
+    void journalRecordsNamingNothingAreLeftAside();
+    void journalWithoutItsDatabaseNamedIsTakenUp();
 
 private:
     // A station that starts anew on the same project: what the first one left in the journal is taken up.
@@ -244,6 +249,157 @@ void TestGuestCalls::receptionTimesPast2038()
     QVERIFY(other.release());
     QTRY_COMPARE(calls->unsavedCount(), 0);
     QCOMPARE(logRows(), QStringList("12|0|" + received.toLocalTime().toString("yyyy-MM-dd HH:mm:ss")));
+}
+
+void TestGuestCalls::journalStaysSmallUnderReadersLock()
+{
+    // A database browser keeps the project open for reading a whole minute while alarms come at 50 a second: the
+    // station writes its rows, and every commit is refused. The kept calls are tried again every retry interval.
+    constexpr int seconds = 60;
+    constexpr int perSecond = 50;
+    constexpr int retrySeconds = 3;
+    const auto records = [this] { return QFileInfo(CallJournal::pathFor(file())).size() / CallJournal::recordSize; };
+    calls->setRetryInterval(retrySeconds * 1000);
+    OtherProgram other(file());
+    QVERIFY(other.holdRead("tbl_message_log"));
+    int retries = 0;
+    for (int second = 0; second < seconds; ++second) {
+        for (int i = 0; i < perSecond; ++i) {
+            // As the bus reader and the intake hand each call on.
+            QVector<AnsweredCall> answered(1);
+            answered[0] = {0, clock, 1, 20, 6, 1};
+            calls->journalAnswered(answered);
+            calls->receive({1, 20, 6, 1}, clock, answered.at(0).arrival);
+        }
+        ++clock;
+        if (clock % retrySeconds == 0) {
+            const qint64 before = records();
+            calls->retryUnsaved();
+            ++retries;
+            // The first try names its rows in the journal before its commit is refused.
+            if (retries == 1)
+                QVERIFY(records() > before);
+        }
+    }
+    QCOMPARE(retries, seconds / retrySeconds);
+    QCOMPARE(guestfixture::logRowCount(), 0);
+    QCOMPARE(calls->unsavedCount(), seconds * perSecond);
+    QVERIFY2(records() <= qint64(seconds * perSecond) * 3 / 2,
+             qPrintable(QString("%1 records for %2 kept calls").arg(records()).arg(seconds * perSecond)));
+
+    // The reader lets go: every call is written once, and the journal goes.
+    QVERIFY(other.release());
+    for (int i = 0; i < 50 && calls->unsavedCount() > 0; ++i)
+        calls->retryUnsaved();
+    QCOMPARE(calls->unsavedCount(), 0);
+    QCOMPARE(guestfixture::logRowCount(), seconds * perSecond);
+    QTRY_VERIFY(!QFile::exists(CallJournal::pathFor(file())));
+}
+
+namespace {
+
+// An alarm of panel 7 (1.20, in room 3), switch 6, as a station that had looked it up keeps it in its journal.
+CallJournal::Call journaledAlarm(qint64 received, qint32 panelId = 7, qint32 roomId = 3, qint32 messageId = 12)
+{
+    CallJournal::Call call;
+    call.arrival = 1;
+    call.recvSeconds = received;
+    call.eventSeconds = received;
+    call.subnet = 1;
+    call.device = 20;
+    call.switchNo = 6;
+    call.state = 1;
+    call.identified = true;
+    call.panelId = panelId;
+    call.roomId = roomId;
+    call.messageId = messageId;
+    call.messageType = 1;
+    return call;
+}
+
+} // namespace
+
+void TestGuestCalls::journalOfAnotherDatabaseIsSetAside()
+{
+    calls.reset();
+    QVERIFY(CallJournal::append(file(), {journaledAlarm(noon)}));
+    // The project's database is made anew beside the journal, with the same panel and messages: every record would
+    // pass for this project, but none was answered for it. The old file stays until the new one is made, so the
+    // new one cannot have its inode.
+    const QString path = file();
+    gDatabase.close();
+    QVERIFY(QFile::rename(path, path + ".old"));
+    guestfixture::openFreshDatabase(home);
+    QCOMPARE(file(), path);
+    QVERIFY(QFile::remove(path + ".old"));
+    QVERIFY(guestfixture::addPanel(7, 1, 20, 3));
+    QVERIFY(guestfixture::addMessage(11, 0, "Clean the room", "message_01", 5));
+    QVERIFY(guestfixture::addMessage(12, 1, "Emergency", "message_02", 6));
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("guest call journal of project guest was written for "
+                                                          "another database file.*set aside whole, to .*\\.guest\\."
+                                                          "db3\\.calls\\.aside-"));
+    std::unique_ptr<GuestCalls> again = restart();
+    QCOMPARE(again->unsavedCount(), 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(guestfixture::logRowCount(), 0);
+    QVERIFY(!QFile::exists(CallJournal::pathFor(file())));
+    const QStringList aside = QDir(home.path()).entryList({".guest.db3.calls.aside-*"}, QDir::Files | QDir::Hidden);
+    QCOMPARE(aside.size(), 1);
+    // Kept whole, and left out of archives as a journal is.
+    QCOMPARE(QFileInfo(QDir(home.path()).filePath(aside.at(0))).size(), qint64(2 * CallJournal::recordSize));
+    QVERIFY(CallJournal::isJournalName(aside.at(0)));
+
+    // What comes next goes to a journal of this database, and is stored.
+    again->receive(1, 20, 6, 1, noon + 5);
+    QCOMPARE(guestfixture::logRowCount(), 1);
+}
+
+void TestGuestCalls::journalRecordsNamingNothingAreLeftAside_data()
+{
+    QTest::addColumn<int>("panelId");
+    QTest::addColumn<int>("roomId");
+    QTest::addColumn<int>("messageId");
+    QTest::addColumn<qint64>("receivedAfterNoon");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("all known") << 7 << 3 << 12 << qint64(0) << 1;
+    QTest::newRow("panel unknown") << 99 << 3 << 12 << qint64(0) << 0;
+    QTest::newRow("room unknown") << 7 << 42 << 12 << qint64(0) << 0;
+    QTest::newRow("message unknown") << 7 << 3 << 77 << qint64(0) << 0;
+    QTest::newRow("received two days ahead") << 7 << 3 << 12 << qint64(2 * 24 * 3600) << 0;
+}
+
+void TestGuestCalls::journalRecordsNamingNothingAreLeftAside()
+{
+    QFETCH(int, panelId);
+    QFETCH(int, roomId);
+    QFETCH(int, messageId);
+    QFETCH(qint64, receivedAfterNoon);
+    QFETCH(int, rows);
+    calls.reset();
+    // A record whole by its checksum, of this database, naming what the project does not have.
+    QVERIFY(CallJournal::append(file(), {journaledAlarm(noon + receivedAfterNoon, panelId, roomId, messageId)}));
+    if (rows == 0)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("guest call of the journal of project guest left aside"));
+    std::unique_ptr<GuestCalls> again = restart();
+    QTRY_COMPARE(again->unsavedCount(), 0);
+    QCOMPARE(guestfixture::logRowCount(), rows);
+    // Settled either way: not taken again.
+    QTRY_VERIFY(!QFile::exists(CallJournal::pathFor(file())));
+}
+
+void TestGuestCalls::journalWithoutItsDatabaseNamedIsTakenUp()
+{
+    calls.reset();
+    // Journals written before they named their database have no such record: made here for a database that
+    // does not exist, then put in place.
+    const QString none = QDir(home.path()).filePath("none.db3");
+    QVERIFY(CallJournal::append(none, {journaledAlarm(noon)}));
+    QCOMPARE(QFileInfo(CallJournal::pathFor(none)).size(), qint64(CallJournal::recordSize));
+    QVERIFY(QFile::rename(CallJournal::pathFor(none), CallJournal::pathFor(file())));
+    std::unique_ptr<GuestCalls> again = restart();
+    QTRY_COMPARE(again->unsavedCount(), 0);
+    QCOMPARE(logRows(), QStringList("12|0|2026-12-10 12:00:00"));
 }
 
 QTEST_MAIN(TestGuestCalls)
