@@ -332,8 +332,15 @@ bool GuestCalls::writeIntentsOfTransaction()
     for (CallJournal::Intent &intent : intents)
         intent.batch = lastBatch;
     QString why;
-    if (callJournal.appendIntents(intents, &why))
+    if (callJournal.appendIntents(intents, &why)) {
+        // A call answered while the project was held may reach here only once it is free again: a test's crash
+        // at the commit meets it on this path as on the kept calls' own.
+        if (crashPoint() == "before")
+            ::_exit(86);
+        if (crashPoint() == "after")
+            gDatabase.afterCommit([] { ::_exit(86); });
         return true;
+    }
     // Committed without its note, the transaction's calls could be written twice after a crash: not committed.
     qWarning().noquote() << "the journal of project" << projectName()
                          << "could not name the guest calls about to be stored; they are kept:" << why;
