@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSpacerItem>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -68,6 +69,14 @@ int LazyGrid::pitch() const
 void LazyGrid::reset(int cardCount, int width)
 {
     if (m_tileGrid) {
+        // A grid on show makes the rows in view first, and those beyond the edges in a pass of their own, after the
+        // view has been painted (unless its owner's rule says how many).
+        viewFirst = isVisible() && !marginRule;
+        if (viewFirst)
+            QTimer::singleShot(0, this, [this] {
+                viewFirst = false;
+                fill();
+            });
         // The tile grid takes its old tiles away itself (hidden, deleted later); they are followed until they go.
         for (auto it = made.cbegin(); it != made.cend(); ++it) {
             if (it.value())
@@ -139,7 +148,7 @@ void LazyGrid::fill()
     viewExtent(top, bottom);
     // Rows beyond each edge are made as well, so that a card never comes into view unmade.
     const int step = pitch();
-    const int margin = (marginRule ? marginRule() : 1) * step;
+    const int margin = viewFirst ? 0 : (marginRule ? marginRule() : 1) * step;
     const int cols = columns();
     const int lastRow = (m_count - 1) / cols;
     const int firstMade = qBound(0, (top - margin) / step, lastRow);

@@ -101,6 +101,8 @@ private:
     int m_count = 0;
     int m_cardsMade = 0;
     bool filling = false;
+    // The rows beyond the view's edges wait until the view is on screen.
+    bool viewFirst = false;
     QMap<int, QPointer<QWidget>> made;
     QList<QPointer<QWidget>> dropped;
     QPointer<QWidget> watchedViewport;

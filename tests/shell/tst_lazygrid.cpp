@@ -1,4 +1,4 @@
-// The lazy grid of every long list of cards: the cards in view and a row beyond each edge are made, those far behind
+// The lazy grid of every long list of cards: the cards in view, then a row beyond each edge, are made, those far behind
 // dropped on scrolling and made again on return, a maker that has nothing yet is asked again, and the grid's height is
 // that of every card, also where it is more than a layout holds.
 
@@ -83,8 +83,9 @@ void TestLazyGrid::tilesNearTheViewOnly()
     frame.grid->reset(600, 620);
     QCOMPARE(frame.grid->columns(), 6);
     QCOMPARE(frame.grid->count(), 600);
-    // Rows 0 to 3 on show and row 4 beyond the lower edge: 30 tiles, each in its cell.
-    QCOMPARE(frame.made(), range(0, 29));
+    // Rows 0 to 3 on show at once, then row 4 beyond the lower edge: 30 tiles, each in its cell.
+    QCOMPARE(frame.made(), range(0, 23));
+    QTRY_COMPARE(frame.made(), range(0, 29));
     QCOMPARE(frame.grid->cardsMade(), 30);
     QGridLayout *layout = frame.grid->gridLayout();
     QCOMPARE(layoutcells::keptCells(layout), 600);
@@ -128,7 +129,7 @@ void TestLazyGrid::makerAskedAgain()
     Frame frame(LazyGrid::Tiles, 100, 100, QSize(640, 370));
     frame.unmadeBefore = 3;
     frame.grid->reset(12, 620);
-    QCOMPARE(frame.made(), range(3, 11));
+    QTRY_COMPARE(frame.made(), range(3, 11));
     frame.unmadeBefore = 0;
     frame.grid->fill();
     QCOMPARE(frame.made(), range(0, 11));
