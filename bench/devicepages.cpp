@@ -30,9 +30,19 @@
 // --panel-peer), which counts the station's answers and times the gaps between them; the stored ones are the rows of
 // the message log.
 //
+// With --settings it measures the two settings lists of every room instead, "Rooms Manager" and "3D View Manager",
+// each entered twice on a fresh hotel (no room has its 3D picture row yet), for 3000 and 10,000 rooms:
+//   <page>_view_ms_<n>, <page>_again_view_ms_<n>   the page entered until its first tile has been painted
+//   <page>_view_over_home_<n>, <page>_again_over_home_<n>   those over the anchor (home_anchor_ms_<n>)
+//   <page>_done_ms_<n>            the first entry until what it leaves for later is done (the 3D pictures stored)
+//   <page>_longest_pass_ms_<n>, <page>_again_longest_pass_ms_<n>   the longest the event loop went without turning
+//                                 from the entry until a second after it
+//   settings_rss_growth_mb_<n>    the resident memory after both pages were entered twice, over that at Home before
+//   picture_rows_<n>              the 3D picture rows stored after the entries (one a room)
+//
 // The main window opens the station's network: run it inside scripts/netns-run on a Release build,
-//     scripts/netns-run build-release/bench/bench_devicepages [--smoke] [--rooms N]
-// --smoke runs 30 rooms with a second of alarms.
+//     scripts/netns-run build-release/bench/bench_devicepages [--smoke] [--rooms N] [--settings]
+// --smoke runs 30 rooms with a second of alarms (and the settings lists on 30 rooms).
 
 #include "app/pagetable.h"
 #include "bench/benchmode.h"
@@ -52,6 +62,7 @@
 #include "panels/roomitem.h"
 #include "resources/stationresources.h"
 #include "shell/mainwindow.h"
+#include "shell/manageritem.h"
 #include "tests/support/privatenetwork.h"
 #include "tests/support/processmemory.h"
 #include "tests/support/projectfixture.h"
@@ -466,6 +477,100 @@ void hotelFigures(QApplication &app, const QString &program, int rooms, double a
     window.close();
 }
 
+// Notes when the first tile of a page has been painted, from before the page is entered on.
+class TilePaintWatch : public QObject
+{
+public:
+    TilePaintWatch(MainWindow &mainWindow, const QString &id) : window(mainWindow), pageId(id)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~TilePaintWatch() override { qApp->removeEventFilter(this); }
+    bool done = false;
+    Clock::time_point doneAt;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (done || event->type() != QEvent::Paint)
+            return false;
+        auto *tile = qobject_cast<ManagerItem *>(watched);
+        QWidget *page = tile ? window.page(pageId) : nullptr;
+        if (!page || !page->isAncestorOf(tile))
+            return false;
+        done = true;
+        QCoreApplication::sendEvent(tile, event);
+        doneAt = Clock::now();
+        return true;
+    }
+
+private:
+    MainWindow &window;
+    const QString pageId;
+};
+
+int pictureRows()
+{
+    QSqlQuery q = gDatabase.querySql("select count(*) from tbl_3d_view_manager");
+    return q.next() ? q.value(0).toInt() : -1;
+}
+
+// Enters a settings list from Home and prints its figures under key.
+void enterSettingsPage(MainWindow &window, PassWatch &watch, const QString &id, const QString &key, int rooms,
+                       double homeMs, bool first)
+{
+    emit gBroadcastSocket.signalsPageIdChanged("Home", "Home", QString(), QString());
+    runFor(500);
+    watch.reset();
+    TilePaintWatch painted(window, id);
+    const Clock::time_point begin = Clock::now();
+    emit gBroadcastSocket.signalsPageIdChanged(id, id, QString(), QString());
+    runUntil([&] { return painted.done; }, 120000);
+    if (!painted.done)
+        qFatal("%s showed no tile", qPrintable(id));
+    const double viewMs = std::chrono::duration<double, std::milli>(painted.doneAt - begin).count();
+    print(QString("%1_view_ms_%2").arg(key).arg(rooms), viewMs);
+    print(QString("%1_view_over_home_%2").arg(key).arg(rooms), viewMs / homeMs);
+    if (first && id == "3D View Manager") {
+        runUntil([&] { return pictureRows() >= rooms; }, 120000);
+        print(QString("%1_done_ms_%2").arg(key).arg(rooms),
+              std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
+    }
+    runFor(1000);
+    print(QString("%1_longest_pass_ms_%2").arg(key).arg(rooms), watch.longest);
+}
+
+void settingsFigures(QApplication &app, int rooms)
+{
+    makeProject(rooms);
+    MainWindow window;
+    window.showMaximized();
+    app.processEvents();
+    emit gBroadcastSocket.signalsPageIdChanged("Rooms", "Rooms", QString(), QString());
+    app.processEvents();
+    openHome(app, window);
+    runFor(500);
+    const double anchorMs = homeAnchor(window);
+    print(QString("home_anchor_ms_%1").arg(rooms), anchorMs);
+    emit gBroadcastSocket.signalsPageIdChanged("Home", "Home", QString(), QString());
+    runFor(1000);
+    const qint64 rssStart = residentKb();
+    print(QString("rss_start_mb_%1").arg(rooms), rssStart / 1024.0);
+    PassWatch watch;
+    enterSettingsPage(window, watch, "Rooms Manager", "rooms_manager", rooms, anchorMs, true);
+    enterSettingsPage(window, watch, "Rooms Manager", "rooms_manager_again", rooms, anchorMs, false);
+    enterSettingsPage(window, watch, "3D View Manager", "view3d_manager", rooms, anchorMs, true);
+    enterSettingsPage(window, watch, "3D View Manager", "view3d_manager_again", rooms, anchorMs, false);
+    emit gBroadcastSocket.signalsPageIdChanged("Home", "Home", QString(), QString());
+    runFor(1000);
+    print(QString("settings_rss_growth_mb_%1").arg(rooms), double(residentKb() - rssStart) / 1024.0);
+    print(QString("picture_rows_%1").arg(rooms), pictureRows());
+    if (pictureRows() != rooms)
+        qFatal("%d rooms but %d 3D picture rows", rooms, pictureRows());
+    gBroadcastSocket.shutDown();
+    window.close();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -505,8 +610,17 @@ int main(int argc, char **argv)
     const int at = args.indexOf("--rooms");
     if (at > 0)
         sizes = {args.value(at + 1).toInt()};
-    for (const int rooms : sizes)
-        hotelFigures(app, app.applicationFilePath(), rooms, smoke ? 1 : 20);
+    if (args.contains("--settings")) {
+        if (at <= 0)
+            sizes = smoke ? QList<int>{30} : QList<int>{3000, 10000};
+        for (const int rooms : sizes)
+            settingsFigures(app, rooms);
+    } else {
+        for (const int rooms : sizes)
+            hotelFigures(app, app.applicationFilePath(), rooms, smoke ? 1 : 20);
+        if (smoke)
+            settingsFigures(app, 30);
+    }
     gDatabase.close();
     return 0;
 }

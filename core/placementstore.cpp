@@ -95,6 +95,20 @@ bool loadRoomPicture(int roomId, const QString &defaultName, QString &iconName, 
     return true;
 }
 
+bool addMissingRoomPictures(const QString &defaultName, int &added, QString &error)
+{
+    added = 0;
+    // One statement for a hotel's rooms: a statement (and a commit) a room held the window for seconds.
+    QSqlQuery query = queryRows("insert into tbl_3d_view_manager(icon_name,room_id) select ?,room_id from tbl_room "
+                                "where room_id not in (select room_id from tbl_3d_view_manager)",
+                                {defaultName}, &error);
+    if (!queryRan(query, &error))
+        return false;
+    added = query.numRowsAffected();
+    query.finish();
+    return true;
+}
+
 bool saveRoomPicture(int roomId, const QString &iconName, QString &error)
 {
     return execStatement("update tbl_3d_view_manager set icon_name=? where room_id=?", {iconName, roomId}, &error);

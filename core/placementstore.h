@@ -21,6 +21,9 @@ StoreRead<std::optional<QString>> readRoomPicture(int roomId);
 // The room's picture name into iconName; a room without a row gets one holding defaultName, which is then the
 // answer. False when the read or that insert failed; iconName is then kept and nothing is added.
 [[nodiscard]] bool loadRoomPicture(int roomId, const QString &defaultName, QString &iconName, QString &error);
+// Gives every room that has no row one holding defaultName, all in one statement (so all of them or none); false,
+// with error set, when it failed. added is how many rows it wrote.
+[[nodiscard]] bool addMissingRoomPictures(const QString &defaultName, int &added, QString &error);
 // Stores iconName in the room's row; a room without a row is left without one.
 [[nodiscard]] bool saveRoomPicture(int roomId, const QString &iconName, QString &error);
 

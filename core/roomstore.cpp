@@ -92,6 +92,17 @@ StoreRead<QVector<RoomRow>> inOrder()
                                            });
 }
 
+std::optional<RoomsStamp> stampWith(DeviceTable devices)
+{
+    static const QString tables[] = {QStringLiteral("tbl_light"), QStringLiteral("tbl_air_conditioner"),
+                                     QStringLiteral("tbl_mood")};
+    RoomsStamp stamp;
+    if (!gDatabase.tableVersion(QStringLiteral("tbl_room"), stamp.rooms) ||
+        !gDatabase.tableVersion(tables[int(devices)], stamp.devices))
+        return std::nullopt;
+    return stamp;
+}
+
 StoreRead<QVector<int>> idsInOrder()
 {
     // Read on SQLite's own statement: the home page lists every room of a hotel before its first frame.

@@ -37,7 +37,24 @@ struct FloorRow
     QString name;
 };
 
+// The table of the devices a list of rooms was chosen by (the rooms that have a light, a climate device, a mood).
+enum class DeviceTable { Lights, Climate, Moods };
+
+// What a list of rooms chosen by their devices was read from: it moves whenever the rooms or those devices may have
+// changed since, by this station or by another program.
+struct RoomsStamp
+{
+    quint64 rooms = 0;
+    quint64 devices = 0;
+    bool operator==(const RoomsStamp &other) const { return rooms == other.rooms && devices == other.devices; }
+    bool operator!=(const RoomsStamp &other) const { return !(*this == other); }
+};
+
 namespace RoomStore {
+
+// The stamp of the rooms and of the devices of table now; none when the database could not be asked (a list read
+// then is read again the next time).
+std::optional<RoomsStamp> stampWith(DeviceTable devices);
 
 // Every room ordered by region id, floor id and room id: the order of every room grid and room list.
 StoreRead<QVector<RoomRow>> inOrder();

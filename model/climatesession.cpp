@@ -182,7 +182,12 @@ bool AirConditionerSession::acceptsForm(const BusFrame &frame, qint64 channelLen
 
 void AirConditionerSession::handleFrame(const BusFrame &frame)
 {
-    switch (frame.opcode()) {
+    // A control of a two-way unit abandons the read chain in progress, and that chain's replies still on their way
+    // are not its acknowledgement: a status read before "all on" would end the control with the old status.
+    const quint16 opcode = frame.opcode();
+    if (isTwoWay() && controlRuns() && !isRefreshFinished() && opcode != AcControlReply)
+        return;
+    switch (opcode) {
     case BusFrame::ReadDeviceInfoReply:
         storeDeviceInfo(frame);
         infoFlags |= 1;
@@ -559,7 +564,11 @@ void FloorHeatingSession::continueRead(Request next)
 void FloorHeatingSession::handleFrame(const BusFrame &frame)
 {
     const int channel = record.channel;
-    switch (frame.opcode()) {
+    // As for the air conditioners: the replies of an abandoned read do not acknowledge a control.
+    const quint16 opcode = frame.opcode();
+    if (controlRuns() && !isRefreshFinished() && opcode != FloorControlReply)
+        return;
+    switch (opcode) {
     case BusFrame::ReadDeviceInfoReply:
         storeDeviceInfo(frame);
         infoFlags |= 1;

@@ -180,7 +180,16 @@ void LightSession::handleFrame(const BusFrame &frame)
     const bool fromRow0 = frame.isFrom(record.subnet_id[0], record.device_id[0]);
     const int channel0 = record.channel[0];
 
-    switch (frame.opcode()) {
+    // A control abandons the read chain in progress, and the replies of that chain still on their way are not its
+    // acknowledgement: taken as one, a level read before the control ended the control (no frame sent again, however
+    // many went unanswered) and put the old level back in the record.
+    const quint16 opcode = frame.opcode();
+    if (controlRuns() && !isRefreshFinished() &&
+        (opcode == BusFrame::ReadDeviceInfoReply || opcode == BusFrame::ReadChannelStatusReply ||
+         opcode == ReadColorStatusReply))
+        return;
+
+    switch (opcode) {
     case BusFrame::ReadDeviceInfoReply:
         if (type == LightOnOff || type == LightDimmer || type == LightHsbRgb) {
             if (!fromRow0)

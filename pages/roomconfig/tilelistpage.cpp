@@ -6,6 +6,7 @@
 #include "devicelink/stationhub.h"
 #include "pages/roomconfig/roomadddlg.h"
 #include "pages/roomconfig/roomtemplateadddlg.h"
+#include "shell/lazygrid.h"
 #include "shell/manageritem.h"
 #include "shell/orvmessagebox.h"
 #include "shell/pageids.h"
@@ -26,6 +27,8 @@ struct TileListKind
     StoreRead<std::optional<DeviceListEntry>> (*read)(int id);
     // Removes the row with all that belongs to it, whole or not at all.
     bool (*remove)(int id);
+    // Only the tiles near the view are made (a hotel's rooms), else every tile (a handful of templates).
+    bool nearTheViewOnly;
 };
 
 namespace {
@@ -62,10 +65,10 @@ bool removeRoomTemplate(int templateId)
 const TileListKind kinds[] = {
     {"PageSettingRoomManager", RoomTile, PageId::EditRoom,
      "Are you sure to delete room %s and all the information associated with it?", roomEntries, addRooms, readRoomEntry,
-     RoomStore::remove},
+     RoomStore::remove, true},
     {"PageSettingRoomTemplate", RoomTemplateTile, PageId::EditTemplate,
      "Are you sure to delete template %s and all the information associated with it?", roomTemplateEntries,
-     addRoomTemplates, readRoomTemplateEntry, removeRoomTemplate},
+     addRoomTemplates, readRoomTemplateEntry, removeRoomTemplate, false},
 };
 
 } // namespace
@@ -75,9 +78,16 @@ TileListPage::TileListPage(const QString &id, const QString &name, RoomConfigKin
 {
     if (objectName().isEmpty())
         setObjectName(m_kind.objectName);
-    groupBox = addTileCanvas(this);
-    m_grid = new TileGrid(groupBox, 300, 160, this);
+    m_grid = addLazyGridCanvas(this, 300, 160);
+    m_grid->setMaker([this](int index, QWidget *cardParent) { return makeTile(index, cardParent); });
+    if (!m_kind.nearTheViewOnly)
+        m_grid->setMarginRule([this] { return entries.size() + 1; });
     StationHub::onPageEnter(this, [this](const QString &, const QString &) { slotsPageEnter(); });
+}
+
+TileGrid *TileListPage::grid() const
+{
+    return m_grid->tileGrid();
 }
 
 void TileListPage::slotsPageEnter()
@@ -88,22 +98,32 @@ void TileListPage::slotsPageEnter()
 
 void TileListPage::refreshList()
 {
-    m_grid->begin(gScreenWidth);
-    const StoreRead<QVector<DeviceListEntry>> entries = m_kind.list();
-    if (!entries.ok()) {
+    const StoreRead<QVector<DeviceListEntry>> read = m_kind.list();
+    if (!read.ok()) {
         // An empty grid would say the project has none; the add tile stays away as well, as whatever it added
         // could not be listed.
-        m_grid->finish();
+        entries.clear();
+        m_grid->reset(0, gScreenWidth);
         StationHub::toast(tr("Read failed!"));
         return;
     }
-    for (const DeviceListEntry &entry : *entries) {
-        ManagerItem *tile = m_grid->addItemTile(m_kind.tileKind, entry.id, entry.name, entry.picture, true);
+    entries = *read;
+    m_grid->reset(entries.size() + 1, gScreenWidth);
+}
+
+QWidget *TileListPage::makeTile(int index, QWidget *parent)
+{
+    if (index >= entries.size()) {
+        auto *tile = new ManagerItem(AddTile, 0, QString(), QString(), false, TileGrid::addColor, 300, 160, parent);
         connect(tile, &ManagerItem::signalsEdit, this, &TileListPage::slotsEdit);
-        connect(tile, &ManagerItem::signalsDelete, this, &TileListPage::slotsDelete);
+        return tile;
     }
-    connect(m_grid->addAddTile(), &ManagerItem::signalsEdit, this, &TileListPage::slotsEdit);
-    m_grid->finish();
+    const DeviceListEntry &entry = entries.at(index);
+    auto *tile = new ManagerItem(m_kind.tileKind, entry.id, entry.name, entry.picture, true, TileGrid::itemColor, 300,
+                                 160, parent);
+    connect(tile, &ManagerItem::signalsEdit, this, &TileListPage::slotsEdit);
+    connect(tile, &ManagerItem::signalsDelete, this, &TileListPage::slotsDelete);
+    return tile;
 }
 
 void TileListPage::slotsEdit(int type, int id)

@@ -2,12 +2,16 @@
 // The list pages of room configuration, "Rooms Manager" and "Room Template": every room or room template as a
 // tile, an add tile behind them that opens the add dialog, a press that opens the row's editor page, and a delete
 // that asks first and removes the row with all that belongs to it. What differs between the two stands side by
-// side in one table in the source.
+// side in one table in the source. A hotel has thousands of rooms: the tiles stand in a lazy grid, which makes those
+// near the view only.
 
 #include "pages/roomconfig/roomentries.h"
 #include "shell/mydialog.h"
 
-class QtMaterialGroupBox;
+#include <QVector>
+
+class LazyGrid;
+class QWidget;
 class TileGrid;
 struct TileListKind;
 
@@ -19,7 +23,7 @@ public:
     TileListPage(const QString &id, const QString &name, RoomConfigKind kind, QWidget *parent);
 
     void refreshList();
-    TileGrid *grid() const { return m_grid; }
+    TileGrid *grid() const;
 
 private slots:
     void slotsPageEnter();
@@ -27,7 +31,11 @@ private slots:
     void slotsDelete(int type, int id);
 
 private:
+    // The tile of the index-th row, or the add tile after the last.
+    QWidget *makeTile(int index, QWidget *parent);
+
     const TileListKind &m_kind;
-    QtMaterialGroupBox *groupBox = nullptr;
-    TileGrid *m_grid = nullptr;
+    LazyGrid *m_grid = nullptr;
+    // The rows of the last build, in tile order.
+    QVector<DeviceListEntry> entries;
 };

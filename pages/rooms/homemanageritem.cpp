@@ -4,11 +4,11 @@
 #include "devicelink/stationhub.h"
 #include "materialwidgets/picturefile.h"
 #include "materialwidgets/qtmaterialcanvas.h"
-#include "materialwidgets/qtmaterialgroupbox.h"
 #include "materialwidgets/qtmaterialstyle.h"
 #include "pages/rooms/homemanager3dviewiconitem.h"
 #include "pages/rooms/homemanagerroomsiconitem.h"
 #include "pages/rooms/roomcardgrid.h"
+#include "shell/lazygrid.h"
 
 #include <QGridLayout>
 #include <QImage>
@@ -24,9 +24,8 @@ constexpr int tileSide = 128;
 
 HomeManagerItem::HomeManagerItem(QWidget *parent) : QWidget(parent)
 {
-    auto *box = new QtMaterialGroupBox(QString(), nullptr);
+    auto *box = new LazyGrid(LazyGrid::Tiles, RoomCardGrid::cardWidth, RoomCardGrid::cardHeight);
     box->setObjectName("groupBoxRooms");
-    box->setStyleSheet("QGroupBox{border:none;}");
     auto *canvas = new QtMaterialCanvas(Qt::Horizontal, this);
     canvas->setObjectName("canvasRooms");
     canvas->setWidget(box);

@@ -10,7 +10,8 @@ PageDeviceOperateAC::PageDeviceOperateAC(const QString &id, const QString &name,
                         {RoomItemAirConditioners, "all_airConditioners",
                          QT_TRANSLATE_NOOP("PageDeviceOperate", "Refresh All ACs Information"), 1,
                          [](int state) { StationHub::switchAllClimate(state); },
-                         [] { return ClimateStore::roomsWithRows(ClimateKind::AirConditioners); }},
+                         [] { return ClimateStore::roomsWithRows(ClimateKind::AirConditioners); },
+                         DeviceTable::Climate},
                         parent)
 {
 }

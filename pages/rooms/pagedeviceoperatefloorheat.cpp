@@ -10,7 +10,7 @@ PageDeviceOperateFloorHeat::PageDeviceOperateFloorHeat(const QString &id, const 
                         {RoomItemFloorHeatings, "all_floorHeatings",
                          QT_TRANSLATE_NOOP("PageDeviceOperate", "Refresh All FHs Information"), 1,
                          [](int state) { StationHub::switchAllClimate(state); },
-                         [] { return ClimateStore::roomsWithRows(ClimateKind::FloorHeatings); }},
+                         [] { return ClimateStore::roomsWithRows(ClimateKind::FloorHeatings); }, DeviceTable::Climate},
                         parent)
 {
 }

@@ -10,7 +10,7 @@ PageDeviceOperateLighting::PageDeviceOperateLighting(const QString &id, const QS
                         {RoomItemLights, "all_lightings",
                          QT_TRANSLATE_NOOP("PageDeviceOperate", "Refresh All Ligths Information"), 100,
                          [](int state) { StationHub::switchAllLights(state); },
-                         [] { return DeviceStore::roomsWithAddressedLights(); }},
+                         [] { return DeviceStore::roomsWithAddressedLights(); }, DeviceTable::Lights},
                         parent)
 {
 }

@@ -5,7 +5,9 @@
 #include "panels/roomitem.h"
 
 PageDeviceOperateMoods::PageDeviceOperateMoods(const QString &id, const QString &name, QWidget *parent)
-    : PageDeviceOperate(id, name,
-                        {RoomItemMoods, nullptr, nullptr, 0, nullptr, [] { return MoodStore::roomsWithAny(); }}, parent)
+    : PageDeviceOperate(
+          id, name,
+          {RoomItemMoods, nullptr, nullptr, 0, nullptr, [] { return MoodStore::roomsWithAny(); }, DeviceTable::Moods},
+          parent)
 {
 }

@@ -3,16 +3,15 @@
 #include "core/globals.h"
 #include "devicelink/stationhub.h"
 #include "materialwidgets/qtmaterialcanvas.h"
-#include "materialwidgets/qtmaterialgroupbox.h"
 #include "pages/rooms/roomcardgrid.h"
+#include "shell/lazygrid.h"
 
 #include <QVBoxLayout>
 
 PageRooms::PageRooms(const QString &id, const QString &name, QWidget *parent) : MyDialog(id, name, parent)
 {
-    auto *box = new QtMaterialGroupBox(QString(), nullptr);
+    auto *box = new LazyGrid(LazyGrid::Tiles, RoomCardGrid::cardWidth, RoomCardGrid::cardHeight);
     box->setObjectName("groupBoxRooms");
-    box->setStyleSheet("QGroupBox{border:none;}");
     auto *canvas = new QtMaterialCanvas(this);
     canvas->setWidget(box);
     canvas->setWidgetResizable(true);

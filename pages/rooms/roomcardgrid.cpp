@@ -4,28 +4,26 @@
 #include "core/globals.h"
 #include "core/roomstore.h"
 #include "devicelink/stationhub.h"
-#include "materialwidgets/qtmaterialgroupbox.h"
 #include "model/guestmessagefilter.h"
 #include "model/projectreadwatch.h"
+#include "shell/lazygrid.h"
 #include "shell/manageritem.h"
 #include "shell/pageids.h"
 #include "shell/tilegrid.h"
 
 #include <QDebug>
-#include <QEvent>
-#include <QGridLayout>
-#include <QGuiApplication>
 #include <QLabel>
-#include <QScreen>
 
-RoomCardGrid::RoomCardGrid(QtMaterialGroupBox *cardBox, int availableWidth, QObject *parent)
-    : QObject(parent), box(cardBox), tileGrid(new TileGrid(cardBox, cardWidth, cardHeight, this)), width(availableWidth)
+RoomCardGrid::RoomCardGrid(LazyGrid *cardBox, int availableWidth, QObject *parent)
+    : QObject(parent), box(cardBox), width(availableWidth)
 {
-    // Scrolling moves the box inside the canvas's viewport; a larger viewport shows more of it.
-    box->installEventFilter(this);
-    if (QWidget *viewport = box->parentWidget())
-        viewport->installEventFilter(this);
+    box->setMaker([this](int index, QWidget *cardParent) { return makeCard(index, cardParent); });
     connect(&ProjectReadWatch::station(), &ProjectReadWatch::readable, this, &RoomCardGrid::readAgain);
+}
+
+TileGrid *RoomCardGrid::grid() const
+{
+    return box->tileGrid();
 }
 
 void RoomCardGrid::setMessageModel(GuestMessageModel *model)
@@ -44,10 +42,8 @@ void RoomCardGrid::load()
         loadOwed = true;
         ProjectReadWatch::station().readFailed();
         if (readFrom != gDatabase.databaseName() && !roomIds.isEmpty()) {
-            tileGrid->begin(width);
             roomIds.clear();
-            madeCards.clear();
-            tileGrid->finish();
+            box->reset(0, width);
         }
         showReadFailed(roomIds.isEmpty());
         return;
@@ -56,30 +52,22 @@ void RoomCardGrid::load()
     cardsOwed = false;
     readFrom = gDatabase.databaseName();
     showReadFailed(false);
-    tileGrid->begin(width);
     roomIds = *ids;
     // Told on the box for those who watch the grid from outside (the start-up measurement waits for the first
     // frame that shows the rooms listed): how many rooms it holds, there only once the rooms have been read.
     box->setProperty("itemCount", roomIds.size());
-    madeCards.clear();
     // A day's messages that could not be read are read again at the next load; the cards keep what the model has.
     if (messages)
         messages->loadDay();
     labels = std::move(names);
-    for (int i = 0; i < roomIds.size(); ++i)
-        tileGrid->addPlaceholder();
-    // Made while the grid is being built, the first cards come on show together with it.
-    makeCardsInView();
-    tileGrid->finish();
+    box->reset(roomIds.size(), width);
 }
 
 QList<ManagerItem *> RoomCardGrid::cards() const
 {
     QList<ManagerItem *> list;
-    for (const QPointer<ManagerItem> &card : madeCards) {
-        if (card)
-            list.append(card);
-    }
+    for (QWidget *card : box->cards())
+        list.append(static_cast<ManagerItem *>(card));
     return list;
 }
 
@@ -99,71 +87,7 @@ QString RoomCardGrid::labelOf(const RoomRow &room) const
     return labels ? labels->label(room.regionId, room.floorId, room.name) : room.name;
 }
 
-bool RoomCardGrid::eventFilter(QObject *watched, QEvent *event)
-{
-    switch (event->type()) {
-    case QEvent::Move:
-    case QEvent::Resize:
-    case QEvent::Show:
-        if (watched == box || watched == box->parentWidget())
-            makeCardsInView();
-        break;
-    default:
-        break;
-    }
-    return QObject::eventFilter(watched, event);
-}
-
-void RoomCardGrid::makeCardsInView()
-{
-    if (making || roomIds.isEmpty())
-        return;
-    making = true;
-    // The part of the box its canvas shows: the viewport's size at the box's scroll position. A canvas not on
-    // show yet may still have any size: the screen is what it can show at most.
-    QWidget *viewport = box->parentWidget();
-    QSize extent;
-    if (viewport && viewport->isVisible()) {
-        extent = viewport->size();
-    } else {
-        const QScreen *screen = QGuiApplication::primaryScreen();
-        extent = QSize(qMax(gScreenWidth, screen ? screen->size().width() : 0), screen ? screen->size().height() : 0);
-    }
-    const QPoint scrolled = viewport ? -box->pos() : QPoint();
-    // One row beyond each edge (and the layout's margins) are made as well, so a card never comes into view
-    // unmade.
-    const int pitch = cardHeight + qMax(0, tileGrid->layout()->verticalSpacing());
-    const int top = scrolled.y() - pitch;
-    const int bottom = scrolled.y() + extent.height() + pitch;
-    const int columns = tileGrid->columns();
-    const int lastRow = (roomIds.size() - 1) / columns;
-    const int firstMade = qBound(0, top / pitch, lastRow);
-    const int lastMade = qBound(0, bottom / pitch, lastRow);
-    for (int row = firstMade; row <= lastMade; ++row) {
-        for (int column = 0; column < columns; ++column) {
-            const int index = row * columns + column;
-            if (index < roomIds.size() && !madeCards.contains(index))
-                makeCard(index);
-        }
-    }
-    // Cards far from the view go, and are made again when their rows come back: scrolled through thousands of
-    // rooms, the grid would otherwise hold a widget, a layout item and the message timers of every room seen. A
-    // band as tall as the made rows on either side stays, so scrolling to and fro near the view makes nothing anew.
-    const int band = lastMade - firstMade + 1;
-    for (auto it = madeCards.begin(); it != madeCards.end();) {
-        const int row = it.key() / columns;
-        if (row >= firstMade - band && row <= lastMade + band) {
-            ++it;
-            continue;
-        }
-        if (it.value())
-            tileGrid->dropTile(row, it.key() % columns);
-        it = madeCards.erase(it);
-    }
-    making = false;
-}
-
-void RoomCardGrid::makeCard(int index)
+QWidget *RoomCardGrid::makeCard(int index, QWidget *parent)
 {
     const StoreRead<std::optional<RoomRow>> read = RoomStore::read(roomIds.at(index));
     if (!read.ok()) {
@@ -171,22 +95,19 @@ void RoomCardGrid::makeCard(int index)
         qWarning() << "The card of room" << roomIds.at(index) << "could not be read:" << read.error();
         cardsOwed = true;
         ProjectReadWatch::station().readFailed();
-        return;
+        return nullptr;
     }
     // A room deleted since the rooms were listed keeps its cell empty until the next rebuild.
-    madeCards.insert(index, nullptr);
     if (!read->has_value())
-        return;
+        return nullptr;
     const RoomRow &room = **read;
     auto *card = new ManagerItem(RoomTile, room.roomId, labelOf(room), room.iconName, false, TileGrid::itemColor,
-                                 cardWidth, cardHeight, nullptr);
+                                 cardWidth, cardHeight, parent);
     if (messages)
         card->setMessages(
             new GuestMessageFilter(messages, GuestMessageFilter::pendingOfRoom(messages, room.roomId), card));
     connect(card, &ManagerItem::signalsEdit, this, &RoomCardGrid::openRoom);
-    madeCards.insert(index, card);
-    const int columns = tileGrid->columns();
-    tileGrid->placeTile(card, index / columns, index % columns);
+    return card;
 }
 
 void RoomCardGrid::readAgain()
@@ -195,7 +116,7 @@ void RoomCardGrid::readAgain()
         load();
     } else if (cardsOwed) {
         cardsOwed = false;
-        makeCardsInView();
+        box->fill();
     }
 }
 

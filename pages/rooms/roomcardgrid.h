@@ -3,12 +3,10 @@
 // project, by region id, floor id and room id, each named "region-floor-room" and showing the room's picture and
 // its pending guest messages; a click on a card opens the room's operation page.
 //
-// A project may hold thousands of rooms, and a card is a widget of its own. The grid is therefore laid out whole
-// (every room keeps its cell, so the layout and the scroll range are those of all cards), but a card is made only
-// when its row comes into view or near it: on loading, when the grid is scrolled and when its view grows; cards
-// that fall far behind the view are dropped and made again on return. What a card shows (the room's name and
-// picture) is read when it is made, as a rebuild of the grid would read it; its messages are the guest-message
-// model's pending rows of its room, through a filter of its own.
+// A project may hold thousands of rooms, and a card is a widget of its own: the cards stand in a lazy grid
+// (shell/lazygrid.h), which makes those near the view only. What a card shows (the room's name and picture) is read
+// when it is made, as a rebuild of the grid would read it; its messages are the guest-message model's pending rows
+// of its room, through a filter of its own.
 
 #include "core/roomname.h"
 #include "core/roomstore.h"
@@ -22,9 +20,9 @@
 #include <optional>
 
 class GuestMessageModel;
+class LazyGrid;
 class ManagerItem;
 class QLabel;
-class QtMaterialGroupBox;
 class TileGrid;
 
 class RoomCardGrid : public QObject
@@ -36,8 +34,8 @@ public:
     static constexpr int cardHeight = 160;
 
     // Cards are laid out in box for the given available width (the columns follow the shell's tile grid rule).
-    // box is the widget of a scrolling canvas.
-    RoomCardGrid(QtMaterialGroupBox *box, int availableWidth, QObject *parent);
+    // box is the widget of a scrolling canvas, a grid of tiles of the cards' size.
+    RoomCardGrid(LazyGrid *box, int availableWidth, QObject *parent);
 
     // The model whose pending messages of the day the cards show; none shows none. Given before the first load.
     void setMessageModel(GuestMessageModel *model);
@@ -55,36 +53,28 @@ public:
     // The names of every room of the grid in grid order, whether its card is made yet or not.
     QStringList roomNames() const;
     int roomCount() const { return roomIds.size(); }
-    TileGrid *grid() const { return tileGrid; }
+    TileGrid *grid() const;
 
     // What a room card's click does: for a room (type 2) that still exists, asks for "Operate Room" with its name
     // read again from the database, its id and "1" (rebuild the tabs). Anything else does nothing.
     static void openRoom(int type, int id);
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     QString labelOf(const RoomRow &room) const;
 
-    // Makes the cards of the rows in or near the part of the box its canvas shows.
-    void makeCardsInView();
-    void makeCard(int index);
+    // The card of the index-th room; none when it cannot be read now, or the room is gone.
+    QWidget *makeCard(int index, QWidget *parent);
     // The project can be read again: what could not be read before is read now.
     void readAgain();
     void showReadFailed(bool shown);
 
-    QtMaterialGroupBox *box;
-    TileGrid *tileGrid;
+    LazyGrid *box;
     int width;
     // The rooms in grid order, by id: a hotel has thousands, and a room's name and picture are read only for its
     // card.
     QVector<int> roomIds;
-    // The cards made so far by grid index; null where the room was gone by the time its card was to be made.
-    QMap<int, QPointer<ManagerItem>> madeCards;
     // The region and floor names as they were when the rooms were listed.
     std::optional<RoomLabels> labels;
-    bool making = false;
     // The project file the cards were read from: after a project switch the old cards are not the project's.
     QString readFrom;
     // A load, or the cards of some rooms, could not be read and are read again once the project can be.

@@ -4,8 +4,12 @@
 #include "core/placementstore.h"
 #include "core/roomstore.h"
 #include "devicelink/stationhub.h"
+#include "shell/lazygrid.h"
 #include "shell/manageritem.h"
 #include "shell/tilegrid.h"
+
+#include <QCoreApplication>
+#include <QEvent>
 
 const char *const RoomGrid3D::defaultPicture = "3d_view_01";
 
@@ -22,9 +26,14 @@ RoomGrid3D::RoomGrid3D(const QString &id, const QString &name, QWidget *parent) 
 {
     resize(400, 300);
     setWindowTitle(tr("Dialog"));
-    groupBox = addTileCanvas(this);
-    m_grid = new TileGrid(groupBox, 300, 160, this);
+    m_grid = addLazyGridCanvas(this, 300, 160);
+    m_grid->setMaker([this](int index, QWidget *cardParent) { return makeCard(index, cardParent); });
     StationHub::onPageEnter(this, [this](const QString &, const QString &) { slotsPageEnter(); });
+}
+
+TileGrid *RoomGrid3D::grid() const
+{
+    return m_grid->tileGrid();
 }
 
 void RoomGrid3D::slotsPageEnter()
@@ -33,26 +42,58 @@ void RoomGrid3D::slotsPageEnter()
         loadRooms();
 }
 
+void RoomGrid3D::noteFailure(const QString &error)
+{
+    if (buildError.isEmpty())
+        buildError = error.isEmpty() ? tr("unknown error") : error;
+}
+
 void RoomGrid3D::loadRooms()
 {
-    m_grid->begin(gScreenWidth);
-    QString storeError;
-    const StoreRead<QVector<RoomRow>> rooms = RoomStore::inOrder();
-    if (!rooms.ok())
-        storeError = rooms.error();
-    for (const RoomRow &room : rooms.ok() ? *rooms : QVector<RoomRow>()) {
-        QString picture = defaultPicture;
-        const int roomId = room.roomId;
-        const QString label = roomLabel3D(room.regionId, room.floorId, room.name);
-        // A room without its row gets one with the default picture; a card whose row cannot be read or added
-        // still shows the default picture.
+    buildError.clear();
+    const StoreRead<QVector<int>> ids = RoomStore::idsInOrder();
+    if (!ids.ok())
+        noteFailure(ids.error());
+    roomIds = ids.ok() ? *ids : QVector<int>();
+    labels.emplace();
+    m_grid->reset(roomIds.size(), gScreenWidth);
+    if (!roomIds.isEmpty()) {
+        // The view goes on screen first: the rows are a hotel's on its first entry.
+        if (isVisible()) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            window()->repaint();
+        }
+        // The cards made already show the default picture where a room had no row, as the rows now say.
+        int added = 0;
         QString error;
-        if (!PlacementStore::loadRoomPicture(roomId, defaultPicture, picture, error) && storeError.isEmpty())
-            storeError = error.isEmpty() ? tr("unknown error") : error;
-        ManagerItem *card = m_grid->addItemTile(View3DTile, roomId, label, picture, false);
-        connect(card, &ManagerItem::signalsEdit, this, &RoomGrid3D::slotsEdit);
+        if (!PlacementStore::addMissingRoomPictures(defaultPicture, added, error))
+            noteFailure(error);
     }
-    m_grid->finish();
-    if (!storeError.isEmpty())
-        StationHub::toast(tr("The 3D view pictures of the rooms could not be read or stored: %1").arg(storeError));
+    if (!buildError.isEmpty())
+        StationHub::toast(tr("The 3D view pictures of the rooms could not be read or stored: %1").arg(buildError));
+}
+
+QWidget *RoomGrid3D::makeCard(int index, QWidget *parent)
+{
+    const int roomId = roomIds.at(index);
+    const StoreRead<std::optional<RoomRow>> room = RoomStore::read(roomId);
+    if (!room.ok()) {
+        noteFailure(room.error());
+        return nullptr;
+    }
+    // A room deleted since the rooms were listed keeps its cell empty until the next build.
+    if (!room->has_value())
+        return nullptr;
+    // A room without its row shows the default picture, which the build stores for it; a card whose row cannot be
+    // read shows it as well.
+    QString picture = defaultPicture;
+    const StoreRead<std::optional<QString>> stored = PlacementStore::readRoomPicture(roomId);
+    if (!stored.ok())
+        noteFailure(stored.error());
+    else if (stored->has_value())
+        picture = **stored;
+    const QString label = labels ? labels->label((*room)->regionId, (*room)->floorId, (*room)->name) : (*room)->name;
+    auto *card = new ManagerItem(View3DTile, roomId, label, picture, false, TileGrid::itemColor, 300, 160, parent);
+    connect(card, &ManagerItem::signalsEdit, this, &RoomGrid3D::slotsEdit);
+    return card;
 }

@@ -60,6 +60,9 @@ private slots:
     void pageChangeStopsTheControl();
     void hubStopClearsWhatSessionsHeardOrRan();
     void lateAcknowledgementAfterLost();
+    void switchDuringAnUnansweredRead();
+    void lateReadReplyIsNoAcknowledgement_data();
+    void lateReadReplyIsNoAcknowledgement();
 
 private:
     // The light as stored in the room (its rows in tbl_light) and as a session reads it.
@@ -550,6 +553,62 @@ void TestLightSession::lateAcknowledgementAfterLost()
     panelbus::deliver(panelbus::replyFrom(1, 35, 0x0032, QByteArray("\x02\xF8\x10", 3)));
     panelbus::deliver(panelbus::replyFrom(1, 35, 0x0032, QByteArray("\x01\xF7\x10", 3)));
     QCOMPARE(s->deviceInfo().brightness[0], 100);
+}
+
+// "All on" meets a light whose read has asked its device and waits for an answer that does not come: the control
+// abandons the read and its frame goes out at once, then every tick.
+void TestLightSession::switchDuringAnUnansweredRead()
+{
+    SimulatedDevice *d = device(1, 36);
+    d->answers = false;
+    LightSession *s = session(light(LightDimmer, {{1, 36, 1, 30}}));
+    s->startRefreshDelayed(0);
+    s->slotsGetStatus();
+    QVERIFY(s->readRuns());
+    s->switchTo(100);
+    QVERIFY(s->controlRuns());
+    QVERIFY(!s->readRuns());
+    s->slotsSetStatus();
+    QVERIFY(panelbus::settle(*d));
+    QCOMPARE(panelbus::framesTo(*d),
+             QStringList({"EFFD:", "EFFD:", "0031:" + hex({1, 100, 0, 0}), "0031:" + hex({1, 100, 0, 0})}));
+}
+
+void TestLightSession::lateReadReplyIsNoAcknowledgement_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("opcode");
+    QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<QString>("control");
+    QTest::newRow("dimmer, level") << int(LightDimmer) << 0x0034 << QByteArray("\x01\x14", 2)
+                                   << QString("0031:" + hex({1, 0, 0, 0}));
+    QTest::newRow("dimmer, device information")
+        << int(LightDimmer) << 0xEFFE << QByteArray("V1.0") << QString("0031:" + hex({1, 0, 0, 0}));
+    QTest::newRow("DALI DT8, device information")
+        << int(LightDaliDt8) << 0xEFFE << QByteArray("V1.0") << QString("0031:" + hex({1, 0, 0, 0}));
+    QTest::newRow("HSB RGB, colour") << int(LightHsbRgb) << 0x2037 << QByteArray("\xF8\x01\x00\x00\x00\x32\x50\xF0", 8)
+                                     << QString("2034:" + hex({1, 0, 0, 0, 0}));
+}
+
+// A reply to the read that a control abandoned comes after the control's frame: it does not end the control, which
+// goes on sending its own frame, nor put the level read back.
+void TestLightSession::lateReadReplyIsNoAcknowledgement()
+{
+    QFETCH(int, type);
+    QFETCH(int, opcode);
+    QFETCH(QByteArray, payload);
+    QFETCH(QString, control);
+    SimulatedDevice *d = device(1, 37);
+    d->answers = false;
+    LightSession *s = session(light(type, {{1, 37, 1, 40}}));
+    s->startRefreshDelayed(0);
+    s->switchTo(0);
+    panelbus::deliver(panelbus::replyFrom(1, 37, quint16(opcode), payload));
+    QVERIFY(!s->isRefreshFinished());
+    QCOMPARE(s->deviceInfo().brightness[0], 0);
+    s->slotsSetStatus();
+    QVERIFY(panelbus::settle(*d));
+    QCOMPARE(panelbus::framesTo(*d).filter(control.left(5)), QStringList({control, control}));
 }
 
 QTEST_GUILESS_MAIN(TestLightSession)

@@ -1,0 +1,154 @@
+// The lazy grid of every long list of cards: the cards in view, then a row beyond each edge, are made, those far behind
+// dropped on scrolling and made again on return, a maker that has nothing yet is asked again, and the grid's height is
+// that of every card, also where it is more than a layout holds.
+
+#include "shell/lazygrid.h"
+
+#include "materialwidgets/qtmaterialcanvas.h"
+#include "shell/tilegrid.h"
+#include "tests/support/layoutcells.h"
+
+#include <QGridLayout>
+#include <QPointer>
+#include <QScrollBar>
+#include <QtTest>
+
+namespace {
+
+// A canvas of a given view size around a grid whose cards are plain widgets of the grid's card size.
+struct Frame
+{
+    Frame(LazyGrid::Arrangement arrangement, int cardWidth, int cardHeight, QSize view)
+        : grid(new LazyGrid(arrangement, cardWidth, cardHeight))
+    {
+        canvas.setWidget(grid);
+        canvas.setWidgetResizable(true);
+        canvas.resize(view);
+        grid->setMaker([this, cardWidth, cardHeight](int index, QWidget *parent) -> QWidget * {
+            ++asked;
+            if (index < unmadeBefore)
+                return nullptr;
+            auto *card = new QWidget(parent);
+            card->setFixedSize(cardWidth, cardHeight);
+            card->setProperty("index", index);
+            return card;
+        });
+        canvas.show();
+        QCoreApplication::processEvents();
+    }
+    QList<int> made() const
+    {
+        QList<int> indexes;
+        for (QWidget *card : grid->cards())
+            indexes << card->property("index").toInt();
+        return indexes;
+    }
+    void scrollTo(int value)
+    {
+        canvas.verticalScrollBar()->setValue(value);
+        QCoreApplication::processEvents();
+    }
+
+    QtMaterialCanvas canvas;
+    LazyGrid *grid;
+    int asked = 0;
+    int unmadeBefore = 0;
+};
+
+QList<int> range(int first, int last)
+{
+    QList<int> list;
+    for (int i = first; i <= last; ++i)
+        list << i;
+    return list;
+}
+
+} // namespace
+
+class TestLazyGrid : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void tilesNearTheViewOnly();
+    void rowsTallerThanALayoutHolds();
+    void makerAskedAgain();
+    void resetDropsEveryCard();
+};
+
+void TestLazyGrid::tilesNearTheViewOnly()
+{
+    // 100 x 100 tiles across 620 pixels: 6 columns; a view of 3 rows and a bit.
+    Frame frame(LazyGrid::Tiles, 100, 100, QSize(640, 370));
+    frame.grid->reset(600, 620);
+    QCOMPARE(frame.grid->columns(), 6);
+    QCOMPARE(frame.grid->count(), 600);
+    // Rows 0 to 3 on show at once, then row 4 beyond the lower edge: 30 tiles, each in its cell.
+    QCOMPARE(frame.made(), range(0, 23));
+    QTRY_COMPARE(frame.made(), range(0, 29));
+    QCOMPARE(frame.grid->cardsMade(), 30);
+    QGridLayout *layout = frame.grid->gridLayout();
+    QCOMPARE(layoutcells::keptCells(layout), 600);
+    int row, column, rowSpan, columnSpan;
+    layout->getItemPosition(layout->indexOf(frame.grid->cardAt(29)), &row, &column, &rowSpan, &columnSpan);
+    QCOMPARE(QPoint(column, row), QPoint(5, 4));
+    // The scroll range is that of every row.
+    QTRY_VERIFY(frame.canvas.verticalScrollBar()->maximum() >= 100 * 120 - 20 - 370);
+
+    // Far down: the tiles there are made, those far behind dropped.
+    frame.scrollTo(50 * 120);
+    const QList<int> down = frame.made();
+    QVERIFY(down.contains(50 * 6));
+    QVERIFY(!down.contains(0));
+    QVERIFY(down.size() <= 3 * 5 * 6);
+    // Back up: made again.
+    frame.scrollTo(0);
+    QVERIFY(frame.made().contains(0));
+    QVERIFY(!frame.made().contains(50 * 6));
+}
+
+void TestLazyGrid::rowsTallerThanALayoutHolds()
+{
+    // 3000 rows of 400 pixels and 20 between them: 1.26 million pixels, more than a layout's half million.
+    Frame frame(LazyGrid::Rows, 500, 400, QSize(600, 900));
+    frame.grid->reset(3000);
+    QCOMPARE(frame.made(), range(0, 3));
+    QScrollBar *bar = frame.canvas.verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() >= 3000 * 420 - 20 - 900 - 420);
+    frame.scrollTo(bar->maximum());
+    QTRY_VERIFY(frame.made().contains(2999));
+    QWidget *last = frame.grid->cardAt(2999);
+    QVERIFY(last);
+    QCOMPARE(last->height(), 400);
+    QVERIFY(last->visibleRegion().boundingRect().height() > 0);
+    QVERIFY(!frame.made().contains(0));
+}
+
+void TestLazyGrid::makerAskedAgain()
+{
+    Frame frame(LazyGrid::Tiles, 100, 100, QSize(640, 370));
+    frame.unmadeBefore = 3;
+    frame.grid->reset(12, 620);
+    QTRY_COMPARE(frame.made(), range(3, 11));
+    frame.unmadeBefore = 0;
+    frame.grid->fill();
+    QCOMPARE(frame.made(), range(0, 11));
+}
+
+void TestLazyGrid::resetDropsEveryCard()
+{
+    Frame frame(LazyGrid::Rows, 500, 400, QSize(600, 900));
+    frame.grid->reset(10);
+    QPointer<QWidget> first = frame.grid->cardAt(0);
+    QVERIFY(first);
+    frame.grid->reset(2);
+    QVERIFY(first && first->isHidden());
+    frame.grid->deleteDroppedCards();
+    QVERIFY(!first);
+    QCOMPARE(frame.made(), range(0, 1));
+    QCOMPARE(frame.grid->gridLayout()->rowStretch(2), 1);
+    QCOMPARE(frame.grid->gridLayout()->rowStretch(10), 0);
+}
+
+QTEST_MAIN(TestLazyGrid)
+#include "tst_lazygrid.moc"
