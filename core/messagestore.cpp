@@ -205,6 +205,23 @@ StoreRead<QStringList> statusNames()
                             "message_status_name");
 }
 
+StoreRead<QVector<RoomFilterRoom>> roomFilterRooms()
+{
+    ColumnIndexes columns({"room_id", "region_id", "floor_id", "room_name"});
+    return readStoreRows<QVector<RoomFilterRoom>>(
+        "select room_id,region_id,floor_id,room_name from tbl_room order by region_id asc,floor_id asc,room_id asc", {},
+        [&columns](const QSqlQuery &query) {
+            columns.resolve(query);
+            RoomFilterRoom room;
+            room.roomId = columns.integer(query, 0);
+            room.regionId = columns.integer(query, 1);
+            room.floorId = columns.integer(query, 2);
+            room.name = columns.text(query, 3);
+            return room;
+        },
+        true);
+}
+
 StoreRead<QString> typeName(int type)
 {
     return nameOfCode("select * from tbl_message_type where message_type=?", {type}, "message_type_name");

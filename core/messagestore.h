@@ -61,6 +61,17 @@ StoreRead<bool> isSwitchNumberUsed(int switchNo);
 // The names of tbl_message_type and tbl_message_status in ascending code order, so that an index is the code.
 StoreRead<QStringList> typeNames();
 StoreRead<QStringList> statusNames();
+// A room as the message log's room filter offers it.
+struct RoomFilterRoom
+{
+    int roomId = 0;
+    int regionId = 0;
+    int floorId = 0;
+    QString name;
+};
+// Every room in the order of the room filter (region, floor, room), with only the columns the filter shows: the
+// page reads a hotel's thousands of rooms at each entry.
+StoreRead<QVector<RoomFilterRoom>> roomFilterRooms();
 // The name of one code; empty when the code has none.
 StoreRead<QString> typeName(int type);
 StoreRead<QString> statusName(int status);

@@ -3,7 +3,6 @@
 #include "core/devicestore.h"
 #include "core/messagestore.h"
 #include "core/roomname.h"
-#include "core/roomstore.h"
 #include "devicelink/broadcastsocket.h"
 #include "devicelink/stationhub.h"
 #include "materialwidgets/qtmaterialcombobox.h"
@@ -12,11 +11,12 @@
 #include "pages/messages/messagelogrows.h"
 #include "pages/messages/workbookexport.h"
 
+#include <QAbstractListModel>
 #include <QCoreApplication>
 #include <QHash>
-#include <QStandardItemModel>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QTimer>
 
 namespace {
 
@@ -70,6 +70,43 @@ void fitToTexts(QComboBox *box, QHash<QString, int> &widths)
 
 } // namespace
 
+// The room filter's entries, set whole: a hotel's thousands of rooms go into the box at once, not item by item.
+class PageMessage::RoomEntries : public QAbstractListModel
+{
+public:
+    struct Entry
+    {
+        QString text;
+        int code = 0;
+        bool operator==(const Entry &other) const { return code == other.code && text == other.text; }
+    };
+
+    using QAbstractListModel::QAbstractListModel;
+
+    const QVector<Entry> &entries() const { return list; }
+    void setEntries(QVector<Entry> entries)
+    {
+        beginResetModel();
+        list = std::move(entries);
+        endResetModel();
+    }
+
+    int rowCount(const QModelIndex &parent) const override { return parent.isValid() ? 0 : list.size(); }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= list.size())
+            return QVariant();
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            return list.at(index.row()).text;
+        if (role == Qt::UserRole)
+            return list.at(index.row()).code;
+        return QVariant();
+    }
+
+private:
+    QVector<Entry> list;
+};
+
 PageMessage::PageMessage(const QString &id, const QString &name, QWidget *parent)
     : LogListPage(id, name, pageTexts, parent)
 {
@@ -83,7 +120,11 @@ PageMessage::PageMessage(const QString &id, const QString &name, QWidget *parent
     fillNameFilters();
 
     comboBoxRoom = filterBox("comboBoxRoom");
-    fillRoomFilter();
+    roomEntries = new RoomEntries(comboBoxRoom);
+    comboBoxRoom->setModel(roomEntries);
+    // The entry that follows at once lists the rooms just read.
+    roomsJustRead = fillRoomFilter();
+    QTimer::singleShot(0, this, [this] { roomsJustRead = false; });
 
     rowsArea = new MessageLogRows(nullptr);
     rowsArea->setObjectName("canvasRows");
@@ -138,34 +179,26 @@ bool PageMessage::fillNameFilters()
 bool PageMessage::fillRoomFilter()
 {
     // Read whole before the box changes: the rooms listed last stay on offer when the names cannot be read.
-    const StoreRead<QVector<RoomRow>> rooms = RoomStore::inOrder();
+    const StoreRead<QVector<MessageStore::RoomFilterRoom>> rooms = MessageStore::roomFilterRooms();
     const RoomLabels labels;
     roomsRead = rooms.ok() && labels.ok();
     if (!roomsRead) {
         StationHub::toast(tr("Read failed!"));
         ProjectReadWatch::station().readFailed();
         if (comboBoxRoom->count() == 0)
-            comboBoxRoom->addItem(tr("All Rooms"), allRooms);
+            roomEntries->setEntries({{tr("All Rooms"), allRooms}});
         fitToTexts(comboBoxRoom, textWidths);
         return false;
     }
-    QList<QPair<QString, int>> entries{{tr("All Rooms"), allRooms}};
-    for (const RoomRow &room : *rooms)
+    QVector<RoomEntries::Entry> entries;
+    entries.reserve(rooms->size() + 1);
+    entries.append({tr("All Rooms"), allRooms});
+    for (const MessageStore::RoomFilterRoom &room : *rooms)
         entries.append({labels.label(room.regionId, room.floorId, room.name), room.roomId});
     // Every entry of the page asks again; the box is filled anew only when the rooms changed.
-    bool same = entries.size() == comboBoxRoom->count();
-    for (int i = 0; same && i < entries.size(); ++i)
-        same = comboBoxRoom->itemText(i) == entries.at(i).first && comboBoxRoom->itemData(i) == entries.at(i).second;
-    if (same)
+    if (entries == roomEntries->entries())
         return true;
-    // Made whole before the box takes it: added one by one, each entry would have the box adjust itself anew.
-    auto *model = new QStandardItemModel(comboBoxRoom);
-    for (const auto &entry : qAsConst(entries)) {
-        auto *item = new QStandardItem(entry.first);
-        item->setData(entry.second, Qt::UserRole);
-        model->appendRow(item);
-    }
-    comboBoxRoom->setModel(model);
+    roomEntries->setEntries(std::move(entries));
     fitToTexts(comboBoxRoom, textWidths);
     return true;
 }
@@ -186,8 +219,11 @@ void PageMessage::resetFilters()
     comboBoxStatus->setCurrentIndex(0);
     if (!namesRead)
         fillNameFilters();
-    // Rooms may have been added, renamed or removed, or another project opened, since the last visit.
-    fillRoomFilter();
+    // Rooms may have been added, renamed or removed, or another project opened, since the last visit; the page's
+    // first entry comes in the pass that made it, and the rooms read then.
+    if (!roomsJustRead)
+        fillRoomFilter();
+    roomsJustRead = false;
     comboBoxRoom->setCurrentIndex(0);
 }
 
@@ -198,6 +234,7 @@ void PageMessage::readAgain()
     loading = true;
     if (!namesRead)
         fillNameFilters();
+    roomsJustRead = false;
     if (!roomsRead) {
         const int room = comboBoxRoom->currentData().toInt();
         if (fillRoomFilter())

@@ -58,6 +58,8 @@ private:
     QtMaterialComboBox *comboBoxType = nullptr;
     QtMaterialComboBox *comboBoxStatus = nullptr;
     QtMaterialComboBox *comboBoxRoom = nullptr;
+    class RoomEntries;
+    RoomEntries *roomEntries = nullptr;
     MessageLogRows *rowsArea = nullptr;
     // What each filter text takes to draw in the boxes' font, measured once.
     QHash<QString, int> textWidths;
@@ -67,5 +69,7 @@ private:
     QList<int> shownFilter;
     bool namesRead = false;
     bool roomsRead = false;
+    // The rooms were read by the constructor and no entry has come since.
+    bool roomsJustRead = false;
     bool listRead = true;
 };
