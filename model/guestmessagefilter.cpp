@@ -1,6 +1,7 @@
 #include "model/guestmessagefilter.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -90,13 +91,12 @@ int GuestMessageFilter::sourceRow(int row) const
     return source ? source->rowOfKey(keys.at(row)) : -1;
 }
 
-const GuestMessage &GuestMessageFilter::message(int row) const
+GuestMessage GuestMessageFilter::message(int row) const
 {
     // A row whose model row is gone while the filter is being told so (a removal in several stretches) reads as
     // an empty message.
-    static const GuestMessage gone;
     const int at = row >= 0 && row < keys.size() ? sourceRow(row) : -1;
-    return at >= 0 ? source->at(at) : gone;
+    return at >= 0 ? source->at(at) : GuestMessage();
 }
 
 int GuestMessageFilter::rowOfKey(quint64 key) const
@@ -107,7 +107,7 @@ int GuestMessageFilter::rowOfKey(quint64 key) const
     const int row = source ? source->rowOfKey(key) : -1;
     if (row < 0) {
         // Its row is gone from the model: only while the filter is being told so.
-        const int at = keys.indexOf(key);
+        const int at = key > std::numeric_limits<quint32>::max() ? -1 : keys.indexOf(quint32(key));
         return at;
     }
     const quint64 placed = orderOf(source->at(row));
@@ -124,7 +124,7 @@ void GuestMessageFilter::insertRow(const GuestMessage &message)
     const quint64 placed = orderOf(message);
     const int at = int(std::upper_bound(orders.cbegin(), orders.cend(), placed) - orders.cbegin());
     beginInsertRows(QModelIndex(), at, at);
-    keys.insert(at, message.key);
+    keys.insert(at, quint32(message.key));
     orders.insert(at, placed);
     endInsertRows();
 }
@@ -158,7 +158,7 @@ void GuestMessageFilter::sourceRowsInserted(const QVector<int> &rows)
     if (inOrder) {
         beginInsertRows(QModelIndex(), keys.size(), keys.size() + added.size() - 1);
         for (const int row : qAsConst(added)) {
-            keys.append(source->at(row).key);
+            keys.append(quint32(source->at(row).key));
             orders.append(orderOf(source->at(row)));
         }
         endInsertRows();
@@ -277,7 +277,7 @@ void GuestMessageFilter::takeAll()
     orders.reserve(accepted.size());
     for (const auto &entry : qAsConst(accepted)) {
         orders.append(entry.first);
-        keys.append(entry.second);
+        keys.append(quint32(entry.second));
     }
 }
 

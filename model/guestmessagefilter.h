@@ -43,7 +43,7 @@ public:
     // The model's row of the filter's row; -1 once the model has dropped it.
     int sourceRow(int row) const;
     // The model's row of the filter's row; an empty message (key 0) once the model has dropped it.
-    const GuestMessage &message(int row) const;
+    GuestMessage message(int row) const;
     int rowOfKey(quint64 key) const; // -1 when not accepted
     // The predicate's answers may have changed for rows the model did not tell of (what it reads changed): asks
     // again for the model's row sourceRow, or for every row.
@@ -74,8 +74,9 @@ private:
     QPointer<GuestMessageModel> source;
     Accepts accepts;
     Order order;
-    // The rows accepted: their keys, and the numbers they are placed by (ascending).
-    QVector<quint64> keys;
+    // The rows accepted: their keys (which the model keeps below 2^32), and the numbers they are placed by
+    // (ascending).
+    QVector<quint32> keys;
     QVector<quint64> orders;
     bool resetting = false;
     // The room whose rows alone it accepts, when made with pendingOfRoom; -1 for a filter that hears of every row.

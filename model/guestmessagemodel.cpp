@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -158,6 +159,99 @@ QString GuestMessage::recvDay() const
     return QString::asprintf("%04d-%02d-%02d", int(date / 10000), int(date / 100 % 100), int(date % 100));
 }
 
+GuestMessageModel::StoredRow::StoredRow()
+    : recvStamp(0), messageType(0), messageStatus(0), saved(1), dealStamp(0), recvOdd(0), dealOdd(0), hasRemark(0),
+      wide(0), unused(0)
+{
+    static_assert(sizeof(StoredRow) == 40, "a row is held in 40 bytes");
+}
+
+GuestMessage GuestMessageModel::unpack(const StoredRow &stored) const
+{
+    GuestMessage message;
+    message.key = stored.key;
+    message.id = stored.id;
+    message.messageId = stored.messageId;
+    message.panelId = stored.panelId;
+    message.roomId = stored.roomId;
+    message.announcement = stored.announcement;
+    message.saved = stored.saved;
+    message.recvStamp = stored.recvOdd ? -1 : qint64(stored.recvStamp);
+    message.dealStamp = stored.dealOdd ? -1 : qint64(stored.dealStamp);
+    message.messageType = qint8(quint8(stored.messageType));
+    message.messageStatus = qint8(quint8(stored.messageStatus));
+    if (stored.hasAside()) {
+        const Aside &extra = aside.constFind(stored.key).value();
+        message.remark = extra.remark;
+        message.oddRecvTime = extra.oddRecvTime;
+        message.oddDealTime = extra.oddDealTime;
+        if (stored.wide) {
+            message.messageType = extra.messageType;
+            message.messageStatus = extra.messageStatus;
+        }
+    }
+    return message;
+}
+
+void GuestMessageModel::pack(const GuestMessage &message, StoredRow &row)
+{
+    row.key = quint32(message.key);
+    row.id = message.id;
+    row.messageId = message.messageId;
+    row.panelId = message.panelId;
+    row.roomId = message.roomId;
+    row.announcement = message.announcement;
+    row.saved = message.saved;
+    row.recvOdd = message.recvStamp < 0;
+    row.recvStamp = quint64(qMax<qint64>(message.recvStamp, 0));
+    row.dealOdd = message.dealStamp < 0;
+    row.dealStamp = quint64(qMax<qint64>(message.dealStamp, 0));
+    const auto byte = [](qint32 value) { return value >= -128 && value <= 127; };
+    row.wide = !byte(message.messageType) || !byte(message.messageStatus);
+    row.messageType = row.wide ? 0 : quint8(qint8(message.messageType));
+    row.messageStatus = row.wide ? 0 : quint8(qint8(message.messageStatus));
+    row.hasRemark = !message.remark.isEmpty();
+    if (!row.hasAside()) {
+        aside.remove(row.key);
+        return;
+    }
+    Aside &extra = aside[row.key];
+    extra.remark = message.remark;
+    extra.oddRecvTime = message.oddRecvTime;
+    extra.oddDealTime = message.oddDealTime;
+    extra.messageType = message.messageType;
+    extra.messageStatus = message.messageStatus;
+}
+
+void GuestMessageModel::dropAside(const StoredRow &row)
+{
+    if (row.hasAside())
+        aside.remove(row.key);
+}
+
+void GuestMessageModel::indexId(int id, quint32 key)
+{
+    const auto byId = [](const IdEntry &entry, int wanted) { return entry.id < wanted; };
+    // Ids are given out in ascending order: a new one mostly goes last.
+    if (idIndex.isEmpty() || idIndex.last().id < id) {
+        idIndex.append({id, key});
+        return;
+    }
+    const auto at = std::lower_bound(idIndex.begin(), idIndex.end(), id, byId);
+    if (at != idIndex.end() && at->id == id)
+        at->key = key;
+    else
+        idIndex.insert(at, {id, key});
+}
+
+void GuestMessageModel::pruneIdIndex()
+{
+    // Entries whose row is gone.
+    idIndex.erase(std::remove_if(idIndex.begin(), idIndex.end(),
+                                 [this](const IdEntry &entry) { return rowOfKey(entry.key) < 0; }),
+                  idIndex.end());
+}
+
 GuestMessageModel::GuestMessageModel(QObject *parent) : QAbstractListModel(parent), book(new MessageNameBook(this))
 {
     registerMessageRecordTypes();
@@ -284,7 +378,7 @@ QVariant GuestMessageModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= rows.size())
         return QVariant();
-    const GuestMessage &message = rows.at(index.row());
+    const GuestMessage message = at(index.row());
     switch (role) {
     case RecordRole:
         return QVariant::fromValue(message.record());
@@ -350,22 +444,28 @@ QHash<int, QByteArray> GuestMessageModel::roleNames() const
     return roles;
 }
 
-const GuestMessage &GuestMessageModel::at(int row) const
+GuestMessage GuestMessageModel::at(int row) const
 {
-    return rows.at(row);
+    return unpack(rows.at(row));
 }
 
 int GuestMessageModel::rowOfKey(quint64 key) const
 {
     // Keys grow with every new row and removals keep the order: the rows are sorted by key.
-    const auto found = std::lower_bound(rows.cbegin(), rows.cend(), key,
-                                        [](const GuestMessage &message, quint64 k) { return message.key < k; });
+    if (key > std::numeric_limits<quint32>::max())
+        return -1;
+    const auto found = std::lower_bound(rows.cbegin(), rows.cend(), quint32(key),
+                                        [](const StoredRow &row, quint32 k) { return row.key < k; });
     return found != rows.cend() && found->key == key ? int(found - rows.cbegin()) : -1;
 }
 
 int GuestMessageModel::rowOfId(int id) const
 {
-    return id == 0 ? -1 : rowById.value(id, -1);
+    if (id == 0)
+        return -1;
+    const auto found = std::lower_bound(idIndex.cbegin(), idIndex.cend(), id,
+                                        [](const IdEntry &entry, int wanted) { return entry.id < wanted; });
+    return found != idIndex.cend() && found->id == id ? rowOfKey(found->key) : -1;
 }
 
 GuestMessageModel::NamesKey GuestMessageModel::namesKeyOf(const messageRecord &record)
@@ -412,7 +512,7 @@ GuestMessageModel::RoomLabel GuestMessageModel::roomLabelOf(const RoomNameParts 
 
 GuestMessageNames GuestMessageModel::names(int row) const
 {
-    const GuestMessage &message = rows.at(row);
+    const GuestMessage message = at(row);
     if (!message.identified())
         return GuestMessageNames();
     const NamesKey key{{message.messageId, message.panelId}, {message.messageType, message.messageStatus}};
@@ -498,9 +598,11 @@ int GuestMessageModel::append(const messageRecord &record, bool saved, bool anno
     message.saved = saved;
     if (announce)
         message.announcement = nextAnnouncement++;
-    rows.append(message);
-    if (saved && record.id != 0)
-        rowById.insert(record.id, row);
+    StoredRow stored;
+    pack(message, stored);
+    rows.append(stored);
+    if (saved && message.id != 0)
+        indexId(message.id, stored.key);
     endInsertRows();
     tellRoomsInserted(row, row);
     return row;
@@ -511,10 +613,12 @@ int GuestMessageModel::announceStored(const messageRecord &record)
     const int known = rowOfId(record.id);
     if (known >= 0) {
         // A stored row of the day announced for the first time joins the calls of this run, after those before.
-        if (!rows.at(known).announcedThisRun())
-            rows[known].announcement = nextAnnouncement++;
-        const int roomBefore = rows.at(known).roomId;
-        rows[known].setRecord(record);
+        GuestMessage message = at(known);
+        if (!message.announcedThisRun())
+            message.announcement = nextAnnouncement++;
+        const int roomBefore = message.roomId;
+        message.setRecord(record);
+        pack(message, rows[known]);
         emit dataChanged(index(known), index(known));
         tellRowChanged(known, roomBefore);
         emit announced(known, false);
@@ -543,13 +647,14 @@ void GuestMessageModel::markStored(quint64 key, const messageRecord &record)
     const int row = rowOfKey(key);
     if (row < 0 || record.id == 0)
         return;
-    GuestMessage &message = rows[row];
+    GuestMessage message = at(row);
     // Shown from its frame alone, or as a type it turned out not to have: known for what it is only now.
     const bool newlyKnown = !message.identified() || message.messageType != record.message_type;
     const int roomBefore = message.roomId;
     message.setRecord(record);
     message.saved = true;
-    rowById.insert(record.id, row);
+    pack(message, rows[row]);
+    indexId(message.id, rows.at(row).key);
     emit dataChanged(index(row), index(row));
     tellRowChanged(row, roomBefore);
     if (newlyKnown) {
@@ -587,7 +692,7 @@ bool GuestMessageModel::loadDay(const QString &wanted)
     // The rows of another day that were never announced go; the calls of this run stay.
     QList<int> stale;
     for (int i = 0; i < rows.size(); ++i) {
-        if (!rows.at(i).announcedThisRun())
+        if (rows.at(i).announcement == 0)
             stale << i;
     }
     removeRows(stale);
@@ -604,8 +709,11 @@ bool GuestMessageModel::loadDay(const QString &wanted)
             GuestMessage message;
             message.key = nextKey++;
             message.setRecord(record);
-            rowById.insert(record.id, rows.size());
-            rows.append(message);
+            StoredRow stored;
+            pack(message, stored);
+            rows.append(stored);
+            if (message.id != 0)
+                indexId(message.id, stored.key);
         }
         endInsertRows();
         tellRoomsInserted(rows.size() - fresh.size(), rows.size() - 1);
@@ -624,7 +732,9 @@ void GuestMessageModel::clear()
     beginResetModel();
     rows.clear();
     rows.squeeze();
-    rowById.clear();
+    aside.clear();
+    idIndex.clear();
+    idIndex.squeeze();
     roomNames.clear();
     messageNames.clear();
     book->forget();
@@ -638,8 +748,10 @@ void GuestMessageModel::updateRecord(const messageRecord &record)
     const int row = rowOfId(record.id);
     if (row < 0)
         return;
-    const int roomBefore = rows.at(row).roomId;
-    rows[row].setRecord(record);
+    GuestMessage message = at(row);
+    const int roomBefore = message.roomId;
+    message.setRecord(record);
+    pack(message, rows[row]);
     emit dataChanged(index(row), index(row));
     tellRowChanged(row, roomBefore);
 }
@@ -649,7 +761,7 @@ void GuestMessageModel::removeMatching(int value, int type)
     QList<int> matches;
     if (type == 1 || type == 2 || type == 3) {
         for (int i = 0; i < rows.size(); ++i) {
-            const GuestMessage &message = rows.at(i);
+            const StoredRow &message = rows.at(i);
             const int field = type == 1 ? message.roomId : type == 2 ? message.panelId : message.messageId;
             if (field == value)
                 matches << i;
@@ -676,34 +788,28 @@ void GuestMessageModel::removeRows(const QList<int> &positions)
     }
     if (ranges.size() > maxRemovedRanges) {
         beginResetModel();
-        QVector<GuestMessage> kept;
+        QVector<StoredRow> kept;
         kept.reserve(rows.size() - positions.size());
         for (int i = 0, next = 0; i < rows.size(); ++i) {
             if (next < positions.size() && positions.at(next) == i) {
                 ++next;
+                dropAside(rows.at(i));
                 continue;
             }
             kept.append(rows.at(i));
         }
         rows.swap(kept);
-        rebuildIdIndex();
+        pruneIdIndex();
         endResetModel();
         return;
     }
     for (const QPair<int, int> &range : qAsConst(ranges)) {
         beginRemoveRows(QModelIndex(), range.first, range.second);
+        for (int i = range.first; i <= range.second; ++i)
+            dropAside(rows.at(i));
         rows.erase(rows.begin() + range.first, rows.begin() + range.second + 1);
-        rebuildIdIndex();
+        pruneIdIndex();
         endRemoveRows();
-    }
-}
-
-void GuestMessageModel::rebuildIdIndex()
-{
-    rowById.clear();
-    for (int i = 0; i < rows.size(); ++i) {
-        if (rows.at(i).saved && rows.at(i).id != 0)
-            rowById.insert(rows.at(i).id, i);
     }
 }
 
@@ -731,7 +837,7 @@ void GuestMessageModel::nameChanged(NamedKind kind, int id)
     switch (kind) {
     case NamedKind::Room:
         roomNames.remove(id);
-        namesChangedWhere([id](const GuestMessage &message) { return message.roomId == id; });
+        namesChangedWhere([id](const StoredRow &message) { return message.roomId == id; });
         break;
     case NamedKind::Region:
     case NamedKind::Floor: {
@@ -746,7 +852,7 @@ void GuestMessageModel::nameChanged(NamedKind kind, int id)
         for (auto room = changed.cbegin(); room != changed.cend(); ++room)
             roomNames.insert(room.key(), room.value());
         if (!changed.isEmpty())
-            namesChangedWhere([&changed](const GuestMessage &message) { return changed.contains(message.roomId); });
+            namesChangedWhere([&changed](const StoredRow &message) { return changed.contains(message.roomId); });
         break;
     }
     case NamedKind::Panel:
@@ -760,7 +866,7 @@ void GuestMessageModel::nameChanged(NamedKind kind, int id)
                 ++entry;
         }
         namesChangedWhere(
-            [id, panel](const GuestMessage &message) { return (panel ? message.panelId : message.messageId) == id; });
+            [id, panel](const StoredRow &message) { return (panel ? message.panelId : message.messageId) == id; });
         break;
     }
     }

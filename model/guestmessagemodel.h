@@ -7,8 +7,10 @@
 // room, panel and message, read again when one of them is renamed, and kept as last known while the project
 // cannot be read.
 //
-// A hotel keeps thousands of calls open: a row holds the record's ids and the fields shown, packed (about 80
-// bytes); the names are shared by every row of the same room, panel and message.
+// The strip lists every call of the run, so a run of months keeps hundreds of thousands of rows: a row is held
+// packed in 40 bytes (its key, ids, type, status, times as digits), and what few rows carry beside that (a remark,
+// a time of another layout, a type or status past a byte) is kept aside for those rows alone. The names are shared
+// by every row of the same room, panel and message.
 
 #include "core/messagerecord.h"
 #include "core/namenotices.h"
@@ -24,7 +26,7 @@ struct RoomNameParts;
 class GuestMessageFilter;
 class MessageNameBook;
 
-// One row of the model: the record as stored, packed.
+// One row of the model as the views read it: the record as stored, with its times as digits.
 struct GuestMessage
 {
     quint64 key = 0; // the row's own number in this run (calls not saved all have id 0); grows with each new row
@@ -105,7 +107,8 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    const GuestMessage &at(int row) const;
+    // The row as its fields; made from the row's packed form on each ask.
+    GuestMessage at(int row) const;
     int rowOfKey(quint64 key) const; // -1 when none
     int rowOfId(int id) const;       // -1 when none (never matches id 0)
     // The names row shows, read on the first ask for its room, panel and message and kept until one is renamed.
@@ -165,7 +168,6 @@ private:
     void removeMatching(int value, int type);
     // Takes the rows out (ascending), telling views range by range, or all at once when the rows are scattered.
     void removeRows(const QList<int> &rows);
-    void rebuildIdIndex();
     // A name a row shows was stored anew: the names read for it are forgotten and its rows repainted.
     void nameChanged(NamedKind kind, int id);
     // Tells views that the names of the rows matching shown changed.
@@ -188,8 +190,56 @@ private:
     void tellRowChanged(int row, int roomBefore) const;
     void tellAnnounced(int row, bool isNew) const;
 
-    QVector<GuestMessage> rows;
-    QHash<int, int> rowById;
+    // A row as held. Keys stay below 2^32 (a run adds far fewer rows); the times' fourteen digits fit 47 bits.
+    struct StoredRow
+    {
+        quint32 key = 0;
+        qint32 id = 0;
+        qint32 messageId = 0;
+        qint32 panelId = 0;
+        qint32 roomId = 0;
+        quint32 announcement = 0;
+        quint64 recvStamp : 47;
+        quint64 messageType : 8; // as a signed byte, unless wide
+        quint64 messageStatus : 8;
+        quint64 saved : 1;
+        quint64 dealStamp : 47;
+        quint64 recvOdd : 1; // recv_time of another layout: its text is aside
+        quint64 dealOdd : 1;
+        quint64 hasRemark : 1;
+        quint64 wide : 1; // type or status past a signed byte: both are aside
+        quint64 unused : 13;
+
+        StoredRow();
+        bool hasAside() const { return recvOdd || dealOdd || hasRemark || wide; }
+    };
+    // What a row carries beside its packed form, for the rows that need it.
+    struct Aside
+    {
+        QString remark;
+        QString oddRecvTime;
+        QString oddDealTime;
+        qint32 messageType = 0;
+        qint32 messageStatus = 0;
+    };
+    // A model's id and the key of its row, in ascending order of id.
+    struct IdEntry
+    {
+        qint32 id;
+        quint32 key;
+    };
+
+    GuestMessage unpack(const StoredRow &stored) const;
+    // Stores message's fields in row (its key, announcement and saved flag included), its aside kept or dropped.
+    void pack(const GuestMessage &message, StoredRow &row);
+    void dropAside(const StoredRow &row);
+    void indexId(int id, quint32 key);
+    // Drops the entries of rows gone.
+    void pruneIdIndex();
+
+    QVector<StoredRow> rows;
+    QHash<quint32, Aside> aside;
+    QVector<IdEntry> idIndex;
     quint64 nextKey = 1;
     quint32 nextAnnouncement = 1;
     QString dayLoaded; // read whole

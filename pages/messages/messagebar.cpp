@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
+#include <QSet>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -78,15 +79,12 @@ messageRecord MessageBar::rowRecord(int position) const
 
 MessageItem *MessageBar::rowWidget(int position) const
 {
-    return rowList.at(position).item;
+    return itemAt(position);
 }
 
 int MessageBar::rowWidgetCount() const
 {
-    int count = 0;
-    for (int i = qMax(0, shownFirst); i <= qMin(shownLast, rowList.size() - 1); ++i)
-        count += rowList.at(i).item ? 1 : 0;
-    return count;
+    return items.size();
 }
 
 int MessageBar::gridRowAt(int position) const
@@ -146,7 +144,7 @@ void MessageBar::addRows(int first, int last)
 {
     // The model only appends; the new rows go below the last one.
     for (int position = first; position <= last; ++position)
-        rowList.insert(position, {calls.keyAt(position), nextGridRow++, nullptr});
+        rowList.insert(position, {quint32(calls.keyAt(position)), nextGridRow++});
     // A row below the view (as the rows of a burst are, once the strip is full) gets no widget until it is
     // scrolled to.
     const QPair<int, int> inView = positionsInView();
@@ -162,34 +160,37 @@ void MessageBar::refreshRows(int first, int last)
 {
     // Only the rows with widgets show anything; the others read the model when they come into view.
     for (int i = qMax(first, qMax(0, shownFirst)); i <= qMin(last, qMin(shownLast, rowList.size() - 1)); ++i) {
-        if (rowList.at(i).item)
-            rowList.at(i).item->refresh();
+        if (MessageItem *item = itemAt(i))
+            item->refresh();
     }
 }
 
 void MessageBar::takeModelRows()
 {
     // The rows the model still holds keep their cells and widgets; the others' widgets go.
-    QHash<quint64, int> before;
+    QHash<quint32, int> before;
     for (int i = 0; i < rowList.size(); ++i)
         before.insert(rowList.at(i).key, i);
     QVector<Row> kept;
     kept.reserve(calls.rowCount());
+    QSet<quint32> stays;
     for (int i = 0; i < calls.rowCount(); ++i) {
-        const quint64 key = calls.keyAt(i);
+        const quint32 key = quint32(calls.keyAt(i));
         const int old = before.value(key, -1);
         if (old >= 0) {
             kept.append(rowList.at(old));
-            rowList[old].item = nullptr;
-            if (kept.last().item)
-                kept.last().item->refresh();
+            if (MessageItem *item = items.value(key, nullptr)) {
+                stays.insert(key);
+                item->refresh();
+            }
         } else {
-            kept.append({key, nextGridRow++, nullptr});
+            kept.append({key, nextGridRow++});
         }
     }
-    for (int i = 0; i < rowList.size(); ++i) {
-        if (rowList.at(i).item)
-            dropRowWidget(i);
+    const QList<quint32> shown = items.keys();
+    for (const quint32 key : shown) {
+        if (!stays.contains(key))
+            dropRowWidget(key);
     }
     rowList.swap(kept);
     showRowsInView(true);
@@ -212,26 +213,28 @@ QRect MessageBar::rowRect(int position) const
 
 void MessageBar::placeRow(int position)
 {
-    rowList.at(position).item->setGeometry(rowRect(position));
+    itemAt(position)->setGeometry(rowRect(position));
     placedWidth = rowsBox->width();
     ++placements;
 }
 
 void MessageBar::makeRowWidget(int position)
 {
-    Row &row = rowList[position];
-    row.item = new MessageItem(model, row.key, rowsBox);
+    const quint32 key = rowList.at(position).key;
+    auto *item = new MessageItem(model, key, rowsBox);
+    items.insert(key, item);
     placeRow(position);
-    row.item->show();
+    item->show();
 }
 
-void MessageBar::dropRowWidget(int position)
+void MessageBar::dropRowWidget(quint32 key)
 {
-    Row &row = rowList[position];
+    MessageItem *item = items.take(key);
+    if (!item)
+        return;
     // Deleted later: the row may be the one whose press is still being handled.
-    row.item->hide();
-    row.item->deleteLater();
-    row.item = nullptr;
+    item->hide();
+    item->deleteLater();
 }
 
 QPair<int, int> MessageBar::positionsInView() const
@@ -250,16 +253,25 @@ void MessageBar::showRowsInView(bool afterRemoval)
 {
     const int last = rowList.size() - 1;
     const QPair<int, int> inView = positionsInView();
-    const int from = afterRemoval ? 0 : qMax(0, shownFirst);
-    const int to = afterRemoval ? last : qMin(shownLast, last);
-    for (int i = from; i <= to; ++i) {
-        if (rowList.at(i).item && (i < inView.first || i > inView.second))
-            dropRowWidget(i);
+    if (afterRemoval) {
+        // The rows with widgets may be anywhere now: each is looked for where its row went.
+        const QList<quint32> shown = items.keys();
+        for (const quint32 key : shown) {
+            const int at = calls.rowOfKey(key);
+            if (at < inView.first || at > inView.second)
+                dropRowWidget(key);
+        }
+    } else {
+        for (int i = qMax(0, shownFirst); i <= qMin(shownLast, last); ++i) {
+            if ((i < inView.first || i > inView.second) && items.contains(rowList.at(i).key))
+                dropRowWidget(rowList.at(i).key);
+        }
     }
     for (int i = inView.first; i <= inView.second; ++i) {
-        if (!rowList.at(i).item)
+        MessageItem *item = itemAt(i);
+        if (!item)
             makeRowWidget(i);
-        else if (rowList.at(i).item->geometry() != rowRect(i))
+        else if (item->geometry() != rowRect(i))
             placeRow(i);
     }
     shownFirst = inView.first;
@@ -325,8 +337,7 @@ void MessageBar::removeRows(const QList<int> &positions)
     for (int i = 0, next = 0; i < rowList.size(); ++i) {
         if (next < positions.size() && positions.at(next) == i) {
             ++next;
-            if (rowList.at(i).item)
-                dropRowWidget(i);
+            dropRowWidget(rowList.at(i).key);
             continue;
         }
         kept.append(rowList.at(i));

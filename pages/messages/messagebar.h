@@ -62,14 +62,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // One row of the strip, at the same position as in its filter of the model (kept inline: a busy run has tens
-    // of thousands).
+    // One row of the strip, at the same position as in its filter of the model (kept inline in 8 bytes: a run of
+    // months has hundreds of thousands). Its widget, while it is around the view, is found by its key.
     struct Row
     {
-        quint64 key;
-        int gridRow;
-        // While the row is around the view.
-        MessageItem *item;
+        quint32 key;
+        qint32 gridRow;
     };
 
     // The model's news: rows appended, changed, removed, or all of them replaced.
@@ -86,7 +84,9 @@ private:
     // every row is looked at, since the rows that had widgets have moved; otherwise only the ones that had them.
     void showRowsInView(bool afterRemoval = false);
     void makeRowWidget(int position);
-    void dropRowWidget(int position);
+    // Drops the widget of the row of key.
+    void dropRowWidget(quint32 key);
+    MessageItem *itemAt(int position) const { return items.value(rowList.at(position).key, nullptr); }
     QRect rowRect(int position) const;
     void placeRow(int position);
     // Takes the rows at the given positions out (positions ascending) and closes the gap they leave.
@@ -103,6 +103,8 @@ private:
     QtMaterialGroupBox *rowsBox = nullptr;
     // The model's rows top to bottom, with what only the strip keeps for them.
     QVector<Row> rowList;
+    // The widgets of the rows around the view, by their rows' keys.
+    QHash<quint32, MessageItem *> items;
     // The grid row the next new row takes: below every row ever added, so a removed middle row never leaves a
     // cell that a new row would share.
     int nextGridRow = 0;

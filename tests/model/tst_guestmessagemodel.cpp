@@ -65,6 +65,9 @@ private slots:
     void recordTextsAreCutAtACharacter_data();
     void recordTextsAreCutAtACharacter();
     void rowHoldsLittle();
+    void rowsComeBackAsStored_data();
+    void rowsComeBackAsStored();
+    void idsOutOfOrderAreFound();
     void announcedCallsHoldLittle();
 
 private:
@@ -788,6 +791,95 @@ void TestGuestMessageModel::rowHoldsLittle()
     QCOMPARE(QByteArray(model.at(0).record().deal_time), QByteArray("2026-12-10 13:00:00"));
     QCOMPARE(QByteArray(model.at(0).record().message_log_remark), QByteArray("on my way"));
     QVERIFY(model.at(0).oddDealTime.isNull());
+}
+
+void TestGuestMessageModel::rowsComeBackAsStored_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("remark");
+    QTest::addColumn<QByteArray>("recvTime");
+    QTest::addColumn<QByteArray>("dealTime");
+
+    QTest::newRow("plain") << 1 << 0 << QByteArray() << QByteArray("2026-12-10 12:34:56") << QByteArray();
+    QTest::newRow("dealt with a remark") << 0 << 2 << QByteArray("on my way") << QByteArray("2026-12-10 12:34:56")
+                                         << QByteArray("2026-12-10 13:00:00");
+    QTest::newRow("type past a byte") << 300 << 0 << QByteArray() << QByteArray("2026-12-10 12:34:56") << QByteArray();
+    QTest::newRow("negative status") << 1 << -129 << QByteArray() << QByteArray() << QByteArray();
+    QTest::newRow("byte's edges") << -128 << 127 << QByteArray() << QByteArray("9999-12-31 23:59:59") << QByteArray();
+    QTest::newRow("times of another layout")
+        << 0 << 1 << QByteArray("x") << QByteArray("yesterday") << QByteArray("13.12.2026 08:00");
+}
+
+void TestGuestMessageModel::rowsComeBackAsStored()
+{
+    // Whatever a row holds aside of its packed form comes back with it, and goes once the row no longer needs it.
+    QFETCH(int, type);
+    QFETCH(int, status);
+    QFETCH(QByteArray, remark);
+    QFETCH(QByteArray, recvTime);
+    QFETCH(QByteArray, dealTime);
+    GuestMessageModel &model = testmessages::model();
+    messageRecord record = stored(alarmMessage, 1, panelA, roomA, "2026-12-10 12:34:56");
+    model.announceStored(record);
+    record.message_type = type;
+    record.message_status = status;
+    copyRecordText(record.message_log_remark, QString::fromUtf8(remark));
+    copyRecordText(record.recv_time, QString::fromUtf8(recvTime));
+    copyRecordText(record.deal_time, QString::fromUtf8(dealTime));
+    emit gBroadcastSocket.signalsUpdateMessage(record);
+    const messageRecord back = model.at(0).record();
+    QCOMPARE(back.id, record.id);
+    QCOMPARE(back.message_type, type);
+    QCOMPARE(back.message_status, status);
+    QCOMPARE(QByteArray(back.message_log_remark), remark);
+    QCOMPARE(QByteArray(back.recv_time), recvTime);
+    QCOMPARE(QByteArray(back.deal_time), dealTime);
+    QCOMPARE(model.data(model.index(0), GuestMessageModel::TypeRole).toInt(), type);
+    QCOMPARE(model.data(model.index(0), GuestMessageModel::StatusRole).toInt(), status);
+
+    // Back to a plain row: nothing of the above stays.
+    const messageRecord plain = stored(alarmMessage, 1, panelA, roomA, "2026-12-10 12:34:56");
+    messageRecord again = plain;
+    again.id = record.id;
+    emit gBroadcastSocket.signalsUpdateMessage(again);
+    const GuestMessage row = model.at(0);
+    QCOMPARE(row.messageType, 1);
+    QCOMPARE(row.messageStatus, 0);
+    QVERIFY(row.remark.isNull());
+    QVERIFY(row.oddRecvTime.isNull());
+    QVERIFY(row.oddDealTime.isNull());
+    QCOMPARE(QByteArray(row.record().recv_time), QByteArray("2026-12-10 12:34:56"));
+}
+
+void TestGuestMessageModel::idsOutOfOrderAreFound()
+{
+    // Rows come with ids in any order (a call stored late, the day's rows read after the run's calls); each is
+    // found by its id, also once rows before and after it are gone.
+    GuestMessageModel &model = testmessages::model();
+    messageRecord record = stored(serviceMessage, 0, panelA, roomA, "2026-12-10 12:00:00");
+    const QList<int> ids = {50, 10, 30, 20, 60, 40};
+    for (const int id : ids) {
+        record.id = id;
+        model.announceStored(record);
+    }
+    for (int i = 0; i < ids.size(); ++i)
+        QCOMPARE(model.rowOfId(ids.at(i)), i);
+    QCOMPARE(model.rowOfId(35), -1);
+    emit gBroadcastSocket.signalsRemoveMessage(10, 0);
+    emit gBroadcastSocket.signalsRemoveMessage(60, 0);
+    QCOMPARE(model.rowOfId(10), -1);
+    QCOMPARE(model.rowOfId(60), -1);
+    const QList<int> left = {50, 30, 20, 40};
+    for (int i = 0; i < left.size(); ++i)
+        QCOMPARE(model.rowOfId(left.at(i)), i);
+    // An unsaved call stored under an id below every other is found by it.
+    record.id = 0;
+    const quint64 key = model.announceUnsaved(record);
+    QCOMPARE(model.rowOfId(5), -1);
+    record.id = 5;
+    model.markStored(key, record);
+    QCOMPARE(model.rowOfId(5), left.size());
 }
 
 void TestGuestMessageModel::announcedCallsHoldLittle()
