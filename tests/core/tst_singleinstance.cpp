@@ -193,6 +193,9 @@ private:
     QTemporaryDir m_home;
     // The temporary folder the suite was given, before the test put its own in its place.
     QString m_suiteTemp = QDir::tempPath();
+    // A copy of the guard holder that other users can run: the build may sit in a folder only its owner reaches.
+    QTemporaryDir m_sharedHolderDir{parentEveryoneReaches(m_suiteTemp) + "/zoduv-holder-XXXXXX"};
+    QString m_sharedHolder;
     // The machine's temporary folder stands in for this test: other stations and tests on the machine use theirs.
     QTemporaryDir m_temp;
     std::vector<std::unique_ptr<QProcess>> m_processes;
@@ -205,6 +208,11 @@ void TestSingleInstance::initTestCase()
     testenv::useFreshHome(m_home);
     qputenv("TMPDIR", m_temp.path().toUtf8());
     QCOMPARE(QDir::tempPath(), m_temp.path());
+    QVERIFY2(m_sharedHolderDir.isValid(), qPrintable(m_sharedHolderDir.errorString()));
+    QVERIFY(::chmod(QFile::encodeName(m_sharedHolderDir.path()).constData(), 0755) == 0);
+    m_sharedHolder = m_sharedHolderDir.path() + "/guardholder";
+    QVERIFY(QFile::copy(GUARD_HOLDER, m_sharedHolder));
+    QVERIFY(::chmod(QFile::encodeName(m_sharedHolder).constData(), 0755) == 0);
 }
 
 void TestSingleInstance::cleanup()
@@ -294,7 +302,7 @@ void TestSingleInstance::holderOfAnotherUserIsRefused()
         nobodyHolder.setProcessEnvironment(environment);
         const auto startNobody = [&] {
             return startGuardHolder(nobodyHolder, setpriv,
-                                    {"--reuid=65534", "--regid=65534", "--clear-groups", GUARD_HOLDER});
+                                    {"--reuid=65534", "--regid=65534", "--clear-groups", m_sharedHolder});
         };
         if (nobodyFirst) {
             QCOMPARE(startNobody(), QString("free"));
@@ -522,8 +530,9 @@ void TestSingleInstance::copiedLockOfTheStartingUserIsTaken()
     auto &ownerHolder = *m_processes.emplace_back(new QProcess);
     environment.insert("HOME", "/nonexistent");
     ownerHolder.setProcessEnvironment(environment);
-    QCOMPARE(startGuardHolder(ownerHolder, setpriv, {"--reuid=65534", "--regid=65534", "--clear-groups", GUARD_HOLDER}),
-             QString("free"));
+    QCOMPARE(
+        startGuardHolder(ownerHolder, setpriv, {"--reuid=65534", "--regid=65534", "--clear-groups", m_sharedHolder}),
+        QString("free"));
     QCOMPARE(permissionsOf(path), 0660);
     struct stat info;
     QVERIFY(::stat(name.constData(), &info) == 0);
@@ -735,7 +744,7 @@ void TestSingleInstance::otherAccountsCannotTouchTheProjects()
     QVERIFY(QDir().mkpath(ownTemp));
     QVERIFY(::chmod(QFile::encodeName(ownTemp).constData(), 01777) == 0);
     const QString secondStation =
-        QString("TMPDIR='%1' GUARD_PROJECTS='%2' '%3' </dev/null | head -n 1").arg(ownTemp, projects, GUARD_HOLDER);
+        QString("TMPDIR='%1' GUARD_PROJECTS='%2' '%3' </dev/null | head -n 1").arg(ownTemp, projects, m_sharedHolder);
     QCOMPARE(runAs(outsider, outsider, secondStation),
              QString("refused: The station cannot start: this user cannot write to its folder %1 (Permission denied).")
                  .arg(projects));
@@ -776,7 +785,7 @@ void TestSingleInstance::unwritableProjectsFolderIsNamed()
     environment.insert("HOME", "/nonexistent");
     auto &holder = *m_processes.emplace_back(new QProcess);
     holder.setProcessEnvironment(environment);
-    QCOMPARE(startGuardHolder(holder, setpriv, {"--reuid=65534", "--regid=65534", "--clear-groups", GUARD_HOLDER}),
+    QCOMPARE(startGuardHolder(holder, setpriv, {"--reuid=65534", "--regid=65534", "--clear-groups", m_sharedHolder}),
              QString("refused: The station cannot start: this user cannot write to its folder %1 (Permission "
                      "denied).")
                  .arg(projects));
