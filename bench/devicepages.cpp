@@ -46,6 +46,7 @@
 
 #include "app/pagetable.h"
 #include "bench/benchmode.h"
+#include "bench/paintwatch.h"
 #include "core/appsettings.h"
 #include "core/cppsqlite3db.h"
 #include "core/databaseinit.h"
@@ -220,40 +221,6 @@ private:
     QPointer<QWidget> widget;
 };
 
-// Notes when the first room card of a page has been painted, from before the page is entered on: a page may put its
-// view on screen within its entry.
-class CardPaintWatch : public QObject
-{
-public:
-    CardPaintWatch(MainWindow &mainWindow, const QString &id) : window(mainWindow), pageId(id)
-    {
-        qApp->installEventFilter(this);
-    }
-    ~CardPaintWatch() override { qApp->removeEventFilter(this); }
-    bool done = false;
-    Clock::time_point doneAt;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (done || event->type() != QEvent::Paint)
-            return false;
-        auto *card = qobject_cast<RoomItem *>(watched);
-        QWidget *page = card ? window.page(pageId) : nullptr;
-        if (!page || !page->isAncestorOf(card))
-            return false;
-        // The card paints now, within the same paint of its window; then the time is taken.
-        done = true;
-        QCoreApplication::sendEvent(card, event);
-        doneAt = Clock::now();
-        return true;
-    }
-
-private:
-    MainWindow &window;
-    const QString pageId;
-};
-
 // The longest the event loop went without turning, watched by a precise 1 ms timer.
 class PassWatch : public QObject
 {
@@ -364,7 +331,7 @@ void enterPage(MainWindow &window, PassWatch &watch, const QString &id, const QS
     watch.reset();
     QElapsedTimer timer;
     timer.start();
-    CardPaintWatch painted(window, id);
+    FirstPaintWatch<RoomItem> painted(window, id);
     const Clock::time_point begin = Clock::now();
     emit gBroadcastSocket.signalsPageIdChanged(id, id, QString(), QString());
     auto *page = qobject_cast<PageDeviceOperate *>(window.page(id));
@@ -477,38 +444,6 @@ void hotelFigures(QApplication &app, const QString &program, int rooms, double a
     window.close();
 }
 
-// Notes when the first tile of a page has been painted, from before the page is entered on.
-class TilePaintWatch : public QObject
-{
-public:
-    TilePaintWatch(MainWindow &mainWindow, const QString &id) : window(mainWindow), pageId(id)
-    {
-        qApp->installEventFilter(this);
-    }
-    ~TilePaintWatch() override { qApp->removeEventFilter(this); }
-    bool done = false;
-    Clock::time_point doneAt;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (done || event->type() != QEvent::Paint)
-            return false;
-        auto *tile = qobject_cast<ManagerItem *>(watched);
-        QWidget *page = tile ? window.page(pageId) : nullptr;
-        if (!page || !page->isAncestorOf(tile))
-            return false;
-        done = true;
-        QCoreApplication::sendEvent(tile, event);
-        doneAt = Clock::now();
-        return true;
-    }
-
-private:
-    MainWindow &window;
-    const QString pageId;
-};
-
 int pictureRows()
 {
     QSqlQuery q = gDatabase.querySql("select count(*) from tbl_3d_view_manager");
@@ -522,7 +457,7 @@ void enterSettingsPage(MainWindow &window, PassWatch &watch, const QString &id, 
     emit gBroadcastSocket.signalsPageIdChanged("Home", "Home", QString(), QString());
     runFor(500);
     watch.reset();
-    TilePaintWatch painted(window, id);
+    FirstPaintWatch<ManagerItem> painted(window, id);
     const Clock::time_point begin = Clock::now();
     emit gBroadcastSocket.signalsPageIdChanged(id, id, QString(), QString());
     runUntil([&] { return painted.done; }, 120000);
