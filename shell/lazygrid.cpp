@@ -1,6 +1,5 @@
 #include "shell/lazygrid.h"
 
-#include "materialwidgets/qtmaterialcanvas.h"
 #include "shell/tilegrid.h"
 
 #include <QEvent>
@@ -9,7 +8,6 @@
 #include <QScreen>
 #include <QSpacerItem>
 #include <QTimer>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -328,17 +326,6 @@ LazyGrid *addLazyGridCanvas(QWidget *owner, int tileWidth, int tileHeight)
 {
     auto *grid = new LazyGrid(LazyGrid::Tiles, tileWidth, tileHeight);
     grid->setObjectName("groupBoxTiles");
-    auto *canvas = new QtMaterialCanvas(owner);
-    canvas->setWidget(grid);
-    canvas->setWidgetResizable(true);
-    auto *layout = new QVBoxLayout;
-    layout->setSizeConstraint(QLayout::SetNoConstraint);
-    // The tiles are laid out across the page's whole width.
-    QMargins margins = layout->contentsMargins();
-    margins.setLeft(0);
-    margins.setRight(0);
-    layout->setContentsMargins(margins);
-    layout->addWidget(canvas);
-    owner->setLayout(layout);
+    placeOnTileCanvas(owner, grid);
     return grid;
 }

@@ -248,13 +248,10 @@ void TileGrid::fitToWidth(QGridLayout *grid, int width, int tileWidth)
     grid->setContentsMargins(margins);
 }
 
-QtMaterialGroupBox *addTileCanvas(QWidget *owner)
+void placeOnTileCanvas(QWidget *owner, QWidget *content)
 {
-    auto *box = new QtMaterialGroupBox(QString(), nullptr);
-    box->setObjectName("groupBoxTiles");
-    box->setStyleSheet("QGroupBox{border:none;}");
     auto *canvas = new QtMaterialCanvas(owner);
-    canvas->setWidget(box);
+    canvas->setWidget(content);
     canvas->setWidgetResizable(true);
     auto *layout = new QVBoxLayout;
     layout->setSizeConstraint(QLayout::SetNoConstraint);
@@ -265,5 +262,13 @@ QtMaterialGroupBox *addTileCanvas(QWidget *owner)
     layout->setContentsMargins(margins);
     layout->addWidget(canvas);
     owner->setLayout(layout);
+}
+
+QtMaterialGroupBox *addTileCanvas(QWidget *owner)
+{
+    auto *box = new QtMaterialGroupBox(QString(), nullptr);
+    box->setObjectName("groupBoxTiles");
+    box->setStyleSheet("QGroupBox{border:none;}");
+    placeOnTileCanvas(owner, box);
     return box;
 }

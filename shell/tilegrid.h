@@ -108,3 +108,6 @@ private:
 // Fills owner with a vertically scrolling canvas holding a borderless group box, and returns that box: the frame
 // of every grid page and tab.
 QtMaterialGroupBox *addTileCanvas(QWidget *owner);
+
+// Fills owner with a vertically scrolling canvas across its whole width holding content.
+void placeOnTileCanvas(QWidget *owner, QWidget *content);
