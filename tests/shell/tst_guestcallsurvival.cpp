@@ -3,26 +3,19 @@
 // every answered call is on disk exactly once, in the order it came.
 
 #include "core/calljournal.h"
-#include "core/globals.h"
-#include "model/projectswitch.h"
 #include "resources/stationresources.h"
-#include "tests/support/guestfixture.h"
 #include "tests/support/otherprogram.h"
 #include "tests/support/privatenetwork.h"
-#include "tests/support/simulatedwallpanel.h"
-#include "tests/support/stationfixture.h"
+#include "tests/support/stationprocess.h"
 #include "tests/support/testenv.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
-constexpr quint8 panelSubnet = 1;
-constexpr quint8 panelDevice = 20;
-constexpr int alarmSwitch = 6;
+constexpr int alarmSwitch = StationProcess::alarmSwitch;
 constexpr int unknownSwitch = 200;
 } // namespace
 
@@ -41,10 +34,6 @@ private:
     // Starts the station and waits until it answers the panel.
     // crashAt, when given, makes the station end at once right before or after it commits kept calls.
     bool startStation(const QString &crashAt = QString());
-    void killStation();
-    // A fresh project with the panel's alarm configured, closed here so that only the station writes it, and the
-    // panel on the bus. The project file goes to file.
-    void prepareHome(QString &file);
     // Sends count alarms one after another, each once the last is answered.
     void answerAlarms(int count);
     // Every call of the panel's alarm on disk once, the ids in the order the calls came, and nothing written again
@@ -52,86 +41,40 @@ private:
     void checkStoredOnceInOrder(OtherProgram &other, int count);
 
     QTemporaryDir m_home;
-    QTemporaryDir m_appDir;
-    // The station's temporary folder: the machine-wide guard lives there, and a station that runs beside the suite
-    // (another user's, another test's) keeps its own.
-    QTemporaryDir m_temp;
-    QString m_station;
-    QProcess m_process;
-    QScopedPointer<SimulatedWallPanel> m_panel;
+    StationProcess m_station;
 };
 
 void TestGuestCallSurvival::initTestCase()
 {
     QVERIFY(m_home.isValid());
-    QVERIFY(m_appDir.isValid());
-    QVERIFY(m_temp.isValid());
     testenv::useFreshHome(m_home);
-    qputenv("TMPDIR", m_temp.path().toUtf8());
+    qputenv("TMPDIR", m_station.temp.path().toUtf8());
     initStationResources();
-    // The station keeps its folders beside its program file.
-    m_station = m_appDir.path() + "/zoduv";
-    QVERIFY(QFile::copy(STATION_BINARY, m_station));
+    QVERIFY(m_station.install(STATION_BINARY));
 }
 
 void TestGuestCallSurvival::cleanup()
 {
-    killStation();
-    m_panel.reset();
+    m_station.kill();
+    m_station.panel.reset();
 }
 
 bool TestGuestCallSurvival::startStation(const QString &crashAt)
 {
-    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    // Its own home (settings), temporary folder (the machine's guard) and install copy (the projects): the test's
-    // station stands alone, whatever else runs on the machine.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("TMPDIR", m_temp.path());
     environment.remove("STATION_TEST_CRASH_AT_KEPT_COMMIT");
     if (!crashAt.isEmpty())
         environment.insert("STATION_TEST_CRASH_AT_KEPT_COMMIT", crashAt);
-    m_process.setProcessEnvironment(environment);
-    m_process.start(m_station, QStringList());
-    if (!m_process.waitForStarted(10000))
-        return false;
     // A switch without a message is answered and then dropped: it writes nothing.
-    const int before = m_panel->answers.size();
-    return QTest::qWaitFor(
-        [&] {
-            if (m_process.state() != QProcess::Running)
-                return false;
-            m_panel->sendSwitch(unknownSwitch, 1);
-            return QTest::qWaitFor([&] { return m_panel->answers.size() > before; }, 200);
-        },
-        30000);
-}
-
-void TestGuestCallSurvival::killStation()
-{
-    if (m_process.state() == QProcess::NotRunning)
-        return;
-    m_process.kill();
-    m_process.waitForFinished(10000);
-}
-
-void TestGuestCallSurvival::prepareHome(QString &file)
-{
-    stationfixture::prepareProject(m_appDir.path(), LocalNetwork);
-    QVERIFY(guestfixture::addPanel(7, panelSubnet, panelDevice, 3));
-    QVERIFY(guestfixture::addMessage(12, 1, "Emergency", "message_02", alarmSwitch));
-    file = ProjectSwitch::databasePath("Home");
-    gDatabase.close();
-    QFile::remove(CallJournal::pathFor(file));
-    m_panel.reset(new SimulatedWallPanel(panelSubnet, panelDevice, BroadcastSocket::UdpPort));
-    QVERIFY(m_panel->isBound());
+    return m_station.start(QProcess::ForwardedErrorChannel, environment) && m_station.answered(unknownSwitch, 30000);
 }
 
 void TestGuestCallSurvival::answerAlarms(int count)
 {
     for (int i = 0; i < count; ++i) {
-        const int before = m_panel->answers.size();
-        m_panel->sendSwitch(alarmSwitch, 1);
-        QTRY_VERIFY(m_panel->answers.size() > before);
+        const int before = m_station.panel->answers.size();
+        m_station.panel->sendSwitch(alarmSwitch, 1);
+        QTRY_VERIFY(m_station.panel->answers.size() > before);
     }
 }
 
@@ -143,7 +86,7 @@ void TestGuestCallSurvival::checkStoredOnceInOrder(OtherProgram &other, int coun
     QCOMPARE(other.text("select count(*) from tbl_message_log a join tbl_message_log b on b.id>a.id "
                         "where b.recv_time<a.recv_time"),
              QString("0"));
-    killStation();
+    m_station.kill();
     QCOMPARE(other.text("select count(*) from tbl_message_log"), QString::number(count));
 }
 
@@ -151,15 +94,15 @@ void TestGuestCallSurvival::callsAnsweredDuringALockSurviveAKill()
 {
     REQUIRE_PRIVATE_NETWORK();
     QString file;
-    prepareHome(file);
+    m_station.prepareHome(file);
     if (QTest::currentTestFailed())
         return;
 
     QVERIFY(startStation());
     // Its guard is in its own temporary folder and its own install: a station elsewhere on the machine is no
     // concern of it, nor it of that station.
-    QVERIFY(QFileInfo(m_temp.path() + "/Zoduv.lock").isFile());
-    QVERIFY(QFileInfo(m_appDir.path() + "/database/.Zoduv.lock").isFile());
+    QVERIFY(QFileInfo(m_station.temp.path() + "/Zoduv.lock").isFile());
+    QVERIFY(QFileInfo(m_station.appDir.path() + "/database/.Zoduv.lock").isFile());
     OtherProgram other(file);
     QVERIFY(other.holdExclusive());
     const int count = 20;
@@ -168,8 +111,8 @@ void TestGuestCallSurvival::callsAnsweredDuringALockSurviveAKill()
         return;
     // Answered, so the panel will not call again: from here on the calls are the station's to keep.
     QTRY_COMPARE_WITH_TIMEOUT(CallJournal::read(file).size(), count, 20000);
-    killStation();
-    QCOMPARE(m_process.exitStatus(), QProcess::CrashExit);
+    m_station.kill();
+    QCOMPARE(m_station.process.exitStatus(), QProcess::CrashExit);
     QVERIFY(other.release());
     QCOMPARE(other.text("select count(*) from tbl_message_log"), QString("0"));
 
@@ -194,7 +137,7 @@ void TestGuestCallSurvival::aCrashAtTheCommitOfKeptCallsWritesThemOnce()
     REQUIRE_PRIVATE_NETWORK();
     QFETCH(QString, crashAt);
     QString file;
-    prepareHome(file);
+    m_station.prepareHome(file);
     if (QTest::currentTestFailed())
         return;
 
@@ -208,9 +151,9 @@ void TestGuestCallSurvival::aCrashAtTheCommitOfKeptCallsWritesThemOnce()
     QTRY_COMPARE_WITH_TIMEOUT(CallJournal::read(file).size(), count, 20000);
     // The lock ends: the station writes the kept calls and ends at the commit.
     QVERIFY(other.release());
-    QVERIFY(m_process.waitForFinished(30000));
-    QCOMPARE(m_process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(m_process.exitCode(), 86);
+    QVERIFY(m_station.process.waitForFinished(30000));
+    QCOMPARE(m_station.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_station.process.exitCode(), 86);
     // The window may not have looked up every answered call when the lock ended: the first batch it commits may
     // hold only those it had; the rest stay in the journal all the same.
     const int committed = other.text("select count(*) from tbl_message_log").toInt();

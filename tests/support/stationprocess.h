@@ -1,0 +1,85 @@
+#pragma once
+// The station as a program of its own, the way staff and the system start it, with a simulated wall panel calling it
+// over loopback. It runs from a copy of its program file in a fresh install folder (where it keeps its projects),
+// with its own temporary folder (where the machine's guard lives): a station that runs beside the suite keeps its
+// own, and this one stands alone.
+
+#include "core/calljournal.h"
+#include "core/globals.h"
+#include "devicelink/broadcastsocket.h"
+#include "model/projectswitch.h"
+#include "tests/support/guestfixture.h"
+#include "tests/support/simulatedwallpanel.h"
+#include "tests/support/stationfixture.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QScopedPointer>
+#include <QTemporaryDir>
+#include <QTest>
+
+class StationProcess
+{
+public:
+    static constexpr quint8 panelSubnet = 1;
+    static constexpr quint8 panelDevice = 20;
+    static constexpr int alarmSwitch = 6;
+
+    // Copies the station's program file into the install folder.
+    bool install(const QString &binary)
+    {
+        return appDir.isValid() && temp.isValid() && QFile::copy(binary, appDir.path() + "/zoduv");
+    }
+
+    // A fresh project with the panel's alarm (message 12 on panel 7 of room 3) configured, closed here so that only
+    // the station writes it, and the panel on the bus. The project file goes to file.
+    void prepareHome(QString &file)
+    {
+        stationfixture::prepareProject(appDir.path(), LocalNetwork);
+        QVERIFY(guestfixture::addPanel(7, panelSubnet, panelDevice, 3));
+        QVERIFY(guestfixture::addMessage(12, 1, "Emergency", "message_02", alarmSwitch));
+        file = ProjectSwitch::databasePath("Home");
+        gDatabase.close();
+        QFile::remove(CallJournal::pathFor(file));
+        panel.reset(new SimulatedWallPanel(panelSubnet, panelDevice, BroadcastSocket::UdpPort));
+        QVERIFY(panel->isBound());
+    }
+
+    // Starts the station with its own temporary folder and whatever else environment adds.
+    bool start(QProcess::ProcessChannelMode channels,
+               QProcessEnvironment environment = QProcessEnvironment::systemEnvironment())
+    {
+        environment.insert("TMPDIR", temp.path());
+        process.setProcessEnvironment(environment);
+        process.setProcessChannelMode(channels);
+        process.start(appDir.path() + "/zoduv", QStringList());
+        return process.waitForStarted(10000);
+    }
+
+    // Sends the switch until the station answers it (at most timeoutMs).
+    bool answered(int switchNo, int timeoutMs)
+    {
+        const int before = panel->answers.size();
+        return QTest::qWaitFor(
+            [&] {
+                if (process.state() != QProcess::Running)
+                    return false;
+                panel->sendSwitch(switchNo, 1);
+                return QTest::qWaitFor([&] { return panel->answers.size() > before; }, 200);
+            },
+            timeoutMs);
+    }
+
+    void kill()
+    {
+        if (process.state() == QProcess::NotRunning)
+            return;
+        process.kill();
+        process.waitForFinished(10000);
+    }
+
+    QTemporaryDir appDir;
+    QTemporaryDir temp;
+    QProcess process;
+    QScopedPointer<SimulatedWallPanel> panel;
+};
