@@ -36,6 +36,9 @@ private:
     bool startStation(const QString &crashAt = QString());
     // Sends count alarms one after another, each once the last is answered.
     void answerAlarms(int count);
+    // The start's probe may have been answered more than once; each answer is journaled until the window drops it.
+    // A lock taken before then would keep it in the journal beside the calls the test counts.
+    static void awaitProbesSettled(const QString &file);
     // Every call of the panel's alarm on disk once, the ids in the order the calls came, and nothing written again
     // once the station is gone.
     void checkStoredOnceInOrder(OtherProgram &other, int count);
@@ -69,6 +72,11 @@ bool TestGuestCallSurvival::startStation(const QString &crashAt)
     return m_station.start(QProcess::ForwardedErrorChannel, environment) && m_station.answered(unknownSwitch, 30000);
 }
 
+void TestGuestCallSurvival::awaitProbesSettled(const QString &file)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(CallJournal::read(file).isEmpty(), 10000);
+}
+
 void TestGuestCallSurvival::answerAlarms(int count)
 {
     for (int i = 0; i < count; ++i) {
@@ -99,6 +107,7 @@ void TestGuestCallSurvival::callsAnsweredDuringALockSurviveAKill()
         return;
 
     QVERIFY(startStation());
+    awaitProbesSettled(file);
     // Its guard is in its own temporary folder and its own install: a station elsewhere on the machine is no
     // concern of it, nor it of that station.
     QVERIFY(QFileInfo(m_station.temp.path() + "/Zoduv.lock").isFile());
@@ -142,6 +151,7 @@ void TestGuestCallSurvival::aCrashAtTheCommitOfKeptCallsWritesThemOnce()
         return;
 
     QVERIFY(startStation(crashAt));
+    awaitProbesSettled(file);
     OtherProgram other(file);
     QVERIFY(other.holdExclusive());
     const int count = 20;
