@@ -16,6 +16,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #if defined(Q_OS_UNIX)
 #include <netinet/in.h>
@@ -904,6 +905,7 @@ void BroadcastSocket::startReader()
             this, [this] { readerAnnounced(); }, Qt::QueuedConnection);
     };
     setup.queueLimit = ReceiveQueueLimit;
+    setup.gapMs = ReaderGapMs;
     reader = std::make_unique<BusReader>(std::move(setup));
 }
 
@@ -943,16 +945,22 @@ void BroadcastSocket::answerCalls(QVector<AnsweredCall> &calls, int socket, quin
         if (callSink)
             callSink(calls);
     }
-    // The frame sendCommand builds for the answer (0xE01D to 255/255, switch and state), byte for byte.
+    // The frame sendCommand builds for the answer (0xE01D to 255/255, switch and state), byte for byte, one datagram
+    // per call; all of them in one system call.
     constexpr int beforeCrc = MinimumFrameLength + 2 - 2;
-    quint8 frame[beforeCrc + 2];
-    std::memcpy(frame, leadIn.constData(), HeaderLength);
+    constexpr int frameBytes = beforeCrc + 2;
     sockaddr_in to = {};
     to.sin_family = AF_INET;
     to.sin_port = htons(port);
     to.sin_addr.s_addr = htonl(target);
-    for (const AnsweredCall &call : qAsConst(calls)) {
-        const quint16 own = readerLocalAddress;
+    const quint16 own = readerLocalAddress;
+    std::vector<quint8> frames(size_t(calls.size()) * frameBytes);
+    std::vector<iovec> vectors(size_t(calls.size()));
+    std::vector<mmsghdr> messages(size_t(calls.size()));
+    for (int i = 0; i < calls.size(); ++i) {
+        const AnsweredCall &call = calls.at(i);
+        quint8 *frame = frames.data() + size_t(i) * frameBytes;
+        std::memcpy(frame, leadIn.constData(), HeaderLength);
         frame[16] = UniversalSwitch::answerLengthByte;
         frame[17] = quint8(own >> 8);
         frame[18] = quint8(own & 0xFF);
@@ -965,16 +973,36 @@ void BroadcastSocket::answerCalls(QVector<AnsweredCall> &calls, int socket, quin
         frame[25] = call.switchNo;
         frame[26] = call.state;
         appendCrc16(frame + HeaderLength, unsigned(beforeCrc - HeaderLength));
-        std::lock_guard<std::mutex> guard(sendLock);
-        ssize_t sent = -1;
-        do {
-            sent = ::sendto(socket, frame, sizeof frame, 0, reinterpret_cast<const sockaddr *>(&to), sizeof to);
-        } while (sent < 0 && errno == EINTR);
-        if (sent != ssize_t(sizeof frame))
-            qWarning() << QString("failed to send data to %1:%2 [%3]")
-                              .arg(QHostAddress(target).toString())
-                              .arg(port)
-                              .arg(qMax<ssize_t>(0, sent));
+        vectors[size_t(i)] = {frame, size_t(frameBytes)};
+        mmsghdr &message = messages[size_t(i)];
+        message = {};
+        message.msg_hdr.msg_name = &to;
+        message.msg_hdr.msg_namelen = sizeof to;
+        message.msg_hdr.msg_iov = &vectors[size_t(i)];
+        message.msg_hdr.msg_iovlen = 1;
+    }
+    const auto failed = [&](qint64 sent) {
+        qWarning() << QString("failed to send data to %1:%2 [%3]")
+                          .arg(QHostAddress(target).toString())
+                          .arg(port)
+                          .arg(qMax<qint64>(0, sent));
+    };
+    std::lock_guard<std::mutex> guard(sendLock);
+    // An answer the system refuses is said in the log and the next ones are still sent, each as before.
+    for (size_t next = 0; next < messages.size();) {
+        const int sent = ::sendmmsg(socket, messages.data() + next, unsigned(messages.size() - next), 0);
+        if (sent < 0 && errno == EINTR)
+            continue;
+        if (sent <= 0) {
+            failed(-1);
+            ++next;
+            continue;
+        }
+        for (int i = 0; i < sent; ++i) {
+            if (messages[next + size_t(i)].msg_len != unsigned(frameBytes))
+                failed(messages[next + size_t(i)].msg_len);
+        }
+        next += size_t(sent);
     }
 }
 

@@ -68,6 +68,11 @@ public:
         ReceiveCheckInterval = 100,
         // Milliseconds a reading pass waits at most for the bus reader to read the sockets to their end.
         ReaderWaitMs = 100,
+        // Least milliseconds between two reads of the bus sockets by the bus reader while datagrams keep coming:
+        // what a busy bus brings meanwhile is read, answered and made durable in a few system calls for all of it,
+        // instead of a wake-up of the thread and its calls for each datagram. A call waits at most this long more
+        // for its answer, and only while others came just before it.
+        ReaderGapMs = 2,
     };
 
     BroadcastSocket();

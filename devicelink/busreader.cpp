@@ -76,23 +76,38 @@ int BusReader::waiting() const
 void BusReader::run()
 {
     pthread_setname_np(pthread_self(), "bus reader");
+    receiveSlots.resize(RoundLimit);
     std::vector<pollfd> descriptors;
     for (int socket : qAsConst(setup.sockets))
         descriptors.push_back({socket, POLLIN, 0});
     descriptors.push_back({wakeFd, POLLIN, 0});
+    using Clock = std::chrono::steady_clock;
+    // While set, the last read found datagrams: the next one waits for the gap since it began.
+    bool busy = false;
+    Clock::time_point lastRead;
     while (!stopping) {
-        // While the sockets are not to be read, only a wake-up ends the wait: they would be ready at once, again and
-        // again, with what waits in them.
+        // While the sockets are not to be read, or the gap runs, only a wake-up (or the gap's end) ends the wait:
+        // the sockets would be ready at once, again and again, with what waits in them.
         const bool reading = setup.reading();
-        pollfd *watched = reading ? descriptors.data() : &descriptors.back();
-        const nfds_t count = reading ? nfds_t(descriptors.size()) : 1;
-        if (::poll(watched, count, -1) < 0 && errno != EINTR) {
+        int timeoutMs = -1;
+        if (reading && busy) {
+            const auto left = std::chrono::duration_cast<std::chrono::microseconds>(
+                lastRead + std::chrono::milliseconds(setup.gapMs) - Clock::now());
+            // Rounded up: a wait cut short would find the gap not yet over and wait again.
+            timeoutMs = left.count() > 0 ? int((left.count() + 999) / 1000) : 0;
+        }
+        const bool watchSockets = reading && !busy;
+        pollfd *watched = watchSockets ? descriptors.data() : &descriptors.back();
+        const nfds_t count = watchSockets ? nfds_t(descriptors.size()) : 1;
+        if (timeoutMs != 0 && ::poll(watched, count, timeoutMs) < 0 && errno != EINTR) {
             qWarning().noquote() << "the bus reader stops:" << std::strerror(errno);
             break;
         }
         quint64 wakes = 0;
-        if ((descriptors.back().revents & POLLIN) && ::read(wakeFd, &wakes, sizeof wakes) < 0 && errno != EAGAIN)
+        if (timeoutMs != 0 && (descriptors.back().revents & POLLIN) && ::read(wakeFd, &wakes, sizeof wakes) < 0 &&
+            errno != EAGAIN)
             qWarning().noquote() << "the bus reader's wake-up could not be read:" << std::strerror(errno);
+        descriptors.back().revents = 0;
         if (stopping)
             break;
         quint64 askedBefore = 0;
@@ -100,8 +115,11 @@ void BusReader::run()
             std::lock_guard<std::mutex> guard(lock);
             askedBefore = asked;
         }
-        if (setup.reading())
-            drainSockets();
+        busy = false;
+        if (setup.reading()) {
+            lastRead = Clock::now();
+            busy = drainSockets() && setup.gapMs > 0;
+        }
         {
             std::lock_guard<std::mutex> guard(lock);
             drained = askedBefore;
@@ -113,51 +131,71 @@ void BusReader::run()
     drainedChanged.notify_all();
 }
 
-void BusReader::drainSockets()
+int BusReader::readSocket(int socket, QVector<Datagram> &round)
 {
-    // One byte more than a datagram handed on may have: one that fills it is too long and is dropped, like an empty
-    // one (a datagram left in the socket would hold back every one behind it).
-    quint8 buffer[ReceiveBytes + 1];
+    const int room = RoundLimit - round.size();
+    mmsghdr messages[RoundLimit];
+    for (int i = 0; i < room; ++i) {
+        Slot &slot = receiveSlots[size_t(i)];
+        slot.vector = {slot.buffer, sizeof slot.buffer};
+        messages[i] = {};
+        messages[i].msg_hdr.msg_name = &slot.from;
+        messages[i].msg_hdr.msg_namelen = sizeof slot.from;
+        messages[i].msg_hdr.msg_iov = &slot.vector;
+        messages[i].msg_hdr.msg_iovlen = 1;
+    }
+    int got = -1;
+    do {
+        got = ::recvmmsg(socket, messages, unsigned(room), MSG_DONTWAIT, nullptr);
+    } while (got < 0 && errno == EINTR);
+    for (int i = 0; i < got; ++i) {
+        const Slot &slot = receiveSlots[size_t(i)];
+        const qint64 length = qint64(messages[i].msg_len);
+        if (length == 0 || length > ReceiveBytes || (messages[i].msg_hdr.msg_flags & MSG_TRUNC) ||
+            !setup.accepted(ntohl(slot.from.sin_addr.s_addr), slot.buffer, length))
+            continue;
+        Datagram datagram;
+        datagram.bytes = QByteArray(reinterpret_cast<const char *>(slot.buffer), int(length));
+        if (setup.readCall(slot.buffer, length, datagram.call)) {
+            datagram.answered = true;
+            datagram.call.recvSeconds = QDateTime::currentSecsSinceEpoch();
+        }
+        round.append(std::move(datagram));
+    }
+    return qMax(0, got);
+}
+
+bool BusReader::drainSockets()
+{
     QVector<Datagram> round;
     round.reserve(RoundLimit);
     // Under a flood the sockets may never run empty: a read to the end then stops after as many datagrams as are
     // kept, and the next one goes on.
     int readInAll = 0;
-    bool full = true;
-    while (full && readInAll < setup.queueLimit && !stopping) {
-        full = false;
+    bool more = true;
+    while (more && readInAll < setup.queueLimit && !stopping) {
+        more = false;
         round.clear();
+        int readNow = 0;
         for (int socket : qAsConst(setup.sockets)) {
-            while (round.size() < RoundLimit) {
-                sockaddr_in from = {};
-                socklen_t fromLength = sizeof from;
-                const ssize_t got = ::recvfrom(socket, buffer, sizeof buffer, MSG_DONTWAIT,
-                                               reinterpret_cast<sockaddr *>(&from), &fromLength);
-                if (got < 0) {
-                    if (errno == EINTR)
-                        continue;
-                    break;
-                }
-                ++readInAll;
-                if (got == 0 || got > ReceiveBytes || !setup.accepted(ntohl(from.sin_addr.s_addr), buffer, got))
-                    continue;
-                Datagram datagram;
-                datagram.bytes = QByteArray(reinterpret_cast<const char *>(buffer), int(got));
-                if (setup.readCall(buffer, got, datagram.call)) {
-                    datagram.answered = true;
-                    datagram.call.recvSeconds = QDateTime::currentSecsSinceEpoch();
-                }
-                round.append(std::move(datagram));
-            }
-            if (round.size() >= RoundLimit)
-                full = true;
+            // A socket that filled the round may hold more; so may one read after the round was full.
+            const int roomBefore = RoundLimit - round.size();
+            const int taken = roomBefore > 0 ? readSocket(socket, round) : 0;
+            readNow += taken;
+            if (roomBefore == 0 || taken == roomBefore)
+                more = true;
         }
-        if (!round.isEmpty())
-            finishRound(round);
+        readInAll += readNow;
+        if (!round.isEmpty()) {
+            // The answers just sent come back at once on the socket that hears broadcasts: they are read with the
+            // next round, not a wake-up later.
+            more = finishRound(round) || more;
+        }
     }
+    return readInAll > 0;
 }
 
-void BusReader::finishRound(QVector<Datagram> &round)
+bool BusReader::finishRound(QVector<Datagram> &round)
 {
     QVector<AnsweredCall> calls;
     for (const Datagram &datagram : qAsConst(round)) {
@@ -200,4 +238,5 @@ void BusReader::finishRound(QVector<Datagram> &round)
                                 "than they come";
     if (tell)
         setup.announce();
+    return !calls.isEmpty();
 }

@@ -6,6 +6,11 @@
 // The thread waits in poll() on the sockets' own descriptors and on an eventfd that wakes it to stop or to read
 // the sockets to their end at once. It touches no Qt object of the window's thread: what it needs of the link
 // comes as functions in its Setup, each safe to call from it.
+//
+// On a busy bus the thread does not wake for every datagram: once a read found something, the sockets are read
+// again only after gapMs (what came meanwhile is read, answered and made durable together, a few system calls for
+// the lot), so a call waits at most that long for its answer. The first datagram after a quiet spell is read at
+// once, and a take() does not wait for the gap.
 
 #include "devicelink/answeredcall.h"
 
@@ -17,7 +22,10 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <netinet/in.h>
+#include <sys/uio.h>
 #include <thread>
+#include <vector>
 
 class BusReader
 {
@@ -47,6 +55,9 @@ public:
         // The most datagrams kept without a call; those with one, already answered, are kept up to four times as
         // many. Beyond that a datagram is dropped (and the log says so once in a while).
         int queueLimit = 32768;
+        // Least milliseconds between the starts of two reads of the sockets while datagrams keep coming; 0 reads
+        // each as soon as it is there.
+        int gapMs = 0;
     };
 
     enum {
@@ -71,16 +82,29 @@ public:
 
 private:
     void run();
-    // Reads the sockets to their end, a round at a time.
-    void drainSockets();
-    // Answers the round's calls, then keeps the round for the window's thread.
-    void finishRound(QVector<Datagram> &round);
+    // Reads the sockets to their end, a round at a time; true when it read any datagram.
+    bool drainSockets();
+    // Reads what one socket holds, up to the round's limit, into the round; the count of datagrams taken off it.
+    int readSocket(int socket, QVector<Datagram> &round);
+    // Answers the round's calls, then keeps the round for the window's thread; true when it answered any.
+    bool finishRound(QVector<Datagram> &round);
     void wake();
 
     Setup setup;
     int wakeFd = -1;
     std::thread thread;
     std::atomic<bool> stopping{false};
+    // One receive buffer and message header per datagram of a round, so a round is one system call per socket;
+    // used by the reader's thread alone.
+    struct Slot
+    {
+        // One byte more than a datagram handed on may have: one that fills it is too long and is dropped, like an
+        // empty one (a datagram left in the socket would hold back every one behind it).
+        quint8 buffer[ReceiveBytes + 1];
+        sockaddr_in from;
+        iovec vector;
+    };
+    std::vector<Slot> receiveSlots;
 
     mutable std::mutex lock;
     std::condition_variable drainedChanged;
