@@ -65,10 +65,19 @@ void GuestRequestIntake::dataIsComming(quint8 *recvBuff, qlonglong recvLength)
         taken.recvSeconds = answered->recvSeconds;
         taken.arrival = answered->arrival;
     } else {
-        // Answered at once and to all devices, before the panel is even looked up.
+        // Into the journal first, then answered at once and to all devices, before the panel is even looked up: a
+        // call the panel saw answered is never one the station has not kept.
+        QVector<AnsweredCall> one(1);
+        one[0].recvSeconds = calls->now();
+        one[0].subnet = frame.subnet;
+        one[0].device = frame.device;
+        one[0].switchNo = quint8(frame.switchNo);
+        one[0].state = quint8(frame.state);
+        calls->journalAnswered(one);
         const char payload[2] = {char(frame.switchNo), char(frame.state)};
         gBroadcastSocket.sendCommand(13, GuestRequests::answerOpcode, 255, 255, payload, 2);
-        taken.recvSeconds = calls->now();
+        taken.recvSeconds = one.at(0).recvSeconds;
+        taken.arrival = one.at(0).arrival;
     }
     // Only frames read from the bus by a reading pass are held: what comes by any other way is handed on at once.
     const qint64 nowMs = frameClock.elapsed();
