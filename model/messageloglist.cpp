@@ -10,9 +10,21 @@ bool MessageLogList::list(MessageLogFilter filter)
     if (!last.ok())
         return false;
     filter.lastId = qMax(1, *last);
-    const StoreRead<int> counted = MessageStore::countLog(filter);
+    // A count that tests each row's id costs a third more over a long list, and the id only leaves out calls
+    // logged since the last id was read: counted without it, and again with it when one was logged meanwhile.
+    MessageLogFilter unbounded = filter;
+    unbounded.lastId = 0;
+    StoreRead<int> counted = MessageStore::countLog(unbounded);
     if (!counted.ok())
         return false;
+    const StoreRead<int> lastAfter = MessageStore::lastLogId();
+    if (!lastAfter.ok())
+        return false;
+    if (*lastAfter != *last) {
+        counted = MessageStore::countLog(filter);
+        if (!counted.ok())
+            return false;
+    }
     shown = filter;
     rows = *last > 0 ? *counted : 0;
     windows.clear();
