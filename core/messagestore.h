@@ -87,6 +87,8 @@ messageRecord recordFromRow(const QSqlQuery &query);
                                 QString &error);
 
 } // namespace MessageStore
+// A hotel's thousands of rooms are read into one vector: moved as bytes when it grows.
+Q_DECLARE_TYPEINFO(MessageStore::RoomFilterRoom, Q_MOVABLE_TYPE);
 // A row of tbl_message_log as the day's first row of a call is known by.
 struct MessageLogDayRow
 {
