@@ -17,7 +17,6 @@
 #include <QListView>
 #include <QStyle>
 #include <QStyleOptionComboBox>
-#include <QTimer>
 #include <QtMath>
 
 #include <optional>
@@ -184,9 +183,7 @@ PageMessage::PageMessage(const QString &id, const QString &name, QWidget *parent
     comboBoxRoom = filterBox("comboBoxRoom");
     roomEntries = new RoomEntries(comboBoxRoom);
     comboBoxRoom->setModel(roomEntries);
-    // The entry that follows at once lists the rooms just read.
-    roomsJustRead = fillRoomFilter();
-    QTimer::singleShot(0, this, [this] { roomsJustRead = false; });
+    fillRoomFilter();
 
     rowsArea = new MessageLogRows(nullptr);
     rowsArea->setObjectName("canvasRows");
@@ -240,11 +237,16 @@ bool PageMessage::fillNameFilters()
 
 bool PageMessage::fillRoomFilter()
 {
+    // Every entry of the page asks; the rooms are read again only when a room, region or floor may have changed.
+    const std::optional<MessageStore::RoomFilterStamp> stamp = MessageStore::roomFilterStamp();
+    if (roomsRead && stamp && roomsStamp && *stamp == *roomsStamp)
+        return true;
     // Read whole before the box changes: the rooms listed last stay on offer when the names cannot be read.
     const StoreRead<QVector<MessageStore::RoomFilterRoom>> rooms = MessageStore::roomFilterRooms();
     const RoomLabels labels;
     roomsRead = rooms.ok() && labels.ok();
     if (!roomsRead) {
+        roomsStamp.reset();
         StationHub::toast(tr("Read failed!"));
         ProjectReadWatch::station().readFailed();
         if (comboBoxRoom->count() == 0)
@@ -252,6 +254,7 @@ bool PageMessage::fillRoomFilter()
         fitToTexts(comboBoxRoom, textWidths);
         return false;
     }
+    roomsStamp = stamp;
     QVector<RoomEntries::Entry> entries;
     entries.reserve(rooms->size() + 1);
     entries.append({tr("All Rooms"), allRooms});
@@ -264,7 +267,6 @@ bool PageMessage::fillRoomFilter()
             prefix = prefixes.insert(floor, labels.label(room.regionId, room.floorId, QString()));
         entries.append({*prefix + room.name, room.roomId});
     }
-    // Every entry of the page asks again; the box is filled anew only when the rooms changed.
     if (entries == roomEntries->entries())
         return true;
     roomEntries->setEntries(std::move(entries));
@@ -288,11 +290,8 @@ void PageMessage::resetFilters()
     comboBoxStatus->setCurrentIndex(0);
     if (!namesRead)
         fillNameFilters();
-    // Rooms may have been added, renamed or removed, or another project opened, since the last visit; the page's
-    // first entry comes in the pass that made it, and the rooms read then.
-    if (!roomsJustRead)
-        fillRoomFilter();
-    roomsJustRead = false;
+    // Rooms may have been added, renamed or removed, or another project opened, since the last visit.
+    fillRoomFilter();
     comboBoxRoom->setCurrentIndex(0);
 }
 
@@ -303,7 +302,6 @@ void PageMessage::readAgain()
     loading = true;
     if (!namesRead)
         fillNameFilters();
-    roomsJustRead = false;
     if (!roomsRead) {
         const int room = comboBoxRoom->currentData().toInt();
         if (fillRoomFilter())

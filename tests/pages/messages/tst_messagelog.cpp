@@ -48,6 +48,7 @@ private slots:
     void filters();
     void entryResetsFiltersAndRange();
     void roomFilterFollowsTheRooms();
+    void roomFilterFollowsRegionAndFloorNames();
     void roomFilterShowsEveryNameWhole();
     void rowIsDealtWithInTheMessageDialog();
     void deleteTakesMarkedRowsOffTheStrip();
@@ -249,6 +250,18 @@ void TestMessageLog::roomFilterFollowsTheRooms()
     QCOMPARE(combo("comboBoxRoom")->itemText(3), QString("South-Top-901"));
     combo("comboBoxRoom")->setCurrentIndex(3);
     QCOMPARE(rowIds().size(), 1);
+}
+
+void TestMessageLog::roomFilterFollowsRegionAndFloorNames()
+{
+    pages.go("Message");
+    QCOMPARE(itemTexts("comboBoxRoom"), QStringList({"All Rooms", "East-Ground-101", "West-First-201"}));
+    // Only the names around the rooms change.
+    QVERIFY(gDatabase.execSql("update tbl_floor set floor_name='Lobby' where floor_id=?", {roomA}));
+    QVERIFY(gDatabase.execSql("update tbl_region set region_name='North' where region_id=?", {roomB}));
+    pages.go("Home");
+    pages.go("Message");
+    QCOMPARE(itemTexts("comboBoxRoom"), QStringList({"All Rooms", "East-Lobby-101", "North-First-201"}));
 }
 
 void TestMessageLog::roomFilterShowsEveryNameWhole()
