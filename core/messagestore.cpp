@@ -222,6 +222,16 @@ StoreRead<QVector<RoomFilterRoom>> roomFilterRooms()
         true);
 }
 
+std::optional<RoomFilterStamp> roomFilterStamp()
+{
+    RoomFilterStamp stamp;
+    if (!gDatabase.tableVersion(QStringLiteral("tbl_room"), stamp.rooms) ||
+        !gDatabase.tableVersion(QStringLiteral("tbl_region"), stamp.regions) ||
+        !gDatabase.tableVersion(QStringLiteral("tbl_floor"), stamp.floors))
+        return std::nullopt;
+    return stamp;
+}
+
 StoreRead<QString> typeName(int type)
 {
     return nameOfCode("select * from tbl_message_type where message_type=?", {type}, "message_type_name");

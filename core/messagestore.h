@@ -69,9 +69,22 @@ struct RoomFilterRoom
     int floorId = 0;
     QString name;
 };
-// Every room in the order of the room filter (region, floor, room), with only the columns the filter shows: the
-// page reads a hotel's thousands of rooms at each entry.
+// Every room in the order of the room filter (region, floor, room), with only the columns the filter shows.
 StoreRead<QVector<RoomFilterRoom>> roomFilterRooms();
+// Where the room filter's names come from, as it stands: while the stamp stays the same, the rooms read with it are
+// the rooms there are, and a hotel's thousands are not read again at every entry of the page.
+struct RoomFilterStamp
+{
+    quint64 rooms = 0;
+    quint64 regions = 0;
+    quint64 floors = 0;
+    bool operator==(const RoomFilterStamp &other) const
+    {
+        return rooms == other.rooms && regions == other.regions && floors == other.floors;
+    }
+};
+// None when the database could not be asked.
+std::optional<RoomFilterStamp> roomFilterStamp();
 // The name of one code; empty when the code has none.
 StoreRead<QString> typeName(int type);
 StoreRead<QString> statusName(int status);
@@ -87,6 +100,8 @@ messageRecord recordFromRow(const QSqlQuery &query);
                                 QString &error);
 
 } // namespace MessageStore
+// A hotel's thousands of rooms are read into one vector: moved as bytes when it grows.
+Q_DECLARE_TYPEINFO(MessageStore::RoomFilterRoom, Q_MOVABLE_TYPE);
 // A row of tbl_message_log as the day's first row of a call is known by.
 struct MessageLogDayRow
 {

@@ -3,6 +3,8 @@
 
 #include <QDateTimeEdit>
 
+class QCalendarWidget;
+
 class QtMaterialDateTimeEdit : public QDateTimeEdit
 {
     Q_OBJECT
@@ -13,10 +15,19 @@ public:
     void setFontIndex(int index);
     int fontIndex() const { return m_fontIndex; }
 
+    // The pop-up's calendar in the station's look. It is made when first asked for, here or by a press on the
+    // field that may open it: a calendar of six weeks costs a page its first show, and most fields are never
+    // opened.
+    QCalendarWidget *calendarWidget();
+
 protected:
     // On a scrolling page the wheel steps the date only once staff have focused the field (PageWheel).
     void wheelEvent(QWheelEvent *event) override;
+    // The pop-up opens from a press or a key: its calendar is styled before it shows.
+    void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     int m_fontIndex = 8;
+    bool m_calendarStyled = false;
 };

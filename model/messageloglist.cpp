@@ -10,14 +10,38 @@ bool MessageLogList::list(MessageLogFilter filter)
     if (!last.ok())
         return false;
     filter.lastId = qMax(1, *last);
-    const StoreRead<int> counted = MessageStore::countLog(filter);
-    if (!counted.ok())
+    // The first window is read first: the rows in view need it, and a list shorter than a window is counted by it,
+    // which spares a count that passes over every row of the range (a room's few calls among a week's thousands).
+    StoreRead<QVector<messageRecord>> first = QVector<messageRecord>();
+    if (*last > 0)
+        first = MessageStore::logWindowAfter(filter, std::nullopt, windowRows);
+    if (!first.ok())
         return false;
+    int counted = first->size();
+    if (counted == windowRows) {
+        // A count that tests each row's id costs a third more over a long list, and the id only leaves out calls
+        // logged since the last id was read: counted without it, and again with it when one was logged meanwhile.
+        MessageLogFilter unbounded = filter;
+        unbounded.lastId = 0;
+        StoreRead<int> all = MessageStore::countLog(unbounded);
+        if (!all.ok())
+            return false;
+        const StoreRead<int> lastAfter = MessageStore::lastLogId();
+        if (!lastAfter.ok())
+            return false;
+        if (*lastAfter != *last) {
+            all = MessageStore::countLog(filter);
+            if (!all.ok())
+                return false;
+        }
+        counted = *all;
+    }
     shown = filter;
-    rows = *last > 0 ? *counted : 0;
+    rows = counted;
     windows.clear();
     used.clear();
     failed = false;
+    hold(0, *first);
     return true;
 }
 

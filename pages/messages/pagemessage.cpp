@@ -14,9 +14,12 @@
 #include <QAbstractListModel>
 #include <QCoreApplication>
 #include <QHash>
+#include <QListView>
 #include <QStyle>
 #include <QStyleOptionComboBox>
-#include <QTimer>
+#include <QtMath>
+
+#include <optional>
 
 namespace {
 
@@ -38,20 +41,78 @@ QtMaterialComboBox *filterBox(const QString &name)
     // Its width is fitted to its texts below, each measured once: the box's own hint would measure a hotel's
     // thousands of room names again at its first show.
     box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    // Every entry is one line of the same font: the list sizes its entries by the first instead of laying out
+    // each of a hotel's thousands of room names whenever the box is polished or its entries change.
+    if (auto *list = qobject_cast<QListView *>(box->view()))
+        list->setUniformItemSizes(true);
     return box;
+}
+
+// What drawing text in font takes, reckoned from its characters' advances and the font's spacing, without shaping
+// it: a hotel's thousands of room names would each be shaped to be measured. Kerning and ligatures only narrow Latin
+// and CJK texts, so for those the reckoning is at or a rounding below the measure; other scripts are shaped into
+// other widths and are not reckoned.
+std::optional<qreal> reckonedWidth(const QString &text, const QFont &font, QHash<QChar, qreal> &advances)
+{
+    qreal width = 0;
+    for (const QChar c : text) {
+        const ushort code = c.unicode();
+        const bool simple = code < 0x0300 || (code >= 0x3000 && code < 0xA000) || (code >= 0xFF00 && code < 0xFFF0);
+        if (!simple)
+            return std::nullopt;
+        auto known = advances.constFind(c);
+        if (known == advances.constEnd()) {
+            qreal advance = QFontMetricsF(font).horizontalAdvance(c);
+            advance = font.letterSpacingType() == QFont::PercentageSpacing ? advance * font.letterSpacing() / 100
+                                                                           : advance + font.letterSpacing();
+            if (c == QLatin1Char(' '))
+                advance += font.wordSpacing();
+            known = advances.insert(c, advance);
+        }
+        width += *known;
+    }
+    return width;
 }
 
 // Widens a filter box so that its field shows each of its texts whole. The box's own size hint falls short: it
 // measures the texts' ink, which is narrower than what drawing them takes, and only once, at the first show, so a
 // room named or added since would be cut (a fractional scale, as at 100 dpi, cuts even "All Status"). A text wider
 // than mostWidth is cut rather than pushing the dates off the page. widths keeps what each text measured: a hotel's
-// thousands of room names are laid out once, not at every visit.
+// thousands of room names are laid out once, not at every visit, and of those only the few that may be the widest:
+// the others are reckoned (reckonedWidth), which bounds them well enough for the character's room the box keeps
+// spare.
 void fitToTexts(QComboBox *box, QHash<QString, int> &widths)
 {
     constexpr int mostWidth = 600;
     const QFontMetrics metrics = box->fontMetrics();
+    QHash<QChar, qreal> advances;
     int widest = 0;
+    // The reckoning of each text not measured yet; below 0 for one measured now.
+    QVector<qreal> reckoned(box->count(), -1);
+    qreal mostReckoned = -1;
     for (int i = 0; i < box->count(); ++i) {
+        const QString text = box->itemText(i);
+        auto known = widths.constFind(text);
+        if (known == widths.constEnd()) {
+            if (const std::optional<qreal> width = reckonedWidth(text, box->font(), advances)) {
+                reckoned[i] = *width;
+                mostReckoned = qMax(mostReckoned, *width);
+                continue;
+            }
+            known = widths.insert(text, metrics.horizontalAdvance(text));
+        }
+        widest = qMax(widest, *known);
+    }
+    // The widest by reckoning are measured, down to a character below the first; the rest take their reckoning
+    // rounded up, which their measure does not pass.
+    const qreal measuredDownTo = mostReckoned - metrics.averageCharWidth();
+    for (int i = 0; i < reckoned.size(); ++i) {
+        if (reckoned.at(i) < 0)
+            continue;
+        if (reckoned.at(i) < measuredDownTo) {
+            widest = qMax(widest, qCeil(reckoned.at(i)));
+            continue;
+        }
         const QString text = box->itemText(i);
         auto known = widths.constFind(text);
         if (known == widths.constEnd())
@@ -122,9 +183,7 @@ PageMessage::PageMessage(const QString &id, const QString &name, QWidget *parent
     comboBoxRoom = filterBox("comboBoxRoom");
     roomEntries = new RoomEntries(comboBoxRoom);
     comboBoxRoom->setModel(roomEntries);
-    // The entry that follows at once lists the rooms just read.
-    roomsJustRead = fillRoomFilter();
-    QTimer::singleShot(0, this, [this] { roomsJustRead = false; });
+    fillRoomFilter();
 
     rowsArea = new MessageLogRows(nullptr);
     rowsArea->setObjectName("canvasRows");
@@ -178,11 +237,16 @@ bool PageMessage::fillNameFilters()
 
 bool PageMessage::fillRoomFilter()
 {
+    // Every entry of the page asks; the rooms are read again only when a room, region or floor may have changed.
+    const std::optional<MessageStore::RoomFilterStamp> stamp = MessageStore::roomFilterStamp();
+    if (roomsRead && stamp && roomsStamp && *stamp == *roomsStamp)
+        return true;
     // Read whole before the box changes: the rooms listed last stay on offer when the names cannot be read.
     const StoreRead<QVector<MessageStore::RoomFilterRoom>> rooms = MessageStore::roomFilterRooms();
     const RoomLabels labels;
     roomsRead = rooms.ok() && labels.ok();
     if (!roomsRead) {
+        roomsStamp.reset();
         StationHub::toast(tr("Read failed!"));
         ProjectReadWatch::station().readFailed();
         if (comboBoxRoom->count() == 0)
@@ -190,12 +254,19 @@ bool PageMessage::fillRoomFilter()
         fitToTexts(comboBoxRoom, textWidths);
         return false;
     }
+    roomsStamp = stamp;
     QVector<RoomEntries::Entry> entries;
     entries.reserve(rooms->size() + 1);
     entries.append({tr("All Rooms"), allRooms});
-    for (const MessageStore::RoomFilterRoom &room : *rooms)
-        entries.append({labels.label(room.regionId, room.floorId, room.name), room.roomId});
-    // Every entry of the page asks again; the box is filled anew only when the rooms changed.
+    // The region and floor of a floor's rooms are joined once.
+    QHash<qint64, QString> prefixes;
+    for (const MessageStore::RoomFilterRoom &room : *rooms) {
+        const qint64 floor = (qint64(room.regionId) << 32) | quint32(room.floorId);
+        auto prefix = prefixes.constFind(floor);
+        if (prefix == prefixes.constEnd())
+            prefix = prefixes.insert(floor, labels.label(room.regionId, room.floorId, QString()));
+        entries.append({*prefix + room.name, room.roomId});
+    }
     if (entries == roomEntries->entries())
         return true;
     roomEntries->setEntries(std::move(entries));
@@ -219,11 +290,8 @@ void PageMessage::resetFilters()
     comboBoxStatus->setCurrentIndex(0);
     if (!namesRead)
         fillNameFilters();
-    // Rooms may have been added, renamed or removed, or another project opened, since the last visit; the page's
-    // first entry comes in the pass that made it, and the rooms read then.
-    if (!roomsJustRead)
-        fillRoomFilter();
-    roomsJustRead = false;
+    // Rooms may have been added, renamed or removed, or another project opened, since the last visit.
+    fillRoomFilter();
     comboBoxRoom->setCurrentIndex(0);
 }
 
@@ -234,7 +302,6 @@ void PageMessage::readAgain()
     loading = true;
     if (!namesRead)
         fillNameFilters();
-    roomsJustRead = false;
     if (!roomsRead) {
         const int room = comboBoxRoom->currentData().toInt();
         if (fillRoomFilter())

@@ -13,6 +13,8 @@
 #include <QHash>
 #include <QList>
 
+#include <optional>
+
 class MessageItem;
 class MessageLogRows;
 class QtMaterialComboBox;
@@ -69,7 +71,7 @@ private:
     QList<int> shownFilter;
     bool namesRead = false;
     bool roomsRead = false;
-    // The rooms were read by the constructor and no entry has come since.
-    bool roomsJustRead = false;
+    // Where the rooms offered were read from; none when that could not be asked.
+    std::optional<MessageStore::RoomFilterStamp> roomsStamp;
     bool listRead = true;
 };

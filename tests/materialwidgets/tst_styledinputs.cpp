@@ -9,6 +9,7 @@
 #include <QCalendarWidget>
 #include <QLineEdit>
 #include <QListView>
+#include <QStyleOptionComboBox>
 #include <QTest>
 
 namespace {
@@ -184,6 +185,30 @@ private slots:
         calendar->resize(400, 300);
         calendar->setSelectedDate(QDate(2026, 12, 10));
         QVERIFY(containsColor(calendar->grab().toImage(), QColor("#ABD265")));
+    }
+
+    void dateTimeEditStylesTheCalendarItOpens()
+    {
+        QtMaterialDateTimeEdit edit(nullptr);
+        edit.resize(300, 40);
+        edit.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&edit));
+        // Made only when the field may open it.
+        QVERIFY(!edit.findChild<QCalendarWidget *>());
+
+        // A press on the arrow, where the field opens its calendar.
+        QStyleOptionComboBox option;
+        option.initFrom(&edit);
+        option.editable = true;
+        option.subControls = QStyle::SC_All;
+        const QRect arrow = edit.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, &edit);
+        QTest::mousePress(&edit, Qt::LeftButton, Qt::NoModifier, arrow.center());
+        auto *calendar = edit.findChild<QCalendarWidget *>();
+        QVERIFY(calendar);
+        QTRY_VERIFY(calendar->isVisible());
+        QVERIFY(calendar->styleSheet().contains("QAbstractItemView:enabled{color:#ABD265;"));
+        QVERIFY(containsColor(calendar->grab().toImage(), QColor("#ABD265")));
+        calendar->window()->hide();
     }
 };
 

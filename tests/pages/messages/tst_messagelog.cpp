@@ -25,6 +25,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTimer>
 
 using namespace messagefixture;
@@ -46,6 +48,8 @@ private slots:
     void filters();
     void entryResetsFiltersAndRange();
     void roomFilterFollowsTheRooms();
+    void roomFilterFollowsRegionAndFloorNames();
+    void roomFilterShowsEveryNameWhole();
     void rowIsDealtWithInTheMessageDialog();
     void deleteTakesMarkedRowsOffTheStrip();
     void refusedDeleteKeepsRowsAndStrip();
@@ -246,6 +250,40 @@ void TestMessageLog::roomFilterFollowsTheRooms()
     QCOMPARE(combo("comboBoxRoom")->itemText(3), QString("South-Top-901"));
     combo("comboBoxRoom")->setCurrentIndex(3);
     QCOMPARE(rowIds().size(), 1);
+}
+
+void TestMessageLog::roomFilterFollowsRegionAndFloorNames()
+{
+    pages.go("Message");
+    QCOMPARE(itemTexts("comboBoxRoom"), QStringList({"All Rooms", "East-Ground-101", "West-First-201"}));
+    // Only the names around the rooms change.
+    QVERIFY(gDatabase.execSql("update tbl_floor set floor_name='Lobby' where floor_id=?", {roomA}));
+    QVERIFY(gDatabase.execSql("update tbl_region set region_name='North' where region_id=?", {roomB}));
+    pages.go("Home");
+    pages.go("Message");
+    QCOMPARE(itemTexts("comboBoxRoom"), QStringList({"All Rooms", "East-Lobby-101", "North-First-201"}));
+}
+
+void TestMessageLog::roomFilterShowsEveryNameWhole()
+{
+    // Names of narrow and wide letters, figures, pairs that kern and signs of other scripts, many of a length:
+    // each is drawn whole in the box.
+    const QStringList names = {
+        "iiiiiiiiiiiiiiiiiiiiiiii", "WWWWWWWWWWWW",   "1111111111111111", "AVAVAVAVAVAV To", "Suite fi fl ffi",
+        "Zimmer Überblick",         "客房一二三四五", "Сюита Люкс",       "غرفة كبيرة",      "mmmmmmmmmmmm"};
+    for (int i = 0; i < 60; ++i)
+        QVERIFY(guestfixture::addRoom(100 + i, i % 2 ? "Tower" : "Annex", QString("Floor %1").arg(i % 7),
+                                      names.at(i % names.size()) + QString::number(i)));
+    pages.go("Message");
+    QComboBox *box = combo("comboBoxRoom");
+    QCOMPARE(box->count(), 63);
+    QCoreApplication::processEvents();
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    const int room =
+        box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box).width() - 2;
+    for (int i = 0; i < box->count(); ++i)
+        QVERIFY2(room >= box->fontMetrics().horizontalAdvance(box->itemText(i)), qPrintable(box->itemText(i)));
 }
 
 void TestMessageLog::rowIsDealtWithInTheMessageDialog()
