@@ -46,7 +46,7 @@
 
 #include "app/pagetable.h"
 #include "bench/benchmode.h"
-#include "bench/paintwatch.h"
+#include "bench/loopwatches.h"
 #include "core/appsettings.h"
 #include "core/cppsqlite3db.h"
 #include "core/databaseinit.h"
@@ -190,64 +190,6 @@ int panelPeer(int rooms, double rate, double seconds)
 
 // ---- The station -------------------------------------------------------------------------------------------------
 
-// Notes when a widget has been painted: its paint handled to the end.
-class PaintWatch : public QObject
-{
-public:
-    explicit PaintWatch(QWidget *watched) : widget(watched) { widget->installEventFilter(this); }
-    ~PaintWatch() override
-    {
-        if (widget)
-            widget->removeEventFilter(this);
-    }
-    bool done = false;
-    // When, taken at once: the loop that noticed may have gone on with other work in the same turn.
-    Clock::time_point doneAt;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched != widget || event->type() != QEvent::Paint || done)
-            return false;
-        // The widget paints now, within the same paint of its window; then the time is taken.
-        widget->removeEventFilter(this);
-        QCoreApplication::sendEvent(widget, event);
-        done = true;
-        doneAt = Clock::now();
-        return true;
-    }
-
-private:
-    QPointer<QWidget> widget;
-};
-
-// The longest the event loop went without turning, watched by a precise 1 ms timer.
-class PassWatch : public QObject
-{
-public:
-    PassWatch()
-    {
-        timer.setTimerType(Qt::PreciseTimer);
-        timer.setInterval(1);
-        connect(&timer, &QTimer::timeout, this, [this] {
-            longest = qMax(longest, clock.nsecsElapsed() / 1e6);
-            clock.restart();
-        });
-        clock.start();
-        timer.start();
-    }
-    void reset()
-    {
-        longest = 0;
-        clock.restart();
-    }
-    double longest = 0;
-
-private:
-    QTimer timer;
-    QElapsedTimer clock;
-};
-
 using benchmode::runFor;
 using benchmode::runUntil;
 
@@ -331,7 +273,7 @@ void enterPage(MainWindow &window, PassWatch &watch, const QString &id, const QS
     watch.reset();
     QElapsedTimer timer;
     timer.start();
-    FirstPaintWatch<RoomItem> painted(window, id);
+    ItemPaintWatch<RoomItem> painted(window, id);
     const Clock::time_point begin = Clock::now();
     emit gBroadcastSocket.signalsPageIdChanged(id, id, QString(), QString());
     auto *page = qobject_cast<PageDeviceOperate *>(window.page(id));
@@ -457,7 +399,7 @@ void enterSettingsPage(MainWindow &window, PassWatch &watch, const QString &id, 
     emit gBroadcastSocket.signalsPageIdChanged("Home", "Home", QString(), QString());
     runFor(500);
     watch.reset();
-    FirstPaintWatch<ManagerItem> painted(window, id);
+    ItemPaintWatch<ManagerItem> painted(window, id);
     const Clock::time_point begin = Clock::now();
     emit gBroadcastSocket.signalsPageIdChanged(id, id, QString(), QString());
     runUntil([&] { return painted.done; }, 120000);

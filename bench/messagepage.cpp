@@ -30,6 +30,7 @@
 
 #include "app/pagetable.h"
 #include "bench/benchmode.h"
+#include "bench/loopwatches.h"
 #include "core/appsettings.h"
 #include "core/cppsqlite3db.h"
 #include "core/databaseinit.h"
@@ -86,35 +87,6 @@ double msSince(Clock::time_point begin, Clock::time_point end)
     return std::chrono::duration<double, std::milli>(end - begin).count();
 }
 
-// Notes when a widget has been painted: its paint handled to the end.
-class PaintWatch : public QObject
-{
-public:
-    explicit PaintWatch(QWidget *watched) : widget(watched) { widget->installEventFilter(this); }
-    ~PaintWatch() override
-    {
-        if (widget)
-            widget->removeEventFilter(this);
-    }
-    bool done = false;
-    Clock::time_point doneAt;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched != widget || event->type() != QEvent::Paint || done)
-            return false;
-        widget->removeEventFilter(this);
-        QCoreApplication::sendEvent(widget, event);
-        done = true;
-        doneAt = Clock::now();
-        return true;
-    }
-
-private:
-    QPointer<QWidget> widget;
-};
-
 // Notes when a page has been painted, from before the navigation that makes it on.
 class FirstPaintWatch : public QObject
 {
@@ -141,62 +113,6 @@ protected:
 private:
     MainWindow &window;
     const QString id;
-};
-
-// Notes when a row of the page "Message" has been painted, from before what makes it on (the page itself is made
-// on its first entry).
-class RowPaintWatch : public QObject
-{
-public:
-    explicit RowPaintWatch(MainWindow &mainWindow) : window(mainWindow) { qApp->installEventFilter(this); }
-    ~RowPaintWatch() override { qApp->removeEventFilter(this); }
-    bool done = false;
-    Clock::time_point doneAt;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (done || event->type() != QEvent::Paint)
-            return false;
-        auto *row = qobject_cast<MessageItem *>(watched);
-        QWidget *page = row ? window.page("Message") : nullptr;
-        if (!page || !page->isAncestorOf(row))
-            return false;
-        done = true;
-        QCoreApplication::sendEvent(row, event);
-        doneAt = Clock::now();
-        return true;
-    }
-
-private:
-    MainWindow &window;
-};
-
-// The longest the event loop went without turning, watched by a precise 1 ms timer.
-class PassWatch : public QObject
-{
-public:
-    PassWatch()
-    {
-        timer.setTimerType(Qt::PreciseTimer);
-        timer.setInterval(1);
-        connect(&timer, &QTimer::timeout, this, [this] {
-            longest = qMax(longest, clock.nsecsElapsed() / 1e6);
-            clock.restart();
-        });
-        clock.start();
-        timer.start();
-    }
-    void reset()
-    {
-        longest = 0;
-        clock.restart();
-    }
-    double longest = 0;
-
-private:
-    QTimer timer;
-    QElapsedTimer clock;
 };
 
 using benchmode::runFor;
@@ -288,7 +204,7 @@ QList<MessageItem *> shownRows(QWidget *page)
 // Sets a filter box and times it until a row has been painted; false when none was within timeoutMs.
 bool filterChange(MainWindow &window, QComboBox *box, int index, int timeoutMs, double &ms)
 {
-    RowPaintWatch painted(window);
+    ItemPaintWatch<MessageItem> painted(window, "Message");
     const Clock::time_point begin = Clock::now();
     box->setCurrentIndex(index);
     runUntil([&] { return painted.done; }, timeoutMs);
@@ -348,7 +264,7 @@ bool hotelFigures(QApplication &app, int rooms, int calls, int openTimeoutMs)
 
     PassWatch watch;
     {
-        RowPaintWatch painted(window);
+        ItemPaintWatch<MessageItem> painted(window, "Message");
         const Clock::time_point begin = Clock::now();
         emit gBroadcastSocket.signalsPageIdChanged("Message", "Message", QString(), QString());
         runUntil([&] { return painted.done; }, openTimeoutMs);
@@ -378,7 +294,7 @@ bool hotelFigures(QApplication &app, int rooms, int calls, int openTimeoutMs)
     runFor(300);
     watch.reset();
     {
-        RowPaintWatch painted(window);
+        ItemPaintWatch<MessageItem> painted(window, "Message");
         const Clock::time_point begin = Clock::now();
         emit gBroadcastSocket.signalsPageIdChanged("Message", "Message", QString(), QString());
         runUntil([&] { return painted.done; }, openTimeoutMs);
