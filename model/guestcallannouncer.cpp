@@ -23,11 +23,12 @@ void GuestCallAnnouncer::showStored(const universalSwitchMessage &msg, const mes
     emit gBroadcastSocket.signalsAppendMessage(msg);
 }
 
-quint64 GuestCallAnnouncer::showUnsaved(const universalSwitchMessage &msg) const
+quint64 GuestCallAnnouncer::showUnsaved(const universalSwitchMessage &msg, const QString &project) const
 {
     universalSwitchMessage shown = msg;
     shown.id = 0;
-    const quint64 key = showsAsCall(shown) && model ? model->announceUnsaved(GuestRequests::unsavedRecord(shown)) : 0;
+    const quint64 key =
+        showsAsCall(shown) && model ? model->announceUnsaved(GuestRequests::unsavedRecord(shown), project) : 0;
     emit gBroadcastSocket.signalsAppendMessage(shown);
     return key;
 }

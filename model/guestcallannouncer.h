@@ -5,6 +5,7 @@
 #include "devicelink/messagerecords.h"
 
 #include <QPointer>
+#include <QString>
 
 class GuestMessageModel;
 
@@ -15,8 +16,9 @@ public:
 
     // A committed call is shown as stored: the model's row first, then the hub's news for every other listener.
     void showStored(const universalSwitchMessage &msg, const messageRecord &record) const;
-    // A call not stored is shown as not saved, with id 0; answers the key of its row (0 when none is shown).
-    quint64 showUnsaved(const universalSwitchMessage &msg) const;
+    // A call not stored is shown as not saved, with id 0, kept for project (the database file; the open one when
+    // empty); answers the key of its row (0 when none is shown).
+    quint64 showUnsaved(const universalSwitchMessage &msg, const QString &project = QString()) const;
     // A call shown as not saved is stored now: its row becomes an ordinary one with its real id.
     void showNowStored(quint64 key, const universalSwitchMessage &msg, const messageRecord &record) const;
     // A call shown as not saved turned out to need no row.

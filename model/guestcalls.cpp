@@ -248,8 +248,9 @@ void GuestCalls::receive(const SwitchFrame &frame, qint64 recvSeconds, quint64 a
     call.journaled = journaled;
     if (project != gDatabase.databaseName()) {
         // Answered into the journal of the project just left: it is stored there when that project is next open.
+        // What the lookups know now is of the project open, so it is shown from its frame alone.
         call.project = project;
-        call.shownKey = announcer.showUnsaved(lookup.recalled(said));
+        call.shownKey = announcer.showUnsaved(said, project);
         leaveBehind(call);
         return;
     }
@@ -653,7 +654,8 @@ void GuestCalls::followProject()
 }
 
 // The calls of the project's journal not stored yet (those answered before taken), shown as not saved until they
-// are written; a call still shown from before is not announced again.
+// are written; a call still shown from before is not announced again, and one this run kept without a row gets
+// none.
 void GuestCalls::takeUpCalls(const QString &project, quint64 taken)
 {
     quint64 lastArrival = 0;
@@ -705,7 +707,12 @@ void GuestCalls::takeUpCalls(const QString &project, quint64 taken)
         call.fromJournal = true;
         call.project = project;
         call.journaled = true;
-        call.shownKey = shown.contains(call.arrival) ? shown.take(call.arrival) : announcer.showUnsaved(call.msg);
+        // The row still shown for it is its row again; a call this run left here without a row (a request in its
+        // debounce) is taken up without one, as it was kept.
+        if (shown.contains(call.arrival))
+            call.shownKey = shown.take(call.arrival);
+        else if (first)
+            call.shownKey = announcer.showUnsaved(call.msg, project);
         kept.append(call);
         ++count;
     }
@@ -749,10 +756,10 @@ void GuestCalls::keep(KeptCall call, const QString &why, bool show)
     if (keptInEpisode++ < namedPerEpisode)
         reportNotStored(call.msg, why);
     call.msg.id = 0;
-    if (show && !call.shownKey)
-        call.shownKey = announcer.showUnsaved(call.identified ? call.msg : lookup.recalled(call.msg));
     if (call.project.isEmpty())
         call.project = gDatabase.databaseName();
+    if (show && !call.shownKey)
+        call.shownKey = announcer.showUnsaved(call.identified ? call.msg : lookup.recalled(call.msg), call.project);
     if (call.event == 0)
         call.event = call.msg.recv_seconds;
     int at = kept.size();

@@ -13,7 +13,8 @@ struct PendingOfRoom
 
     bool operator()(const GuestMessage &message) const
     {
-        if (message.roomId != roomId || message.messageStatus != 0)
+        // A call kept for another project is of a room of that project, however its room is numbered.
+        if (message.roomId != roomId || message.messageStatus != 0 || message.elsewhere)
             return false;
         // Calls of this run not stored yet are pending whatever the day; stored rows on the day the cards show.
         return !message.saved || message.recvDay() == model->cardDay();

@@ -28,8 +28,8 @@ public:
     ~GuestMessageFilter() override;
 
     // The rows of this run's calls, in the order they were first announced (with announcementOrder); the pending
-    // messages (status 0) of room received on the day the cards show (and its calls not stored yet), which the
-    // model hands to the filters of that room alone.
+    // messages (status 0) of room received on the day the cards show (and its calls not stored yet, but for those
+    // kept for another project), which the model hands to the filters of that room alone.
     static Accepts announcedCalls();
     static Order announcementOrder();
     static Accepts pendingOfRoom(const GuestMessageModel *source, int roomId);

@@ -161,7 +161,7 @@ QString GuestMessage::recvDay() const
 
 GuestMessageModel::StoredRow::StoredRow()
     : recvStamp(0), messageType(0), messageStatus(0), saved(1), dealStamp(0), recvOdd(0), dealOdd(0), hasRemark(0),
-      wide(0), unused(0)
+      wide(0), elsewhere(0), project(0), unused(0)
 {
     static_assert(sizeof(StoredRow) == 40, "a row is held in 40 bytes");
 }
@@ -176,6 +176,7 @@ GuestMessage GuestMessageModel::unpack(const StoredRow &stored) const
     message.roomId = stored.roomId;
     message.announcement = stored.announcement;
     message.saved = stored.saved;
+    message.elsewhere = stored.elsewhere;
     message.recvStamp = stored.recvOdd ? -1 : qint64(stored.recvStamp);
     message.dealStamp = stored.dealOdd ? -1 : qint64(stored.dealStamp);
     message.messageType = qint8(quint8(stored.messageType));
@@ -202,6 +203,7 @@ void GuestMessageModel::pack(const GuestMessage &message, StoredRow &row)
     row.roomId = message.roomId;
     row.announcement = message.announcement;
     row.saved = message.saved;
+    row.elsewhere = message.elsewhere;
     row.recvOdd = message.recvStamp < 0;
     row.recvStamp = quint64(qMax<qint64>(message.recvStamp, 0));
     row.dealOdd = message.dealStamp < 0;
@@ -227,6 +229,8 @@ void GuestMessageModel::dropAside(const StoredRow &row)
 {
     if (row.hasAside())
         aside.remove(row.key);
+    if (!row.saved)
+        keptNames.remove(row.key);
 }
 
 void GuestMessageModel::indexId(int id, quint32 key)
@@ -258,9 +262,15 @@ GuestMessageModel::GuestMessageModel(QObject *parent) : QAbstractListModel(paren
     connect(&gBroadcastSocket, &BroadcastSocket::signalsUpdateMessage, this, &GuestMessageModel::updateRecord);
     connect(&gBroadcastSocket, &BroadcastSocket::signalsRemoveMessage, this, &GuestMessageModel::removeMatching);
     connect(&gBroadcastSocket, &BroadcastSocket::signalsProjectStateChanged, this, [this] {
-        clear();
+        followProject();
         // The room cards show the new project's open messages of the day.
         loadDay();
+    });
+    // The names of the calls kept for a project are read before the project is left, whatever leaves it.
+    const QPointer<GuestMessageModel> self(this);
+    gDatabase.beforeLeavingFile([self] {
+        if (self)
+            self->keepNamesOfProjectLeft();
     });
     // Names that could not be read are asked for again once the project can be read; the watch probes it.
     connect(&ProjectReadWatch::station(), &ProjectReadWatch::readable, this, &GuestMessageModel::retryNames);
@@ -515,6 +525,9 @@ GuestMessageNames GuestMessageModel::names(int row) const
     const GuestMessage message = at(row);
     if (!message.identified())
         return GuestMessageNames();
+    // Read from the project open now, they would be another project's names.
+    if (message.elsewhere)
+        return keptNames.value(quint32(message.key));
     const NamesKey key{{message.messageId, message.panelId}, {message.messageType, message.messageStatus}};
     auto found = messageNames.find(key);
     if (found == messageNames.end()) {
@@ -588,7 +601,7 @@ void GuestMessageModel::retryNames()
     }
 }
 
-int GuestMessageModel::append(const messageRecord &record, bool saved, bool announce)
+int GuestMessageModel::append(const messageRecord &record, bool saved, bool announce, quint8 project, bool elsewhere)
 {
     const int row = rows.size();
     beginInsertRows(QModelIndex(), row, row);
@@ -596,10 +609,12 @@ int GuestMessageModel::append(const messageRecord &record, bool saved, bool anno
     message.key = nextKey++;
     message.setRecord(record);
     message.saved = saved;
+    message.elsewhere = elsewhere;
     if (announce)
         message.announcement = nextAnnouncement++;
     StoredRow stored;
     pack(message, stored);
+    stored.project = project;
     rows.append(stored);
     if (saved && message.id != 0)
         indexId(message.id, stored.key);
@@ -631,11 +646,13 @@ int GuestMessageModel::announceStored(const messageRecord &record)
     return row;
 }
 
-quint64 GuestMessageModel::announceUnsaved(const messageRecord &record)
+quint64 GuestMessageModel::announceUnsaved(const messageRecord &record, const QString &project)
 {
     messageRecord unsaved = record;
     unsaved.id = 0;
-    const int row = append(unsaved, false, true);
+    const QString open = gDatabase.databaseName();
+    const QString own = project.isEmpty() ? open : project;
+    const int row = append(unsaved, false, true, projectNumber(own, true), own != open);
     const quint64 key = rows.at(row).key;
     emit announced(row, true);
     tellAnnounced(row, true);
@@ -653,6 +670,9 @@ void GuestMessageModel::markStored(quint64 key, const messageRecord &record)
     const int roomBefore = message.roomId;
     message.setRecord(record);
     message.saved = true;
+    // Stored in the project open now, whatever it was kept for.
+    message.elsewhere = false;
+    keptNames.remove(rows.at(row).key);
     pack(message, rows[row]);
     indexId(message.id, rows.at(row).key);
     emit dataChanged(index(row), index(row));
@@ -733,6 +753,73 @@ void GuestMessageModel::clear()
     rows.clear();
     rows.squeeze();
     aside.clear();
+    keptNames.clear();
+    keptProjects.clear();
+    idIndex.clear();
+    idIndex.squeeze();
+    roomNames.clear();
+    messageNames.clear();
+    book->forget();
+    dayLoaded.clear();
+    shownDay.clear();
+    endResetModel();
+}
+
+quint8 GuestMessageModel::projectNumber(const QString &project, bool add)
+{
+    if (project.isEmpty())
+        return 0;
+    const int at = keptProjects.indexOf(project);
+    if (at >= 0)
+        return quint8(at + 1);
+    // A run that kept calls for more projects than a row can number shows the later ones as the open project's.
+    if (!add || keptProjects.size() >= 255)
+        return 0;
+    keptProjects.append(project);
+    return quint8(keptProjects.size());
+}
+
+QString GuestMessageModel::projectOfNumber(quint8 number) const
+{
+    return number > 0 && number <= keptProjects.size() ? keptProjects.at(number - 1) : QString();
+}
+
+void GuestMessageModel::keepNamesOfProjectLeft()
+{
+    // A connection already closed is pointed at another file now: read, the names would open the file left again.
+    // They were read as it closed.
+    const quint8 leaving = projectNumber(gDatabase.databaseName(), false);
+    if (leaving == 0 || !gDatabase.isOpen())
+        return;
+    for (int i = 0; i < rows.size(); ++i) {
+        const StoredRow &row = rows.at(i);
+        if (row.saved || row.elsewhere || row.project != leaving)
+            continue;
+        const GuestMessageNames shown = names(i);
+        if (shown.hasDefinition)
+            keptNames.insert(row.key, shown);
+    }
+}
+
+void GuestMessageModel::followProject()
+{
+    const QString open = gDatabase.databaseName();
+    beginResetModel();
+    QVector<StoredRow> staying;
+    for (StoredRow &row : rows) {
+        if (row.saved) {
+            dropAside(row);
+            continue;
+        }
+        const QString project = projectOfNumber(quint8(row.project));
+        row.elsewhere = !project.isEmpty() && project != open;
+        // Back in its project: its names are read there again.
+        if (!row.elsewhere)
+            keptNames.remove(row.key);
+        staying.append(row);
+    }
+    rows.swap(staying);
+    rows.squeeze();
     idIndex.clear();
     idIndex.squeeze();
     roomNames.clear();
@@ -762,6 +849,9 @@ void GuestMessageModel::removeMatching(int value, int type)
     if (type == 1 || type == 2 || type == 3) {
         for (int i = 0; i < rows.size(); ++i) {
             const StoredRow &message = rows.at(i);
+            // The ids of a project not open name something else there.
+            if (message.elsewhere)
+                continue;
             const int field = type == 1 ? message.roomId : type == 2 ? message.panelId : message.messageId;
             if (field == value)
                 matches << i;

@@ -11,6 +11,10 @@
 // packed in 40 bytes (its key, ids, type, status, times as digits), and what few rows carry beside that (a remark,
 // a time of another layout, a type or status past a byte) is kept aside for those rows alone. The names are shared
 // by every row of the same room, panel and message.
+//
+// Opening another project drops the stored rows of the project left: their ids are that project's, and would name
+// other entries in the next. The calls not saved stay: they are still to be stored in their own project, and are
+// shown and queued as before, with the names read before their project was left, until it is open again.
 
 #include "core/messagerecord.h"
 #include "core/namenotices.h"
@@ -20,6 +24,7 @@
 #include <QHash>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 struct RoomNameParts;
@@ -46,6 +51,9 @@ struct GuestMessage
     // When it was first announced in this run (1, 2, ...); 0 for a stored row of the day not announced since.
     quint32 announcement = 0;
     bool saved = true;
+    // A call not saved, kept for a project that is not open: it shows the names read before that project was
+    // left, and none of the open project's ids can name it.
+    bool elsewhere = false;
 
     messageRecord record() const;
     void setRecord(const messageRecord &record);
@@ -121,8 +129,9 @@ public:
     // a stored call: a new row, or the row of that id refreshed (a stored row of the day announced for the first
     // time becomes a call of this run). Answers its row.
     int announceStored(const messageRecord &record);
-    // a call the project could not store: a new row of its own, not saved. Answers its key.
-    quint64 announceUnsaved(const messageRecord &record);
+    // a call the project could not store: a new row of its own, not saved, kept for project (the database file;
+    // the open one when empty). Answers its key.
+    quint64 announceUnsaved(const messageRecord &record, const QString &project = QString());
     // the call kept under key is stored now: its row becomes an ordinary row with the record (real id). A call that
     // was shown without its panel and message, or as another type, is announced now as new, as it is only now
     // known for what it is.
@@ -137,7 +146,7 @@ public:
     // The day whose open messages the room cards show: the one last asked for, today before any.
     QString cardDay() const;
 
-    // Drops every row and every name read, as another project's opening does.
+    // Drops every row and every name read.
     void clear();
 
     // How often the project is tried, once names could not be read, before they are asked for again: the probe
@@ -162,7 +171,15 @@ private:
     static RoomLabel roomLabelOf(const RoomNameParts &parts);
     static NamesKey namesKeyOf(const messageRecord &record);
 
-    int append(const messageRecord &record, bool saved, bool announce);
+    int append(const messageRecord &record, bool saved, bool announce, quint8 project = 0, bool elsewhere = false);
+    // Another project is open: the stored rows go, and so does every name read; the calls not saved stay, those of
+    // another project than the one open now shown with the names they had.
+    void followProject();
+    // The project gDatabase is on is about to be left: the names its calls not saved show are read while it can be.
+    void keepNamesOfProjectLeft();
+    // The number a project's calls not saved carry (0: none known), made on first use when add is set.
+    quint8 projectNumber(const QString &project, bool add);
+    QString projectOfNumber(quint8 number) const;
     // The hub's news: a dealt entry's record, entries deleted (type 0 by id, 1 room, 2 panel, 3 message).
     void updateRecord(const messageRecord &record);
     void removeMatching(int value, int type);
@@ -208,7 +225,9 @@ private:
         quint64 dealOdd : 1;
         quint64 hasRemark : 1;
         quint64 wide : 1; // type or status past a signed byte: both are aside
-        quint64 unused : 13;
+        quint64 elsewhere : 1;
+        quint64 project : 8; // of a call not saved: its project's number (projectNumber)
+        quint64 unused : 4;
 
         StoredRow();
         bool hasAside() const { return recvOdd || dealOdd || hasRemark || wide; }
@@ -232,6 +251,7 @@ private:
     GuestMessage unpack(const StoredRow &stored) const;
     // Stores message's fields in row (its key, announcement and saved flag included), its aside kept or dropped.
     void pack(const GuestMessage &message, StoredRow &row);
+    // Drops what is kept beside a row that goes.
     void dropAside(const StoredRow &row);
     void indexId(int id, quint32 key);
     // Drops the entries of rows gone.
@@ -242,6 +262,10 @@ private:
     QVector<IdEntry> idIndex;
     quint64 nextKey = 1;
     quint32 nextAnnouncement = 1;
+    // The projects of the calls not saved, numbered from 1; and the names shown for those kept for a project not
+    // open, as read before it was left.
+    QStringList keptProjects;
+    QHash<quint32, GuestMessageNames> keptNames;
     QString dayLoaded; // read whole
     QString shownDay;  // asked for last
     // The names read so far: rooms by id, the rest by the record's message, panel, type and status.

@@ -140,6 +140,32 @@ void AlarmDlg::clearRecords()
     currentIndex = -1;
 }
 
+bool AlarmDlg::keepRowsStillShown()
+{
+    const quint64 onShow = currentIndex >= 0 && currentIndex < keys.size() ? keys.at(currentIndex) : 0;
+    if (onShow != 0 && queued.rowOfKey(onShow) >= 0) {
+        (void)collectRecord();
+        writeBack();
+    }
+    QList<quint64> staying;
+    for (const quint64 key : qAsConst(keys)) {
+        if (queued.rowOfKey(key) >= 0)
+            staying.append(key);
+        else
+            typed.remove(key);
+    }
+    if (staying.isEmpty()) {
+        clearRecords();
+        return false;
+    }
+    keys = staying;
+    queuedKeys = QSet<quint64>(staying.cbegin(), staying.cend());
+    currentIndex = qMax(0, int(staying.indexOf(onShow)));
+    currentRecord = recordOf(keys.at(currentIndex));
+    showRecord();
+    return true;
+}
+
 void AlarmDlg::writeBack()
 {
     if (currentIndex >= 0 && currentIndex < keys.size() && queued.rowOfKey(keys.at(currentIndex)) >= 0)

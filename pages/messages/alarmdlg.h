@@ -6,7 +6,7 @@
 // later, an entry dealt with elsewhere, a name read again), in the order they were queued; the dialog keeps their
 // keys and what staff typed: the status and remark of the record on show and of the ones they paged away from. An
 // alarm the model drops (its entry deleted) keeps its place in the queue, empty, and the Ok says that it no longer
-// exists.
+// exists; at a project switch the strip takes the alarms of the project left out of the queue (keepRowsStillShown).
 
 #include "devicelink/messagerecords.h"
 #include "model/guestmessagefilter.h"
@@ -38,6 +38,10 @@ public:
     bool collectRecord();
     // Empties the queue; nothing is on show afterwards.
     void clearRecords();
+    // Takes the alarms the model no longer has out of the queue, as another project's opening leaves only the
+    // calls not saved yet; the one on show stays on show, with what staff typed, if it is still queued. False when
+    // the queue is empty afterwards.
+    bool keepRowsStillShown();
 
     // The queued records as they would be dealt with: the model's, or what staff typed for them.
     QList<messageRecord> queuedRecords() const;

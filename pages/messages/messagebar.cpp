@@ -350,12 +350,12 @@ void MessageBar::removeRows(const QList<int> &positions)
 
 void MessageBar::slotsProjectStateChanged(QString)
 {
-    // The model drops its rows as it hears the same news; the next row starts at the top again.
-    nextGridRow = 0;
-    if (alarmDlg) {
-        alarmDlg->clearRecords();
+    // The model drops the stored rows of the project left as it hears the same news, and keeps the calls not saved
+    // yet; once none is left, the next row starts at the top again.
+    if (rowList.isEmpty())
+        nextGridRow = 0;
+    if (alarmDlg && !alarmDlg->keepRowsStillShown())
         alarmDlg->hide();
-    }
 }
 
 void MessageBar::paintEvent(QPaintEvent *event)

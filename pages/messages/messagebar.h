@@ -54,7 +54,8 @@ public:
     int layoutPasses() const { return passes; }
 
 public slots:
-    // Another project's entries are no business of this one's alarm queue; its rows go with the model's.
+    // Another project's stored entries are no business of this one's alarm queue; its rows go with the model's.
+    // The calls not saved yet stay in the strip and the queue until they are stored in their own project.
     void slotsProjectStateChanged(QString projectName);
 
 protected:

@@ -63,7 +63,7 @@ void MessageDlg::showRecord()
 {
     // Read now, as what the row shows may be older than a rename; the row's are shown when they cannot be read.
     bool failed = false;
-    GuestMessageNames names = GuestMessageModel::readNames(record, true, failed);
+    GuestMessageNames names = namesOfRecord(failed);
     if (failed && namesKnown && knownNames.hasDefinition) {
         // The last names known for the entry, with the room's if only that was missing from them.
         const QString room = knownNames.roomName.isEmpty() ? names.roomName : knownNames.roomName;
@@ -87,7 +87,7 @@ void MessageDlg::readNamesAgain()
 {
     disconnect(&ProjectReadWatch::station(), &ProjectReadWatch::readable, this, &MessageDlg::readNamesAgain);
     bool failed = false;
-    const GuestMessageNames names = GuestMessageModel::readNames(record, true, failed);
+    const GuestMessageNames names = namesOfRecord(failed);
     if (failed) {
         waitForProject();
         return;
@@ -95,6 +95,16 @@ void MessageDlg::readNamesAgain()
     messageForm->showNames(record, names);
     if (messageForm->statusField()->count() == 0)
         waitForProject();
+}
+
+GuestMessageNames MessageDlg::namesOfRecord(bool &failed) const
+{
+    if (record.id != 0 || !namesKnown)
+        return GuestMessageModel::readNames(record, true, failed);
+    failed = false;
+    GuestMessageNames names = knownNames;
+    names.readFailed = false;
+    return names;
 }
 
 void MessageDlg::pushButtonOk_clicked()

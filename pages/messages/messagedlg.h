@@ -48,6 +48,9 @@ private:
     // The project can be read again: the names missing are read, what staff chose and typed stays.
     void readNamesAgain();
     void waitForProject();
+    // The names of the record read now; for a call not stored yet, its row's: it may be kept for a project that is
+    // not open, whose names the open project does not have.
+    GuestMessageNames namesOfRecord(bool &failed) const;
 
     MessageForm *messageForm = nullptr;
     GuestMessageNames knownNames;

@@ -10,12 +10,14 @@
 #include "devicelink/broadcastsocket.h"
 #include "model/guestcalls.h"
 #include "model/guestmessagemodel.h"
+#include "model/messagedealing.h"
 #include "tests/support/guestfixture.h"
 #include "tests/support/otherprogram.h"
 #include "tests/support/testenv.h"
 
 #include <QtTest>
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 
@@ -57,10 +59,15 @@ private slots:
     void journalRecordsNamingNothingAreLeftAside_data();
     void journalRecordsNamingNothingAreLeftAside();
     void journalWithoutItsDatabaseNamedIsTakenUp();
+    void keptCallsStayShownThroughASwitchAndAreStoredOnceOnReturn_data();
+    void keptCallsStayShownThroughASwitchAndAreStoredOnceOnReturn();
 
 private:
     // A station that starts anew on the same project: what the first one left in the journal is taken up.
     std::unique_ptr<GuestCalls> restart();
+    // As the station switches to the project database at path: the last writes for the project left, then the
+    // switch itself and its news.
+    void switchTo(const QString &path);
     QString file() const { return gDatabase.databaseName(); }
 
     QTemporaryDir home;
@@ -107,6 +114,14 @@ std::unique_ptr<GuestCalls> TestGuestCalls::restart()
     again->setRetryInterval(tick);
     again->takeUpJournal();
     return again;
+}
+
+void TestGuestCalls::switchTo(const QString &path)
+{
+    calls->finishProject(QStringLiteral("the project is left"));
+    gDatabase.close();
+    gDatabase.setDatabaseName(path);
+    emit gBroadcastSocket.signalsProjectStateChanged(QFileInfo(path).completeBaseName());
 }
 
 void TestGuestCalls::answeredCallsAreJournaledUntilStored()
@@ -400,6 +415,113 @@ void TestGuestCalls::journalWithoutItsDatabaseNamedIsTakenUp()
     std::unique_ptr<GuestCalls> again = restart();
     QTRY_COMPARE(again->unsavedCount(), 0);
     QCOMPARE(logRows(), QStringList("12|0|2026-12-10 12:00:00"));
+}
+
+void TestGuestCalls::keptCallsStayShownThroughASwitchAndAreStoredOnceOnReturn_data()
+{
+    QTest::addColumn<bool>("knownBefore");
+    QTest::addColumn<bool>("requestWaiting");
+    QTest::newRow("an alarm whose panel and message were read before the lock") << true << false;
+    QTest::newRow("an alarm known from its frame alone") << false << false;
+    QTest::newRow("an alarm, and a request in its debounce") << true << true;
+}
+
+void TestGuestCalls::keptCallsStayShownThroughASwitchAndAreStoredOnceOnReturn()
+{
+    QFETCH(bool, knownBefore);
+    QFETCH(bool, requestWaiting);
+    QVERIFY(guestfixture::addRoom(3, "East", "Ground", "101"));
+    const QString first = file();
+    // A second project with the same panel and messages: what it stores must not be taken for the first's.
+    const QString second = QDir(home.path()).filePath("second.db3");
+    QFile::remove(second);
+    QFile::remove(CallJournal::pathFor(second));
+    QVERIFY(QFile::copy(first, second));
+    // What sounds and pops up: every announcement of a row known for what it is, with its row and message.
+    QList<QPair<quint64, int>> sounded;
+    const QMetaObject::Connection counting = connect(&model, &GuestMessageModel::announced, this, [&](int row, bool) {
+        if (model.at(row).identified())
+            sounded.append({model.at(row).key, model.at(row).messageId});
+    });
+    const auto soundedFor = [&sounded](quint64 key, int messageId) {
+        return int(std::count_if(sounded.cbegin(), sounded.cend(), [key, messageId](const QPair<quint64, int> &s) {
+            return key ? s.first == key : s.second == messageId;
+        }));
+    };
+    if (knownBefore) {
+        // An alarm stored before the lock: its panel, room and message are read, and their names.
+        calls->receive(1, 20, 6, 1, noon - 60);
+        QCOMPARE(model.names(0).roomName, QString("East-Ground-101"));
+        QTRY_VERIFY(!QFile::exists(CallJournal::pathFor(first)));
+    }
+    if (requestWaiting) {
+        calls->receive(1, 20, 5, 1, noon - 5);
+        QCOMPARE(calls->pending().size(), 1);
+    }
+    const int storedBefore = guestfixture::logRowCount();
+
+    OtherProgram other(first);
+    QVERIFY(other.holdExclusive());
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("guest call not stored"));
+    calls->receive(1, 20, 6, 1, noon);
+    QCOMPARE(calls->unsavedCount(), 1);
+    QCOMPARE(model.rowCount(), storedBefore + 1);
+    const quint64 keptKey = model.at(model.rowCount() - 1).key;
+    QCOMPARE(soundedFor(keptKey, 0), knownBefore ? 1 : 0);
+
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QString("%1 guest calls of project guest could not be written before the "
+                                                    "project is left.*stay in its journal")
+                                                .arg(requestWaiting ? 2 : 1)));
+    switchTo(second);
+    QCOMPARE(calls->unsavedCount(), 0);
+    // The stored rows of the project left go; the call kept stays, as it was shown, with its names.
+    QCOMPARE(model.rowCount(), 1);
+    const GuestMessage kept = model.at(0);
+    QCOMPARE(kept.key, keptKey);
+    QVERIFY(kept.elsewhere);
+    QCOMPARE(QByteArray(kept.record().recv_time), QByteArray("2026-12-10 12:00:00"));
+    QCOMPARE(kept.identified(), knownBefore);
+    if (knownBefore) {
+        QVERIFY(kept.isAlarm());
+        QCOMPARE(model.names(0).roomName, QString("East-Ground-101"));
+        QCOMPARE(model.names(0).messageName, QString("Emergency"));
+    }
+    // Dealt with here, it would be written into a project it is not of: it is refused.
+    QCOMPARE(MessageDealing::deal(kept.record()), MessageDealing::Outcome::Unsaved);
+    // The second project stores its own calls meanwhile.
+    calls->receive(1, 20, 6, 1, noon + 10);
+    QCOMPARE(guestfixture::logRowCount(), 1);
+    QCOMPARE(model.rowCount(), 2);
+
+    // Back on the first project once the other program is done: each call is written there once, the alarm on the
+    // row it had; the request shows once stored, after its debounce.
+    QVERIFY(other.release());
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("guest calls answered but not yet stored in project guest"));
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    switchTo(first);
+    QTRY_COMPARE(calls->unsavedCount(), 0);
+    QCOMPARE(guestfixture::logRowCount(), storedBefore + 1);
+    QCOMPARE(model.rowCount(), 1);
+    // Taking them up showed nothing anew.
+    QCOMPARE(inserted.size(), 0);
+    if (requestWaiting) {
+        clock += GuestRequests::debounceSeconds;
+        calls->storeDueRequests();
+        QCOMPARE(guestfixture::logRowCount(), storedBefore + 2);
+        QCOMPARE(model.rowCount(), 2);
+    }
+    const GuestMessage written = model.at(0);
+    QCOMPARE(written.key, keptKey);
+    QVERIFY(written.saved);
+    QVERIFY(!written.elsewhere);
+    QCOMPARE(model.rowOfId(written.id), 0);
+    // Each announced once in all, whenever it was first known for what it is.
+    QCOMPARE(soundedFor(keptKey, 0), 1);
+    QCOMPARE(soundedFor(0, 11), requestWaiting ? 1 : 0);
+    disconnect(counting);
+    QTRY_VERIFY(!QFile::exists(CallJournal::pathFor(first)));
+    QCOMPARE(CallJournal::read(second).size(), 0);
 }
 
 QTEST_MAIN(TestGuestCalls)

@@ -3,6 +3,7 @@
 // names kept while the project cannot be read, and the filters the views read it through, all under the item
 // model tester.
 
+#include "core/databaseinit.h"
 #include "core/devicestore.h"
 #include "core/messagestore.h"
 #include "core/roomstore.h"
@@ -51,6 +52,7 @@ private slots:
     void removal();
     void scatteredRemovalResetsTheModel();
     void projectSwitchClears();
+    void callsNotSavedStayThroughASwitchWithTheirNames();
     void rowsShowTheirNames();
     void renameReachesRowsShown_data();
     void renameReachesRowsShown();
@@ -287,8 +289,69 @@ void TestGuestMessageModel::projectSwitchClears()
     QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
     emit gBroadcastSocket.signalsProjectStateChanged("Other");
     QCOMPARE(reset.size(), 1);
-    QCOMPARE(model.rowCount(), 0);
+    // The call not saved stays until it is stored in its project.
+    QCOMPARE(model.rowCount(), 1);
+    QVERIFY(!model.at(0).saved);
     QCOMPARE(model.rowOfId(1), -1);
+}
+
+void TestGuestMessageModel::callsNotSavedStayThroughASwitchWithTheirNames()
+{
+    GuestMessageModel &model = testmessages::model();
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    GuestMessageFilter card(&model, GuestMessageFilter::pendingOfRoom(&model, roomA));
+    const QString first = gDatabase.databaseName();
+    const messageRecord dealt = stored(serviceMessage, 0, panelA, roomA);
+    model.announceStored(dealt);
+    const quint64 kept = model.announceUnsaved(unsaved(alarmMessage, 1, panelA, roomA, "2026-12-10 12:05:00"));
+    QCOMPARE(card.rowCount(), 1);
+
+    // Another project, with a room, panel and message of the same numbers named otherwise, and an entry of the
+    // same id. The names of the call kept are read as its project is left.
+    const QString second = QDir(home.path()).filePath("second.db3");
+    QFile::remove(second);
+    createDatabaseTables(second);
+    QVERIFY(guestfixture::addRoom(roomA, "North", "Top", "900"));
+    QVERIFY(guestfixture::addPanel(panelA, 1, 20, roomA));
+    QVERIFY(guestfixture::addMessage(alarmMessage, 1, "Smoke", "message_03", 6));
+    QVERIFY(guestfixture::addLogRow(serviceMessage, 0, 0, panelA, roomA, "2026-12-10 12:00:00"));
+    emit gBroadcastSocket.signalsProjectStateChanged("second");
+
+    QCOMPARE(model.rowCount(), 1);
+    GuestMessage shown = model.at(0);
+    QCOMPARE(shown.key, kept);
+    QVERIFY(!shown.saved);
+    QVERIFY(shown.elsewhere);
+    QCOMPARE(QByteArray(shown.record().recv_time), QByteArray("2026-12-10 12:05:00"));
+    QVERIFY(shown.isAlarm());
+    GuestMessageNames names = model.names(0);
+    QCOMPARE(names.roomName, QString("East-Ground-101"));
+    QCOMPARE(names.panelName, QString("panel 7"));
+    QCOMPARE(names.messageName, QString("Emergency"));
+    QCOMPARE(names.picture, QString(":/myImages/png/message/message_02.png"));
+    // Nothing of the project open is it: not a room's pending message, not an entry by id, not a room deleted.
+    QCOMPARE(card.rowCount(), 0);
+    QCOMPARE(model.rowOfId(dealt.id), -1);
+    messageRecord other = dealt;
+    other.message_status = 3;
+    emit gBroadcastSocket.signalsUpdateMessage(other);
+    emit gBroadcastSocket.signalsRemoveMessage(roomA, 1);
+    emit gBroadcastSocket.signalsRemoveMessage(alarmMessage, 3);
+    QCOMPARE(model.rowCount(), 1);
+    QCOMPARE(model.at(0).record().message_status, 0);
+
+    // Back in its project it is that project's pending call again, its names read there, until it is stored.
+    gDatabase.close();
+    gDatabase.setDatabaseName(first);
+    emit gBroadcastSocket.signalsProjectStateChanged("guest");
+    QCOMPARE(model.rowCount(), 1);
+    QVERIFY(!model.at(0).elsewhere);
+    QCOMPARE(card.rowCount(), 1);
+    QCOMPARE(model.names(0).messageName, QString("Emergency"));
+    const messageRecord written = stored(alarmMessage, 1, panelA, roomA, "2026-12-10 12:05:00");
+    model.markStored(kept, written);
+    QCOMPARE(model.rowOfId(written.id), 0);
+    QVERIFY(model.at(0).saved);
 }
 
 void TestGuestMessageModel::rowsShowTheirNames()
@@ -561,9 +624,11 @@ void TestGuestMessageModel::modelAndFiltersStayConsistent()
         QCOMPARE(reset.size(), 1);
     } else if (change == "project") {
         emit gBroadcastSocket.signalsProjectStateChanged("Other");
-        // The same file, read again: its open rows of today are the cards' again, the calls of the run are gone.
-        QCOMPARE(stripRows.rowCount(), 0);
-        QCOMPARE(model.rowCount(), 4);
+        // The same file, read again: its open rows of today are the cards' again, the stored calls of the run are
+        // gone; the call not saved stays until it is stored.
+        QCOMPARE(stripRows.rowCount(), 1);
+        QCOMPARE(stripRows.keyAt(0), unsaved);
+        QCOMPARE(model.rowCount(), 5);
     }
     QCOMPARE(keysOf(stripRows), expectedKeys(model, strip, GuestMessageFilter::announcementOrder()));
     QCOMPARE(keysOf(cardRows), expectedKeys(model, roomCard, {}));

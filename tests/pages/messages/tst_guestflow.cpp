@@ -2,18 +2,22 @@
 // dialog and the message dialog, and the switch settings the panel receives once staff have dealt with a request,
 // byte for byte.
 
+#include "core/projectlist.h"
 #include "core/roomdeletion.h"
 #include "devicelink/broadcastsocket.h"
 #include "materialwidgets/qtmaterialcombobox.h"
 #include "materialwidgets/qtmateriallabel.h"
 #include "materialwidgets/qtmateriallineedit.h"
 #include "materialwidgets/qtmaterialsnackbar.h"
+#include "model/projectswitch.h"
 #include "pages/messages/messagebar.h"
 #include "pages/messages/messagedlg.h"
 #include "pages/messages/messageform.h"
 #include "pages/messages/messageitem.h"
 #include "shell/mainwindow.h"
+#include "shell/menubar.h"
 #include "shell/pagefactory.h"
+#include "shell/projectselectdlg.h"
 #include "tests/pages/messages/messagefixture.h"
 #include "tests/support/buspeercrc.h"
 #include "tests/support/messagemodel.h"
@@ -61,6 +65,7 @@ private slots:
     void alarmsDuringALockReachTheDialogAfterIt_data();
     void alarmsDuringALockReachTheDialogAfterIt();
     void keptAlarmShowsItsTypeRoomAndTimeDuringALock();
+    void keptAlarmStaysThroughASwitchAndIsAnnouncedOnce();
 
 private:
     MessageBar *strip() const { return qobject_cast<MessageBar *>(window->messageStrip()); }
@@ -110,6 +115,7 @@ void TestGuestFlow::cleanup()
     otherPanel.reset();
     MessageTone::setHook({});
     MessageDlg::setExecHook({});
+    ProjectSelectDlg::setExecHook({});
     gBroadcastSocket.shutDown();
 }
 
@@ -560,6 +566,122 @@ void TestGuestFlow::keptAlarmShowsItsTypeRoomAndTimeDuringALock()
         QVERIFY(other.release());
     }
     QTRY_COMPARE(testmessages::calls().unsavedCount(), 0);
+    testmessages::calls().setRetryInterval(3000);
+}
+
+namespace {
+
+// Counts the times a window is shown.
+class ShowCounter : public QObject
+{
+public:
+    int shown = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            ++shown;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+void TestGuestFlow::keptAlarmStaysThroughASwitchAndIsAnnouncedOnce()
+{
+    testmessages::calls().forgetUnsaved("a test starts");
+    testmessages::model().clear();
+    AlarmDlg &dialog = strip()->alarmDialog();
+    dialog.close();
+    testmessages::calls().setRetryInterval(tick);
+    testmessages::model().setNameRetryInterval(tick);
+    // A second project, made while the message log is empty.
+    const QString homeFile = ProjectSwitch::databasePath("Home");
+    const QString secondFile = ProjectSwitch::databasePath("Second");
+    QVERIFY(addProject("Second"));
+    QVERIFY(QDir().mkpath(QFileInfo(secondFile).path()));
+    QFile::remove(secondFile);
+    QVERIFY(QFile::copy(homeFile, secondFile));
+    const auto switchTo = [this](const QString &name) {
+        ProjectSelectDlg::setExecHook([name](ProjectSelectDlg &chooser) {
+            chooser.projectName = name;
+            return int(QDialog::Accepted);
+        });
+        emit window->menu()->signalsProjectSetting(name == "Home" ? "Second" : "Home");
+    };
+    // An alarm stored before the lock: its panel, message and names are read. Staff close its dialog.
+    panel->sendSwitch(alarmSwitch, 1);
+    QTRY_COMPARE(strip()->rowCount(), 1);
+    QTRY_VERIFY(strip()->rowWidget(0) && strip()->rowWidget(0)->textCells().size() == 6);
+    dialog.close();
+    tones.clear();
+    ShowCounter pops;
+    dialog.installEventFilter(&pops);
+
+    // Another program takes the project; the same panel raises the alarm again: it is kept, shown and queued.
+    OtherProgram other(homeFile);
+    QVERIFY(other.holdExclusive());
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("guest call not stored .*"));
+    panel->sendSwitch(alarmSwitch, 1);
+    QTRY_COMPARE(strip()->rowCount(), 2);
+    const quint64 kept = strip()->rows().keyAt(1);
+    QCOMPARE(pops.shown, 1);
+    QCOMPARE(tones, QStringList(MessageTone::toneFor(1)));
+
+    // Staff switch to the second project meanwhile: the stored row of the first goes, the kept alarm stays in the
+    // strip and on show in the dialog, with the names of its own project.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("1 guest calls of project Home could not be written before "
+                                                          "the project is left.*stay in its journal"));
+    switchTo("Second");
+    QCOMPARE(gDatabase.databaseName(), secondFile);
+    // The second project's room of the same number has another name.
+    QVERIFY(gDatabase.execSql("update tbl_room set room_name='Annex' where room_id=3"));
+    QCOMPARE(strip()->rowCount(), 1);
+    QCOMPARE(strip()->rows().keyAt(0), kept);
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(dialog.queuedRecords().size(), 1);
+    QCOMPARE(dialog.findChild<QLabel *>("labelMessagePos")->text(), QString("1/1"));
+    QCOMPARE(dialog.findChild<QLineEdit *>("lineEditRoomName")->text(), QString("East-Ground-101"));
+    QCOMPARE(dialog.findChild<QLineEdit *>("lineEditMessageName")->text(), QString("Emergency"));
+    QTRY_VERIFY(strip()->rowWidget(0) && strip()->rowWidget(0)->textCells().size() == 6);
+    const QList<MessageItem::TextCell> cells = strip()->rowWidget(0)->textCells();
+    QCOMPARE(cells.at(0).text, GuestRequests::timeText(clock));
+    QCOMPARE(cells.at(1).text, QString("East-Ground-101"));
+    QCOMPARE(cells.at(3).text, QString("Emergency"));
+    QCOMPARE(cells.at(5).text, QString("not saved"));
+    // Its own message dialog shows it as its project names it, and writes nothing into this one.
+    QString roomShown;
+    QString said;
+    MessageDlg::setExecHook([&](MessageDlg &single) {
+        roomShown = single.findChild<QLineEdit *>("lineEditRoomName")->text();
+        QSignalSpy own(&single, &MyDialog::signalsInformation);
+        single.form()->statusField()->setCurrentText("processed");
+        single.findChild<QAbstractButton *>("pushButtonOk")->click();
+        said = own.isEmpty() ? QString() : own.at(0).at(0).toString();
+        return single.result();
+    });
+    strip()->rowWidget(0)->slotsPressed();
+    QCOMPARE(roomShown, QString("East-Ground-101"));
+    QCOMPARE(said, QString("The message could not be saved!"));
+    QVERIFY(logDump().isEmpty());
+
+    // Back on the first project once the other program is done: the alarm is stored there once, on its row and
+    // its place in the queue, without popping up or sounding again.
+    QVERIFY(other.release());
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("guest calls answered but not yet stored in project Home"));
+    switchTo("Home");
+    QCOMPARE(gDatabase.databaseName(), homeFile);
+    QTRY_COMPARE(testmessages::calls().unsavedCount(), 0);
+    QCOMPARE(logDump().size(), 2);
+    QCOMPARE(strip()->rowCount(), 1);
+    QCOMPARE(strip()->rows().keyAt(0), kept);
+    QTRY_VERIFY(strip()->rowRecord(0).id > 0);
+    QTRY_COMPARE(dialog.queuedRecords().at(0).id, strip()->rowRecord(0).id);
+    QCOMPARE(dialog.queuedRecords().size(), 1);
+    QCOMPARE(pops.shown, 1);
+    QCOMPARE(tones, QStringList(MessageTone::toneFor(1)));
+    dialog.removeEventFilter(&pops);
     testmessages::calls().setRetryInterval(3000);
 }
 
