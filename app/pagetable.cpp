@@ -42,7 +42,7 @@
 #include "pages/view3d/pagesetting3dviewmanager.h"
 #include "pages/view3d/pagesetting3dviewmanageredit.h"
 
-void registerStationPages(GuestMessageModel *messages)
+void registerStationPages(GuestMessageModel *messages, ProjectReadWatch &readWatch)
 {
     // One line per page: PageFactory::registerPage(PageId::Id, PageFactory::creatorOf<PageClass>()).
     // The app tests fail when an id of the table has no line here.
@@ -74,24 +74,28 @@ void registerStationPages(GuestMessageModel *messages)
     PageFactory::registerPage(PageId::OperateRoom, PageFactory::creatorOf<PageRoomOperate>());
 
     // The pages with room cards show the messages of the model.
-    PageFactory::registerPage(PageId::Home, [messages](const QString &id, const QString &name) -> MyDialog * {
-        auto *page = new PageHome(id, name, nullptr);
+    const auto home = [messages, &readWatch](const QString &id, const QString &name) -> MyDialog * {
+        auto *page = new PageHome(id, name, readWatch, nullptr);
         page->strip()->roomCards()->setMessageModel(messages);
         // What the first entry of a device page would pay for alone is done while Home is idle.
         DevicePagePrimer::primeAfterFirstPaint(page);
         return page;
-    });
-    PageFactory::registerPage(PageId::Rooms, [messages](const QString &id, const QString &name) -> MyDialog * {
-        auto *page = new PageRooms(id, name, nullptr);
+    };
+    const auto rooms = [messages, &readWatch](const QString &id, const QString &name) -> MyDialog * {
+        auto *page = new PageRooms(id, name, readWatch, nullptr);
         page->roomCards()->setMessageModel(messages);
         return page;
-    });
+    };
+    PageFactory::registerPage(PageId::Home, home);
+    PageFactory::registerPage(PageId::Rooms, rooms);
     PageFactory::registerPage(PageId::Lighting, PageFactory::creatorOf<PageDeviceOperateLighting>());
     PageFactory::registerPage(PageId::AC, PageFactory::creatorOf<PageDeviceOperateAC>());
     PageFactory::registerPage(PageId::FloorHeat, PageFactory::creatorOf<PageDeviceOperateFloorHeat>());
     PageFactory::registerPage(PageId::Moods, PageFactory::creatorOf<PageDeviceOperateMoods>());
     PageFactory::registerPage(PageId::Log, PageFactory::creatorOf<PageLog>());
-    PageFactory::registerPage(PageId::Message, PageFactory::creatorOf<PageMessage>());
+    PageFactory::registerPage(PageId::Message, [&readWatch](const QString &id, const QString &name) -> MyDialog * {
+        return new PageMessage(id, name, readWatch, nullptr);
+    });
     PageFactory::registerPage(PageId::MessageManager, PageFactory::creatorOf<PageSettingMessageManager>());
     PageFactory::registerPage(PageId::MessageInformation,
                               PageFactory::creatorOf<PageSettingMessageManagerMessageInformation>());

@@ -56,6 +56,7 @@
 #include "devicelink/buscommands.h"
 #include "materialwidgets/qtmaterialcanvas.h"
 #include "model/guestmessagemodel.h"
+#include "model/projectreadwatch.h"
 #include "model/projectswitch.h"
 #include "pages/rooms/pagedeviceoperate.h"
 #include "panels/devicepanel.h"
@@ -592,8 +593,9 @@ int main(int argc, char **argv)
     loadAppSettings();
     initStationResources();
     // The station's model of the messages staff see, as the program makes it.
-    static GuestMessageModel messages;
-    registerStationPages(&messages);
+    static ProjectReadWatch readWatch;
+    static GuestMessageModel messages(readWatch);
+    registerStationPages(&messages, readWatch);
     gAppDirPath = home.path();
     gScreenWidth = 1920;
     QDir(home.path()).mkpath("database");

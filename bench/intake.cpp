@@ -64,6 +64,7 @@
 #include "model/guestcalls.h"
 #include "model/guestmessagemodel.h"
 #include "model/guestrequests.h"
+#include "model/projectreadwatch.h"
 #include "model/projectswitch.h"
 #include "pages/messages/messagebar.h"
 #include "shell/mainwindow.h"
@@ -1246,8 +1247,9 @@ int main(int argc, char **argv)
 
     // The station's model of the messages staff see, and its bus reader answering the calls, as the program makes
     // them.
-    static GuestMessageModel messages;
-    registerStationPages(&messages);
+    static ProjectReadWatch readWatch;
+    static GuestMessageModel messages(readWatch);
+    registerStationPages(&messages, readWatch);
     gBroadcastSocket.setAnswering(true);
     {
         PanelPeer panel(QCoreApplication::applicationFilePath());

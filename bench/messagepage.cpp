@@ -40,6 +40,7 @@
 #include "devicelink/broadcastsocket.h"
 #include "materialwidgets/qtmaterialcombobox.h"
 #include "model/guestmessagemodel.h"
+#include "model/projectreadwatch.h"
 #include "model/projectswitch.h"
 #include "pages/messages/messageitem.h"
 #include "panels/devicepanel.h"
@@ -445,8 +446,9 @@ int main(int argc, char **argv)
     }
     loadAppSettings();
     initStationResources();
-    static GuestMessageModel messages;
-    registerStationPages(&messages);
+    static ProjectReadWatch readWatch;
+    static GuestMessageModel messages(readWatch);
+    registerStationPages(&messages, readWatch);
     gAppDirPath = home.path();
     gScreenWidth = 1920;
     QDir(home.path()).mkpath("database");

@@ -31,7 +31,7 @@ void TestPageTable::initTestCase()
     testenv::useFreshHome(home);
     gAppDirPath = home.path();
     QDir(home.path()).mkpath("database");
-    registerStationPages(&testmessages::model());
+    registerStationPages(&testmessages::model(), testmessages::readWatch());
 }
 
 void TestPageTable::everyPageIdHasItsPage_data()

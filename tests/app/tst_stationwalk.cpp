@@ -69,7 +69,7 @@ void TestStationWalk::initTestCase()
     initStationResources();
     stationfixture::prepareProject(home.path(), LocalNetwork);
     buildProject();
-    registerStationPages(&testmessages::model());
+    registerStationPages(&testmessages::model(), testmessages::readWatch());
 
     UnlockDlg::setExecHook([this](UnlockDlg &) {
         ++unlockRuns;

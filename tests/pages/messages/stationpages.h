@@ -26,7 +26,7 @@ public:
     void prepare()
     {
         messagefixture::prepareTestProgram(home);
-        registerStationPages(&testmessages::model());
+        registerStationPages(&testmessages::model(), testmessages::readWatch());
         // The strip sounds nothing in tests.
         MessageTone::setHook([](const QString &) {});
         connect(&gBroadcastSocket, &BroadcastSocket::signalsInformation, this,

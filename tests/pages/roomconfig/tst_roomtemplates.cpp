@@ -172,7 +172,7 @@ void TestRoomTemplates::initTestCase()
 {
     testenv::useFreshHome(home);
     initStationResources();
-    registerStationPages(&testmessages::model());
+    registerStationPages(&testmessages::model(), testmessages::readWatch());
 }
 
 void TestRoomTemplates::init()

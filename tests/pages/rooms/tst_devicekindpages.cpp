@@ -109,7 +109,7 @@ void TestDeviceKindPages::initTestCase()
 {
     testenv::useFreshHome(home);
     initStationResources();
-    registerStationPages(&testmessages::model());
+    registerStationPages(&testmessages::model(), testmessages::readWatch());
 }
 
 void TestDeviceKindPages::init()

@@ -104,7 +104,7 @@ void TestDevicePageTraffic::initTestCase()
 {
     testenv::useFreshHome(home);
     initStationResources();
-    registerStationPages(&testmessages::model());
+    registerStationPages(&testmessages::model(), testmessages::readWatch());
 }
 
 void TestDevicePageTraffic::init()

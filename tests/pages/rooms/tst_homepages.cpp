@@ -83,7 +83,7 @@ void TestHomePages::initTestCase()
 {
     testenv::useFreshHome(tmp);
     initStationResources();
-    registerStationPages(&testmessages::model());
+    registerStationPages(&testmessages::model(), testmessages::readWatch());
     connect(&gBroadcastSocket, &BroadcastSocket::signalsPageIdChanged, this,
             [this](QString id, QString name, QString prm1, QString prm2) {
                 navigations << QStringList{id, name, prm1, prm2}.join('|');

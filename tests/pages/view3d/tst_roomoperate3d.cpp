@@ -94,7 +94,7 @@ void TestRoomOperate3D::initTestCase()
 {
     testenv::useFreshHome(home);
     initStationResources();
-    registerStationPages(&testmessages::model());
+    registerStationPages(&testmessages::model(), testmessages::readWatch());
 }
 
 void TestRoomOperate3D::init()
