@@ -55,6 +55,7 @@
 #include "devicelink/broadcastsocket.h"
 #include "devicelink/buscommands.h"
 #include "materialwidgets/qtmaterialcanvas.h"
+#include "model/framedispatcher.h"
 #include "model/guestmessagemodel.h"
 #include "model/projectreadwatch.h"
 #include "model/projectswitch.h"
@@ -595,7 +596,8 @@ int main(int argc, char **argv)
     // The station's model of the messages staff see, as the program makes it.
     static ProjectReadWatch readWatch;
     static GuestMessageModel messages(readWatch);
-    registerStationPages(&messages, readWatch);
+    static FrameDispatcher dispatcher;
+    registerStationPages(&messages, readWatch, dispatcher);
     gAppDirPath = home.path();
     gScreenWidth = 1920;
     QDir(home.path()).mkpath("database");

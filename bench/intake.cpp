@@ -61,6 +61,7 @@
 #include "core/projectlist.h"
 #include "core/sqltransaction.h"
 #include "devicelink/broadcastsocket.h"
+#include "model/framedispatcher.h"
 #include "model/guestcalls.h"
 #include "model/guestmessagemodel.h"
 #include "model/guestrequests.h"
@@ -1249,7 +1250,8 @@ int main(int argc, char **argv)
     // them.
     static ProjectReadWatch readWatch;
     static GuestMessageModel messages(readWatch);
-    registerStationPages(&messages, readWatch);
+    static FrameDispatcher dispatcher;
+    registerStationPages(&messages, readWatch, dispatcher);
     gBroadcastSocket.setAnswering(true);
     {
         PanelPeer panel(QCoreApplication::applicationFilePath());

@@ -39,6 +39,7 @@
 #include "core/sqltransaction.h"
 #include "devicelink/broadcastsocket.h"
 #include "materialwidgets/qtmaterialcombobox.h"
+#include "model/framedispatcher.h"
 #include "model/guestmessagemodel.h"
 #include "model/projectreadwatch.h"
 #include "model/projectswitch.h"
@@ -448,7 +449,8 @@ int main(int argc, char **argv)
     initStationResources();
     static ProjectReadWatch readWatch;
     static GuestMessageModel messages(readWatch);
-    registerStationPages(&messages, readWatch);
+    static FrameDispatcher dispatcher;
+    registerStationPages(&messages, readWatch, dispatcher);
     gAppDirPath = home.path();
     gScreenWidth = 1920;
     QDir(home.path()).mkpath("database");

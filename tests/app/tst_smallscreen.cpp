@@ -16,6 +16,7 @@
 #include "shell/mainwindow.h"
 #include "shell/mydialog.h"
 #include "shell/pageids.h"
+#include "tests/support/framedispatcher.h"
 #include "tests/support/messagemodel.h"
 #include "tests/support/otherprogram.h"
 #include "tests/support/privatenetwork.h"
@@ -118,7 +119,7 @@ void TestSmallScreen::initTestCase()
     initStationResources();
     stationfixture::prepareProject(home.path(), LocalNetwork);
     QVERIFY(projectfixture::addPlace("North", "Ground", "101").roomId > 0);
-    registerStationPages(&testmessages::model(), testmessages::readWatch());
+    registerStationPages(&testmessages::model(), testmessages::readWatch(), testframes::dispatcher());
     gScreenWidth = smallScreen.width();
     window.reset(new MainWindow(nullptr, {}, &testmessages::calls()));
     window->showNormal();

@@ -16,6 +16,7 @@
 #include "resources/stationresources.h"
 #include "shell/mainwindow.h"
 #include "shell/manageritem.h"
+#include "tests/support/framedispatcher.h"
 #include "tests/support/messagemodel.h"
 #include "tests/support/otherprogram.h"
 #include "tests/support/privatenetwork.h"
@@ -64,7 +65,7 @@ void TestCardsUnderLock::initTestCase()
 {
     testenv::useFreshHome(tmp);
     initStationResources();
-    registerStationPages(&testmessages::model(), testmessages::readWatch());
+    registerStationPages(&testmessages::model(), testmessages::readWatch(), testframes::dispatcher());
     connect(&gBroadcastSocket, &BroadcastSocket::signalsInformation, this, [this](QString text) { toasts << text; });
     // The project is tried every few milliseconds once a read has failed.
     testmessages::readWatch().setProbeInterval(10);
