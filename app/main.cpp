@@ -8,8 +8,10 @@
 #include "core/singleinstance.h"
 #include "devicelink/broadcastsocket.h"
 #include "materialwidgets/picturefile.h"
+#include "model/framedispatcher.h"
 #include "model/guestcalls.h"
 #include "model/guestmessagemodel.h"
+#include "model/projectreadwatch.h"
 #include "model/projectswitch.h"
 #include "pages/rooms/pagehome.h"
 #include "resources/stationresources.h"
@@ -191,9 +193,14 @@ int main(int argc, char **argv)
     // the display connects it.
     prefetchPictures(MenuBar::startPictures() + PageHome::startPictures());
     loadAppSettings();
+    // Tells the model and the pages that could not read the project (another program holds it) when they can.
+    ProjectReadWatch readWatch;
     // The messages staff see: one model for the strip, the alarm dialog and the room cards, alive until the end.
-    GuestMessageModel messages;
-    registerStationPages(&messages);
+    GuestMessageModel messages(readWatch);
+    // Hands the device replies to the sessions of the pages; it outlives the window and so every session. It hears
+    // the bus from its first session on, after the window's own receivers.
+    FrameDispatcher frames;
+    registerStationPages(&messages, readWatch, frames);
     // The guest calls, announced to that model: the bus reader journals each call it answers here.
     GuestCalls guestCalls(&messages);
 

@@ -42,7 +42,18 @@
 #include "pages/view3d/pagesetting3dviewmanager.h"
 #include "pages/view3d/pagesetting3dviewmanageredit.h"
 
-void registerStationPages(GuestMessageModel *messages)
+namespace {
+
+// The creator of a page whose device sessions hear their devices through frames.
+template <typename Page> PageFactory::Creator withFrames(FrameDispatcher &frames)
+{
+    return
+        [&frames](const QString &id, const QString &name) -> MyDialog * { return new Page(id, name, frames, nullptr); };
+}
+
+} // namespace
+
+void registerStationPages(GuestMessageModel *messages, ProjectReadWatch &readWatch, FrameDispatcher &frames)
 {
     // One line per page: PageFactory::registerPage(PageId::Id, PageFactory::creatorOf<PageClass>()).
     // The app tests fail when an id of the table has no line here.
@@ -68,30 +79,34 @@ void registerStationPages(GuestMessageModel *messages)
     PageFactory::registerPage(PageId::TemplatePanelInformation,
                               PageFactory::creatorOf<PageSettingRoomTemplatePanelInformation>());
     PageFactory::registerPage(PageId::View3D, PageFactory::creatorOf<Page3DView>());
-    PageFactory::registerPage(PageId::OperateRoom3DView, PageFactory::creatorOf<PageRoomOperate3DView>());
+    PageFactory::registerPage(PageId::OperateRoom3DView, withFrames<PageRoomOperate3DView>(frames));
     PageFactory::registerPage(PageId::View3DManager, PageFactory::creatorOf<PageSetting3DViewManager>());
     PageFactory::registerPage(PageId::View3DSetting, PageFactory::creatorOf<PageSetting3DViewManagerEdit>());
-    PageFactory::registerPage(PageId::OperateRoom, PageFactory::creatorOf<PageRoomOperate>());
+    PageFactory::registerPage(PageId::OperateRoom, withFrames<PageRoomOperate>(frames));
 
     // The pages with room cards show the messages of the model.
-    PageFactory::registerPage(PageId::Home, [messages](const QString &id, const QString &name) -> MyDialog * {
-        auto *page = new PageHome(id, name, nullptr);
+    const auto home = [messages, &readWatch, &frames](const QString &id, const QString &name) -> MyDialog * {
+        auto *page = new PageHome(id, name, readWatch, nullptr);
         page->strip()->roomCards()->setMessageModel(messages);
         // What the first entry of a device page would pay for alone is done while Home is idle.
-        DevicePagePrimer::primeAfterFirstPaint(page);
+        DevicePagePrimer::primeAfterFirstPaint(page, frames);
         return page;
-    });
-    PageFactory::registerPage(PageId::Rooms, [messages](const QString &id, const QString &name) -> MyDialog * {
-        auto *page = new PageRooms(id, name, nullptr);
+    };
+    const auto rooms = [messages, &readWatch](const QString &id, const QString &name) -> MyDialog * {
+        auto *page = new PageRooms(id, name, readWatch, nullptr);
         page->roomCards()->setMessageModel(messages);
         return page;
-    });
-    PageFactory::registerPage(PageId::Lighting, PageFactory::creatorOf<PageDeviceOperateLighting>());
-    PageFactory::registerPage(PageId::AC, PageFactory::creatorOf<PageDeviceOperateAC>());
-    PageFactory::registerPage(PageId::FloorHeat, PageFactory::creatorOf<PageDeviceOperateFloorHeat>());
-    PageFactory::registerPage(PageId::Moods, PageFactory::creatorOf<PageDeviceOperateMoods>());
+    };
+    PageFactory::registerPage(PageId::Home, home);
+    PageFactory::registerPage(PageId::Rooms, rooms);
+    PageFactory::registerPage(PageId::Lighting, withFrames<PageDeviceOperateLighting>(frames));
+    PageFactory::registerPage(PageId::AC, withFrames<PageDeviceOperateAC>(frames));
+    PageFactory::registerPage(PageId::FloorHeat, withFrames<PageDeviceOperateFloorHeat>(frames));
+    PageFactory::registerPage(PageId::Moods, withFrames<PageDeviceOperateMoods>(frames));
     PageFactory::registerPage(PageId::Log, PageFactory::creatorOf<PageLog>());
-    PageFactory::registerPage(PageId::Message, PageFactory::creatorOf<PageMessage>());
+    PageFactory::registerPage(PageId::Message, [&readWatch](const QString &id, const QString &name) -> MyDialog * {
+        return new PageMessage(id, name, readWatch, nullptr);
+    });
     PageFactory::registerPage(PageId::MessageManager, PageFactory::creatorOf<PageSettingMessageManager>());
     PageFactory::registerPage(PageId::MessageInformation,
                               PageFactory::creatorOf<PageSettingMessageManagerMessageInformation>());

@@ -20,6 +20,7 @@
 #include "devicelink/broadcastsocket.h"
 #include "devicelink/messagerecords.h"
 #include "model/guestmessagemodel.h"
+#include "model/projectreadwatch.h"
 #include "pages/messages/messagebar.h"
 #include "tests/support/processmemory.h"
 #include "tests/support/projectfixture.h"
@@ -124,7 +125,8 @@ int main(int argc, char **argv)
     const int calls = minutes > 0 ? minutes * 60 * rate : argValue(argc, argv, "--calls", smokeRun ? 3000 : 100000);
 
     makeProject(QDir(home.path()).filePath("hotel.db3"));
-    GuestMessageModel model;
+    ProjectReadWatch readWatch;
+    GuestMessageModel model(readWatch);
     MessageBar bar(&model, nullptr);
     bar.resize(1280, 240);
     bar.show();

@@ -56,7 +56,9 @@
 #include "devicelink/broadcastsocket.h"
 #include "devicelink/buscommands.h"
 #include "materialwidgets/qtmaterialcanvas.h"
+#include "model/framedispatcher.h"
 #include "model/guestmessagemodel.h"
+#include "model/projectreadwatch.h"
 #include "model/projectswitch.h"
 #include "pages/rooms/pagedeviceoperate.h"
 #include "panels/devicepanel.h"
@@ -469,8 +471,10 @@ int main(int argc, char **argv)
     loadAppSettings();
     initStationResources();
     // The station's model of the messages staff see, as the program makes it.
-    static GuestMessageModel messages;
-    registerStationPages(&messages);
+    static ProjectReadWatch readWatch;
+    static GuestMessageModel messages(readWatch);
+    static FrameDispatcher dispatcher;
+    registerStationPages(&messages, readWatch, dispatcher);
     gAppDirPath = home.path();
     gScreenWidth = 1920;
     QDir(home.path()).mkpath("database");

@@ -7,6 +7,7 @@
 #include "core/globals.h"
 #include "devicelink/broadcastsocket.h"
 #include "devicelink/buscommands.h"
+#include "model/framedispatcher.h"
 #include "panels/lightitem.h"
 
 #include <QApplication>
@@ -56,6 +57,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     gBroadcastSocket.setLocalAddress(stationSubnet, stationDevice);
 
+    // As the station makes it: one for the run, outliving the panels.
+    FrameDispatcher frames;
     QWidget page;
     std::vector<std::unique_ptr<LightItem>> panels;
     for (int i = 0; i < (smoke ? 20 : 200); ++i) {
@@ -66,7 +69,7 @@ int main(int argc, char **argv)
         record.subnet_id[0] = 2;
         record.device_id[0] = 1 + i % 250;
         record.channel[0] = 1 + i / 250;
-        panels.emplace_back(new LightItem(record, false, &page));
+        panels.emplace_back(new LightItem(record, false, frames, &page));
     }
     page.show();
 

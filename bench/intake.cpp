@@ -61,9 +61,11 @@
 #include "core/projectlist.h"
 #include "core/sqltransaction.h"
 #include "devicelink/broadcastsocket.h"
+#include "model/framedispatcher.h"
 #include "model/guestcalls.h"
 #include "model/guestmessagemodel.h"
 #include "model/guestrequests.h"
+#include "model/projectreadwatch.h"
 #include "model/projectswitch.h"
 #include "pages/messages/messagebar.h"
 #include "shell/mainwindow.h"
@@ -1246,8 +1248,10 @@ int main(int argc, char **argv)
 
     // The station's model of the messages staff see, and its bus reader answering the calls, as the program makes
     // them.
-    static GuestMessageModel messages;
-    registerStationPages(&messages);
+    static ProjectReadWatch readWatch;
+    static GuestMessageModel messages(readWatch);
+    static FrameDispatcher dispatcher;
+    registerStationPages(&messages, readWatch, dispatcher);
     gBroadcastSocket.setAnswering(true);
     {
         PanelPeer panel(QCoreApplication::applicationFilePath());

@@ -40,7 +40,9 @@
 #include "core/sqltransaction.h"
 #include "devicelink/broadcastsocket.h"
 #include "materialwidgets/qtmaterialcombobox.h"
+#include "model/framedispatcher.h"
 #include "model/guestmessagemodel.h"
+#include "model/projectreadwatch.h"
 #include "model/projectswitch.h"
 #include "pages/messages/messageitem.h"
 #include "panels/devicepanel.h"
@@ -361,8 +363,10 @@ int main(int argc, char **argv)
     }
     loadAppSettings();
     initStationResources();
-    static GuestMessageModel messages;
-    registerStationPages(&messages);
+    static ProjectReadWatch readWatch;
+    static GuestMessageModel messages(readWatch);
+    static FrameDispatcher dispatcher;
+    registerStationPages(&messages, readWatch, dispatcher);
     gAppDirPath = home.path();
     gScreenWidth = 1920;
     QDir(home.path()).mkpath("database");

@@ -35,9 +35,9 @@ const char setPointSource = 0;
 
 // ---- Both ------------------------------------------------------------------------------------------------------
 
-ClimateSession::ClimateSession(const airConditionerRecord &initialRecord, bool listenAlways, QObject *parent,
-                               FirstShowing firstShowing)
-    : DeviceSessionOf<airConditionerRecord>(initialRecord, listenAlways, parent, firstShowing)
+ClimateSession::ClimateSession(const airConditionerRecord &initialRecord, bool listenAlways,
+                               FrameDispatcher &dispatcher, QObject *parent, FirstShowing firstShowing)
+    : DeviceSessionOf<airConditionerRecord>(initialRecord, listenAlways, dispatcher, parent, firstShowing)
 {
     listenTo(record.subnet_id, record.device_id);
 }
@@ -99,9 +99,9 @@ enum : quint16 {
 
 } // namespace
 
-AirConditionerSession::AirConditionerSession(const airConditionerRecord &acInfo, bool listenAlways, QObject *parent,
-                                             FirstShowing firstShowing)
-    : ClimateSession(acInfo, listenAlways, parent, firstShowing)
+AirConditionerSession::AirConditionerSession(const airConditionerRecord &acInfo, bool listenAlways,
+                                             FrameDispatcher &dispatcher, QObject *parent, FirstShowing firstShowing)
+    : ClimateSession(acInfo, listenAlways, dispatcher, parent, firstShowing)
 {
 }
 
@@ -524,9 +524,9 @@ constexpr int StatusFields = 7;
 
 } // namespace
 
-FloorHeatingSession::FloorHeatingSession(const airConditionerRecord &floorHeatInfo, bool listenAlways, QObject *parent,
-                                         FirstShowing firstShowing)
-    : ClimateSession(floorHeatInfo, listenAlways, parent, firstShowing)
+FloorHeatingSession::FloorHeatingSession(const airConditionerRecord &floorHeatInfo, bool listenAlways,
+                                         FrameDispatcher &dispatcher, QObject *parent, FirstShowing firstShowing)
+    : ClimateSession(floorHeatInfo, listenAlways, dispatcher, parent, firstShowing)
 {
 }
 

@@ -24,8 +24,8 @@ public:
     const airConditionerRecord &state() const { return record; }
 
 protected:
-    ClimateSession(const airConditionerRecord &initialRecord, bool listenAlways, QObject *parent,
-                   FirstShowing firstShowing);
+    ClimateSession(const airConditionerRecord &initialRecord, bool listenAlways, FrameDispatcher &dispatcher,
+                   QObject *parent, FirstShowing firstShowing);
 
     QString deviceName() const override;
 
@@ -54,8 +54,8 @@ class AirConditionerSession : public ClimateSession
 
 public:
     // alwaysListen: the session hears its device whatever setListening says.
-    AirConditionerSession(const airConditionerRecord &record, bool alwaysListen, QObject *parent = nullptr,
-                          FirstShowing firstShowing = FirstShowing::Due);
+    AirConditionerSession(const airConditionerRecord &record, bool alwaysListen, FrameDispatcher &dispatcher,
+                          QObject *parent = nullptr, FirstShowing firstShowing = FirstShowing::Due);
 
     bool isTwoWay() const { return record.air_conditioner_type == AirConditionerTwoWay; }
     bool isInfrared() const { return record.air_conditioner_type == AirConditionerInfrared; }
@@ -130,8 +130,8 @@ class FloorHeatingSession : public ClimateSession
 
 public:
     // alwaysListen: the session hears its device whatever setListening says.
-    FloorHeatingSession(const airConditionerRecord &record, bool alwaysListen, QObject *parent = nullptr,
-                        FirstShowing firstShowing = FirstShowing::Due);
+    FloorHeatingSession(const airConditionerRecord &record, bool alwaysListen, FrameDispatcher &dispatcher,
+                        QObject *parent = nullptr, FirstShowing firstShowing = FirstShowing::Due);
 
     // The controls: a set point still waiting for its first send goes out first, then the power frame.
     void togglePower();

@@ -19,8 +19,8 @@ int DeviceSession::tickInterval()
     return tickMs;
 }
 
-DeviceSession::DeviceSession(bool listenAlways, QObject *parent, FirstShowing firstShowing)
-    : QObject(parent), alwaysListen(listenAlways)
+DeviceSession::DeviceSession(bool listenAlways, FrameDispatcher &dispatcher, QObject *parent, FirstShowing firstShowing)
+    : QObject(parent), FrameReceiver(dispatcher), alwaysListen(listenAlways)
 {
     // One connection to the hub's stop for all sessions, which stops those marked.
     static const bool connected = [] {
@@ -84,7 +84,7 @@ void DeviceSession::frameReceived(const BusFrame &frame)
 
 void DeviceSession::listenTo(int subnet, int device)
 {
-    FrameDispatcher::instance().add(this, subnet, device);
+    frameDispatcher().add(this, subnet, device);
 }
 
 void DeviceSession::showOffline(bool shown)

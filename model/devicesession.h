@@ -109,7 +109,9 @@ signals:
     void offlineChanged(bool offline);
 
 protected:
-    explicit DeviceSession(bool listenAlways, QObject *parent = nullptr, FirstShowing firstShowing = FirstShowing::Due);
+    // dispatcher: the station's frame dispatcher, which hands the session the replies of the addresses it listens to.
+    DeviceSession(bool listenAlways, FrameDispatcher &dispatcher, QObject *parent = nullptr,
+                  FirstShowing firstShowing = FirstShowing::Due);
 
     // The reply handling of frames from the session's addresses that passed the acceptance test.
     virtual void handleFrame(const BusFrame &frame) = 0;
@@ -172,9 +174,9 @@ public:
     const Record &current() const { return record; }
 
 protected:
-    DeviceSessionOf(const Record &initialRecord, bool listenAlways, QObject *parent,
+    DeviceSessionOf(const Record &initialRecord, bool listenAlways, FrameDispatcher &dispatcher, QObject *parent,
                     FirstShowing firstShowing = FirstShowing::Due)
-        : DeviceSession(listenAlways, parent, firstShowing), record(initialRecord)
+        : DeviceSession(listenAlways, dispatcher, parent, firstShowing), record(initialRecord)
     {
     }
 

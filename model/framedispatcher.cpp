@@ -8,22 +8,28 @@
 
 FrameReceiver::~FrameReceiver()
 {
-    FrameDispatcher::instance().remove(this);
+    // A receiver without addresses is in no table, and its dispatcher may be gone already.
+    if (!heardAddresses.isEmpty())
+        owner->remove(this);
 }
 
-FrameDispatcher &FrameDispatcher::instance()
-{
-    static FrameDispatcher dispatcher;
-    return dispatcher;
-}
+FrameDispatcher::FrameDispatcher(QObject *parent) : QObject(parent) {}
 
-FrameDispatcher::FrameDispatcher()
+FrameDispatcher::~FrameDispatcher()
 {
-    connect(&gBroadcastSocket, &BroadcastSocket::dataIsComming, this, &FrameDispatcher::dataIsComming);
+    for (const QList<FrameReceiver *> &list : qAsConst(receivers)) {
+        for (FrameReceiver *receiver : list)
+            receiver->heardAddresses.clear();
+    }
 }
 
 void FrameDispatcher::add(FrameReceiver *receiver, int subnet, int device)
 {
+    Q_ASSERT(receiver->owner == this);
+    if (!hearsTheHub) {
+        hearsTheHub = true;
+        connect(&gBroadcastSocket, &BroadcastSocket::dataIsComming, this, &FrameDispatcher::dataIsComming);
+    }
     const quint16 address = key(subnet, device);
     if (receiver->heardAddresses.contains(address))
         return;

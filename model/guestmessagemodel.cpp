@@ -256,7 +256,8 @@ void GuestMessageModel::pruneIdIndex()
                   idIndex.end());
 }
 
-GuestMessageModel::GuestMessageModel(QObject *parent) : QAbstractListModel(parent), book(new MessageNameBook(this))
+GuestMessageModel::GuestMessageModel(ProjectReadWatch &readWatch, QObject *parent)
+    : QAbstractListModel(parent), book(new MessageNameBook(this)), watch(readWatch)
 {
     registerMessageRecordTypes();
     connect(&gBroadcastSocket, &BroadcastSocket::signalsUpdateMessage, this, &GuestMessageModel::updateRecord);
@@ -273,7 +274,7 @@ GuestMessageModel::GuestMessageModel(QObject *parent) : QAbstractListModel(paren
             self->keepNamesOfProjectLeft();
     });
     // Names that could not be read are asked for again once the project can be read; the watch probes it.
-    connect(&ProjectReadWatch::station(), &ProjectReadWatch::readable, this, &GuestMessageModel::retryNames);
+    connect(&watch, &ProjectReadWatch::readable, this, &GuestMessageModel::retryNames);
     liveModels().append(this);
     setNameChangedListener([](NamedKind kind, int id) {
         for (GuestMessageModel *model : qAsConst(liveModels()))
@@ -376,7 +377,7 @@ void GuestMessageModel::tellAnnounced(int row, bool isNew) const
 
 void GuestMessageModel::setNameRetryInterval(int ms)
 {
-    ProjectReadWatch::station().setProbeInterval(ms);
+    watch.setProbeInterval(ms);
 }
 
 int GuestMessageModel::rowCount(const QModelIndex &parent) const
@@ -586,7 +587,7 @@ GuestMessageNames GuestMessageModel::names(int row) const
 void GuestMessageModel::noteNamesFailed() const
 {
     namesOwed = true;
-    ProjectReadWatch::station().readFailed();
+    watch.readFailed();
 }
 
 void GuestMessageModel::retryNames()

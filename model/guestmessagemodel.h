@@ -30,6 +30,7 @@
 struct RoomNameParts;
 class GuestMessageFilter;
 class MessageNameBook;
+class ProjectReadWatch;
 
 // One row of the model as the views read it: the record as stored, with its times as digits.
 struct GuestMessage
@@ -108,7 +109,9 @@ public:
         AnnouncedRole      // bool: announced during this run
     };
 
-    explicit GuestMessageModel(QObject *parent = nullptr);
+    // readWatch: the station's watch of the project's reads, which tells the model when names it could not read
+    // can be read again; it outlives the model.
+    explicit GuestMessageModel(ProjectReadWatch &readWatch, QObject *parent = nullptr);
     ~GuestMessageModel() override;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -152,6 +155,8 @@ public:
     // How often the project is tried, once names could not be read, before they are asked for again: the probe
     // interval of the station's read watch (model/projectreadwatch.h), which tests shorten.
     void setNameRetryInterval(int ms);
+    // The watch the model was given, for the views of its rows that read the project themselves.
+    ProjectReadWatch &readWatch() const { return watch; }
 
 signals:
     // A row was announced (new, or announced again): the strip sounds its tone; a new alarm joins the
@@ -277,4 +282,5 @@ private:
     // cannot be read (a call kept during another program's lock).
     MessageNameBook *book;
     QHash<int, QVector<GuestMessageFilter *>> roomFilters;
+    ProjectReadWatch &watch;
 };

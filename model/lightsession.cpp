@@ -432,9 +432,9 @@ void LightSession::writeStatusLog()
     logDeviceEvent(QString("light_%1").arg(QString::fromUtf8(record.light_remark)), event, record.room_id, 0);
 }
 
-LightSession::LightSession(const lightRecord &initialRecord, bool listenAlways, QObject *parent,
-                           FirstShowing firstShowing)
-    : DeviceSessionOf<lightRecord>(initialRecord, listenAlways, parent, firstShowing)
+LightSession::LightSession(const lightRecord &initialRecord, bool listenAlways, FrameDispatcher &dispatcher,
+                           QObject *parent, FirstShowing firstShowing)
+    : DeviceSessionOf<lightRecord>(initialRecord, listenAlways, dispatcher, parent, firstShowing)
 {
     for (int row = 0; row < rowCount(); ++row)
         listenTo(record.subnet_id[row], record.device_id[row]);

@@ -22,8 +22,8 @@ class LightSession : public DeviceSessionOf<lightRecord>
 
 public:
     // alwaysListen: the session hears its device whatever its owner says (the 3D room view's sessions).
-    LightSession(const lightRecord &initialRecord, bool alwaysListen, QObject *parent = nullptr,
-                 FirstShowing firstShowing = FirstShowing::Due);
+    LightSession(const lightRecord &initialRecord, bool alwaysListen, FrameDispatcher &dispatcher,
+                 QObject *parent = nullptr, FirstShowing firstShowing = FirstShowing::Due);
 
     // The light counts as on when its level (for an RGB light any of its four levels) is above 0.
     bool isOn() const;

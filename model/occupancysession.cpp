@@ -39,9 +39,9 @@ QString stripText(const char *text)
 
 } // namespace
 
-OccupancySession::OccupancySession(QObject *parent)
+OccupancySession::OccupancySession(FrameDispatcher &dispatcher, QObject *parent)
     // The strip shows its parts as unknown until they are read: there is nothing to show first.
-    : DeviceSession(false, parent, FirstShowing::NotDue)
+    : DeviceSession(false, dispatcher, parent, FirstShowing::NotDue)
 {
     std::memset(&record, 0, sizeof record);
 }
@@ -61,7 +61,7 @@ bool OccupancySession::isMasterConfigured() const
 void OccupancySession::setDevices(const occupationMasterRecord &devices)
 {
     record = devices;
-    FrameDispatcher &dispatcher = FrameDispatcher::instance();
+    FrameDispatcher &dispatcher = frameDispatcher();
     dispatcher.remove(this);
     dispatcher.add(this, record.occupation_subnet_id, record.occupation_device_id);
     dispatcher.add(this, record.master_subnet_id, record.master_device_id);

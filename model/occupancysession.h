@@ -22,8 +22,8 @@ class OccupancySession : public DeviceSession
     Q_OBJECT
 
 public:
-    // Nothing is sent until restartRefresh or switchMaster.
-    explicit OccupancySession(QObject *parent = nullptr);
+    // Nothing is sent until restartRefresh or switchMaster; dispatcher hands the session its parts' replies.
+    explicit OccupancySession(FrameDispatcher &dispatcher, QObject *parent = nullptr);
     ~OccupancySession() override;
 
     // Takes a copy of the room's sensor and switch and listens to their addresses.

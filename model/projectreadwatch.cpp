@@ -4,19 +4,10 @@
 #include "core/globals.h"
 #include "core/queryhelpers.h"
 
-#include <QCoreApplication>
-
 ProjectReadWatch::ProjectReadWatch(QObject *parent) : QObject(parent)
 {
     timer.setInterval(defaultProbeMs);
     connect(&timer, &QTimer::timeout, this, &ProjectReadWatch::probe);
-}
-
-ProjectReadWatch &ProjectReadWatch::station()
-{
-    // Owned by the application object, so it goes before the connection it reads through.
-    static ProjectReadWatch *watch = new ProjectReadWatch(QCoreApplication::instance());
-    return *watch;
 }
 
 void ProjectReadWatch::setProbeInterval(int milliseconds)

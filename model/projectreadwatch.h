@@ -3,7 +3,8 @@
 // file for a while (a backup, a database browser): a page whose read failed keeps what it showed and reports the
 // failure here; from then on the watch tries a cheap read of the project at its probe interval (it never writes),
 // and once one succeeds it says so, once, and stops until the next failure. Each subscriber then reads again
-// without staff having to leave the page.
+// without staff having to leave the page. The station makes one and hands it to the message model and the pages
+// that read the project, so that there is one probe however many of them failed to read.
 
 #include <QObject>
 #include <QTimer>
@@ -16,9 +17,6 @@ public:
     static constexpr int defaultProbeMs = 1000;
 
     explicit ProjectReadWatch(QObject *parent = nullptr);
-
-    // The watch the station's pages share: one probe however many of them failed to read.
-    static ProjectReadWatch &station();
 
     // How often the project is tried while a read is owed; tests shorten it. Takes effect at the next probe.
     void setProbeInterval(int milliseconds);

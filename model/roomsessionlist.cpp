@@ -14,8 +14,8 @@ struct RoomSessionListening
     std::function<bool()> rule;
 };
 
-RoomSessionList::RoomSessionList(int mode, QObject *parent)
-    : QObject(parent), m_mode(mode), listening(std::make_shared<RoomSessionListening>()),
+RoomSessionList::RoomSessionList(int mode, FrameDispatcher &dispatcher, QObject *parent)
+    : QObject(parent), m_mode(mode), m_dispatcher(dispatcher), listening(std::make_shared<RoomSessionListening>()),
       turns(std::make_shared<RefreshTurns>())
 {
     staggerTimer.setSingleShot(true);
@@ -92,7 +92,7 @@ int RoomSessionList::read(int wanted, int atLeast, int milliseconds, const QElap
         if (read.isEmpty())
             break;
         for (const RoomDeviceRecords &records : read) {
-            auto held = std::make_unique<RoomSessions>(records, m_mode);
+            auto held = std::make_unique<RoomSessions>(records, m_mode, m_dispatcher);
             held->setListeningRule(sessionRule());
             held->takeTurnIn(turns, readCount());
             rooms.push_back(std::move(held));

@@ -27,6 +27,7 @@
 #include <memory>
 #include <vector>
 
+class FrameDispatcher;
 class RoomSessions;
 struct RefreshTurns;
 struct RoomSessionListening;
@@ -44,8 +45,8 @@ public:
     // A refresh pass starts its rooms this far apart.
     static constexpr int passStepMilliseconds = 100;
 
-    // The rooms' sessions of the card mode (RoomItemMode).
-    explicit RoomSessionList(int mode, QObject *parent = nullptr);
+    // The rooms' sessions of the card mode (RoomItemMode), which hear their devices through dispatcher.
+    RoomSessionList(int mode, FrameDispatcher &dispatcher, QObject *parent = nullptr);
     ~RoomSessionList() override;
 
     int mode() const { return m_mode; }
@@ -111,6 +112,7 @@ private:
     void dropAll();
 
     const int m_mode;
+    FrameDispatcher &m_dispatcher;
     QVector<int> m_roomIds;
     std::vector<std::unique_ptr<RoomSessions>> rooms;
     std::vector<std::unique_ptr<RoomSessions>> dropped;

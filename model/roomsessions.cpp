@@ -7,13 +7,14 @@
 #include "model/lightsession.h"
 #include "model/occupancysession.h"
 
-RoomSessions::RoomSessions(int roomId, int mode, QObject *parent)
-    : RoomSessions(loadRoomDeviceRecords(roomId, mode), mode, parent)
+RoomSessions::RoomSessions(int roomId, int mode, FrameDispatcher &dispatcher, QObject *parent)
+    : RoomSessions(loadRoomDeviceRecords(roomId, mode), mode, dispatcher, parent)
 {
 }
 
-RoomSessions::RoomSessions(const RoomDeviceRecords &records, int mode, QObject *parent)
-    : QObject(parent), m_roomId(records.roomId), m_mode(mode), m_occupancy(std::make_unique<OccupancySession>())
+RoomSessions::RoomSessions(const RoomDeviceRecords &records, int mode, FrameDispatcher &dispatcher, QObject *parent)
+    : QObject(parent), m_roomId(records.roomId), m_mode(mode),
+      m_occupancy(std::make_unique<OccupancySession>(dispatcher))
 {
     m_occupancy->setDevices(records.occupancy);
     // Nothing shows a session when it is made here (a card made later draws it at once): its first showing is not
@@ -22,15 +23,15 @@ RoomSessions::RoomSessions(const RoomDeviceRecords &records, int mode, QObject *
     switch (mode) {
     case RoomItemLights:
         for (const lightRecord &record : records.lights)
-            m_sessions.push_back(std::make_unique<LightSession>(record, false, nullptr, notDue));
+            m_sessions.push_back(std::make_unique<LightSession>(record, false, dispatcher, nullptr, notDue));
         break;
     case RoomItemAirConditioners:
         for (const airConditionerRecord &record : records.climate)
-            m_sessions.push_back(std::make_unique<AirConditionerSession>(record, false, nullptr, notDue));
+            m_sessions.push_back(std::make_unique<AirConditionerSession>(record, false, dispatcher, nullptr, notDue));
         break;
     case RoomItemFloorHeatings:
         for (const airConditionerRecord &record : records.climate)
-            m_sessions.push_back(std::make_unique<FloorHeatingSession>(record, false, nullptr, notDue));
+            m_sessions.push_back(std::make_unique<FloorHeatingSession>(record, false, dispatcher, nullptr, notDue));
         break;
     default:
         break;

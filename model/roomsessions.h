@@ -23,6 +23,7 @@
 #include <vector>
 
 class DeviceSession;
+class FrameDispatcher;
 class OccupancySession;
 struct RoomDeviceRecords;
 
@@ -42,10 +43,11 @@ class RoomSessions : public QObject
     Q_OBJECT
 
 public:
-    // Reads the room's devices of the card mode (RoomItemMode) and its occupancy and master switch.
-    RoomSessions(int roomId, int mode, QObject *parent = nullptr);
+    // Reads the room's devices of the card mode (RoomItemMode) and its occupancy and master switch; their sessions
+    // hear their devices through dispatcher.
+    RoomSessions(int roomId, int mode, FrameDispatcher &dispatcher, QObject *parent = nullptr);
     // The same from records read already (a page reads many rooms at once).
-    RoomSessions(const RoomDeviceRecords &records, int mode, QObject *parent = nullptr);
+    RoomSessions(const RoomDeviceRecords &records, int mode, FrameDispatcher &dispatcher, QObject *parent = nullptr);
     ~RoomSessions() override;
 
     int roomId() const { return m_roomId; }

@@ -21,8 +21,8 @@ void readLimits(const char *text, int limits[3])
 
 } // namespace
 
-ACItem::ACItem(airConditionerRecord acInfo, bool listenAlways, QWidget *parent)
-    : ACItem(*new AirConditionerSession(acInfo, listenAlways), Ownership::Owned, true, parent)
+ACItem::ACItem(airConditionerRecord acInfo, bool listenAlways, FrameDispatcher &dispatcher, QWidget *parent)
+    : ACItem(*new AirConditionerSession(acInfo, listenAlways, dispatcher), Ownership::Owned, true, parent)
 {
 }
 

@@ -15,8 +15,8 @@ class ACItem : public ClimatePanel
     Q_OBJECT
 
 public:
-    // alwaysListen: the panel hears its device also while hidden.
-    ACItem(airConditionerRecord acInfo, bool alwaysListen, QWidget *parent);
+    // alwaysListen: the panel hears its device also while hidden; dispatcher hands its session the replies.
+    ACItem(airConditionerRecord acInfo, bool alwaysListen, FrameDispatcher &dispatcher, QWidget *parent);
     // A panel over a session that its maker keeps and that outlives the panel (the 3D room view's, a device page's),
     // drawn as it stands at once. obeysAllSwitch false: the maker switches its sessions on the hub's "all on" and
     // "all off" itself, and the panel leaves them alone.

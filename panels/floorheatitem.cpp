@@ -20,8 +20,9 @@ int readLimit(const char *text)
 
 } // namespace
 
-FloorHeatItem::FloorHeatItem(airConditionerRecord floorHeatInfo, bool listenAlways, QWidget *parent)
-    : FloorHeatItem(*new FloorHeatingSession(floorHeatInfo, listenAlways), Ownership::Owned, true, parent)
+FloorHeatItem::FloorHeatItem(airConditionerRecord floorHeatInfo, bool listenAlways, FrameDispatcher &dispatcher,
+                             QWidget *parent)
+    : FloorHeatItem(*new FloorHeatingSession(floorHeatInfo, listenAlways, dispatcher), Ownership::Owned, true, parent)
 {
 }
 

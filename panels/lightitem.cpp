@@ -22,8 +22,8 @@ const char temperatureMoves = 0;
 
 } // namespace
 
-LightItem::LightItem(lightRecord lightInfo, bool listenAlways, QWidget *parent)
-    : LightItem(*new LightSession(lightInfo, listenAlways), Ownership::Owned, true, parent)
+LightItem::LightItem(lightRecord lightInfo, bool listenAlways, FrameDispatcher &dispatcher, QWidget *parent)
+    : LightItem(*new LightSession(lightInfo, listenAlways, dispatcher), Ownership::Owned, true, parent)
 {
 }
 

@@ -18,8 +18,8 @@ class LightItem : public DevicePanel
     Q_OBJECT
 
 public:
-    // alwaysListen: the panel hears its device also while hidden.
-    LightItem(lightRecord record, bool alwaysListen, QWidget *parent);
+    // alwaysListen: the panel hears its device also while hidden; dispatcher hands its session the replies.
+    LightItem(lightRecord record, bool alwaysListen, FrameDispatcher &dispatcher, QWidget *parent);
     // A panel over a session that its maker keeps and that outlives the panel (the 3D room view's, a device page's),
     // drawn as it stands at once. obeysAllSwitch false: the maker switches its sessions on the hub's "all on" and
     // "all off" itself, and the panel leaves them alone.

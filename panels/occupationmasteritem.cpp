@@ -6,8 +6,8 @@
 #include <QGridLayout>
 #include <QPixmap>
 
-OccupationMasterItem::OccupationMasterItem(int iconWidth, int iconHeight, QWidget *parent)
-    : OccupationMasterItem(new OccupancySession, true, iconWidth, iconHeight, parent)
+OccupationMasterItem::OccupationMasterItem(int iconWidth, int iconHeight, FrameDispatcher &dispatcher, QWidget *parent)
+    : OccupationMasterItem(new OccupancySession(dispatcher), true, iconWidth, iconHeight, parent)
 {
     parts.setListeningRule([this] { return isVisible(); });
 }

@@ -20,8 +20,9 @@ class OccupationMasterItem : public QWidget
     Q_OBJECT
 
 public:
-    // The pictures are shown at iconWidth x iconHeight. Nothing is sent until restartRefresh or a press.
-    OccupationMasterItem(int iconWidth, int iconHeight, QWidget *parent);
+    // The pictures are shown at iconWidth x iconHeight. Nothing is sent until restartRefresh or a press; dispatcher
+    // hands the strip's session the parts' replies.
+    OccupationMasterItem(int iconWidth, int iconHeight, FrameDispatcher &dispatcher, QWidget *parent);
     // A strip over a session that its maker keeps, which outlives the strip and decides when it listens (a device
     // page's): shows the session's configured parts as they stand at once.
     OccupationMasterItem(OccupancySession &session, int iconWidth, int iconHeight, QWidget *parent);

@@ -24,7 +24,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
-RoomItem::RoomItem(int roomId, int mode, QWidget *parent) : RoomItem(new RoomSessions(roomId, mode), true, parent)
+RoomItem::RoomItem(int roomId, int mode, FrameDispatcher &dispatcher, QWidget *parent)
+    : RoomItem(new RoomSessions(roomId, mode, dispatcher), true, parent)
 {
     m_sessions.setListeningRule([this] { return isVisible(); });
     makePanels(true);

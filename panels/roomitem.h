@@ -13,6 +13,7 @@
 #include <memory>
 
 class DevicePanel;
+class FrameDispatcher;
 class OccupationMasterItem;
 class QGridLayout;
 class QtMaterialGroupBox;
@@ -24,9 +25,9 @@ class RoomItem : public QWidget
     Q_OBJECT
 
 public:
-    // A card with sessions of its own, read from the database now; its panels hear their devices while it is shown
-    // and obey the hub's "all on" and "all off" while shown.
-    RoomItem(int roomId, int mode, QWidget *parent);
+    // A card with sessions of its own, read from the database now; its panels hear their devices (through
+    // dispatcher) while it is shown and obey the hub's "all on" and "all off" while shown.
+    RoomItem(int roomId, int mode, FrameDispatcher &dispatcher, QWidget *parent);
     // A card over the sessions its maker keeps, which outlive the card and decide when they listen; the maker also
     // switches them on "all on" and "all off". The card shows them as they stand at once.
     RoomItem(RoomSessions &sessions, QWidget *parent);

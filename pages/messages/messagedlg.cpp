@@ -21,7 +21,7 @@ MessageDlg::ExecHook &execHook()
 
 } // namespace
 
-MessageDlg::MessageDlg(QWidget *parent) : MyDialog(parent)
+MessageDlg::MessageDlg(ProjectReadWatch &readWatch, QWidget *parent) : MyDialog(parent), watch(readWatch)
 {
     std::memset(&record, 0, sizeof record);
     messageForm = new MessageForm("MessageDlg", 96, this);
@@ -78,14 +78,13 @@ void MessageDlg::showRecord()
 
 void MessageDlg::waitForProject()
 {
-    connect(&ProjectReadWatch::station(), &ProjectReadWatch::readable, this, &MessageDlg::readNamesAgain,
-            Qt::UniqueConnection);
-    ProjectReadWatch::station().readFailed();
+    connect(&watch, &ProjectReadWatch::readable, this, &MessageDlg::readNamesAgain, Qt::UniqueConnection);
+    watch.readFailed();
 }
 
 void MessageDlg::readNamesAgain()
 {
-    disconnect(&ProjectReadWatch::station(), &ProjectReadWatch::readable, this, &MessageDlg::readNamesAgain);
+    disconnect(&watch, &ProjectReadWatch::readable, this, &MessageDlg::readNamesAgain);
     bool failed = false;
     const GuestMessageNames names = namesOfRecord(failed);
     if (failed) {

@@ -9,13 +9,15 @@
 #include <functional>
 
 class MessageForm;
+class ProjectReadWatch;
 
 class MessageDlg : public MyDialog
 {
     Q_OBJECT
 
 public:
-    explicit MessageDlg(QWidget *parent);
+    // readWatch: the station's watch of the project's reads, which says when names that could not be read can be.
+    MessageDlg(ProjectReadWatch &readWatch, QWidget *parent);
     ~MessageDlg() override;
 
     // Set by the opener before showRecord; after an accepted run it holds what was written.
@@ -52,6 +54,7 @@ private:
     // not open, whose names the open project does not have.
     GuestMessageNames namesOfRecord(bool &failed) const;
 
+    ProjectReadWatch &watch;
     MessageForm *messageForm = nullptr;
     GuestMessageNames knownNames;
     bool namesKnown = false;

@@ -23,14 +23,15 @@ const QColor unknownColor(200, 200, 200);
 
 } // namespace
 
-MessageItem::MessageItem(messageRecord initial, QWidget *parent) : LogRow(parent)
+MessageItem::MessageItem(messageRecord initial, ProjectReadWatch &readWatch, QWidget *parent)
+    : LogRow(parent), watch(readWatch)
 {
     setMessageInfo(initial);
     connect(&gBroadcastSocket, &BroadcastSocket::signalsUpdateMessage, this, &MessageItem::slotsUpdateMessage);
 }
 
 MessageItem::MessageItem(const GuestMessageModel *source, quint64 modelKey, QWidget *parent)
-    : LogRow(parent), model(source), key(modelKey)
+    : LogRow(parent), model(source), watch(source->readWatch()), key(modelKey)
 {
     // The strip tells its rows when the model's row changes.
     std::memset(&record, 0, sizeof record);
@@ -75,9 +76,8 @@ void MessageItem::readTexts()
     const QPair<QPair<int, int>, int> entry{{record.message_id, record.panel_id}, record.room_id};
     if (failed) {
         // Another program holds the project: the names last read for the same entry stay until it can be read.
-        connect(&ProjectReadWatch::station(), &ProjectReadWatch::readable, this, &MessageItem::readTextsAgain,
-                Qt::UniqueConnection);
-        ProjectReadWatch::station().readFailed();
+        connect(&watch, &ProjectReadWatch::readable, this, &MessageItem::readTextsAgain, Qt::UniqueConnection);
+        watch.readFailed();
         if (entry == namesFor && hasDefinition) {
             if (read.hasDefinition && read.roomName.isEmpty()) {
                 read.roomName = roomName;
@@ -95,7 +95,7 @@ void MessageItem::readTexts()
 
 void MessageItem::readTextsAgain()
 {
-    disconnect(&ProjectReadWatch::station(), &ProjectReadWatch::readable, this, &MessageItem::readTextsAgain);
+    disconnect(&watch, &ProjectReadWatch::readable, this, &MessageItem::readTextsAgain);
     if (key != 0)
         return;
     readTexts();
@@ -139,7 +139,7 @@ void MessageItem::slotsPressed()
 {
     if (toggleMark())
         return;
-    MessageDlg dialog(nullptr);
+    MessageDlg dialog(watch, nullptr);
     dialog.record = record;
     dialog.setKnownNames(shownNames());
     dialog.showRecord();

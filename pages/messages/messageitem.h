@@ -13,14 +13,17 @@
 
 #include <QPointer>
 
+class ProjectReadWatch;
+
 class MessageItem : public LogRow
 {
     Q_OBJECT
 
 public:
-    // A row of the message log page.
-    MessageItem(messageRecord record, QWidget *parent);
-    // A row of the message strip: the model's row of key.
+    // A row of the message log page; readWatch is the station's watch of the project's reads, told when the row's
+    // names could not be read.
+    MessageItem(messageRecord record, ProjectReadWatch &readWatch, QWidget *parent);
+    // A row of the message strip: the model's row of key. It reads through the model's read watch.
     MessageItem(const GuestMessageModel *model, quint64 key, QWidget *parent);
 
     messageRecord messageInfo() const { return record; }
@@ -54,6 +57,7 @@ private:
     GuestMessageNames shownNames() const;
 
     QPointer<const GuestMessageModel> model;
+    ProjectReadWatch &watch;
     quint64 key = 0;
     bool saved = true;
     // Its panel and message are known; a call shown from its frame alone is neither a service nor an alarm yet.

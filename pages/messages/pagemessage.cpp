@@ -168,8 +168,8 @@ private:
     QVector<Entry> list;
 };
 
-PageMessage::PageMessage(const QString &id, const QString &name, QWidget *parent)
-    : LogListPage(id, name, pageTexts, parent)
+PageMessage::PageMessage(const QString &id, const QString &name, ProjectReadWatch &readWatch, QWidget *parent)
+    : LogListPage(id, name, pageTexts, parent), watch(readWatch)
 {
     setObjectName("PageMessage");
 
@@ -192,7 +192,7 @@ PageMessage::PageMessage(const QString &id, const QString &name, QWidget *parent
 
     for (QtMaterialComboBox *box : {comboBoxType, comboBoxStatus, comboBoxRoom})
         connect(box, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &PageMessage::comboBoxChange);
-    connect(&ProjectReadWatch::station(), &ProjectReadWatch::readable, this, &PageMessage::readAgain);
+    connect(&watch, &ProjectReadWatch::readable, this, &PageMessage::readAgain);
     // A row dealt with elsewhere while it was out of view shows its new state when it comes back.
     connect(&gBroadcastSocket, &BroadcastSocket::signalsUpdateMessage, this,
             [this](messageRecord record) { list.updateRecord(record); });
@@ -209,7 +209,7 @@ bool PageMessage::fillNameFilters()
     const StoreRead<QStringList> statusNames = MessageStore::statusNames();
     namesRead = typeNames.ok() && statusNames.ok();
     if (!namesRead) {
-        ProjectReadWatch::station().readFailed();
+        watch.readFailed();
         // The choices the boxes keep meanwhile are shown whole as well.
         fitToTexts(comboBoxType, textWidths);
         fitToTexts(comboBoxStatus, textWidths);
@@ -248,7 +248,7 @@ bool PageMessage::fillRoomFilter()
     if (!roomsRead) {
         roomsStamp.reset();
         StationHub::toast(tr("Read failed!"));
-        ProjectReadWatch::station().readFailed();
+        watch.readFailed();
         if (comboBoxRoom->count() == 0)
             roomEntries->setEntries({{tr("All Rooms"), allRooms}});
         fitToTexts(comboBoxRoom, textWidths);
@@ -347,7 +347,7 @@ void PageMessage::reload()
         // An empty list would say the log has no such entries. The rows of the same filters stay, as they were
         // read; rows of other filters would answer a question not asked, and give way to "Read failed!".
         StationHub::toast(tr("Read failed!"));
-        ProjectReadWatch::station().readFailed();
+        watch.readFailed();
         if (codes != shownFilter || list.count() == 0) {
             list.clear();
             rowsArea->reset(0);
@@ -371,10 +371,10 @@ MessageItem *PageMessage::makeRow(int index, QWidget *parent)
     if (!record) {
         // Tried again when the project can be read.
         if (list.readFailed())
-            ProjectReadWatch::station().readFailed();
+            watch.readFailed();
         return nullptr;
     }
-    auto *row = new MessageItem(*record, parent);
+    auto *row = new MessageItem(*record, watch, parent);
     row->slotsLogsChecked(list.isMarked(*record));
     row->slotsLogsVisible(frame.inDeleteMode());
     connect(this, &PageMessage::signalsLogsChecked, row, &MessageItem::slotsLogsChecked);

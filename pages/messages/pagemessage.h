@@ -17,6 +17,7 @@
 
 class MessageItem;
 class MessageLogRows;
+class ProjectReadWatch;
 class QtMaterialComboBox;
 
 class PageMessage : public LogListPage
@@ -24,7 +25,8 @@ class PageMessage : public LogListPage
     Q_OBJECT
 
 public:
-    PageMessage(const QString &id, const QString &name, QWidget *parent);
+    // readWatch: the station's watch of the project's reads, told when the log or its names could not be read.
+    PageMessage(const QString &id, const QString &name, ProjectReadWatch &readWatch, QWidget *parent);
 
     // The row widgets there are, top to bottom: those in view and a few around it.
     QList<MessageItem *> rows() const;
@@ -57,6 +59,7 @@ private:
     // The project can be read again after a failed read: the names and the list are read anew.
     void readAgain();
 
+    ProjectReadWatch &watch;
     QtMaterialComboBox *comboBoxType = nullptr;
     QtMaterialComboBox *comboBoxStatus = nullptr;
     QtMaterialComboBox *comboBoxRoom = nullptr;

@@ -52,12 +52,12 @@ void paintOffScreen(QWidget *widget)
 
 } // namespace
 
-void DevicePagePrimer::primeAfterFirstPaint(QWidget *page)
+void DevicePagePrimer::primeAfterFirstPaint(QWidget *page, FrameDispatcher &dispatcher)
 {
     if (started || !page)
         return;
     started = true;
-    new DevicePagePrimer(page);
+    new DevicePagePrimer(page, dispatcher);
 }
 
 bool DevicePagePrimer::primed()
@@ -65,7 +65,8 @@ bool DevicePagePrimer::primed()
     return finished;
 }
 
-DevicePagePrimer::DevicePagePrimer(QWidget *page) : QObject(page)
+DevicePagePrimer::DevicePagePrimer(QWidget *page, FrameDispatcher &frameDispatcher)
+    : QObject(page), dispatcher(frameDispatcher)
 {
     settle.setSingleShot(true);
     settle.setInterval(settleMilliseconds);
@@ -125,7 +126,7 @@ void DevicePagePrimer::step()
         // The page around the cards, in a box styled as the window's page host, at the size of the screen.
         QtMaterialGroupBox host(QString(), nullptr);
         host.setStyleSheet(boxStyle);
-        auto *page = new PageDeviceOperateLighting(QString(), QString(), &host);
+        auto *page = new PageDeviceOperateLighting(QString(), QString(), dispatcher, &host);
         const QScreen *screen = QGuiApplication::primaryScreen();
         page->resize(screen ? screen->availableSize() : QSize(cardWidth(), RoomItem::cardHeight));
         paintOffScreen(page);
@@ -168,7 +169,7 @@ void DevicePagePrimer::makeSampleCard(int mode)
     const QVector<RoomDeviceRecords> records = loadRoomsDeviceRecords({firstRoomId}, mode);
     if (records.isEmpty())
         return;
-    sampleSessions = std::make_unique<RoomSessions>(records.first(), mode);
+    sampleSessions = std::make_unique<RoomSessions>(records.first(), mode, dispatcher);
     // The sample hears nothing and sends nothing: it is never shown and never refreshed.
     sampleSessions->setListeningRule([] { return false; });
     sampleBox = std::make_unique<QtMaterialGroupBox>(QString(), nullptr);

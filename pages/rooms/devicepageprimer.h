@@ -11,6 +11,7 @@
 
 #include <memory>
 
+class FrameDispatcher;
 class QWidget;
 class QtMaterialGroupBox;
 class RoomSessions;
@@ -20,8 +21,9 @@ class DevicePagePrimer : public QObject
     Q_OBJECT
 
 public:
-    // Primes once per run, from a while after page's first paint on; the primer belongs to page.
-    static void primeAfterFirstPaint(QWidget *page);
+    // Primes once per run, from a while after page's first paint on; the primer belongs to page. The samples'
+    // sessions are made for dispatcher, the station's frame dispatcher, which outlives page.
+    static void primeAfterFirstPaint(QWidget *page, FrameDispatcher &dispatcher);
 
     // Whether a primer has done all its steps in this run.
     static bool primed();
@@ -35,7 +37,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    explicit DevicePagePrimer(QWidget *page);
+    DevicePagePrimer(QWidget *page, FrameDispatcher &dispatcher);
     void step();
     void finish();
     // Makes a card of mode over the first room's devices of that kind, in a box styled as the page's.
@@ -43,6 +45,7 @@ private:
     // Paints the sample card off screen and lets it go.
     void paintSampleCard();
 
+    FrameDispatcher &dispatcher;
     QTimer settle;
     int stage = 0;
     int firstRoomId = 0;

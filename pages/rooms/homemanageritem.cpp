@@ -22,7 +22,7 @@ const QColor stripColor(0x3D, 0x53, 0x66);
 constexpr int tileSide = 128;
 } // namespace
 
-HomeManagerItem::HomeManagerItem(QWidget *parent) : QWidget(parent)
+HomeManagerItem::HomeManagerItem(ProjectReadWatch &readWatch, QWidget *parent) : QWidget(parent)
 {
     auto *box = new LazyGrid(LazyGrid::Tiles, RoomCardGrid::cardWidth, RoomCardGrid::cardHeight);
     box->setObjectName("groupBoxRooms");
@@ -34,7 +34,7 @@ HomeManagerItem::HomeManagerItem(QWidget *parent) : QWidget(parent)
     tile3DView = new HomeManager3DViewIconItem(this);
     tileRooms = new HomeManagerRoomsIconItem(this);
     // The strip's tiles take the left 128 pixels of the screen; the cards share the rest.
-    cards = new RoomCardGrid(box, gScreenWidth - tileSide, this);
+    cards = new RoomCardGrid(box, gScreenWidth - tileSide, readWatch, this);
 
     setFixedHeight(300);
     auto *layout = new QGridLayout;

@@ -7,6 +7,7 @@
 
 class HomeManager3DViewIconItem;
 class HomeManagerRoomsIconItem;
+class ProjectReadWatch;
 class QPainter;
 class RoomCardGrid;
 
@@ -15,7 +16,8 @@ class HomeManagerItem : public QWidget
     Q_OBJECT
 
 public:
-    explicit HomeManagerItem(QWidget *parent);
+    // readWatch: the station's watch of the project's reads, which the room cards report a failed read to.
+    HomeManagerItem(ProjectReadWatch &readWatch, QWidget *parent);
 
     // Rebuilds the room cards from the database.
     void loadRooms();

@@ -53,8 +53,9 @@ void storeKeptTimesAfter(int milliseconds)
 
 } // namespace
 
-PageDeviceOperate::PageDeviceOperate(const QString &id, const QString &name, const Kind &deviceKind, QWidget *parent)
-    : MyDialog(id, name, parent), kind(deviceKind), sessions(deviceKind.mode)
+PageDeviceOperate::PageDeviceOperate(const QString &id, const QString &name, const Kind &deviceKind,
+                                     FrameDispatcher &dispatcher, QWidget *parent)
+    : MyDialog(id, name, parent), kind(deviceKind), sessions(deviceKind.mode, dispatcher)
 {
     grid = new LazyGrid(LazyGrid::Rows, RoomItem::panelWidth, RoomItem::cardHeight);
     grid->setObjectName("groupBoxRooms");

@@ -28,6 +28,7 @@
 #include <optional>
 
 class DeviceSession;
+class FrameDispatcher;
 class LazyGrid;
 class OccupancySession;
 class QtMaterialCanvas;
@@ -101,7 +102,9 @@ protected:
         DeviceTable devices;
     };
 
-    PageDeviceOperate(const QString &id, const QString &name, const Kind &kind, QWidget *parent);
+    // dispatcher: the station's frame dispatcher, through which the rooms' sessions hear their devices.
+    PageDeviceOperate(const QString &id, const QString &name, const Kind &kind, FrameDispatcher &dispatcher,
+                      QWidget *parent);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
     // A hidden page neither hears nor switches its rooms, and its refresh ended with the page change: it keeps the

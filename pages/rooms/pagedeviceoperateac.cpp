@@ -5,13 +5,14 @@
 #include "devicelink/stationhub.h"
 #include "panels/roomitem.h"
 
-PageDeviceOperateAC::PageDeviceOperateAC(const QString &id, const QString &name, QWidget *parent)
+PageDeviceOperateAC::PageDeviceOperateAC(const QString &id, const QString &name, FrameDispatcher &dispatcher,
+                                         QWidget *parent)
     : PageDeviceOperate(id, name,
                         {RoomItemAirConditioners, "all_airConditioners",
                          QT_TRANSLATE_NOOP("PageDeviceOperate", "Refresh All ACs Information"), 1,
                          [](int state) { StationHub::switchAllClimate(state); },
                          [] { return ClimateStore::roomsWithRows(ClimateKind::AirConditioners); },
                          DeviceTable::Climate},
-                        parent)
+                        dispatcher, parent)
 {
 }

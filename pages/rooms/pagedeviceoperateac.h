@@ -8,5 +8,5 @@ class PageDeviceOperateAC : public PageDeviceOperate
     Q_OBJECT
 
 public:
-    PageDeviceOperateAC(const QString &id, const QString &name, QWidget *parent);
+    PageDeviceOperateAC(const QString &id, const QString &name, FrameDispatcher &dispatcher, QWidget *parent);
 };

@@ -5,12 +5,13 @@
 #include "devicelink/stationhub.h"
 #include "panels/roomitem.h"
 
-PageDeviceOperateFloorHeat::PageDeviceOperateFloorHeat(const QString &id, const QString &name, QWidget *parent)
+PageDeviceOperateFloorHeat::PageDeviceOperateFloorHeat(const QString &id, const QString &name,
+                                                       FrameDispatcher &dispatcher, QWidget *parent)
     : PageDeviceOperate(id, name,
                         {RoomItemFloorHeatings, "all_floorHeatings",
                          QT_TRANSLATE_NOOP("PageDeviceOperate", "Refresh All FHs Information"), 1,
                          [](int state) { StationHub::switchAllClimate(state); },
                          [] { return ClimateStore::roomsWithRows(ClimateKind::FloorHeatings); }, DeviceTable::Climate},
-                        parent)
+                        dispatcher, parent)
 {
 }

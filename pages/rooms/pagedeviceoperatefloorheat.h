@@ -8,5 +8,5 @@ class PageDeviceOperateFloorHeat : public PageDeviceOperate
     Q_OBJECT
 
 public:
-    PageDeviceOperateFloorHeat(const QString &id, const QString &name, QWidget *parent);
+    PageDeviceOperateFloorHeat(const QString &id, const QString &name, FrameDispatcher &dispatcher, QWidget *parent);
 };

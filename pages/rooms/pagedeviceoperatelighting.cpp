@@ -5,12 +5,13 @@
 #include "devicelink/stationhub.h"
 #include "panels/roomitem.h"
 
-PageDeviceOperateLighting::PageDeviceOperateLighting(const QString &id, const QString &name, QWidget *parent)
+PageDeviceOperateLighting::PageDeviceOperateLighting(const QString &id, const QString &name,
+                                                     FrameDispatcher &dispatcher, QWidget *parent)
     : PageDeviceOperate(id, name,
                         {RoomItemLights, "all_lightings",
                          QT_TRANSLATE_NOOP("PageDeviceOperate", "Refresh All Ligths Information"), 100,
                          [](int state) { StationHub::switchAllLights(state); },
                          [] { return DeviceStore::roomsWithAddressedLights(); }, DeviceTable::Lights},
-                        parent)
+                        dispatcher, parent)
 {
 }

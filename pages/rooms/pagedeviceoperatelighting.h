@@ -8,5 +8,5 @@ class PageDeviceOperateLighting : public PageDeviceOperate
     Q_OBJECT
 
 public:
-    PageDeviceOperateLighting(const QString &id, const QString &name, QWidget *parent);
+    PageDeviceOperateLighting(const QString &id, const QString &name, FrameDispatcher &dispatcher, QWidget *parent);
 };

@@ -8,5 +8,5 @@ class PageDeviceOperateMoods : public PageDeviceOperate
     Q_OBJECT
 
 public:
-    PageDeviceOperateMoods(const QString &id, const QString &name, QWidget *parent);
+    PageDeviceOperateMoods(const QString &id, const QString &name, FrameDispatcher &dispatcher, QWidget *parent);
 };

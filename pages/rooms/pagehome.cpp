@@ -14,9 +14,10 @@
 
 #include <QGridLayout>
 
-PageHome::PageHome(const QString &id, const QString &name, QWidget *parent) : MyDialog(id, name, parent)
+PageHome::PageHome(const QString &id, const QString &name, ProjectReadWatch &readWatch, QWidget *parent)
+    : MyDialog(id, name, parent)
 {
-    homeManager = new HomeManagerItem(this);
+    homeManager = new HomeManagerItem(readWatch, this);
 
     groupBoxItems = new QtMaterialGroupBox(QString(), nullptr);
     groupBoxItems->setObjectName("groupBoxDeviceKinds");

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 class HomeManagerItem;
+class ProjectReadWatch;
 class QGridLayout;
 class QtMaterialGroupBox;
 
@@ -15,7 +16,8 @@ class PageHome : public MyDialog
     Q_OBJECT
 
 public:
-    PageHome(const QString &id, const QString &name, QWidget *parent);
+    // readWatch: the station's watch of the project's reads, which the room cards report a failed read to.
+    PageHome(const QString &id, const QString &name, ProjectReadWatch &readWatch, QWidget *parent);
 
     HomeManagerItem *strip() const { return homeManager; }
     QtMaterialGroupBox *deviceKindBox() const { return groupBoxItems; }

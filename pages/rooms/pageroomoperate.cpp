@@ -30,15 +30,16 @@ struct Kind
 
 } // namespace
 
-PageRoomOperate::PageRoomOperate(const QString &id, const QString &name, QWidget *parent) : MyDialog(id, name, parent)
+PageRoomOperate::PageRoomOperate(const QString &id, const QString &name, FrameDispatcher &dispatcher, QWidget *parent)
+    : MyDialog(id, name, parent)
 {
     tabStrip = new QtMaterialTabs(this);
     tabStrip->setObjectName("tabs");
-    pageLighting = new PageRoomOperateLighting(nullptr);
+    pageLighting = new PageRoomOperateLighting(dispatcher, nullptr);
     pageLighting->setObjectName("pageLighting");
-    pageAC = new PageRoomOperateAC(nullptr);
+    pageAC = new PageRoomOperateAC(dispatcher, nullptr);
     pageAC->setObjectName("pageAC");
-    pageFloorHeat = new PageRoomOperateFloorHeat(nullptr);
+    pageFloorHeat = new PageRoomOperateFloorHeat(dispatcher, nullptr);
     pageFloorHeat->setObjectName("pageFloorHeat");
     pageMoods = new PageRoomOperateMoods(nullptr);
     pageMoods->setObjectName("pageMoods");

@@ -5,6 +5,7 @@
 
 #include "shell/mydialog.h"
 
+class FrameDispatcher;
 class PageRoomOperateAC;
 class PageRoomOperateFloorHeat;
 class PageRoomOperateLighting;
@@ -16,7 +17,8 @@ class PageRoomOperate : public MyDialog
     Q_OBJECT
 
 public:
-    PageRoomOperate(const QString &id, const QString &name, QWidget *parent);
+    // dispatcher: the station's frame dispatcher, through which the tabs' panels hear their devices.
+    PageRoomOperate(const QString &id, const QString &name, FrameDispatcher &dispatcher, QWidget *parent);
 
     int roomId() const { return m_roomId; }
     QtMaterialTabs *tabs() const { return tabStrip; }

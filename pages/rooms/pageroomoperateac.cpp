@@ -5,8 +5,8 @@
 #include "model/devicerecordloaders.h"
 #include "panels/acitem.h"
 
-PageRoomOperateAC::PageRoomOperateAC(QWidget *parent)
-    : PageRoomOperateDevices(tr("Refresh All ACs Information"), parent)
+PageRoomOperateAC::PageRoomOperateAC(FrameDispatcher &dispatcher, QWidget *parent)
+    : PageRoomOperateDevices(tr("Refresh All ACs Information"), dispatcher, parent)
 {
 }
 
@@ -14,7 +14,7 @@ QList<DevicePanel *> PageRoomOperateAC::createPanels(int roomId) const
 {
     QList<DevicePanel *> panels;
     for (const airConditionerRecord &record : loadAirConditionerRecords(roomId))
-        panels << new ACItem(record, false, nullptr);
+        panels << new ACItem(record, false, frameDispatcher(), nullptr);
     return panels;
 }
 

@@ -8,7 +8,7 @@ class PageRoomOperateAC : public PageRoomOperateDevices
     Q_OBJECT
 
 public:
-    explicit PageRoomOperateAC(QWidget *parent);
+    PageRoomOperateAC(FrameDispatcher &dispatcher, QWidget *parent);
 
 protected:
     QList<DevicePanel *> createPanels(int roomId) const override;

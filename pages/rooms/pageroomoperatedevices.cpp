@@ -22,7 +22,9 @@ constexpr int startStagger = 100;   // ms between the first reads of two panels
 constexpr int finishInterval = 100; // ms between two checks for the end of a refresh
 } // namespace
 
-PageRoomOperateDevices::PageRoomOperateDevices(const QString &refreshTip, QWidget *parent) : MyWidget(parent)
+PageRoomOperateDevices::PageRoomOperateDevices(const QString &refreshTip, FrameDispatcher &frameDispatcher,
+                                               QWidget *parent)
+    : MyWidget(parent), m_dispatcher(frameDispatcher)
 {
     refreshingCtrl = new RefreshingCtrl(this);
     refreshingCtrl->setObjectName("refreshingCtrl");
@@ -37,7 +39,7 @@ PageRoomOperateDevices::PageRoomOperateDevices(const QString &refreshTip, QWidge
     labelAll->installEventFilter(this);
     auto *labelAllOn = new QtMaterialLabel(tr("All On"), this);
     labelAllOn->setObjectName("labelAllOn");
-    occupationMaster = new OccupationMasterItem(36, 36, this);
+    occupationMaster = new OccupationMasterItem(36, 36, m_dispatcher, this);
     occupationMaster->setObjectName("occupationMaster");
     labelRefresh = new QtMaterialLabel(this);
     labelRefresh->setObjectName("labelRefresh");

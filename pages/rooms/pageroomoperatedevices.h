@@ -10,6 +10,7 @@
 #include <QTimer>
 
 class DevicePanel;
+class FrameDispatcher;
 class OccupationMasterItem;
 class QtMaterialGroupBox;
 class QtMaterialLabel;
@@ -42,8 +43,9 @@ public slots:
     void labelRefresh_pressed();
 
 protected:
-    // refreshTip: the tooltip of the refresh picture.
-    PageRoomOperateDevices(const QString &refreshTip, QWidget *parent);
+    // refreshTip: the tooltip of the refresh picture; dispatcher: the station's frame dispatcher, through which the
+    // strip's and the panels' sessions hear their devices.
+    PageRoomOperateDevices(const QString &refreshTip, FrameDispatcher &dispatcher, QWidget *parent);
 
     // The room's panels of this tab's kind, in their order, without parent.
     virtual QList<DevicePanel *> createPanels(int roomId) const = 0;
@@ -53,12 +55,15 @@ protected:
     virtual int onState() const = 0;
     virtual void broadcastAll(int state) const = 0;
 
+    FrameDispatcher &frameDispatcher() const { return m_dispatcher; }
+
     // The All switch: a press (any button) on the All picture toggles it and broadcasts; the press goes on.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void showAllState();
 
+    FrameDispatcher &m_dispatcher;
     int m_roomId = 0;
     int m_allState = 0;
     RefreshingCtrl *refreshingCtrl;

@@ -5,8 +5,8 @@
 #include "model/devicerecordloaders.h"
 #include "panels/floorheatitem.h"
 
-PageRoomOperateFloorHeat::PageRoomOperateFloorHeat(QWidget *parent)
-    : PageRoomOperateDevices(tr("Refresh All FHs Information"), parent)
+PageRoomOperateFloorHeat::PageRoomOperateFloorHeat(FrameDispatcher &dispatcher, QWidget *parent)
+    : PageRoomOperateDevices(tr("Refresh All FHs Information"), dispatcher, parent)
 {
 }
 
@@ -14,7 +14,7 @@ QList<DevicePanel *> PageRoomOperateFloorHeat::createPanels(int roomId) const
 {
     QList<DevicePanel *> panels;
     for (const airConditionerRecord &record : loadFloorHeatingRecords(roomId))
-        panels << new FloorHeatItem(record, false, nullptr);
+        panels << new FloorHeatItem(record, false, frameDispatcher(), nullptr);
     return panels;
 }
 

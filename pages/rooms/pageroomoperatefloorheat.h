@@ -8,7 +8,7 @@ class PageRoomOperateFloorHeat : public PageRoomOperateDevices
     Q_OBJECT
 
 public:
-    explicit PageRoomOperateFloorHeat(QWidget *parent);
+    PageRoomOperateFloorHeat(FrameDispatcher &dispatcher, QWidget *parent);
 
 protected:
     QList<DevicePanel *> createPanels(int roomId) const override;

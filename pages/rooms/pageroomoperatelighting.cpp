@@ -5,8 +5,8 @@
 #include "model/devicerecordloaders.h"
 #include "panels/lightitem.h"
 
-PageRoomOperateLighting::PageRoomOperateLighting(QWidget *parent)
-    : PageRoomOperateDevices(tr("Refresh All Ligths Information"), parent)
+PageRoomOperateLighting::PageRoomOperateLighting(FrameDispatcher &dispatcher, QWidget *parent)
+    : PageRoomOperateDevices(tr("Refresh All Ligths Information"), dispatcher, parent)
 {
 }
 
@@ -14,7 +14,7 @@ QList<DevicePanel *> PageRoomOperateLighting::createPanels(int roomId) const
 {
     QList<DevicePanel *> panels;
     for (const lightRecord &record : loadLightRecords(roomId))
-        panels << new LightItem(record, false, nullptr);
+        panels << new LightItem(record, false, frameDispatcher(), nullptr);
     return panels;
 }
 

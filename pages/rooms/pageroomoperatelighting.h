@@ -8,7 +8,7 @@ class PageRoomOperateLighting : public PageRoomOperateDevices
     Q_OBJECT
 
 public:
-    explicit PageRoomOperateLighting(QWidget *parent);
+    PageRoomOperateLighting(FrameDispatcher &dispatcher, QWidget *parent);
 
 protected:
     QList<DevicePanel *> createPanels(int roomId) const override;

@@ -8,7 +8,8 @@
 
 #include <QVBoxLayout>
 
-PageRooms::PageRooms(const QString &id, const QString &name, QWidget *parent) : MyDialog(id, name, parent)
+PageRooms::PageRooms(const QString &id, const QString &name, ProjectReadWatch &readWatch, QWidget *parent)
+    : MyDialog(id, name, parent)
 {
     auto *box = new LazyGrid(LazyGrid::Tiles, RoomCardGrid::cardWidth, RoomCardGrid::cardHeight);
     box->setObjectName("groupBoxRooms");
@@ -20,7 +21,7 @@ PageRooms::PageRooms(const QString &id, const QString &name, QWidget *parent) : 
     layout->addWidget(canvas);
     setLayout(layout);
 
-    cards = new RoomCardGrid(box, gScreenWidth, this);
+    cards = new RoomCardGrid(box, gScreenWidth, readWatch, this);
     StationHub::onPageEnter(this, [this](const QString &, const QString &) { slotsPageEnter(); });
 }
 

@@ -4,6 +4,7 @@
 
 #include "shell/mydialog.h"
 
+class ProjectReadWatch;
 class RoomCardGrid;
 
 class PageRooms : public MyDialog
@@ -11,7 +12,8 @@ class PageRooms : public MyDialog
     Q_OBJECT
 
 public:
-    PageRooms(const QString &id, const QString &name, QWidget *parent);
+    // readWatch: the station's watch of the project's reads, which the cards report a failed read to.
+    PageRooms(const QString &id, const QString &name, ProjectReadWatch &readWatch, QWidget *parent);
 
     void loadRooms();
     RoomCardGrid *roomCards() const { return cards; }

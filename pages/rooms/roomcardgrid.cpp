@@ -14,11 +14,11 @@
 #include <QDebug>
 #include <QLabel>
 
-RoomCardGrid::RoomCardGrid(LazyGrid *cardBox, int availableWidth, QObject *parent)
-    : QObject(parent), box(cardBox), width(availableWidth)
+RoomCardGrid::RoomCardGrid(LazyGrid *cardBox, int availableWidth, ProjectReadWatch &readWatch, QObject *parent)
+    : QObject(parent), box(cardBox), width(availableWidth), watch(readWatch)
 {
     box->setMaker([this](int index, QWidget *cardParent) { return makeCard(index, cardParent); });
-    connect(&ProjectReadWatch::station(), &ProjectReadWatch::readable, this, &RoomCardGrid::readAgain);
+    connect(&watch, &ProjectReadWatch::readable, this, &RoomCardGrid::readAgain);
 }
 
 TileGrid *RoomCardGrid::grid() const
@@ -40,7 +40,7 @@ void RoomCardGrid::load()
         // they are another project's.
         StationHub::toast(tr("Read failed!"));
         loadOwed = true;
-        ProjectReadWatch::station().readFailed();
+        watch.readFailed();
         if (readFrom != gDatabase.databaseName() && !roomIds.isEmpty()) {
             roomIds.clear();
             box->reset(0, width);
@@ -94,7 +94,7 @@ QWidget *RoomCardGrid::makeCard(int index, QWidget *parent)
         // Left unmade, to be made once the project can be read.
         qWarning() << "The card of room" << roomIds.at(index) << "could not be read:" << read.error();
         cardsOwed = true;
-        ProjectReadWatch::station().readFailed();
+        watch.readFailed();
         return nullptr;
     }
     // A room deleted since the rooms were listed keeps its cell empty until the next rebuild.

@@ -22,6 +22,7 @@
 class GuestMessageModel;
 class LazyGrid;
 class ManagerItem;
+class ProjectReadWatch;
 class QLabel;
 class TileGrid;
 
@@ -34,8 +35,9 @@ public:
     static constexpr int cardHeight = 160;
 
     // Cards are laid out in box for the given available width (the columns follow the shell's tile grid rule).
-    // box is the widget of a scrolling canvas, a grid of tiles of the cards' size.
-    RoomCardGrid(LazyGrid *box, int availableWidth, QObject *parent);
+    // box is the widget of a scrolling canvas, a grid of tiles of the cards' size. readWatch is the station's watch
+    // of the project's reads, told when the rooms could not be read; it outlives the grid.
+    RoomCardGrid(LazyGrid *box, int availableWidth, ProjectReadWatch &readWatch, QObject *parent);
 
     // The model whose pending messages of the day the cards show; none shows none. Given before the first load.
     void setMessageModel(GuestMessageModel *model);
@@ -70,6 +72,7 @@ private:
 
     LazyGrid *box;
     int width;
+    ProjectReadWatch &watch;
     // The rooms in grid order, by id: a hotel has thousands, and a room's name and picture are read only for its
     // card.
     QVector<int> roomIds;

@@ -2,7 +2,8 @@
 
 #include "model/devicerecordloaders.h"
 
-AC3DViewItem::AC3DViewItem(QWidget *parent) : Climate3DViewItemOf(loadAirConditionerRecords, false, parent)
+AC3DViewItem::AC3DViewItem(FrameDispatcher &dispatcher, QWidget *parent)
+    : Climate3DViewItemOf(loadAirConditionerRecords, false, dispatcher, parent)
 {
     if (objectName().isEmpty())
         setObjectName("AC3DViewItem");

@@ -11,5 +11,5 @@ class AC3DViewItem : public Climate3DViewItemOf<ACItem, AirConditionerSession>
     Q_OBJECT
 
 public:
-    explicit AC3DViewItem(QWidget *parent);
+    AC3DViewItem(FrameDispatcher &dispatcher, QWidget *parent);
 };

@@ -2,7 +2,8 @@
 
 #include "model/devicerecordloaders.h"
 
-FloorHeat3DViewItem::FloorHeat3DViewItem(QWidget *parent) : Climate3DViewItemOf(loadFloorHeatingRecords, true, parent)
+FloorHeat3DViewItem::FloorHeat3DViewItem(FrameDispatcher &dispatcher, QWidget *parent)
+    : Climate3DViewItemOf(loadFloorHeatingRecords, true, dispatcher, parent)
 {
     if (objectName().isEmpty())
         setObjectName("FloorHeat3DViewItem");

@@ -11,5 +11,5 @@ class FloorHeat3DViewItem : public Climate3DViewItemOf<FloorHeatItem, FloorHeati
     Q_OBJECT
 
 public:
-    explicit FloorHeat3DViewItem(QWidget *parent);
+    FloorHeat3DViewItem(FrameDispatcher &dispatcher, QWidget *parent);
 };

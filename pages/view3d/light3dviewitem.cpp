@@ -9,7 +9,7 @@
 #include <QImage>
 #include <QPainter>
 
-Light3DViewItem::Light3DViewItem(QWidget *parent) : MarkerView3DOf(parent)
+Light3DViewItem::Light3DViewItem(FrameDispatcher &dispatcher, QWidget *parent) : MarkerView3DOf(dispatcher, parent)
 {
     if (objectName().isEmpty())
         setObjectName("Light3DViewItem");

@@ -13,7 +13,8 @@ class Light3DViewItem : public MarkerView3DOf<lightRecord, LightItem, LightSessi
     Q_OBJECT
 
 public:
-    explicit Light3DViewItem(QWidget *parent);
+    // dispatcher: the station's frame dispatcher, through which the lights' sessions hear their devices.
+    Light3DViewItem(FrameDispatcher &dispatcher, QWidget *parent);
 
     // Replaces the lights and the picture with the room's; neither refreshes nor changes isRefreshFinished.
     void loadRoom(int roomId);

@@ -39,7 +39,8 @@ int MarkerView3D::checkInterval()
     return checkMs();
 }
 
-MarkerView3D::MarkerView3D(QWidget *parent) : QWidget(parent)
+MarkerView3D::MarkerView3D(FrameDispatcher &frameDispatcher, QWidget *parent)
+    : QWidget(parent), m_dispatcher(frameDispatcher)
 {
     setAutoFillBackground(true);
     QPalette pal = palette();

@@ -15,6 +15,7 @@
 #include <QWidget>
 
 class DevicePanel;
+class FrameDispatcher;
 class QPainter;
 
 class MarkerView3D : public QWidget
@@ -44,7 +45,8 @@ public:
     static const int markerSize = 80;
 
 protected:
-    explicit MarkerView3D(QWidget *parent);
+    // dispatcher: the station's frame dispatcher, through which the view's sessions hear their devices.
+    MarkerView3D(FrameDispatcher &dispatcher, QWidget *parent);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
@@ -79,6 +81,7 @@ protected:
     // The circle every marker stands on: #1f2933 when on, #3d5366 when off.
     static void paintCircle(QPainter &painter, const QPoint &corner, bool on);
 
+    FrameDispatcher &m_dispatcher;
     QString m_iconName;
     QString m_loadError;
     bool refreshFinished = false;
@@ -107,7 +110,7 @@ public:
     QList<Entry> entries() const { return m_entries; }
 
 protected:
-    explicit MarkerView3DOf(QWidget *parent) : MarkerView3D(parent) {}
+    MarkerView3DOf(FrameDispatcher &dispatcher, QWidget *parent) : MarkerView3D(dispatcher, parent) {}
     // The panels go before the sessions they draw, which, made earlier, would otherwise be deleted first.
     ~MarkerView3DOf() override { qDeleteAll(findChildren<Panel *>(QString(), Qt::FindDirectChildrenOnly)); }
 
@@ -153,7 +156,8 @@ protected:
 
     void addEntry(const QPoint &position, const Record &record)
     {
-        m_entries.append({position.x(), position.y(), record, new Session(record, true, this), nullptr});
+        m_entries.append(
+            {position.x(), position.y(), record, new Session(record, true, this->m_dispatcher, this), nullptr});
     }
 
     QList<Entry> m_entries;

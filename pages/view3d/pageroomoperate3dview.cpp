@@ -8,7 +8,8 @@
 
 #include <QGridLayout>
 
-PageRoomOperate3DView::PageRoomOperate3DView(const QString &id, const QString &name, QWidget *parent)
+PageRoomOperate3DView::PageRoomOperate3DView(const QString &id, const QString &name, FrameDispatcher &dispatcher,
+                                             QWidget *parent)
     : MyDialog(id, name, parent)
 {
     tabs = new QtMaterialTabs(nullptr);
@@ -18,7 +19,7 @@ PageRoomOperate3DView::PageRoomOperate3DView(const QString &id, const QString &n
     resize(400, 300);
     setWindowTitle(tr("Dialog"));
     connect(tabs, &QtMaterialTabs::currentChanged, this, &PageRoomOperate3DView::currentChanged);
-    lightingPage = new PageRoomOperate3DViewLighting(nullptr);
+    lightingPage = new PageRoomOperate3DViewLighting(dispatcher, nullptr);
     lightingPage->hide();
 
     auto *grid = new QGridLayout;

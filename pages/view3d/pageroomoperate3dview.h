@@ -4,6 +4,7 @@
 
 #include "shell/mydialog.h"
 
+class FrameDispatcher;
 class PageRoomOperate3DViewLighting;
 class QtMaterialTabs;
 
@@ -12,7 +13,8 @@ class PageRoomOperate3DView : public MyDialog
     Q_OBJECT
 
 public:
-    PageRoomOperate3DView(const QString &id, const QString &name, QWidget *parent);
+    // dispatcher: the station's frame dispatcher, through which the tab's strip and lights hear their devices.
+    PageRoomOperate3DView(const QString &id, const QString &name, FrameDispatcher &dispatcher, QWidget *parent);
 
     int roomId() const { return m_roomId; }
     PageRoomOperate3DViewLighting *lightingTab() const { return lightingPage; }

@@ -10,11 +10,12 @@
 #include <QGridLayout>
 #include <QPixmap>
 
-PageRoomOperate3DViewLighting::PageRoomOperate3DViewLighting(QWidget *parent) : MyWidget(parent)
+PageRoomOperate3DViewLighting::PageRoomOperate3DViewLighting(FrameDispatcher &dispatcher, QWidget *parent)
+    : MyWidget(parent)
 {
     if (objectName().isEmpty())
         setObjectName("PageRoomOperate3DViewLighting");
-    occupationMasterItem = new OccupationMasterItem(36, 36, nullptr);
+    occupationMasterItem = new OccupationMasterItem(36, 36, dispatcher, nullptr);
     refreshingCtrl = new RefreshingCtrl(nullptr);
     refreshingCtrl->hide();
     labelRefresh = new QtMaterialLabel(QString(), nullptr);
@@ -24,7 +25,7 @@ PageRoomOperate3DViewLighting::PageRoomOperate3DViewLighting(QWidget *parent) : 
     labelRefresh->setPixmap(picturePixmap(tr(":/myImages/png/shuaxin.png")));
     labelRefresh->setToolTip(tr("Refresh All Ligths Information"));
     connect(labelRefresh, &QtMaterialLabel::signalsPressed, this, &PageRoomOperate3DViewLighting::labelRefresh_pressed);
-    m_lightView = new Light3DViewItem(nullptr);
+    m_lightView = new Light3DViewItem(dispatcher, nullptr);
 
     auto *strip = new QGridLayout;
     strip->setSizeConstraint(QLayout::SetNoConstraint);

@@ -6,6 +6,7 @@
 
 #include <QTimer>
 
+class FrameDispatcher;
 class Light3DViewItem;
 class OccupationMasterItem;
 class QtMaterialLabel;
@@ -16,7 +17,8 @@ class PageRoomOperate3DViewLighting : public MyWidget
     Q_OBJECT
 
 public:
-    explicit PageRoomOperate3DViewLighting(QWidget *parent);
+    // dispatcher: the station's frame dispatcher, through which the strip and the lights hear their devices.
+    PageRoomOperate3DViewLighting(FrameDispatcher &dispatcher, QWidget *parent);
 
     // Loads the occupancy and master rows and the light markers of the room; starts nothing.
     void loadRoom(int roomId);

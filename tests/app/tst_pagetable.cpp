@@ -3,6 +3,7 @@
 #include "app/pagetable.h"
 #include "shell/mydialog.h"
 #include "shell/pagefactory.h"
+#include "tests/support/framedispatcher.h"
 #include "tests/support/messagemodel.h"
 
 #include "core/globals.h"
@@ -31,7 +32,7 @@ void TestPageTable::initTestCase()
     testenv::useFreshHome(home);
     gAppDirPath = home.path();
     QDir(home.path()).mkpath("database");
-    registerStationPages(&testmessages::model());
+    registerStationPages(&testmessages::model(), testmessages::readWatch(), testframes::dispatcher());
 }
 
 void TestPageTable::everyPageIdHasItsPage_data()

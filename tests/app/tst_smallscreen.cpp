@@ -16,6 +16,7 @@
 #include "shell/mainwindow.h"
 #include "shell/mydialog.h"
 #include "shell/pageids.h"
+#include "tests/support/framedispatcher.h"
 #include "tests/support/messagemodel.h"
 #include "tests/support/otherprogram.h"
 #include "tests/support/privatenetwork.h"
@@ -118,7 +119,7 @@ void TestSmallScreen::initTestCase()
     initStationResources();
     stationfixture::prepareProject(home.path(), LocalNetwork);
     QVERIFY(projectfixture::addPlace("North", "Ground", "101").roomId > 0);
-    registerStationPages(&testmessages::model());
+    registerStationPages(&testmessages::model(), testmessages::readWatch(), testframes::dispatcher());
     gScreenWidth = smallScreen.width();
     window.reset(new MainWindow(nullptr, {}, &testmessages::calls()));
     window->showNormal();
@@ -230,10 +231,10 @@ void TestSmallScreen::messageFiltersBuiltUnderLockShowTheirTexts()
 {
     // The page is built while another program holds the project: its boxes offer only their "all" choices until
     // the names can be read, and show those whole meanwhile, as they show the names read afterwards.
-    ProjectReadWatch::station().setProbeInterval(10);
+    testmessages::readWatch().setProbeInterval(10);
     OtherProgram other(gDatabase.databaseName());
     QVERIFY(other.holdExclusive());
-    PageMessage page("Message", "Message", nullptr);
+    PageMessage page("Message", "Message", testmessages::readWatch(), nullptr);
     page.resize(smallScreen);
     page.show();
     QVERIFY(QTest::qWaitForWindowExposed(&page));

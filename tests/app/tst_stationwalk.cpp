@@ -17,6 +17,7 @@
 #include "shell/settingitem.h"
 #include "shell/unlockdlg.h"
 #include "tests/app/stationpages.h"
+#include "tests/support/framedispatcher.h"
 #include "tests/support/messagemodel.h"
 #include "tests/support/privatenetwork.h"
 #include "tests/support/projectfixture.h"
@@ -69,7 +70,7 @@ void TestStationWalk::initTestCase()
     initStationResources();
     stationfixture::prepareProject(home.path(), LocalNetwork);
     buildProject();
-    registerStationPages(&testmessages::model());
+    registerStationPages(&testmessages::model(), testmessages::readWatch(), testframes::dispatcher());
 
     UnlockDlg::setExecHook([this](UnlockDlg &) {
         ++unlockRuns;

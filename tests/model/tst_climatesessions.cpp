@@ -8,6 +8,7 @@
 #include "core/projectlist.h"
 #include "model/climatesession.h"
 #include "tests/panels/panelbus.h"
+#include "tests/support/framedispatcher.h"
 #include "tests/support/privatenetwork.h"
 #include "tests/support/projectfixture.h"
 #include "tests/support/testenv.h"
@@ -217,7 +218,8 @@ void TestClimateSessions::twoWayReadChain()
     QFETCH(QStringList, frames);
     SimulatedDevice *d = device(1, 30);
     actAsAcController(*d);
-    auto *session = new AirConditionerSession(climate(0, AirConditionerTwoWay, 30, channel), true);
+    auto *session =
+        new AirConditionerSession(climate(0, AirConditionerTwoWay, 30, channel), true, testframes::dispatcher());
     sessions << session;
     session->cancelFirstShowing();
     QSignalSpy changed(session, &DeviceSession::stateChanged);
@@ -278,7 +280,8 @@ void TestClimateSessions::twoWayControls()
     SimulatedDevice *d = device(1, 30);
     actAsAcController(*d);
     d->silentOpcodes << 0xE0EE;
-    auto *session = new AirConditionerSession(climate(0, AirConditionerTwoWay, 30, channel), true);
+    auto *session =
+        new AirConditionerSession(climate(0, AirConditionerTwoWay, 30, channel), true, testframes::dispatcher());
     sessions << session;
     session->cancelFirstShowing();
     QSignalSpy changed(session, &DeviceSession::stateChanged);
@@ -312,7 +315,7 @@ void TestClimateSessions::twoWaySetPointIsDeferred()
 {
     SimulatedDevice *d = device(1, 30);
     actAsAcController(*d);
-    auto *session = new AirConditionerSession(climate(0, AirConditionerTwoWay, 30, 1), true);
+    auto *session = new AirConditionerSession(climate(0, AirConditionerTwoWay, 30, 1), true, testframes::dispatcher());
     sessions << session;
     for (int value : {20, 21})
         session->changeSetPoint(value);
@@ -354,7 +357,7 @@ void TestClimateSessions::infraredReadAndKeys()
     airConditionerRecord record = climate(0, AirConditionerInfrared, 32, 2, 0);
     record.mode = ModeHeat;
     record.speed = FanSpeedLow;
-    auto *session = new AirConditionerSession(record, true);
+    auto *session = new AirConditionerSession(record, true, testframes::dispatcher());
     sessions << session;
     QStringList pauses;
     AirConditionerSession::setKeyGapHook([&pauses](int milliseconds) { pauses << QString::number(milliseconds); });
@@ -401,7 +404,7 @@ void TestClimateSessions::otherTypesSendNothing()
 {
     SimulatedDevice *d = device(1, 34);
     d->answers = false;
-    auto *session = new AirConditionerSession(climate(0, 2, 34, 1), true);
+    auto *session = new AirConditionerSession(climate(0, 2, 34, 1), true, testframes::dispatcher());
     sessions << session;
     QSignalSpy toast(&gBroadcastSocket, &BroadcastSocket::signalsInformation);
     session->startRefreshDelayed(0);
@@ -435,7 +438,8 @@ void TestClimateSessions::floorHeatReadChain()
     SimulatedDevice *d = device(1, 40);
     actAsFloorHeatingController(*d);
     // Channel 2's limits reply carries the channel byte before the marker.
-    auto *session = new FloorHeatingSession(climate(2, AirConditionerTwoWay, 40, channel), true);
+    auto *session =
+        new FloorHeatingSession(climate(2, AirConditionerTwoWay, 40, channel), true, testframes::dispatcher());
     sessions << session;
     session->cancelFirstShowing();
     QSignalSpy changed(session, &DeviceSession::stateChanged);
@@ -473,7 +477,8 @@ void TestClimateSessions::floorHeatControls()
     SimulatedDevice *d = device(1, 40);
     actAsFloorHeatingController(*d);
     d->silentOpcodes << 0xE3D8;
-    auto *session = new FloorHeatingSession(climate(2, AirConditionerTwoWay, 40, channel), true);
+    auto *session =
+        new FloorHeatingSession(climate(2, AirConditionerTwoWay, 40, channel), true, testframes::dispatcher());
     sessions << session;
 
     session->togglePower();
@@ -505,7 +510,7 @@ void TestClimateSessions::floorHeatSetPointThenPower()
 {
     SimulatedDevice *d = device(1, 41);
     d->answers = false;
-    auto *session = new FloorHeatingSession(climate(2, AirConditionerTwoWay, 41, 2), true);
+    auto *session = new FloorHeatingSession(climate(2, AirConditionerTwoWay, 41, 2), true, testframes::dispatcher());
     sessions << session;
     session->changeSetPoint(30);
     session->switchPower(0);
@@ -523,8 +528,8 @@ void TestClimateSessions::floorHeatSetPointThenPower()
 void TestClimateSessions::listening()
 {
     device(1, 30)->answers = false;
-    auto *quiet = new AirConditionerSession(climate(0, AirConditionerTwoWay, 30, 1), false);
-    auto *always = new FloorHeatingSession(climate(2, AirConditionerTwoWay, 30, 1), true);
+    auto *quiet = new AirConditionerSession(climate(0, AirConditionerTwoWay, 30, 1), false, testframes::dispatcher());
+    auto *always = new FloorHeatingSession(climate(2, AirConditionerTwoWay, 30, 1), true, testframes::dispatcher());
     sessions << quiet << always;
     const QByteArray info = panelbus::replyFrom(1, 30, 0xEFFE, "V-9", 0x0333);
 
@@ -545,7 +550,7 @@ void TestClimateSessions::silentDeviceIsLost()
 {
     SimulatedDevice *d = device(1, 42);
     d->answers = false;
-    auto *session = new FloorHeatingSession(climate(2, AirConditionerTwoWay, 42, 1), true);
+    auto *session = new FloorHeatingSession(climate(2, AirConditionerTwoWay, 42, 1), true, testframes::dispatcher());
     sessions << session;
     QSignalSpy toast(&gBroadcastSocket, &BroadcastSocket::signalsInformation);
     session->startRefreshDelayed(0);

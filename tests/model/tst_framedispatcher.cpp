@@ -9,12 +9,15 @@
 
 #include <QtTest>
 #include <functional>
+#include <memory>
 
 namespace {
 
 class Receiver : public FrameReceiver
 {
 public:
+    explicit Receiver(FrameDispatcher &dispatcher) : FrameReceiver(dispatcher) {}
+
     bool listening = true;
     QList<QByteArray> frames;
     QList<quint8> byte30;
@@ -50,7 +53,13 @@ private slots:
     void oneFrameOncePerReceiver();
     void receiverRemovedDuringDispatchHearsNothing();
     void destroyedReceiverIsForgotten();
+    void hearsTheBusAfterThoseConnectedBeforeItsFirstReceiver();
+    void dispatchersKeepTheirReceiversApart();
+    void receiverMayOutliveItsDispatcher();
     void busFrameFields();
+
+private:
+    FrameDispatcher dispatcher;
 };
 
 void TestFrameDispatcher::initTestCase()
@@ -60,10 +69,10 @@ void TestFrameDispatcher::initTestCase()
 
 void TestFrameDispatcher::reachesTheReceiversOfItsSource()
 {
-    Receiver a, b, other;
-    FrameDispatcher::instance().add(&a, 1, 10);
-    FrameDispatcher::instance().add(&b, 1, 10);
-    FrameDispatcher::instance().add(&other, 1, 11);
+    Receiver a(dispatcher), b(dispatcher), other(dispatcher);
+    dispatcher.add(&a, 1, 10);
+    dispatcher.add(&b, 1, 10);
+    dispatcher.add(&other, 1, 11);
     const QByteArray frame = frameFrom(1, 10);
     panelbus::deliver(frame);
     QCOMPARE(a.frames, QList<QByteArray>{frame});
@@ -97,17 +106,17 @@ void TestFrameDispatcher::filtered()
     QFETCH(QByteArray, frame);
     QFETCH(bool, listening);
     QFETCH(bool, delivered);
-    Receiver r;
+    Receiver r(dispatcher);
     r.listening = listening;
-    FrameDispatcher::instance().add(&r, 2, 20);
+    dispatcher.add(&r, 2, 20);
     panelbus::deliver(frame);
     QCOMPARE(r.frames.size(), delivered ? 1 : 0);
 }
 
 void TestFrameDispatcher::readsPastTheLengthSeeZero()
 {
-    Receiver r;
-    FrameDispatcher::instance().add(&r, 3, 30);
+    Receiver r(dispatcher);
+    dispatcher.add(&r, 3, 30);
     // The frame ends before byte 30; the memory after it holds other bytes.
     QByteArray buffer = frameFrom(3, 30, QByteArray("\x01", 1));
     const int length = buffer.size();
@@ -119,11 +128,11 @@ void TestFrameDispatcher::readsPastTheLengthSeeZero()
 
 void TestFrameDispatcher::oneFrameOncePerReceiver()
 {
-    Receiver r;
-    FrameDispatcher::instance().add(&r, 4, 40);
-    FrameDispatcher::instance().add(&r, 4, 40);
-    FrameDispatcher::instance().add(&r, 4, 41);
-    QCOMPARE(FrameDispatcher::instance().receiverCount(4, 40), 1);
+    Receiver r(dispatcher);
+    dispatcher.add(&r, 4, 40);
+    dispatcher.add(&r, 4, 40);
+    dispatcher.add(&r, 4, 41);
+    QCOMPARE(dispatcher.receiverCount(4, 40), 1);
     panelbus::deliver(frameFrom(4, 40));
     panelbus::deliver(frameFrom(4, 41));
     QCOMPARE(r.frames.size(), 2);
@@ -131,10 +140,10 @@ void TestFrameDispatcher::oneFrameOncePerReceiver()
 
 void TestFrameDispatcher::receiverRemovedDuringDispatchHearsNothing()
 {
-    Receiver first, second;
-    FrameDispatcher::instance().add(&first, 5, 50);
-    FrameDispatcher::instance().add(&second, 5, 50);
-    first.onFrame = [&] { FrameDispatcher::instance().remove(&second); };
+    Receiver first(dispatcher), second(dispatcher);
+    dispatcher.add(&first, 5, 50);
+    dispatcher.add(&second, 5, 50);
+    first.onFrame = [&] { dispatcher.remove(&second); };
     panelbus::deliver(frameFrom(5, 50));
     QCOMPARE(first.frames.size(), 1);
     QVERIFY(second.frames.isEmpty());
@@ -143,12 +152,57 @@ void TestFrameDispatcher::receiverRemovedDuringDispatchHearsNothing()
 void TestFrameDispatcher::destroyedReceiverIsForgotten()
 {
     {
-        Receiver r;
-        FrameDispatcher::instance().add(&r, 6, 60);
-        QCOMPARE(FrameDispatcher::instance().receiverCount(6, 60), 1);
+        Receiver r(dispatcher);
+        dispatcher.add(&r, 6, 60);
+        QCOMPARE(dispatcher.receiverCount(6, 60), 1);
     }
-    QCOMPARE(FrameDispatcher::instance().receiverCount(6, 60), 0);
+    QCOMPARE(dispatcher.receiverCount(6, 60), 0);
     panelbus::deliver(frameFrom(6, 60));
+}
+
+void TestFrameDispatcher::hearsTheBusAfterThoseConnectedBeforeItsFirstReceiver()
+{
+    // The station makes its dispatcher before the window, whose own frame handlers must still hear each frame first.
+    FrameDispatcher late;
+    QStringList heard;
+    QObject probe;
+    connect(&gBroadcastSocket, &BroadcastSocket::dataIsComming, &probe, [&heard] { heard << "connected before"; });
+    Receiver r(late);
+    r.onFrame = [&heard] { heard << "receiver"; };
+    late.add(&r, 8, 80);
+    panelbus::deliver(frameFrom(8, 80));
+    QCOMPARE(heard, (QStringList{"connected before", "receiver"}));
+}
+
+void TestFrameDispatcher::dispatchersKeepTheirReceiversApart()
+{
+    FrameDispatcher other;
+    Receiver mine(dispatcher), theirs(other);
+    dispatcher.add(&mine, 9, 90);
+    other.add(&theirs, 9, 90);
+    QCOMPARE(dispatcher.receiverCount(9, 90), 1);
+    QCOMPARE(other.receiverCount(9, 90), 1);
+    const QByteArray frame = frameFrom(9, 90);
+    panelbus::deliver(frame);
+    QCOMPARE(mine.frames, QList<QByteArray>{frame});
+    QCOMPARE(theirs.frames, QList<QByteArray>{frame});
+}
+
+void TestFrameDispatcher::receiverMayOutliveItsDispatcher()
+{
+    Receiver registered(dispatcher);
+    {
+        auto gone = std::make_unique<FrameDispatcher>();
+        auto survivor = std::make_unique<Receiver>(*gone);
+        gone->add(survivor.get(), 10, 100);
+        gone.reset();
+        panelbus::deliver(frameFrom(10, 100));
+        QVERIFY(survivor->frames.isEmpty());
+        // Its end reaches no dispatcher: the one it was made for forgot it when it went.
+    }
+    dispatcher.add(&registered, 10, 100);
+    panelbus::deliver(frameFrom(10, 100));
+    QCOMPARE(registered.frames.size(), 1);
 }
 
 void TestFrameDispatcher::busFrameFields()

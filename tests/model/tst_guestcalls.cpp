@@ -11,6 +11,7 @@
 #include "model/guestcalls.h"
 #include "model/guestmessagemodel.h"
 #include "model/messagedealing.h"
+#include "model/projectreadwatch.h"
 #include "tests/support/guestfixture.h"
 #include "tests/support/otherprogram.h"
 #include "tests/support/testenv.h"
@@ -73,7 +74,8 @@ private:
     QTemporaryDir home;
     qint64 clock = 0;
     qint64 noon = 0;
-    GuestMessageModel model;
+    ProjectReadWatch readWatch;
+    GuestMessageModel model{readWatch};
     std::unique_ptr<GuestCalls> calls;
 };
 

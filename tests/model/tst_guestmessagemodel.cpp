@@ -647,6 +647,7 @@ namespace {
 class WatchedModel : public GuestMessageModel
 {
 public:
+    WatchedModel() : GuestMessageModel(testmessages::readWatch()) {}
     using QObject::receivers;
     int listeners() const
     {

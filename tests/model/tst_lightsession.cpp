@@ -6,6 +6,7 @@
 #include "core/globals.h"
 #include "model/lightsession.h"
 #include "tests/panels/panelbus.h"
+#include "tests/support/framedispatcher.h"
 #include "tests/support/privatenetwork.h"
 #include "tests/support/projectfixture.h"
 #include "tests/support/testenv.h"
@@ -138,7 +139,7 @@ lightRecord TestLightSession::light(int type, const QList<Row> &rows, int usId)
 
 LightSession *TestLightSession::session(const lightRecord &record, bool alwaysListen)
 {
-    auto *s = new LightSession(record, alwaysListen);
+    auto *s = new LightSession(record, alwaysListen, testframes::dispatcher());
     sessions << s;
     return s;
 }

@@ -7,6 +7,7 @@
 #include "model/devicesession.h"
 #include "model/occupancysession.h"
 #include "tests/panels/panelbus.h"
+#include "tests/support/framedispatcher.h"
 #include "tests/support/privatenetwork.h"
 #include "tests/support/projectfixture.h"
 #include "tests/support/testenv.h"
@@ -67,7 +68,7 @@ void TestOccupancySession::init()
     gAppDirPath = home.path();
     openFreshDatabase(QDir(home.path()).filePath("occupancy.db3"));
     roomId = addPlace("North", "Ground", "101").roomId;
-    session.reset(new OccupancySession);
+    session.reset(new OccupancySession(testframes::dispatcher()));
     session->setListening(true);
 }
 

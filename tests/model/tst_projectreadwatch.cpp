@@ -6,6 +6,7 @@
 #include "core/roomname.h"
 #include "model/projectreadwatch.h"
 #include "tests/support/guestfixture.h"
+#include "tests/support/messagemodel.h"
 #include "tests/support/otherprogram.h"
 #include "tests/support/testenv.h"
 
@@ -104,8 +105,8 @@ void TestProjectReadWatch::repeatedFailuresMakeOneProbe()
 void TestProjectReadWatch::aFreeProjectIsToldAtTheFirstProbe()
 {
     // The shared watch of the pages works as any other.
-    ProjectReadWatch &watch = ProjectReadWatch::station();
-    QCOMPARE(&watch, &ProjectReadWatch::station());
+    ProjectReadWatch &watch = testmessages::readWatch();
+    QCOMPARE(&watch, &testmessages::model().readWatch());
     watch.setProbeInterval(5);
     QSignalSpy readable(&watch, &ProjectReadWatch::readable);
     watch.readFailed();

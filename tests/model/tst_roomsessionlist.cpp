@@ -10,6 +10,7 @@
 #include "model/roomsessionlist.h"
 #include "model/roomsessions.h"
 #include "tests/panels/panelbus.h"
+#include "tests/support/framedispatcher.h"
 #include "tests/support/privatenetwork.h"
 #include "tests/support/projectfixture.h"
 #include "tests/support/testenv.h"
@@ -123,7 +124,7 @@ QList<LightSession *> TestRoomSessionList::lightsOf(const RoomSessionList &list,
 void TestRoomSessionList::readsInSlices()
 {
     buildHotel(100, false);
-    RoomSessionList list(RoomItemLights);
+    RoomSessionList list(RoomItemLights, testframes::dispatcher());
     list.setRooms(roomIdsUpTo(100));
     QCOMPARE(list.count(), 100);
     QCOMPARE(list.readCount(), 0);
@@ -153,7 +154,7 @@ void TestRoomSessionList::readsInSlices()
 void TestRoomSessionList::passStartsTheRoomsInTurn()
 {
     buildHotel(5, true);
-    RoomSessionList list(RoomItemLights);
+    RoomSessionList list(RoomItemLights, testframes::dispatcher());
     list.setRooms(roomIdsUpTo(5));
     list.readUpTo(4);
     QSignalSpy started(&list, &RoomSessionList::roomsStarted);
@@ -195,7 +196,7 @@ void TestRoomSessionList::allSwitchReachesEveryLight()
     QFETCH(int, level);
     const int rooms = 12;
     buildHotel(rooms, true);
-    RoomSessionList list(RoomItemLights);
+    RoomSessionList list(RoomItemLights, testframes::dispatcher());
     list.setRooms(roomIdsUpTo(rooms));
     // Rooms read so far; the rest are read for the switch.
     list.readUpTo(5);
@@ -258,7 +259,7 @@ void TestRoomSessionList::allSwitchReachesEveryLight()
 void TestRoomSessionList::silencedSessionsHearNothing()
 {
     buildHotel(3, false);
-    RoomSessionList list(RoomItemLights);
+    RoomSessionList list(RoomItemLights, testframes::dispatcher());
     bool shown = true;
     list.setListeningRule([&shown] { return shown; });
     list.setRooms(roomIdsUpTo(3));
@@ -286,7 +287,7 @@ void TestRoomSessionList::droppedSessionsAreFreedInSlices()
 {
     const int rooms = RoomSessionList::roomsFreedPerTrim + 50;
     buildHotel(rooms, false);
-    RoomSessionList list(RoomItemLights);
+    RoomSessionList list(RoomItemLights, testframes::dispatcher());
     list.setRooms(roomIdsUpTo(rooms));
     list.readUpTo(rooms - 1);
     QList<QPointer<DeviceSession>> held;
@@ -330,7 +331,7 @@ void TestRoomSessionList::droppedSessionsAreFreedInSlices()
 void TestRoomSessionList::parkedRoomsAreLetGo()
 {
     buildHotel(6, false);
-    RoomSessionList list(RoomItemLights);
+    RoomSessionList list(RoomItemLights, testframes::dispatcher());
     list.setRooms(roomIdsUpTo(6));
     list.readUpTo(5);
     QPointer<DeviceSession> kept = list.room(2)->sessions().first();

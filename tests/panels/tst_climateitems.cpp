@@ -14,6 +14,7 @@
 #include "panels/sliderctrl.h"
 #include "resources/stationresources.h"
 #include "tests/panels/panelbus.h"
+#include "tests/support/framedispatcher.h"
 #include "tests/support/privatenetwork.h"
 #include "tests/support/projectfixture.h"
 #include "tests/support/testenv.h"
@@ -220,7 +221,7 @@ Panel *panelOf(const AirConditionerRow &row, const QList<airConditionerRecord> &
     for (const airConditionerRecord &record : records) {
         if (record.air_conditioner_no != row.number)
             continue;
-        auto *item = new Panel(record, false, host);
+        auto *item = new Panel(record, false, testframes::dispatcher(), host);
         if (visible)
             item->show();
         item->updateStatus();

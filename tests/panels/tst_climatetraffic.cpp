@@ -17,6 +17,7 @@
 #include "tests/panels/climatetraffic.h"
 #include "tests/panels/panelbus.h"
 #include "tests/support/busprobe.h"
+#include "tests/support/framedispatcher.h"
 #include "tests/support/privatenetwork.h"
 #include "tests/support/projectfixture.h"
 #include "tests/support/testenv.h"
@@ -132,7 +133,7 @@ template <class Panel> Panel *TestClimateTraffic::panel(const AirConditionerRow 
     for (const airConditionerRecord &record : records) {
         if (record.air_conditioner_no != row.number)
             continue;
-        auto *item = new Panel(record, false, host.data());
+        auto *item = new Panel(record, false, testframes::dispatcher(), host.data());
         item->show();
         item->updateStatus();
         return item;
@@ -460,7 +461,7 @@ void TestClimateTraffic::occupancyAndMaster()
     SimulatedDevice *master = device(1, 51);
     master->replyPayloads[0x0033] = bytes({2, 0, 100});
     master->replyPayloads[0x0031] = bytes({2, 0xF8, 0});
-    auto *strip = new OccupationMasterItem(36, 36, host.data());
+    auto *strip = new OccupationMasterItem(36, 36, testframes::dispatcher(), host.data());
     strip->setDevices(loadOccupationMasterRecord(roomId));
     strip->show();
 
@@ -491,7 +492,7 @@ void TestClimateTraffic::relayOccupancyAndSilentMaster()
     sensor->replyPayloads[0x0033] = bytes({3, 0, 0, 80});
     SimulatedDevice *master = device(1, 53);
     master->answers = false;
-    auto *strip = new OccupationMasterItem(24, 24, host.data());
+    auto *strip = new OccupationMasterItem(24, 24, testframes::dispatcher(), host.data());
     strip->setDevices(loadOccupationMasterRecord(roomId));
     strip->show();
 

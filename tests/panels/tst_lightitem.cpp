@@ -14,6 +14,7 @@
 #include "panels/sliderctrl.h"
 #include "resources/stationresources.h"
 #include "tests/panels/panelbus.h"
+#include "tests/support/framedispatcher.h"
 #include "tests/support/privatenetwork.h"
 #include "tests/support/projectfixture.h"
 #include "tests/support/testenv.h"
@@ -144,7 +145,7 @@ LightItem *TestLightItem::panel(const QList<LightRow> &rows, bool alwaysListen, 
     const QList<lightRecord> records = loadLightRecords(roomId);
     if (records.isEmpty())
         return nullptr;
-    auto *item = new LightItem(records.last(), alwaysListen, host.data());
+    auto *item = new LightItem(records.last(), alwaysListen, testframes::dispatcher(), host.data());
     if (visible)
         item->show();
     // The first repaint, which the panel's own timer runs 100 ms later.
@@ -823,7 +824,7 @@ void TestLightItem::allOnAndOffOnlyWhenVisible()
 {
     SimulatedDevice *d = device(1, 29);
     LightItem *shown = panel({row(LightDimmer, 1, 29, 1, 0)});
-    LightItem *hidden = new LightItem(shown->deviceInfo(), false, nullptr);
+    LightItem *hidden = new LightItem(shown->deviceInfo(), false, testframes::dispatcher(), nullptr);
     QScopedPointer<LightItem> owner(hidden);
     emit gBroadcastSocket.signalsLightStatus(100);
     QTRY_VERIFY(shown->isRefreshFinished());
@@ -839,7 +840,7 @@ void TestLightItem::hiddenPanels()
     SimulatedDevice *d = device(1, 31);
     d->answers = false;
     LightItem *hidden = panel({row(LightDimmer, 1, 31, 1, 0)}, false, false);
-    QScopedPointer<LightItem> listening(new LightItem(hidden->deviceInfo(), true, nullptr));
+    QScopedPointer<LightItem> listening(new LightItem(hidden->deviceInfo(), true, testframes::dispatcher(), nullptr));
     hidden->startRefreshDelayed(0);
     listening->startRefreshDelayed(0);
     const QByteArray info = panelbus::replyFrom(1, 31, 0xEFFE, "V2");
@@ -857,7 +858,8 @@ void TestLightItem::idleListeningPanelStoresButSendsNothing()
     d->answers = false;
     LightRow r = row(LightDimmer, 1, 32, 2, 0);
     QVERIFY(addLight(roomId, r));
-    QScopedPointer<LightItem> idle(new LightItem(loadLightRecords(roomId).first(), true, nullptr));
+    QScopedPointer<LightItem> idle(
+        new LightItem(loadLightRecords(roomId).first(), true, testframes::dispatcher(), nullptr));
     panelbus::deliver(panelbus::replyFrom(1, 32, 0xEFFE, "V3"));
     panelbus::deliver(panelbus::replyFrom(1, 32, 0x0034, QByteArray("\x02\x05\x21", 3)));
     QCOMPARE(QByteArray(idle->deviceInfo().version[0]), QByteArray("V3"));
@@ -874,7 +876,8 @@ void TestLightItem::idleListeningPanelStoresButSendsNothing()
     QVERIFY(addLight(roomId, row(LightRgb, 1, 32, 1, 0, 1)));
     QVERIFY(addLight(roomId, row(LightRgb, 1, 33, 1, 0, 2)));
     QVERIFY(addLight(roomId, row(LightRgb, 1, 34, 1, 0, 3)));
-    QScopedPointer<LightItem> rgb(new LightItem(loadLightRecords(roomId).first(), true, nullptr));
+    QScopedPointer<LightItem> rgb(
+        new LightItem(loadLightRecords(roomId).first(), true, testframes::dispatcher(), nullptr));
     panelbus::deliver(panelbus::replyFrom(1, 32, 0xEFFE, "V4"));
     panelbus::deliver(panelbus::replyFrom(1, 32, 0x0034, QByteArray("\x01\x0A", 2)));
     panelbus::deliver(panelbus::replyFrom(1, 32, 0x0032, QByteArray("\x01\xF8\x0B", 3)));

@@ -11,6 +11,7 @@
 #include "panels/lightsliderctrl.h"
 #include "resources/stationresources.h"
 #include "tests/panels/panelbus.h"
+#include "tests/support/framedispatcher.h"
 #include "tests/support/privatenetwork.h"
 #include "tests/support/projectfixture.h"
 #include "tests/support/testenv.h"
@@ -130,7 +131,7 @@ LightItem *TestLightRecording::panel(const QList<LightRow> &rows)
     const QList<lightRecord> records = loadLightRecords(roomId);
     if (records.isEmpty())
         return nullptr;
-    auto *item = new LightItem(records.last(), false, host.data());
+    auto *item = new LightItem(records.last(), false, testframes::dispatcher(), host.data());
     item->show();
     item->updateStatus();
     return item;

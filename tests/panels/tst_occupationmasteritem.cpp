@@ -10,6 +10,7 @@
 #include "panels/occupationmasteritem.h"
 #include "resources/stationresources.h"
 #include "tests/panels/panelbus.h"
+#include "tests/support/framedispatcher.h"
 #include "tests/support/privatenetwork.h"
 #include "tests/support/projectfixture.h"
 #include "tests/support/testenv.h"
@@ -103,7 +104,7 @@ void TestOccupationMasterItem::cleanup()
 
 OccupationMasterItem *TestOccupationMasterItem::strip(bool visible)
 {
-    item = new OccupationMasterItem(36, 36, host.data());
+    item = new OccupationMasterItem(36, 36, testframes::dispatcher(), host.data());
     item->setDevices(loadOccupationMasterRecord(roomId));
     if (visible)
         item->show();

@@ -11,6 +11,7 @@
 #include "panels/roomitem.h"
 #include "resources/stationresources.h"
 #include "tests/panels/panelbus.h"
+#include "tests/support/framedispatcher.h"
 #include "tests/support/privatenetwork.h"
 #include "tests/support/projectfixture.h"
 #include "tests/support/testenv.h"
@@ -100,7 +101,7 @@ void TestRoomItem::cleanup()
 
 RoomItem *TestRoomItem::card(int mode)
 {
-    auto *item = new RoomItem(roomId, mode, host.data());
+    auto *item = new RoomItem(roomId, mode, testframes::dispatcher(), host.data());
     item->resize(1920, RoomItem::cardHeight);
     item->show();
     return item;

@@ -13,6 +13,7 @@
 #include "panels/occupationmasteritem.h"
 #include "resources/stationresources.h"
 #include "tests/panels/panelbus.h"
+#include "tests/support/framedispatcher.h"
 #include "tests/support/projectfixture.h"
 #include "tests/support/testenv.h"
 
@@ -110,7 +111,7 @@ QWidget *TestShortReplies::panel(const QString &kind)
         row.usId = 5;
         if (!addLight(roomId, row))
             return nullptr;
-        auto *item = new LightItem(loadLightRecords(roomId).value(0), false, host.data());
+        auto *item = new LightItem(loadLightRecords(roomId).value(0), false, testframes::dispatcher(), host.data());
         item->show();
         item->updateStatus();
         return item;
@@ -126,9 +127,10 @@ QWidget *TestShortReplies::panel(const QString &kind)
             return nullptr;
         DevicePanel *item = nullptr;
         if (row.number == 0)
-            item = new ACItem(loadAirConditionerRecords(roomId).value(0), false, host.data());
+            item = new ACItem(loadAirConditionerRecords(roomId).value(0), false, testframes::dispatcher(), host.data());
         else
-            item = new FloorHeatItem(loadFloorHeatingRecords(roomId).value(0), false, host.data());
+            item = new FloorHeatItem(loadFloorHeatingRecords(roomId).value(0), false, testframes::dispatcher(),
+                                     host.data());
         item->show();
         item->updateStatus();
         return item;
@@ -141,7 +143,7 @@ QWidget *TestShortReplies::panel(const QString &kind)
         return nullptr;
     if (kind == "master" && !addMaster(roomId, deviceSubnet, deviceId, 2))
         return nullptr;
-    auto *strip = new OccupationMasterItem(36, 36, host.data());
+    auto *strip = new OccupationMasterItem(36, 36, testframes::dispatcher(), host.data());
     strip->setDevices(loadOccupationMasterRecord(roomId));
     strip->show();
     return strip;

@@ -4,12 +4,20 @@
 
 #include "model/guestcalls.h"
 #include "model/guestmessagemodel.h"
+#include "model/projectreadwatch.h"
 
 namespace testmessages {
 
+// The watch of the project's reads that the model and the pages a test builds share, as the station's do.
+inline ProjectReadWatch &readWatch()
+{
+    static ProjectReadWatch watch;
+    return watch;
+}
+
 inline GuestMessageModel &model()
 {
-    static GuestMessageModel messages;
+    static GuestMessageModel messages(readWatch());
     return messages;
 }
 

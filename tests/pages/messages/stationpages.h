@@ -13,6 +13,7 @@
 #include "shell/orvmessagebox.h"
 #include "shell/savefilename.h"
 #include "tests/pages/messages/messagefixture.h"
+#include "tests/support/framedispatcher.h"
 #include "tests/support/messagemodel.h"
 #include "tests/support/privatenetwork.h"
 #include "tests/support/stationfixture.h"
@@ -26,7 +27,7 @@ public:
     void prepare()
     {
         messagefixture::prepareTestProgram(home);
-        registerStationPages(&testmessages::model());
+        registerStationPages(&testmessages::model(), testmessages::readWatch(), testframes::dispatcher());
         // The strip sounds nothing in tests.
         MessageTone::setHook([](const QString &) {});
         connect(&gBroadcastSocket, &BroadcastSocket::signalsInformation, this,

@@ -107,7 +107,7 @@ QList<int> TestMessageDialogs::updatedIds() const
 void TestMessageDialogs::formShowsTheRecord()
 {
     const int id = addRow(alarmMessage, 1, panelB, roomB, 2, "2026-12-10 08:30:00");
-    MessageDlg dialog(nullptr);
+    MessageDlg dialog(testmessages::readWatch(), nullptr);
     QCOMPARE(dialog.objectName(), QString("MessageDlg"));
     QCOMPARE(dialog.windowTitle(), QString("Edit Message"));
     QCOMPARE(dialog.form()->statusField()->count(), 5);
@@ -239,7 +239,7 @@ void TestMessageDialogs::remarkIsCutAtACharacter()
     QFETCH(QString, typed);
     QFETCH(QString, kept);
     const int id = addRow(serviceMessage, 0, panelA, roomA);
-    MessageDlg dialog(nullptr);
+    MessageDlg dialog(testmessages::readWatch(), nullptr);
     dialog.record = recordOf(id);
     dialog.showRecord();
     dialog.form()->remarkField()->setText(typed);
@@ -339,7 +339,7 @@ void TestMessageDialogs::vanishedEntryIsLeftAlone()
     QCOMPARE(stationToasts.at(0).at(0).toString(), QString("The message no longer exists!"));
 
     // The message dialog says it in its own toast and stays open.
-    MessageDlg single(nullptr);
+    MessageDlg single(testmessages::readWatch(), nullptr);
     single.record = stale;
     single.showRecord();
     QSignalSpy toasts(&single, &MyDialog::signalsInformation);
@@ -355,7 +355,7 @@ void TestMessageDialogs::messageDialogOkWrites()
 {
     const int id = addRow(serviceMessage, 0, panelA, roomA);
     const QString before = QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss");
-    MessageDlg dialog(nullptr);
+    MessageDlg dialog(testmessages::readWatch(), nullptr);
     dialog.record = recordOf(id);
     dialog.showRecord();
     dialog.form()->statusField()->setCurrentText("processing");
@@ -382,7 +382,7 @@ void TestMessageDialogs::messageDialogCancelAndCloseWriteNothing()
     QFETCH(QString, button);
     const int id = addRow(serviceMessage, 0, panelA, roomA);
     const QStringList before = logDump();
-    MessageDlg dialog(nullptr);
+    MessageDlg dialog(testmessages::readWatch(), nullptr);
     dialog.record = recordOf(id);
     dialog.showRecord();
     dialog.show();
@@ -399,7 +399,7 @@ void TestMessageDialogs::messageDialogStaysOpenOnFailure()
 {
     const int id = addRow(serviceMessage, 0, panelA, roomA);
     failUpdatesOf(id);
-    MessageDlg dialog(nullptr);
+    MessageDlg dialog(testmessages::readWatch(), nullptr);
     dialog.record = recordOf(id);
     dialog.showRecord();
     dialog.show();
@@ -415,7 +415,7 @@ void TestMessageDialogs::unreadStatusIsNotWrittenAsSuspend()
 {
     const int id = addRow(serviceMessage, 0, panelA, roomA, 3);
     const QStringList before = logDump();
-    MessageDlg dialog(nullptr);
+    MessageDlg dialog(testmessages::readWatch(), nullptr);
     dialog.record = recordOf(id);
     dialog.showRecord();
     dialog.show();

@@ -9,6 +9,7 @@
 #include "pages/messages/messageform.h"
 #include "pages/messages/messageitem.h"
 #include "tests/pages/messages/messagefixture.h"
+#include "tests/support/messagemodel.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -91,7 +92,7 @@ void TestMessageItem::textColour()
     QFETCH(int, status);
     QFETCH(QColor, colour);
     messageRecord record = recordOf(addRow(alarmMessage, type, panelA, roomA, status));
-    MessageItem row(record, nullptr);
+    MessageItem row(record, testmessages::readWatch(), nullptr);
     QCOMPARE(row.textColor(), colour);
     QCOMPARE(row.height(), 40);
 }
@@ -99,7 +100,7 @@ void TestMessageItem::textColour()
 void TestMessageItem::columnsAndTexts()
 {
     const int id = addRow(alarmMessage, 1, panelB, roomB, 2, "2026-12-10 08:30:00");
-    MessageItem row(recordOf(id), nullptr);
+    MessageItem row(recordOf(id), testmessages::readWatch(), nullptr);
     row.resize(1500, 40);
     QCOMPARE(row.picturePath(), QString(":/myImages/png/message/message_02.png"));
     const QList<MessageItem::TextCell> cells = row.textCells();
@@ -120,7 +121,7 @@ void TestMessageItem::missingRowsLeaveTheirTextEmpty()
     QVERIFY(
         gDatabase.execSql("update tbl_message set icon_name='message_05.png' where message_id=?", {serviceMessage}));
     const int id = addRow(serviceMessage, 0, 99, roomA);
-    MessageItem row(recordOf(id), nullptr);
+    MessageItem row(recordOf(id), testmessages::readWatch(), nullptr);
     row.resize(1500, 40);
     QCOMPARE(row.picturePath(), QString(":/myImages/png/message/message_05.png"));
     const QList<MessageItem::TextCell> cells = row.textCells();
@@ -135,8 +136,8 @@ void TestMessageItem::longRoomNamesKeepTheirRoomInView()
     const QString region = QString::fromUtf8("Tower A 东楼 Executive Wing");
     QVERIFY(guestfixture::addRoom(21, region, "Floor 12", "1201"));
     QVERIFY(guestfixture::addRoom(22, region, "Floor 12", "1202"));
-    MessageItem first(recordOf(addRow(alarmMessage, 1, panelA, 21)), nullptr);
-    MessageItem second(recordOf(addRow(alarmMessage, 1, panelA, 22)), nullptr);
+    MessageItem first(recordOf(addRow(alarmMessage, 1, panelA, 21)), testmessages::readWatch(), nullptr);
+    MessageItem second(recordOf(addRow(alarmMessage, 1, panelA, 22)), testmessages::readWatch(), nullptr);
     for (MessageItem *row : {&first, &second})
         row->resize(1500, 40);
     QCOMPARE(first.textCells().at(1).text, region + "-Floor 12-1201");
@@ -150,7 +151,7 @@ void TestMessageItem::longRoomNamesKeepTheirRoomInView()
     // The other cells keep their end-cut.
     const QString longName = QString(120, 'M');
     QVERIFY(gDatabase.execSql("update tbl_message set message_remark=? where message_id=?", {longName, alarmMessage}));
-    MessageItem third(recordOf(addRow(alarmMessage, 1, panelA, 21)), nullptr);
+    MessageItem third(recordOf(addRow(alarmMessage, 1, panelA, 21)), testmessages::readWatch(), nullptr);
     third.resize(1500, 40);
     QVERIFY(third.paintedTexts().at(3).startsWith("MMM"));
     QVERIFY(third.paintedTexts().at(3).endsWith(QChar(0x2026)));
@@ -231,7 +232,7 @@ void TestMessageItem::withoutDefinitionOnlyBackgroundBoxAndLine()
 {
     const int id = addRow(serviceMessage, 0, panelA, roomA);
     QVERIFY(gDatabase.execSql("delete from tbl_message where message_id=?", {serviceMessage}));
-    MessageItem row(recordOf(id), nullptr);
+    MessageItem row(recordOf(id), testmessages::readWatch(), nullptr);
     row.resize(1500, 40);
     QVERIFY(row.textCells().isEmpty());
     QVERIFY(row.picturePath().isEmpty());
@@ -252,7 +253,7 @@ void TestMessageItem::takesUpdatesOfItsOwnEntryOnly()
 {
     const int mine = addRow(serviceMessage, 0, panelA, roomA);
     const int other = addRow(serviceMessage, 0, panelA, roomA);
-    MessageItem row(recordOf(mine), nullptr);
+    MessageItem row(recordOf(mine), testmessages::readWatch(), nullptr);
     messageRecord update = recordOf(other);
     update.message_status = 3;
     emit gBroadcastSocket.signalsUpdateMessage(update);
@@ -269,7 +270,7 @@ void TestMessageItem::takesUpdatesOfItsOwnEntryOnly()
 void TestMessageItem::unterminatedTextsAreCut()
 {
     const int id = addRow(serviceMessage, 0, panelA, roomA);
-    MessageItem row(recordOf(id), nullptr);
+    MessageItem row(recordOf(id), testmessages::readWatch(), nullptr);
     messageRecord update = recordOf(id);
     // Every byte of every text used, the remark ending in the first half of a two-byte letter.
     std::memset(update.message_log_remark, 'r', sizeof update.message_log_remark);
@@ -285,7 +286,7 @@ void TestMessageItem::unterminatedTextsAreCut()
 
 void TestMessageItem::deleteModeToggles()
 {
-    MessageItem row(recordOf(addRow(serviceMessage, 0, panelA, roomA)), nullptr);
+    MessageItem row(recordOf(addRow(serviceMessage, 0, panelA, roomA)), testmessages::readWatch(), nullptr);
     row.resize(800, 40);
     bool opened = false;
     MessageDlg::setExecHook([&opened](MessageDlg &) {
@@ -317,7 +318,7 @@ void TestMessageItem::pressOpensTheMessageDialog()
     QFETCH(QString, button);
     QFETCH(int, status);
     const int id = addRow(serviceMessage, 0, panelA, roomA);
-    MessageItem row(recordOf(id), nullptr);
+    MessageItem row(recordOf(id), testmessages::readWatch(), nullptr);
     row.resize(800, 40);
     QString shownRoom;
     MessageDlg::setExecHook([&](MessageDlg &dialog) {

@@ -164,7 +164,7 @@ void TestMessageLog::initTestCase()
 {
     pages.prepare();
     // The project is tried every few milliseconds once a read has failed.
-    ProjectReadWatch::station().setProbeInterval(10);
+    testmessages::readWatch().setProbeInterval(10);
 }
 
 void TestMessageLog::init()
@@ -568,7 +568,7 @@ void TestMessageLog::dialogUnderLockShowsTheRowsLastNames()
         dialog.form()->remarkField()->setText("typed under the lock");
         // The lock ends while the dialog is open: what staff typed stays.
         other.release();
-        const bool readAgain = QTest::qWaitFor([] { return !ProjectReadWatch::station().isWaiting(); });
+        const bool readAgain = QTest::qWaitFor([] { return !testmessages::readWatch().isWaiting(); });
         afterLock = formNames(dialog);
         if (!readAgain)
             afterLock << "project not read again";
@@ -587,7 +587,7 @@ void TestMessageLog::dialogWithoutNamesReadsThemOnceReadable()
     OtherProgram other(gDatabase.databaseName());
     QVERIFY(other.holdExclusive());
     // A row made while nothing of the project can be read has no names to give the dialog.
-    MessageItem row(record, nullptr);
+    MessageItem row(record, testmessages::readWatch(), nullptr);
     QCOMPARE(rowNames(row), QStringList());
     QStringList shown;
     QStringList read;

@@ -19,6 +19,7 @@
 #include "shell/mainwindow.h"
 #include "shell/manageritem.h"
 #include "shell/menubar.h"
+#include "tests/support/framedispatcher.h"
 #include "tests/support/messagemodel.h"
 #include "tests/support/privatenetwork.h"
 #include "tests/support/projectfixture.h"
@@ -173,7 +174,7 @@ void TestMoodsInformation::initTestCase()
 {
     testenv::useFreshHome(home);
     initStationResources();
-    registerStationPages(&testmessages::model());
+    registerStationPages(&testmessages::model(), testmessages::readWatch(), testframes::dispatcher());
     connect(&gBroadcastSocket, &BroadcastSocket::signalsInformation, this, [this](QString text) { toasts << text; });
     connect(&gBroadcastSocket, &BroadcastSocket::signalsPageIdChanged, this,
             [this](QString id, QString, QString prm1, QString prm2) { navigations << id + "/" + prm1 + "/" + prm2; });

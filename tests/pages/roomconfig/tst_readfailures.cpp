@@ -14,6 +14,7 @@
 #include "shell/manageritem.h"
 #include "shell/mydialog.h"
 #include "shell/tilegrid.h"
+#include "tests/support/framedispatcher.h"
 #include "tests/support/messagemodel.h"
 #include "tests/support/privatenetwork.h"
 #include "tests/support/stationfixture.h"
@@ -107,7 +108,7 @@ void TestReadFailures::initTestCase()
 {
     testenv::useFreshHome(home);
     initStationResources();
-    registerStationPages(&testmessages::model());
+    registerStationPages(&testmessages::model(), testmessages::readWatch(), testframes::dispatcher());
     connect(&gBroadcastSocket, &BroadcastSocket::signalsInformation, this, [this](QString text) { toasts << text; });
 }
 

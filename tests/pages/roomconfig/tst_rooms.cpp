@@ -24,6 +24,7 @@
 #include "shell/manageritem.h"
 #include "shell/orvmessagebox.h"
 #include "shell/tilegrid.h"
+#include "tests/support/framedispatcher.h"
 #include "tests/support/messagemodel.h"
 #include "tests/support/privatenetwork.h"
 #include "tests/support/queryreads.h"
@@ -189,7 +190,7 @@ void TestRooms::initTestCase()
 {
     testenv::useFreshHome(home);
     initStationResources();
-    registerStationPages(&testmessages::model());
+    registerStationPages(&testmessages::model(), testmessages::readWatch(), testframes::dispatcher());
     connect(&gBroadcastSocket, &BroadcastSocket::signalsInformation, this, [this](QString text) { toasts << text; });
     connect(&gBroadcastSocket, &BroadcastSocket::signalsRemoveMessage, this,
             [this](int value, int type) { removals << qMakePair(value, type); });

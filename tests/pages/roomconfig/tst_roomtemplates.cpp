@@ -28,6 +28,7 @@
 #include "shell/manageritem.h"
 #include "shell/orvmessagebox.h"
 #include "shell/tilegrid.h"
+#include "tests/support/framedispatcher.h"
 #include "tests/support/messagemodel.h"
 #include "tests/support/privatenetwork.h"
 #include "tests/support/queryreads.h"
@@ -172,7 +173,7 @@ void TestRoomTemplates::initTestCase()
 {
     testenv::useFreshHome(home);
     initStationResources();
-    registerStationPages(&testmessages::model());
+    registerStationPages(&testmessages::model(), testmessages::readWatch(), testframes::dispatcher());
 }
 
 void TestRoomTemplates::init()

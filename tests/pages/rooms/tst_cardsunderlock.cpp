@@ -16,6 +16,7 @@
 #include "resources/stationresources.h"
 #include "shell/mainwindow.h"
 #include "shell/manageritem.h"
+#include "tests/support/framedispatcher.h"
 #include "tests/support/messagemodel.h"
 #include "tests/support/otherprogram.h"
 #include "tests/support/privatenetwork.h"
@@ -64,10 +65,10 @@ void TestCardsUnderLock::initTestCase()
 {
     testenv::useFreshHome(tmp);
     initStationResources();
-    registerStationPages(&testmessages::model());
+    registerStationPages(&testmessages::model(), testmessages::readWatch(), testframes::dispatcher());
     connect(&gBroadcastSocket, &BroadcastSocket::signalsInformation, this, [this](QString text) { toasts << text; });
     // The project is tried every few milliseconds once a read has failed.
-    ProjectReadWatch::station().setProbeInterval(10);
+    testmessages::readWatch().setProbeInterval(10);
 }
 
 void TestCardsUnderLock::init()
@@ -104,14 +105,14 @@ void TestCardsUnderLock::homeKeepsItsCardsAndReadsThemAgain()
     QVERIFY(cards->cards().first()->isVisible());
     QVERIFY(!cards->readFailedShown());
     QVERIFY(toasts.contains("Read failed!"));
-    QVERIFY(ProjectReadWatch::station().isWaiting());
+    QVERIFY(testmessages::readWatch().isWaiting());
 
     // The program lets go: Home reads the rooms again while it stays on show.
     QVERIFY(other.release());
     QTRY_COMPARE(names(cards), QStringList({"A-1-101", "A-1-102"}));
     QVERIFY(home()->isVisible());
     QVERIFY(!cards->readFailedShown());
-    QTRY_VERIFY(!ProjectReadWatch::station().isWaiting());
+    QTRY_VERIFY(!testmessages::readWatch().isWaiting());
 }
 
 void TestCardsUnderLock::firstListingUnderALockSaysReadFailed_data()
@@ -186,7 +187,7 @@ void TestCardsUnderLock::cardsNotReadAreMadeOnceTheProjectCanBeRead()
     // The rows scrolled to cannot be read: their cells stay empty, the cards made before stay.
     QVERIFY(grid->cards().last()->name() != QString("A-1-160"));
     QCOMPARE(grid->roomCount(), 60);
-    QVERIFY(ProjectReadWatch::station().isWaiting());
+    QVERIFY(testmessages::readWatch().isWaiting());
 
     QVERIFY(other.release());
     QTRY_COMPARE(grid->cards().last()->name(), QString("A-1-160"));

@@ -6,6 +6,7 @@
 #include "pages/rooms/pagedeviceoperate.h"
 #include "panels/roomitem.h"
 #include "resources/stationresources.h"
+#include "tests/support/framedispatcher.h"
 #include "tests/support/projectfixture.h"
 #include "tests/support/testenv.h"
 
@@ -81,7 +82,7 @@ void TestDevicePagePrimer::primesAfterTheFirstPaintAndLeavesNothing()
     PaintLog painted;
     QWidget page;
     page.resize(400, 300);
-    DevicePagePrimer::primeAfterFirstPaint(&page);
+    DevicePagePrimer::primeAfterFirstPaint(&page, testframes::dispatcher());
     const int widgetsBefore = QApplication::allWidgets().size();
 
     // Nothing is primed before the page has been painted.

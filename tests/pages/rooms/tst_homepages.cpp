@@ -7,6 +7,7 @@
 #include "pages/rooms/pagehome.h"
 #include "pages/rooms/pagerooms.h"
 #include "pages/rooms/roomcardgrid.h"
+#include "tests/support/framedispatcher.h"
 #include "tests/support/messagemodel.h"
 
 #include "app/pagetable.h"
@@ -83,7 +84,7 @@ void TestHomePages::initTestCase()
 {
     testenv::useFreshHome(tmp);
     initStationResources();
-    registerStationPages(&testmessages::model());
+    registerStationPages(&testmessages::model(), testmessages::readWatch(), testframes::dispatcher());
     connect(&gBroadcastSocket, &BroadcastSocket::signalsPageIdChanged, this,
             [this](QString id, QString name, QString prm1, QString prm2) {
                 navigations << QStringList{id, name, prm1, prm2}.join('|');

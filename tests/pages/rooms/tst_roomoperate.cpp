@@ -20,6 +20,7 @@
 #include "resources/stationresources.h"
 #include "shell/mainwindow.h"
 #include "tests/panels/panelbus.h"
+#include "tests/support/framedispatcher.h"
 #include "tests/support/messagemodel.h"
 #include "tests/support/privatenetwork.h"
 #include "tests/support/projectfixture.h"
@@ -124,7 +125,7 @@ void TestRoomOperate::initTestCase()
 {
     testenv::useFreshHome(home);
     initStationResources();
-    registerStationPages(&testmessages::model());
+    registerStationPages(&testmessages::model(), testmessages::readWatch(), testframes::dispatcher());
 }
 
 void TestRoomOperate::init()

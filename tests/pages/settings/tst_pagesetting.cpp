@@ -12,6 +12,7 @@
 #include "shell/settingitem.h"
 #include "shell/tilegrid.h"
 #include "shell/unlockdlg.h"
+#include "tests/support/framedispatcher.h"
 #include "tests/support/messagemodel.h"
 #include "tests/support/privatenetwork.h"
 #include "tests/support/stationfixture.h"
@@ -58,7 +59,7 @@ void TestPageSetting::initTestCase()
 {
     testenv::useFreshHome(home);
     initStationResources();
-    registerStationPages(&testmessages::model());
+    registerStationPages(&testmessages::model(), testmessages::readWatch(), testframes::dispatcher());
 }
 
 void TestPageSetting::cleanup()

@@ -10,6 +10,7 @@
 #include "core/globals.h"
 #include "resources/stationresources.h"
 #include "tests/panels/panelbus.h"
+#include "tests/support/framedispatcher.h"
 #include "tests/support/privatenetwork.h"
 #include "tests/support/projectfixture.h"
 #include "tests/support/testenv.h"
@@ -100,7 +101,7 @@ void TestClimateViews::cleanup()
 
 template <class View> View *TestClimateViews::view()
 {
-    auto *v = new View(nullptr);
+    auto *v = new View(testframes::dispatcher(), nullptr);
     widget.reset(v);
     v->setFixedSize(800, 600);
     v->show();
@@ -159,7 +160,7 @@ void TestClimateViews::eachViewTakesItsKind()
     auto *airConditioners = view<AC3DViewItem>();
     airConditioners->loadRoom(roomId);
     QCOMPARE(airConditioners->markerCount(), 0);
-    FloorHeat3DViewItem heatings(nullptr);
+    FloorHeat3DViewItem heatings(testframes::dispatcher(), nullptr);
     heatings.loadRoom(roomId);
     QCOMPARE(heatings.markerCount(), 1);
     QCOMPARE(heatings.entries().at(0).record.air_conditioner_no, 3);

@@ -8,6 +8,7 @@
 #include "core/globals.h"
 #include "resources/stationresources.h"
 #include "tests/panels/panelbus.h"
+#include "tests/support/framedispatcher.h"
 #include "tests/support/privatenetwork.h"
 #include "tests/support/projectfixture.h"
 #include "tests/support/testenv.h"
@@ -123,7 +124,7 @@ void TestLightView::cleanup()
 
 Light3DViewItem *TestLightView::view()
 {
-    item.reset(new Light3DViewItem(nullptr));
+    item.reset(new Light3DViewItem(testframes::dispatcher(), nullptr));
     item->setFixedSize(viewWidth, viewHeight);
     item->show();
     return item.data();

@@ -21,6 +21,7 @@
 #include "shell/manageritem.h"
 #include "shell/tilegrid.h"
 #include "tests/panels/panelbus.h"
+#include "tests/support/framedispatcher.h"
 #include "tests/support/messagemodel.h"
 #include "tests/support/privatenetwork.h"
 #include "tests/support/projectfixture.h"
@@ -94,7 +95,7 @@ void TestRoomOperate3D::initTestCase()
 {
     testenv::useFreshHome(home);
     initStationResources();
-    registerStationPages(&testmessages::model());
+    registerStationPages(&testmessages::model(), testmessages::readWatch(), testframes::dispatcher());
 }
 
 void TestRoomOperate3D::init()

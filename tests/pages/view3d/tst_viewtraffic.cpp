@@ -18,6 +18,7 @@
 #include "tests/panels/climatetraffic.h"
 #include "tests/panels/panelbus.h"
 #include "tests/support/busprobe.h"
+#include "tests/support/framedispatcher.h"
 #include "tests/support/privatenetwork.h"
 #include "tests/support/projectfixture.h"
 #include "tests/support/testenv.h"
@@ -121,7 +122,7 @@ SimulatedDevice *TestViewTraffic::device(quint8 deviceId)
 
 template <class View> View *TestViewTraffic::view()
 {
-    auto *v = new View(nullptr);
+    auto *v = new View(testframes::dispatcher(), nullptr);
     widget.reset(v);
     v->setFixedSize(800, 600);
     v->show();
