@@ -481,7 +481,10 @@ int BroadcastSocket::connectStream(const QString &address, quint16 port, int tim
         v6->sin6_port = htons(port);
         const Q_IPV6ADDR bytes = host.toIPv6Address();
         std::memcpy(&v6->sin6_addr, &bytes, sizeof bytes);
-        v6->sin6_scope_id = host.scopeId().toUInt();
+        // A link-local server carries its interface, by number or by name.
+        bool numbered = false;
+        const uint scope = host.scopeId().toUInt(&numbered);
+        v6->sin6_scope_id = numbered ? scope : uint(qMax(0, QNetworkInterface::interfaceIndexFromName(host.scopeId())));
         toLength = sizeof *v6;
     } else {
         return -1;
