@@ -10,7 +10,7 @@
 #include <QElapsedTimer>
 #include <QHostInfo>
 #include <QNetworkInterface>
-#include <QTcpSocket>
+#include <QThread>
 #include <QTimer>
 #include <QUdpSocket>
 
@@ -20,8 +20,11 @@
 
 #if defined(Q_OS_UNIX)
 #include <netinet/in.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <time.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -161,6 +164,7 @@ BroadcastSocket::~BroadcastSocket()
     reader.reset();
     udpQueue.clear();
     tcpConnected = false;
+    closeStream();
     if (QCoreApplication::instance()) {
         closeSockets();
     }
@@ -182,7 +186,7 @@ void BroadcastSocket::shutDown()
     receiveCheckTimer = nullptr;
     delete continuationTimer;
     continuationTimer = nullptr;
-    const QList<QAbstractSocket *> sockets = {udpSocket, sendSocket, tcpSocket};
+    const QList<QAbstractSocket *> sockets = {udpSocket, sendSocket};
     for (QAbstractSocket *socket : sockets) {
         if (socket) {
             socket->disconnect(this);
@@ -192,8 +196,7 @@ void BroadcastSocket::shutDown()
     }
     udpSocket = nullptr;
     sendSocket = nullptr;
-    tcpSocket = nullptr;
-    tcpFramer.clear();
+    closeStream();
     udpQueue.clear();
 }
 
@@ -243,7 +246,7 @@ void BroadcastSocket::setLocalAddress(quint8 subnetId, quint8 deviceId)
 void BroadcastSocket::setDeliveryHeld(bool held)
 {
     deliveryHeld = held;
-    if (!held && (reader || !udpQueue.empty() || tcpSocket))
+    if (!held && (reader || !udpQueue.empty()))
         scheduleContinuation();
 }
 
@@ -273,7 +276,21 @@ bool BroadcastSocket::hasUsableUdpSocket() const
 
 bool BroadcastSocket::hasUsableTcpSocket() const
 {
-    return tcpSocket && tcpSocket->state() == QAbstractSocket::ConnectedState;
+    return streamFd >= 0 && !streamEndSeen;
+}
+
+qint64 BroadcastSocket::unreadStreamBytes() const
+{
+    int count = 0;
+    if (streamFd < 0 || ::ioctl(streamFd, FIONREAD, &count) != 0)
+        return 0;
+    return count;
+}
+
+qint64 BroadcastSocket::pendingStreamBytes() const
+{
+    std::lock_guard<std::mutex> guard(sendLock);
+    return streamOut.size();
 }
 
 QHostAddress BroadcastSocket::sendingAddress() const
@@ -371,17 +388,10 @@ bool BroadcastSocket::connectNetwork()
             report(QString::asprintf("failed to parse host name %s!", gServerIp.toUtf8().constData()));
             return false;
         }
-        tcpSocket = new QTcpSocket(this);
-        tcpSocket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, int(ReceiveBufferBytes));
-        connect(tcpSocket, &QTcpSocket::readyRead, this, &BroadcastSocket::readyRead);
-        connect(tcpSocket, &QTcpSocket::disconnected, this, &BroadcastSocket::disconnected);
-        tcpSocket->connectToHost(serverAddressText, tcpPortNumber, QIODevice::ReadWrite,
-                                 QAbstractSocket::AnyIPProtocol);
-        if (!tcpSocket->waitForConnected(connectTimeoutMs)) {
-            // A connect left pending could still complete later and carry frames nobody expects. A refused
-            // connect is already unconnected, which abort() ignores, so the device is closed as well.
-            tcpSocket->abort();
-            tcpSocket->close();
+        // A plain socket, read by the bus reader: the window's thread never reads it, so a call that comes by
+        // the connection is answered however busy that thread is. The open still waits here for the connect.
+        streamFd = connectStream(serverAddressText, tcpPortNumber, connectTimeoutMs);
+        if (streamFd < 0) {
             report(QString::asprintf("failed to connect to %s!", serverAddressText.toUtf8().constData()));
             return false;
         }
@@ -440,8 +450,127 @@ void BroadcastSocket::closeSockets()
     };
     close(udpSocket);
     close(sendSocket);
-    close(tcpSocket);
-    tcpFramer.clear();
+    closeStream();
+}
+
+void BroadcastSocket::closeStream()
+{
+    std::lock_guard<std::mutex> guard(sendLock);
+    // Closed, not shut down: the bus reader that read it has stopped, and what was not sent goes with it.
+    if (streamFd >= 0)
+        ::close(streamFd);
+    streamFd = -1;
+    streamEndSeen = false;
+    streamOut.clear();
+}
+
+int BroadcastSocket::connectStream(const QString &address, quint16 port, int timeoutMs)
+{
+    const QHostAddress host(address);
+    sockaddr_storage to = {};
+    socklen_t toLength = 0;
+    if (host.protocol() == QAbstractSocket::IPv4Protocol) {
+        auto *v4 = reinterpret_cast<sockaddr_in *>(&to);
+        v4->sin_family = AF_INET;
+        v4->sin_port = htons(port);
+        v4->sin_addr.s_addr = htonl(host.toIPv4Address());
+        toLength = sizeof *v4;
+    } else if (host.protocol() == QAbstractSocket::IPv6Protocol) {
+        auto *v6 = reinterpret_cast<sockaddr_in6 *>(&to);
+        v6->sin6_family = AF_INET6;
+        v6->sin6_port = htons(port);
+        const Q_IPV6ADDR bytes = host.toIPv6Address();
+        std::memcpy(&v6->sin6_addr, &bytes, sizeof bytes);
+        // A link-local server carries its interface, by number or by name.
+        bool numbered = false;
+        const uint scope = host.scopeId().toUInt(&numbered);
+        v6->sin6_scope_id = numbered ? scope : uint(qMax(0, QNetworkInterface::interfaceIndexFromName(host.scopeId())));
+        toLength = sizeof *v6;
+    } else {
+        return -1;
+    }
+    const int fd = ::socket(to.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    const int asked = int(ReceiveBufferBytes);
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &asked, sizeof asked);
+    if (::connect(fd, reinterpret_cast<const sockaddr *>(&to), toLength) == 0)
+        return fd;
+    if (errno != EINPROGRESS) {
+        ::close(fd);
+        return -1;
+    }
+    // A connect given up is closed with its socket, so nothing the server does later can complete it.
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        const int left = int(qMax<qint64>(0, timeoutMs - clock.elapsed()));
+        pollfd watched = {fd, POLLOUT, 0};
+        const int ready = ::poll(&watched, 1, left);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        int error = 0;
+        socklen_t length = sizeof error;
+        if (ready == 1 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0)
+            return fd;
+        ::close(fd);
+        return -1;
+    }
+}
+
+void BroadcastSocket::writeStream(const char *data, qint64 length)
+{
+    bool left = false;
+    {
+        std::lock_guard<std::mutex> guard(sendLock);
+        if (streamFd < 0)
+            return;
+        // Behind what waits already, or the frames would leave out of order.
+        const qint64 sent = streamOut.isEmpty() ? sendToStream(data, length) : 0;
+        if (sent < 0)
+            return;
+        if (sent < length)
+            streamOut.append(data + sent, int(length - sent));
+        left = !streamOut.isEmpty();
+    }
+    // On the reader's own thread (an answer) the reader flushes after its read anyway.
+    if (left && reader && QThread::currentThread() == thread())
+        reader->wantWrite();
+}
+
+bool BroadcastSocket::flushStream()
+{
+    std::lock_guard<std::mutex> guard(sendLock);
+    if (streamOut.isEmpty() || streamFd < 0)
+        return false;
+    const qint64 sent = sendToStream(streamOut.constData(), streamOut.size());
+    if (sent < 0)
+        streamOut.clear();
+    else
+        streamOut.remove(0, int(sent));
+    return !streamOut.isEmpty();
+}
+
+qint64 BroadcastSocket::sendToStream(const char *data, qint64 length)
+{
+    qint64 sent = 0;
+    while (sent < length) {
+        const ssize_t n = ::send(streamFd, data + sent, size_t(length - sent), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) {
+            sent += n;
+            streamSent += n;
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return sent;
+        // The connection failed; the bus reader sees its end and the window's thread reports it.
+        qWarning()
+            << QString("failed to send data to %1:%2 [%3]").arg(targetAddress.toString()).arg(tcpPortNumber).arg(sent);
+        return -1;
+    }
+    return sent;
 }
 
 bool BroadcastSocket::resolveHost(const QString &host)
@@ -594,25 +723,13 @@ void BroadcastSocket::sendRawData(const char *data, qint64 length)
     if (!data || length <= 0)
         return;
     if (gNetworkType == CloudServer) {
-        if (!tcpSocket || !tcpSocket->isValid() || !tcpSocket->isOpen())
+        if (streamFd < 0)
             return;
-        if (tcpSocket->state() != QAbstractSocket::ConnectedState || !tcpSocket->isWritable()) {
+        if (streamEndSeen) {
             report(QString::asprintf("disconnect from %s,can not write data!", serverAddressText.toUtf8().constData()));
             return;
         }
-        qint64 written = 0;
-        while (written < length) {
-            const qint64 n = tcpSocket->write(data + written, length - written);
-            if (n <= 0)
-                break;
-            written += n;
-        }
-        tcpSocket->flush();
-        if (written < length)
-            qWarning() << QString("failed to send data to %1:%2 [%3]")
-                              .arg(targetAddress.toString())
-                              .arg(tcpPortNumber)
-                              .arg(written);
+        writeStream(data, length);
         return;
     }
     // An unbound UDP socket would bind itself to a random port on the first write.
@@ -658,18 +775,10 @@ void BroadcastSocket::slotsKeepAlive()
 
 void BroadcastSocket::readyRead()
 {
-    // Only the sockets of the current style are read: a socket left from another style carries nothing the
-    // receivers may act on, and the next open closes it. The reading itself is one pass per turn of the event
-    // loop, whichever socket announced data; the bus sockets are announced by the bus reader.
-    QObject *from = sender();
-    if (gNetworkType == CloudServer && from && from == tcpSocket)
-        scheduleContinuation(passDelay());
-}
-
-void BroadcastSocket::readerAnnounced()
-{
-    if (gNetworkType != CloudServer)
-        scheduleContinuation(passDelay());
+    // The bus reader has something waiting. The reading itself is one pass per turn of the event loop, which
+    // hands on only what the reader of the current style read: a connection left from another style is not read
+    // until its style comes back, and the next open closes it.
+    scheduleContinuation(passDelay());
 }
 
 int BroadcastSocket::passDelay() const
@@ -786,40 +895,20 @@ void BroadcastSocket::scheduleContinuation(int delayMs)
     continuationTimer->start(delayMs);
 }
 
-// Hands on whole frames while the budget lasts; true when data is left for another pass.
 bool BroadcastSocket::readTcp(ReadBudget &budget)
 {
-    QTcpSocket *socket = tcpSocket;
-    if (!socket)
-        return false;
-    quint8 buffer[PacketBufferSize];
-    QByteArray frame;
-    // Each delivery is exactly one frame or server packet, however the stream was cut into reads.
-    while (socket == tcpSocket) {
-        if (!tcpFramer.next(frame)) {
-            if (socket->bytesAvailable() <= 0)
-                return false;
-            const qint64 n = socket->read(reinterpret_cast<char *>(buffer), PacketBufferSize);
-            if (n <= 0)
-                return false;
-            tcpFramer.append(reinterpret_cast<const char *>(buffer), n);
-            continue;
-        }
-        if (!budget.take()) {
-            // The frame already taken out is handed on now; the rest waits for the next pass.
-            deliverTcpFrame(buffer, frame);
-            return true;
-        }
-        deliverTcpFrame(buffer, frame);
+    // Each delivery is exactly one frame or server packet, however the stream was cut into reads. The end is looked
+    // at before the take: the read that found it has then queued what came before it.
+    const bool ended = reader && reader->streamEnded();
+    takeFromReader();
+    if (deliverQueuedUdp(budget))
+        return true;
+    // A receiver may have reopened the network meanwhile: the end of the old connection is not reported.
+    if (ended && reader && reader->streamEnded() && !streamEndSeen) {
+        streamEndSeen = true;
+        disconnected();
     }
     return false;
-}
-
-void BroadcastSocket::deliverTcpFrame(quint8 *buffer, const QByteArray &frame)
-{
-    std::memset(buffer, 0, PacketBufferSize);
-    std::memcpy(buffer, frame.constData(), size_t(frame.size()));
-    emit dataIsComming(buffer, frame.size());
 }
 
 bool BroadcastSocket::deliverQueuedUdp(ReadBudget &budget)
@@ -869,9 +958,34 @@ bool BroadcastSocket::acceptedSource(int style, const QString &hostIp, const QSt
     return true;
 }
 
+void BroadcastSocket::startStreamReader()
+{
+    BusReader::Setup setup;
+    setup.stream = streamFd;
+    setup.readCall = [this](const quint8 *buf, qint64 length, AnsweredCall &call) {
+        const quint16 own = readerLocalAddress;
+        return answering && acceptBusFrame(buf, length, quint8(own >> 8), quint8(own & 0xFF)) &&
+               UniversalSwitch::readCall(buf, length, call);
+    };
+    const QByteArray leadIn(reinterpret_cast<const char *>(packetBuffer), HeaderLength);
+    setup.answer = [this, leadIn](QVector<AnsweredCall> &calls) { answerStreamCalls(calls, leadIn); };
+    setup.flushStream = [this] { return flushStream(); };
+    // The connection is not read in another style; what comes meanwhile waits in it.
+    setup.reading = [] { return __atomic_load_n(&gNetworkType, __ATOMIC_RELAXED) == CloudServer; };
+    setup.announce = [this] { QMetaObject::invokeMethod(this, "readyRead", Qt::QueuedConnection); };
+    setup.queueLimit = ReceiveQueueLimit;
+    setup.gapMs = ReaderGapMs;
+    reader = std::make_unique<BusReader>(std::move(setup));
+}
+
 void BroadcastSocket::startReader()
 {
-    if (gNetworkType == CloudServer || !hasUsableUdpSocket())
+    if (gNetworkType == CloudServer) {
+        if (streamFd >= 0)
+            startStreamReader();
+        return;
+    }
+    if (!hasUsableUdpSocket())
         return;
     BusReader::Setup setup;
     setup.sockets.append(int(udpSocket->socketDescriptor()));
@@ -900,10 +1014,7 @@ void BroadcastSocket::startReader()
     };
     // The style may change before the next open; the sockets of the local network are not read in the cloud's.
     setup.reading = [] { return __atomic_load_n(&gNetworkType, __ATOMIC_RELAXED) != CloudServer; };
-    setup.announce = [this] {
-        QMetaObject::invokeMethod(
-            this, [this] { readerAnnounced(); }, Qt::QueuedConnection);
-    };
+    setup.announce = [this] { QMetaObject::invokeMethod(this, "readyRead", Qt::QueuedConnection); };
     setup.queueLimit = ReceiveQueueLimit;
     setup.gapMs = ReaderGapMs;
     reader = std::make_unique<BusReader>(std::move(setup));
@@ -937,42 +1048,58 @@ void BroadcastSocket::takeFromReader()
         reader->take(udpQueue, size_t(ReceiveQueueLimit), ReaderWaitMs);
 }
 
+void BroadcastSocket::journalCalls(QVector<AnsweredCall> &calls)
+{
+    std::lock_guard<std::mutex> guard(sinkLock);
+    if (callSink)
+        callSink(calls);
+}
+
+void BroadcastSocket::buildAnswer(quint8 *frame, const QByteArray &leadIn, const AnsweredCall &call) const
+{
+    // 0xE01D to 255/255 with the switch and its state.
+    const quint16 own = readerLocalAddress;
+    std::memcpy(frame, leadIn.constData(), HeaderLength);
+    frame[16] = UniversalSwitch::answerLengthByte;
+    frame[17] = quint8(own >> 8);
+    frame[18] = quint8(own & 0xFF);
+    frame[19] = 0xCC;
+    frame[20] = 0xC2;
+    frame[21] = quint8(UniversalSwitch::answerOpcode >> 8);
+    frame[22] = quint8(UniversalSwitch::answerOpcode & 0xFF);
+    frame[23] = 255;
+    frame[24] = 255;
+    frame[25] = call.switchNo;
+    frame[26] = call.state;
+    appendCrc16(frame + HeaderLength, unsigned(AnswerFrameLength - 2 - HeaderLength));
+}
+
+void BroadcastSocket::answerStreamCalls(QVector<AnsweredCall> &calls, const QByteArray &leadIn)
+{
+    journalCalls(calls);
+    // All answers of the read in one write, whole frames in order behind whatever was written before them.
+    QByteArray frames(calls.size() * AnswerFrameLength, '\0');
+    for (int i = 0; i < calls.size(); ++i)
+        buildAnswer(reinterpret_cast<quint8 *>(frames.data()) + i * AnswerFrameLength, leadIn, calls.at(i));
+    writeStream(frames.constData(), frames.size());
+}
+
 void BroadcastSocket::answerCalls(QVector<AnsweredCall> &calls, int socket, quint32 target, quint16 port,
                                   const QByteArray &leadIn)
 {
-    {
-        std::lock_guard<std::mutex> guard(sinkLock);
-        if (callSink)
-            callSink(calls);
-    }
-    // The frame sendCommand builds for the answer (0xE01D to 255/255, switch and state), byte for byte, one datagram
-    // per call; all of them in one system call.
-    constexpr int beforeCrc = MinimumFrameLength + 2 - 2;
-    constexpr int frameBytes = beforeCrc + 2;
+    journalCalls(calls);
+    // One datagram per call; all of them in one system call.
+    constexpr int frameBytes = AnswerFrameLength;
     sockaddr_in to = {};
     to.sin_family = AF_INET;
     to.sin_port = htons(port);
     to.sin_addr.s_addr = htonl(target);
-    const quint16 own = readerLocalAddress;
     std::vector<quint8> frames(size_t(calls.size()) * frameBytes);
     std::vector<iovec> vectors(size_t(calls.size()));
     std::vector<mmsghdr> messages(size_t(calls.size()));
     for (int i = 0; i < calls.size(); ++i) {
-        const AnsweredCall &call = calls.at(i);
         quint8 *frame = frames.data() + size_t(i) * frameBytes;
-        std::memcpy(frame, leadIn.constData(), HeaderLength);
-        frame[16] = UniversalSwitch::answerLengthByte;
-        frame[17] = quint8(own >> 8);
-        frame[18] = quint8(own & 0xFF);
-        frame[19] = 0xCC;
-        frame[20] = 0xC2;
-        frame[21] = quint8(UniversalSwitch::answerOpcode >> 8);
-        frame[22] = quint8(UniversalSwitch::answerOpcode & 0xFF);
-        frame[23] = 255;
-        frame[24] = 255;
-        frame[25] = call.switchNo;
-        frame[26] = call.state;
-        appendCrc16(frame + HeaderLength, unsigned(beforeCrc - HeaderLength));
+        buildAnswer(frame, leadIn, calls.at(i));
         vectors[size_t(i)] = {frame, size_t(frameBytes)};
         mmsghdr &message = messages[size_t(i)];
         message = {};

@@ -17,7 +17,6 @@
 #include <mutex>
 
 class QAbstractSocket;
-class QTcpSocket;
 class QTimer;
 class QUdpSocket;
 
@@ -73,6 +72,8 @@ public:
         // instead of a wake-up of the thread and its calls for each datagram. A call waits at most this long more
         // for its answer, and only while others came just before it.
         ReaderGapMs = 2,
+        // The answer to a call: a frame with the two payload bytes.
+        AnswerFrameLength = MinimumFrameLength + 2,
     };
 
     BroadcastSocket();
@@ -136,7 +137,13 @@ public:
     const QTimer *keepAliveClock() const { return keepAliveTimer; }
     const QTimer *receiveCheckClock() const { return receiveCheckTimer; }
     // Bytes of the cloud stream taken in and held until their frame or packet is whole.
-    qint64 heldStreamBytes() const { return tcpFramer.buffered(); }
+    qint64 heldStreamBytes() const { return reader ? reader->heldStreamBytes() : 0; }
+    // Bytes of the cloud stream that arrived and are not yet taken in (0 without a connection).
+    qint64 unreadStreamBytes() const;
+    // Bytes the station wrote to the cloud connection that it has not yet taken (0 without a connection).
+    qint64 pendingStreamBytes() const;
+    // Bytes handed to the cloud connection since the process began, by every path.
+    qint64 sentStreamBytes() const { return streamSent; }
     // Datagrams taken out of the bus sockets and not yet handed on.
     int heldDatagrams() const { return int(udpQueue.size()); }
     // True while a reading pass hands received data on (dataIsComming is being emitted from the sockets), false for
@@ -145,10 +152,9 @@ public:
     // The receive buffer the system granted the last bus socket opened, in bytes (0 before the first open).
     int grantedReceiveBuffer() const { return grantedReceiveBytes; }
 
-    // Whether the bus reader answers the wall panels' calls itself (off until set): the bus sockets (UDP) are read
-    // on a thread of their own, which answers each universal-switch frame for this station at once, whatever the
-    // window's thread is doing. The cloud connection is read on the window's thread; its calls are answered by
-    // whoever takes them up, as before.
+    // Whether the bus reader answers the wall panels' calls itself (off until set): the bus sockets (UDP) and the
+    // cloud connection are read on a thread of their own, which answers each universal-switch frame for this station
+    // at once, whatever the window's thread is doing.
     void setAnswering(bool on) { answering = on; }
     bool isAnswering() const { return answering; }
     // While dataIsComming hands on a switch frame the bus reader already answered: what it answered, with the
@@ -222,19 +228,33 @@ private:
     void report(const QString &text);
     void ensureKeepAliveTimer();
     struct ReadBudget;
+    // Hands on what the bus reader took off the cloud connection, then its end, if it came; true when some is left
+    // for another pass.
     bool readTcp(ReadBudget &budget);
-    void deliverTcpFrame(quint8 *buffer, const QByteArray &frame);
+    // Connects a stream socket to address:port, waiting at most timeoutMs; its descriptor, or -1.
+    static int connectStream(const QString &address, quint16 port, int timeoutMs);
+    void closeStream();
+    // Every write to the cloud connection, from either thread: whole, in order, never interleaved. What the system
+    // does not take at once waits in streamOut for the bus reader to flush.
+    void writeStream(const char *data, qint64 length);
+    // On the bus reader's thread: sends what waits in streamOut; true while some is left.
+    bool flushStream();
+    // Sends what the system takes now; the bytes taken, or -1 when the connection failed. Under sendLock.
+    qint64 sendToStream(const char *data, qint64 length);
     // Starts the bus reader on the sockets just opened.
     void startReader();
+    void startStreamReader();
     // Stops the bus reader; of what it and udpQueue held, only the answered calls stay to be handed on.
     void stopReader();
-    // The reader has datagrams waiting.
-    void readerAnnounced();
     // Takes what the bus reader read, after it has read the sockets to their end, into udpQueue (up to
     // ReceiveQueueLimit).
     void takeFromReader();
     // On the bus reader's thread: the calls made durable, then answered, in order.
     void answerCalls(QVector<AnsweredCall> &calls, int socket, quint32 target, quint16 port, const QByteArray &leadIn);
+    void answerStreamCalls(QVector<AnsweredCall> &calls, const QByteArray &leadIn);
+    void journalCalls(QVector<AnsweredCall> &calls);
+    // The frame sendCommand builds for the answer to a call, byte for byte, into frame (AnswerFrameLength bytes).
+    void buildAnswer(quint8 *frame, const QByteArray &leadIn, const AnsweredCall &call) const;
     // Hands on queued datagrams while the budget lasts; true when some are left for another pass.
     bool deliverQueuedUdp(ReadBudget &budget);
     // Asks the system for ReceiveBufferBytes on the socket and notes (and logs) what it granted.
@@ -257,9 +277,13 @@ private:
     // Local network only: bound to the host address, so frames leave from the address they carry (and a
     // limited broadcast by its interface); it also receives what peers send to that address alone.
     QUdpSocket *sendSocket = nullptr;
-    QTcpSocket *tcpSocket = nullptr;
-    // The cloud connection's bytes not yet handed on as whole frames.
-    StreamFramer tcpFramer;
+    // The cloud connection, read by the bus reader; -1 while there is none.
+    int streamFd = -1;
+    // The window's thread has reported the connection's end (or learnt of it).
+    bool streamEndSeen = false;
+    // Written to the cloud connection and not yet taken by the system; under sendLock.
+    QByteArray streamOut;
+    std::atomic<qint64> streamSent{0};
     // Datagrams taken from the bus reader, oldest first, waiting to be handed on.
     std::deque<BusReader::Datagram> udpQueue;
     std::unique_ptr<BusReader> reader;
@@ -268,8 +292,9 @@ private:
     const AnsweredCall *currentCall = nullptr;
     // The station's own address for the bus reader's thread: subnet in the high byte.
     std::atomic<quint16> readerLocalAddress{0};
-    // Frames leave the UDP sockets from the window's thread and from the bus reader: one whole datagram at a time.
-    std::mutex sendLock;
+    // Frames leave the sockets from the window's thread and from the bus reader: one whole datagram, or one whole
+    // frame on the cloud connection, at a time.
+    mutable std::mutex sendLock;
     std::mutex sinkLock;
     AnsweredCallSink callSink;
     int grantedReceiveBytes = 0;

@@ -73,14 +73,17 @@ int BusReader::waiting() const
     return int(queue.size());
 }
 
+void BusReader::wantWrite()
+{
+    writeWanted = true;
+    wake();
+}
+
 void BusReader::run()
 {
     pthread_setname_np(pthread_self(), "bus reader");
     receiveSlots.resize(RoundLimit);
     std::vector<pollfd> descriptors;
-    for (int socket : qAsConst(setup.sockets))
-        descriptors.push_back({socket, POLLIN, 0});
-    descriptors.push_back({wakeFd, POLLIN, 0});
     using Clock = std::chrono::steady_clock;
     // While set, the last read found datagrams: the next one waits for the gap since it began.
     bool busy = false;
@@ -97,9 +100,20 @@ void BusReader::run()
             timeoutMs = left.count() > 0 ? int((left.count() + 999) / 1000) : 0;
         }
         const bool watchSockets = reading && !busy;
-        pollfd *watched = watchSockets ? descriptors.data() : &descriptors.back();
-        const nfds_t count = watchSockets ? nfds_t(descriptors.size()) : 1;
-        if (timeoutMs != 0 && ::poll(watched, count, timeoutMs) < 0 && errno != EINTR) {
+        descriptors.clear();
+        if (watchSockets) {
+            for (int socket : qAsConst(setup.sockets))
+                descriptors.push_back({socket, POLLIN, 0});
+        }
+        // Bytes waiting to be written are flushed whenever the stream can take them, read or not; an ended stream
+        // would be ready at once, again and again.
+        if (setup.stream >= 0 && !ended) {
+            const short events = short((watchSockets ? POLLIN : 0) | (writeWanted ? POLLOUT : 0));
+            if (events != 0)
+                descriptors.push_back({setup.stream, events, 0});
+        }
+        descriptors.push_back({wakeFd, POLLIN, 0});
+        if (timeoutMs != 0 && ::poll(descriptors.data(), nfds_t(descriptors.size()), timeoutMs) < 0 && errno != EINTR) {
             qWarning().noquote() << "the bus reader stops:" << std::strerror(errno);
             break;
         }
@@ -107,7 +121,6 @@ void BusReader::run()
         if (timeoutMs != 0 && (descriptors.back().revents & POLLIN) && ::read(wakeFd, &wakes, sizeof wakes) < 0 &&
             errno != EAGAIN)
             qWarning().noquote() << "the bus reader's wake-up could not be read:" << std::strerror(errno);
-        descriptors.back().revents = 0;
         if (stopping)
             break;
         quint64 askedBefore = 0;
@@ -119,6 +132,13 @@ void BusReader::run()
         if (setup.reading()) {
             lastRead = Clock::now();
             busy = drainSockets() && setup.gapMs > 0;
+        }
+        // What the answers of this read, or the window's thread, left unsent goes now, or once poll() says the
+        // stream can take more.
+        if (setup.flushStream) {
+            writeWanted = false;
+            if (setup.flushStream())
+                writeWanted = true;
         }
         {
             std::lock_guard<std::mutex> guard(lock);
@@ -154,15 +174,53 @@ int BusReader::readSocket(int socket, QVector<Datagram> &round)
         if (length == 0 || length > ReceiveBytes || (messages[i].msg_hdr.msg_flags & MSG_TRUNC) ||
             !setup.accepted(ntohl(slot.from.sin_addr.s_addr), slot.buffer, length))
             continue;
-        Datagram datagram;
-        datagram.bytes = QByteArray(reinterpret_cast<const char *>(slot.buffer), int(length));
-        if (setup.readCall(slot.buffer, length, datagram.call)) {
-            datagram.answered = true;
-            datagram.call.recvSeconds = QDateTime::currentSecsSinceEpoch();
-        }
-        round.append(std::move(datagram));
+        keep(slot.buffer, length, round);
     }
     return qMax(0, got);
+}
+
+void BusReader::keep(const quint8 *bytes, qint64 length, QVector<Datagram> &round)
+{
+    Datagram datagram;
+    datagram.bytes = QByteArray(reinterpret_cast<const char *>(bytes), int(length));
+    if (setup.readCall(bytes, length, datagram.call)) {
+        datagram.answered = true;
+        datagram.call.recvSeconds = QDateTime::currentSecsSinceEpoch();
+    }
+    round.append(std::move(datagram));
+}
+
+bool BusReader::readStream(QVector<Datagram> &round)
+{
+    // The receive slots are free again: what readSocket() took is copied into the round.
+    quint8 *buffer = receiveSlots.front().buffer;
+    QByteArray packet;
+    bool full = false;
+    while (!ended) {
+        if (round.size() >= RoundLimit) {
+            full = true;
+            break;
+        }
+        if (framer.next(packet)) {
+            keep(reinterpret_cast<const quint8 *>(packet.constData()), packet.size(), round);
+            continue;
+        }
+        const ssize_t n = ::recv(setup.stream, buffer, ReceiveBytes, MSG_DONTWAIT);
+        if (n > 0) {
+            framer.append(reinterpret_cast<const char *>(buffer), n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            break;
+        // Closed by the peer or failed: what was whole before it is handed on, a frame cut off by it never will.
+        if (n < 0)
+            qWarning().noquote() << "the cloud connection failed:" << std::strerror(errno);
+        ended = true;
+    }
+    held = framer.buffered();
+    return full;
 }
 
 bool BusReader::drainSockets()
@@ -184,6 +242,15 @@ bool BusReader::drainSockets()
             readNow += taken;
             if (roomBefore == 0 || taken == roomBefore)
                 more = true;
+        }
+        if (setup.stream >= 0 && !ended) {
+            const int before = round.size();
+            if (readStream(round))
+                more = true;
+            readNow += round.size() - before;
+            // The end is told even when nothing came before it.
+            if (ended && round.isEmpty())
+                setup.announce();
         }
         readInAll += readNow;
         if (!round.isEmpty()) {

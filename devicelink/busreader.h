@@ -11,8 +11,13 @@
 // again only after gapMs (what came meanwhile is read, answered and made durable together, a few system calls for
 // the lot), so a call waits at most that long for its answer. The first datagram after a quiet spell is read at
 // once, and a take() does not wait for the gap.
+//
+// The cloud connection is read the same way: its stream descriptor is polled beside the sockets, cut into frames
+// and server packets, and each one kept as if it were a datagram. Its end is kept too, for the window's thread
+// to report after what came before it.
 
 #include "devicelink/answeredcall.h"
+#include "devicelink/streamframer.h"
 
 #include <QByteArray>
 #include <QVector>
@@ -42,6 +47,11 @@ public:
     {
         // Bound sockets, read in this order.
         QVector<int> sockets;
+        // A connected stream socket read after the sockets, or -1.
+        int stream = -1;
+        // Sends what waits to be written to the stream; true while some is still left, which the reader then sends
+        // once poll() says the stream can take more. Called on the reader's thread after each read and wake-up.
+        std::function<bool()> flushStream;
         // Whether a datagram from this IPv4 sender (host byte order) is handed on at all.
         std::function<bool(quint32 sender, const quint8 *buf, qint64 length)> accepted;
         // True (call filled in) when the datagram is a panel's call this reader answers.
@@ -79,6 +89,12 @@ public:
     int waiting() const;
     // Stops the thread and waits for it; what is waiting stays to be taken.
     void stop();
+    // Bytes are waiting to be written to the stream: the reader flushes them when it can take more.
+    void wantWrite();
+    // The stream came to its end (closed by the peer, or failed); everything read before it is in the queue.
+    bool streamEnded() const { return ended; }
+    // Bytes of the stream taken in and held until their frame or packet is whole.
+    qint64 heldStreamBytes() const { return held; }
 
 private:
     void run();
@@ -86,6 +102,10 @@ private:
     bool drainSockets();
     // Reads what one socket holds, up to the round's limit, into the round; the count of datagrams taken off it.
     int readSocket(int socket, QVector<Datagram> &round);
+    // Reads the stream and cuts it into frames, up to the round's limit; true when it may hold more.
+    bool readStream(QVector<Datagram> &round);
+    // Keeps one datagram or frame in the round, with the call it carries.
+    void keep(const quint8 *bytes, qint64 length, QVector<Datagram> &round);
     // Answers the round's calls, then keeps the round for the window's thread; true when it answered any.
     bool finishRound(QVector<Datagram> &round);
     void wake();
@@ -105,6 +125,11 @@ private:
         iovec vector;
     };
     std::vector<Slot> receiveSlots;
+    // The stream's bytes not yet cut into whole frames; used by the reader's thread alone.
+    StreamFramer framer;
+    std::atomic<bool> ended{false};
+    std::atomic<bool> writeWanted{false};
+    std::atomic<qint64> held{0};
 
     mutable std::mutex lock;
     std::condition_variable drainedChanged;

@@ -12,6 +12,7 @@
 #include <QNetworkDatagram>
 #include <QNetworkInterface>
 #include <QRandomGenerator>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QUdpSocket>
@@ -250,6 +251,7 @@ private slots:
     void readerAnswersCallsOnItsOwnThread();
     void callsAreMadeDurableBeforeTheirAnswers();
     void answeredCallsOutliveAReopen();
+    void cloudCallsAreAnsweredWhileTheWindowIsHeld();
 
 private:
     BroadcastSocket *makeLink();
@@ -674,14 +676,9 @@ void TestBroadcastSocket::cloudConnectTimeoutIsAborted()
     QCOMPARE(state.count(), 1);
     QCOMPARE(state[0][1].toString(), QString("failed to connect to 127.0.0.1!"));
 
-    // Once the server catches up, the given-up connect must not come to life: it was aborted and closed, so nothing
-    // the server does can complete it.
-    const QList<QTcpSocket *> sockets = link->findChildren<QTcpSocket *>();
-    QVERIFY(!sockets.isEmpty());
-    for (const QTcpSocket *socket : sockets) {
-        QCOMPARE(socket->state(), QAbstractSocket::UnconnectedState);
-        QVERIFY(!socket->isOpen());
-    }
+    // Once the server catches up, the given-up connect must not come to life: it was closed with its socket, so
+    // nothing the server does can complete it.
+    QVERIFY(!link->hasUsableTcpSocket());
     listener.acceptAll();
     QCoreApplication::processEvents();
     QVERIFY(!link->hasUsableTcpSocket());
@@ -1041,15 +1038,14 @@ void TestBroadcastSocket::socketOfAnotherStyleIsNotRead()
     const QByteArray first = makeDeviceFrame(1, 10, 0x0032, 1, 254, hex("01F864"));
     const QByteArray second = makeDeviceFrame(1, 10, 0x0034, 1, 254, hex("0164"));
     gNetworkType = LocalNetwork;
-    const QList<QTcpSocket *> connections = link->findChildren<QTcpSocket *>();
-    QCOMPARE(connections.size(), 1);
-    QSignalSpy streamArrived(connections.first(), &QTcpSocket::readyRead);
+    QVERIFY(link->hasUsableTcpSocket());
     server.push(first);
-    // The station heard of the bytes, and its regular look for unannounced data has come round once since.
-    QVERIFY(streamArrived.wait());
+    // The bytes reached the station, and its regular look for unannounced data has come round once since.
+    QTRY_COMPARE(link->unreadStreamBytes(), qint64(first.size()));
     QSignalSpy looked(link->receiveCheckClock(), &QTimer::timeout);
     QVERIFY(looked.wait());
     QCOMPARE(received.blocks.size(), 0);
+    QCOMPARE(link->unreadStreamBytes(), qint64(first.size()));
     gNetworkType = CloudServer;
     server.push(second);
     QTRY_COMPARE(received.blocks.join(), first + second);
@@ -1232,6 +1228,85 @@ void TestBroadcastSocket::answeredCallsOutliveAReopen()
     for (int i = 0; i < 20; ++i)
         QCOMPARE(sources.at(i), 10 + i);
     QCOMPARE(link->heldDatagrams(), 0);
+}
+
+void TestBroadcastSocket::cloudCallsAreAnsweredWhileTheWindowIsHeld()
+{
+    SimulatedCloudServer server(tcpPort);
+    gNetworkType = CloudServer;
+    gServerIp = QStringLiteral("127.0.0.1");
+    link->setAnswering(true);
+    std::mutex sunkLock;
+    QList<AnsweredCall> sunk;
+    quint64 next = 200;
+    link->setAnsweredCallSink([&](QVector<AnsweredCall> &batch) {
+        std::lock_guard<std::mutex> guard(sunkLock);
+        for (AnsweredCall &call : batch) {
+            call.arrival = ++next;
+            sunk.append(call);
+        }
+    });
+    QVERIFY(link->connectNetwork());
+    QTRY_VERIFY(server.hasClient());
+    const QList<QTcpSocket *> peers = server.findChildren<QTcpSocket *>();
+    QCOMPARE(peers.size(), 1);
+    const int peer = int(peers.first()->socketDescriptor());
+    QList<quint64> arrivals;
+    connect(link.get(), &BroadcastSocket::dataIsComming, link.get(), [&](quint8 *, qlonglong) {
+        const AnsweredCall *call = link->answeredCall();
+        arrivals.append(call ? call->arrival : 0);
+    });
+
+    const QByteArray first = makeDeviceFrame(1, 20, 0xE01C, 255, 255, hex("0601"));
+    const QByteArray reply = makeDeviceFrame(1, 10, 0x0032, 1, 254, hex("01F864"));
+    const QByteArray second = makeDeviceFrame(1, 21, 0xE01C, 255, 255, hex("0700"));
+    const QByteArray answers = answerFrame(6, 1) + answerFrame(7, 0);
+    // The checker looks at the cloud's end of the connection without taking anything from it (the server reads it
+    // once the window's thread runs again) while this thread, the window's, waits for it and runs nothing else.
+    QSemaphore checked;
+    QByteArray answeredWhileHeld;
+    int sunkWhileHeld = -1;
+    std::thread checker([&] {
+        QElapsedTimer clock;
+        clock.start();
+        QByteArray seen;
+        while (seen.size() < answers.size() && clock.elapsed() < 10000) {
+            pollfd p = {peer, POLLIN, 0};
+            if (::poll(&p, 1, 100) <= 0)
+                continue;
+            char buf[512];
+            const ssize_t n = ::recv(peer, buf, sizeof buf, MSG_PEEK | MSG_DONTWAIT);
+            if (n > 0)
+                seen = QByteArray(buf, int(n));
+        }
+        answeredWhileHeld = seen;
+        {
+            std::lock_guard<std::mutex> guard(sunkLock);
+            sunkWhileHeld = sunk.size();
+        }
+        checked.release();
+    });
+    server.push(first + reply + second);
+    checked.acquire();
+    checker.join();
+    // Both calls were journaled and answered, in order, while the window's thread did not run.
+    QCOMPARE(answeredWhileHeld.toHex(' '), answers.toHex(' '));
+    QCOMPARE(sunkWhileHeld, 2);
+    QVERIFY(received.blocks.isEmpty());
+
+    // Afterwards every frame reaches the window's thread once, in order, the calls with what the reader did; the
+    // cloud relays the answers, whose replies come behind them.
+    QTRY_COMPARE(received.countOpcode(0xE01E), 2);
+    QCOMPARE(received.blocks.mid(0, 3), QList<QByteArray>({first, reply, second}));
+    QCOMPARE(arrivals.mid(0, 3), QList<quint64>({201, 0, 202}));
+    QCOMPARE(received.countOpcode(0xE01C), 2);
+    // Nothing answered them a second time.
+    QCOMPARE(server.received, answers);
+    std::lock_guard<std::mutex> guard(sunkLock);
+    QCOMPARE(sunk.size(), 2);
+    QCOMPARE(sunk.at(0).switchNo, quint8(6));
+    QCOMPARE(sunk.at(1).switchNo, quint8(7));
+    QCOMPARE(sunk.at(1).state, quint8(0));
 }
 
 QTEST_GUILESS_MAIN(TestBroadcastSocket)

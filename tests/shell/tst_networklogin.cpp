@@ -14,7 +14,6 @@
 #include "tests/support/stationfixture.h"
 #include "tests/support/testenv.h"
 
-#include <QTcpSocket>
 #include <QtTest>
 
 namespace {
@@ -172,14 +171,13 @@ void TestNetworkLogin::cloudLogin()
 
     // Nothing goes out once the answer is in; what went out is the login packet, byte for byte. An attempt made
     // just before the answer was read may still wait in the socket's buffer: it leaves before the count starts.
-    auto *link = gBroadcastSocket.findChild<QTcpSocket *>();
-    QVERIFY(link);
-    QTRY_COMPARE(link->bytesToWrite(), qint64(0));
-    QSignalSpy written(link, &QTcpSocket::bytesWritten);
+    QVERIFY(gBroadcastSocket.hasUsableTcpSocket());
+    QTRY_COMPARE(gBroadcastSocket.pendingStreamBytes(), qint64(0));
+    const qint64 written = gBroadcastSocket.sentStreamBytes();
     // Five login periods later nothing has gone out, nor waits in the buffer to go.
     QVERIFY(loginPeriodsPass(window, 5));
-    QVERIFY(written.isEmpty());
-    QCOMPARE(link->bytesToWrite(), qint64(0));
+    QCOMPARE(gBroadcastSocket.sentStreamBytes(), written);
+    QCOMPARE(gBroadcastSocket.pendingStreamBytes(), qint64(0));
     QVERIFY(!logins.isEmpty());
     for (const QList<QVariant> &login : logins)
         QCOMPARE(login.at(0).toByteArray().toHex(' '), loginpackets::cloudLogin().toHex(' '));
