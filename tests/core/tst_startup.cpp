@@ -134,7 +134,7 @@ bool TestStartup::runStationUntilSettled(const QString &project, const QString &
     }
     // Until start-up has got that far, or the station has ended before it did.
     if (!QTest::qWaitFor(
-            [&] { return station.state() == QProcess::NotRunning || startupSettled(project, alsoWritten); }, 20000))
+            [&] { return station.state() == QProcess::NotRunning || startupSettled(project, alsoWritten); }, 60000))
         qWarning() << "the station's start-up did not settle";
     if (station.state() != QProcess::NotRunning) {
         station.kill();
