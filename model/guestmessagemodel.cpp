@@ -756,6 +756,12 @@ void GuestMessageModel::clear()
     aside.clear();
     keptNames.clear();
     keptProjects.clear();
+    forgetLookups();
+    endResetModel();
+}
+
+void GuestMessageModel::forgetLookups()
+{
     idIndex.clear();
     idIndex.squeeze();
     roomNames.clear();
@@ -763,7 +769,6 @@ void GuestMessageModel::clear()
     book->forget();
     dayLoaded.clear();
     shownDay.clear();
-    endResetModel();
 }
 
 quint8 GuestMessageModel::projectNumber(const QString &project, bool add)
@@ -821,13 +826,7 @@ void GuestMessageModel::followProject()
     }
     rows.swap(staying);
     rows.squeeze();
-    idIndex.clear();
-    idIndex.squeeze();
-    roomNames.clear();
-    messageNames.clear();
-    book->forget();
-    dayLoaded.clear();
-    shownDay.clear();
+    forgetLookups();
     endResetModel();
 }
 

@@ -180,6 +180,8 @@ private:
     // Another project is open: the stored rows go, and so does every name read; the calls not saved stay, those of
     // another project than the one open now shown with the names they had.
     void followProject();
+    // Drops what was looked up in the open project: ids, names and the days read.
+    void forgetLookups();
     // The project gDatabase is on is about to be left: the names its calls not saved show are read while it can be.
     void keepNamesOfProjectLeft();
     // The number a project's calls not saved carry (0: none known), made on first use when add is set.
