@@ -114,16 +114,10 @@ CallJournal::Intent rowIntent(const universalSwitchMessage &msg, bool updated, q
     return intent;
 }
 
-// Set in the environment of a station started by a test: the process ends at once right before ("before") or
-// right after ("after") the commit of a batch of kept calls, as a crash there would end it.
-QByteArray crashPoint()
-{
-    return qgetenv("STATION_TEST_CRASH_AT_KEPT_COMMIT");
-}
-
 } // namespace
 
-GuestCalls::GuestCalls(GuestMessageModel *model, QObject *parent) : QObject(parent), announcer(model)
+GuestCalls::GuestCalls(GuestMessageModel *model, QObject *parent)
+    : QObject(parent), crashPoint(qgetenv("STATION_TEST_CRASH_AT_KEPT_COMMIT")), announcer(model)
 {
     retryTimer.setSingleShot(true);
     connect(&retryTimer, &QTimer::timeout, this, &GuestCalls::retryUnsaved);
@@ -336,9 +330,9 @@ bool GuestCalls::writeIntentsOfTransaction()
     if (callJournal.appendIntents(intents, &why)) {
         // A call answered while the project was held may reach here only once it is free again: a test's crash
         // at the commit meets it on this path as on the kept calls' own.
-        if (crashPoint() == "before")
+        if (crashPoint == "before")
             ::_exit(86);
-        if (crashPoint() == "after")
+        if (crashPoint == "after")
             gDatabase.afterCommit([] { ::_exit(86); });
         return true;
     }
@@ -1140,7 +1134,7 @@ GuestCalls::Replay GuestCalls::replayKept(int limit, bool takeAll)
             inJournal = unnamed.isEmpty() || callJournal.appendIntents(unnamed, &result.why);
             if (!inJournal)
                 result.failed = true;
-            if (named && crashPoint() == "before")
+            if (named && crashPoint == "before")
                 ::_exit(86);
         }
         if (result.failed)
@@ -1156,7 +1150,7 @@ GuestCalls::Replay GuestCalls::replayKept(int limit, bool takeAll)
             voidBatch = batch;
             voidIntents = intents;
         }
-        if (!result.failed && named && crashPoint() == "after")
+        if (!result.failed && named && crashPoint == "after")
             ::_exit(86);
     }
     if (result.failed) {
