@@ -638,24 +638,26 @@ void GuestCalls::followProject()
     voidBatch = 0;
     voidIntents.clear();
     QString setAside;
-    const quint64 taken = callJournal.setProject(current, &setAside);
+    CallJournal::Contents found;
+    const quint64 taken = callJournal.setProject(current, &setAside, &found);
     if (!setAside.isEmpty())
         qWarning().noquote() << "the guest call journal of project" << baseName(current)
                              << "was written for another database file than the one there now: it is set aside whole,"
                              << "to" << setAside << "and none of its calls is written";
     if (!current.isEmpty() && !callJournal.isForeign())
-        takeUpCalls(current, taken);
+        takeUpCalls(current, taken, found);
 }
 
 // The calls of the project's journal not stored yet (those answered before taken), shown as not saved until they
 // are written; a call still shown from before is not announced again, and one this run kept without a row gets
-// none.
-void GuestCalls::takeUpCalls(const QString &project, quint64 taken)
+// none. found is the journal as it was read when the new calls were pointed at it: a second reading could find
+// calls answered since, which are on their way from the bus reader.
+void GuestCalls::takeUpCalls(const QString &project, quint64 taken, const CallJournal::Contents &found)
 {
-    quint64 lastArrival = 0;
-    quint32 journalBatch = 0;
-    const QVector<CallJournal::Call> records = CallJournal::read(project, &lastArrival, &undecided, &journalBatch);
-    lastBatch = std::max(lastBatch, journalBatch);
+    const QVector<CallJournal::Call> &records = found.calls;
+    const quint64 lastArrival = found.lastArrival;
+    undecided = found.openIntents;
+    lastBatch = std::max(lastBatch, found.lastBatch);
     QHash<quint64, quint64> shown = shownElsewhere.take(project);
     // The first time in this run every call of the journal is taken; after that only those this run left there
     // (a call answered into it meanwhile is on its way from the bus reader).

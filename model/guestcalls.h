@@ -153,7 +153,7 @@ private:
     void planFlush();
     void scheduleRetry(int delayMs);
     void followProject();
-    void takeUpCalls(const QString &project, quint64 taken);
+    void takeUpCalls(const QString &project, quint64 taken, const CallJournal::Contents &found);
     void leaveKept(const QString &occasion);
     void leaveBehind(const KeptCall &call);
     void keepPendingBehind();
