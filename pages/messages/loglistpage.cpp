@@ -13,8 +13,8 @@
 LogListPage::LogListPage(const QString &id, const QString &name, const Texts &pageTexts, QWidget *parent)
     : MyDialog(id, name, parent), texts(pageTexts)
 {
-    dateTimeEditStart = LogPageFrame::rangeEdit("dateTimeEditStart");
-    dateTimeEditEnd = LogPageFrame::rangeEdit("dateTimeEditEnd");
+    dateTimeEditStart = LogPageFrame::rangeEdit("dateTimeEditStart", this);
+    dateTimeEditEnd = LogPageFrame::rangeEdit("dateTimeEditEnd", this);
 }
 
 QString LogListPage::pageText(const char *source) const

@@ -204,9 +204,9 @@ namespace {
 const char storedTimeFormat[] = "yyyy-MM-dd HH:mm:ss";
 } // namespace
 
-QtMaterialDateTimeEdit *LogPageFrame::rangeEdit(const QString &objectName)
+QtMaterialDateTimeEdit *LogPageFrame::rangeEdit(const QString &objectName, QWidget *page)
 {
-    auto *edit = new QtMaterialDateTimeEdit(nullptr);
+    auto *edit = new QtMaterialDateTimeEdit(page);
     edit->setObjectName(objectName);
     edit->setDisplayFormat(storedTimeFormat);
     return edit;

@@ -66,8 +66,9 @@ public:
     void showReadFailed(bool shown);
     bool readFailedShown() const;
 
-    // A start or end time of the listed range, shown in the form the log tables store times in.
-    static QtMaterialDateTimeEdit *rangeEdit(const QString &objectName);
+    // A start or end time of the listed range, shown in the form the log tables store times in. Made on its page:
+    // moved there by the layout later, a styled field would be styled anew.
+    static QtMaterialDateTimeEdit *rangeEdit(const QString &objectName, QWidget *page);
     // Sets the range to the last seven days up to now.
     static void showLastWeek(QDateTimeEdit *start, QDateTimeEdit *end);
     // The range's start and end in the form the log tables store times in, to bind to a statement.

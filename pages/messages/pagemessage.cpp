@@ -37,9 +37,9 @@ const QEvent::Type roomFillEvent = QEvent::Type(QEvent::registerEventType());
 const LogListPage::Texts pageTexts = {"PageMessage", QT_TRANSLATE_NOOP("PageMessage", "No messages"),
                                       QT_TRANSLATE_NOOP("PageMessage", "%d msgs will be deleted."), "message"};
 
-QtMaterialComboBox *filterBox(const QString &name)
+QtMaterialComboBox *filterBox(const QString &name, QWidget *page)
 {
-    auto *box = new QtMaterialComboBox(nullptr);
+    auto *box = new QtMaterialComboBox(page);
     box->setObjectName(name);
     box->setEditable(false);
     // Its width is fitted to its texts below, each measured once: the box's own hint would measure a hotel's
@@ -159,14 +159,14 @@ PageMessage::PageMessage(const QString &id, const QString &name, ProjectReadWatc
 {
     setObjectName("PageMessage");
 
-    comboBoxType = filterBox("comboBoxType");
+    comboBoxType = filterBox("comboBoxType", this);
     comboBoxType->addItem(tr("All Types"), allTypes);
-    comboBoxStatus = filterBox("comboBoxStatus");
+    comboBoxStatus = filterBox("comboBoxStatus", this);
     comboBoxStatus->addItem(tr("All Status"), allStatuses);
     // Names that could not be read leave only the "all" choices until they can be.
     fillNameFilters();
 
-    comboBoxRoom = filterBox("comboBoxRoom");
+    comboBoxRoom = filterBox("comboBoxRoom", this);
     roomEntries = new RoomEntries(comboBoxRoom);
     comboBoxRoom->setModel(roomEntries);
     // The rooms are read as the page is entered: a hotel's thousands of entries would otherwise be restyled with
@@ -174,7 +174,7 @@ PageMessage::PageMessage(const QString &id, const QString &name, ProjectReadWatc
     roomEntries->setEntries({{tr("All Rooms"), allRooms}});
     fitToTexts(comboBoxRoom, textWidths);
 
-    rowsArea = new MessageLogRows(nullptr);
+    rowsArea = new MessageLogRows(this);
     rowsArea->setObjectName("canvasRows");
     rowsArea->setRowMaker([this](int index, QWidget *holder) { return makeRow(index, holder); });
     buildPage({{tr("Type:"), comboBoxType}, {tr("Status:"), comboBoxStatus}, {tr("Room:"), comboBoxRoom}}, rowsArea);
