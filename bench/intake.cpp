@@ -1060,7 +1060,8 @@ double memoryRunSeconds(double minutes)
 
 // A run of months, as a 20-minute stretch of it shows it: the wall panels call at rate a second in the mix above
 // (mixCall), a third of the calls are dealt with half a minute after they were made, and the strip lists them all.
-// After a minute's warm-up (the names, pictures and caches every call needs once) the resident memory is read, again
+// After a warm-up (an alarm from every room, then a minute of the mix: the names, pictures and caches a call or a
+// panel needs once) the resident memory is read, again
 // after minutes more, both while the calls keep coming (so that as many service requests wait in their debounce
 // each time), each with freed memory given back first. Then the calls stop and the last service requests are stored.
 //   calls                           answered between the two readings
@@ -1089,13 +1090,30 @@ bool memoryFigures(PanelPeer &peer, GuestCalls &guestCalls, MessageBar *strip, d
     const long answersAtStart = peer.answerCount();
     const int stripAtStart = strip ? strip->rowCount() : 0;
     const int queueAtStart = strip ? strip->alarmDialog().queue().rowCount() : 0;
+
+    // Every room's panel calls once first, an alarm each in a quick round: what the station keeps per panel it has
+    // heard from (what its lookup found) is the hotel's size, not the run's, and a run of months has heard from
+    // every panel long before.
+    {
+        QList<QByteArray> round;
+        for (int room = 0; room < hotelRooms; ++room)
+            round << mixFrame(MixCall{room, true, 0});
+        for (int from = 0; from < round.size(); from += PeerShared::MaxFrames) {
+            const QList<QByteArray> part = round.mid(from, PeerShared::MaxFrames);
+            peer.start(part, part.size(), 500);
+            runUntil([&] { return peer.isFinished(); }, 60000);
+            peer.join();
+        }
+        runUntil([&] { return messageLogRows() - rowsAtStart >= hotelRooms; }, 30000);
+    }
+    long alarms = hotelRooms;
+
     QElapsedTimer clock;
     clock.start();
     long issued = 0;     // calls handed to the panels
     long considered = 0; // calls looked at for dealing
     long dealt = 0;
     long dealMissed = 0;
-    long alarms = 0;
     qint64 before = -1;
     qint64 after = -1;
     long answersBefore = 0;
@@ -1115,7 +1133,12 @@ bool memoryFigures(PanelPeer &peer, GuestCalls &guestCalls, MessageBar *strip, d
     };
     issue();
     for (;;) {
-        runFor(50);
+        // The station's loop as exec() runs it, waiting for its events rather than asking for them in turn.
+        {
+            QEventLoop loop;
+            QTimer::singleShot(50, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
         const double elapsedS = double(clock.elapsed()) / 1000.0;
         // Dealt with as their time comes: every third call, half a minute after it was made.
         for (; considered < issued && double(considered) / rate + dealAfterS <= elapsedS; ++considered) {
@@ -1145,7 +1168,7 @@ bool memoryFigures(PanelPeer &peer, GuestCalls &guestCalls, MessageBar *strip, d
     peer.join();
 
     // The calls stop: the last service requests come out of their debounce and are stored.
-    const long expectedRows = total;
+    const long expectedRows = hotelRooms + total;
     runUntil([&] { return messageLogRows() - rowsAtStart >= expectedRows && guestCalls.pending().isEmpty(); },
              smokeRun ? 6000 : int((GuestRequests::debounceSeconds + 10) * 1000));
     runFor(500);
