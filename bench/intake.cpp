@@ -1012,18 +1012,28 @@ qint64 heldKb()
     return residentKb();
 }
 
-// What is allocated and not freed (the allocator's own count), and the part of it the database engine holds (its
-// page cache among it), in bytes.
+// What is allocated and not freed (the allocator's own count), the part of it the database engine holds (its
+// page cache among it), in bytes, and the resident memory that no file backs (the heap, without the program's and
+// libraries' pages, which the system may drop and read again), in kilobytes.
 struct HeapUse
 {
     qint64 allocated = 0;
     qint64 database = 0;
+    qint64 anonymousKb = 0;
 };
 
 HeapUse heapUse()
 {
     const struct mallinfo2 info = mallinfo2();
-    return {qint64(info.uordblks + info.hblkhd), qint64(sqlite3_memory_used())};
+    HeapUse use{qint64(info.uordblks + info.hblkhd), qint64(sqlite3_memory_used()), -1};
+    QFile status("/proc/self/status");
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("RssAnon:"))
+                use.anonymousKb = line.mid(8).trimmed().split(' ').value(0).toLongLong();
+        }
+    }
+    return use;
 }
 
 // Staff deal with the call: its newest row of that panel and message takes the status "processing", the time of
@@ -1066,6 +1076,7 @@ double memoryRunSeconds(double minutes)
 // each time), each with freed memory given back first. Then the calls stop and the last service requests are stored.
 //   calls                           answered between the two readings
 //   rss_bytes_per_stored_call       what they added to the resident memory, per call
+//   anonymous_rss_bytes_per_stored_call  the same without the pages files back (program, libraries, fonts)
 //   heap_bytes_per_stored_call      the same as the allocator counts it (fragments and pages aside), and the
 //   database_bytes_per_stored_call  part of it the database engine took (its page cache grows with the log)
 //   strip_rows, alarm_queue         the strip's rows and the alarms queued in the dialog at the end
@@ -1181,9 +1192,11 @@ bool memoryFigures(PanelPeer &peer, GuestCalls &guestCalls, MessageBar *strip, d
     std::printf("rss_bytes_per_stored_call %.0f\n", calls > 0 ? double(after - before) * 1024.0 / double(calls) : 0.0);
     std::printf("rss_growth_kb %lld\n", static_cast<long long>(after - before));
     const auto perCall = [calls](qint64 bytes) { return calls > 0 ? double(bytes) / double(calls) : 0.0; };
+    std::printf("anonymous_rss_bytes_per_stored_call %.0f\n",
+                perCall((heapAfter.anonymousKb - heapBefore.anonymousKb) * 1024));
     std::printf("heap_bytes_per_stored_call %.0f\n", perCall(heapAfter.allocated - heapBefore.allocated));
     std::printf("database_bytes_per_stored_call %.0f\n", perCall(heapAfter.database - heapBefore.database));
-    std::printf("calls_sent %ld\n", total);
+    std::printf("calls_sent %ld\n", hotelRooms + total);
     std::printf("calls_answered %ld\n", peer.answerCount() - answersAtStart);
     std::printf("rows_stored %d\n", stored);
     std::printf("strip_rows %d\n", stripRows);
