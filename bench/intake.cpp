@@ -1131,6 +1131,8 @@ bool memoryFigures(PanelPeer &peer, GuestCalls &guestCalls, MessageBar *strip, d
     long answersAfter = 0;
     HeapUse heapBefore;
     HeapUse heapAfter;
+    const bool verbose = qEnvironmentVariableIsSet("BENCH_VERBOSE");
+    double nextSampleS = 0;
     const auto issue = [&] {
         QList<QByteArray> frames;
         const long end = qMin(total, issued + chunk);
@@ -1159,6 +1161,18 @@ bool memoryFigures(PanelPeer &peer, GuestCalls &guestCalls, MessageBar *strip, d
                 ++dealt;
             else
                 ++dealMissed;
+        }
+        // With BENCH_VERBOSE, what the station holds each minute, to be told from a one-off rise or fall.
+        if (verbose && elapsedS >= nextSampleS) {
+            const qint64 rss = heldKb();
+            const HeapUse use = heapUse();
+            std::fprintf(stderr,
+                         "at %.0f s: %ld calls answered, rss %lld KB, anonymous %lld KB, heap %lld KB, "
+                         "database %lld KB\n",
+                         elapsedS, peer.answerCount() - answersAtStart, static_cast<long long>(rss),
+                         static_cast<long long>(use.anonymousKb), static_cast<long long>(use.allocated / 1024),
+                         static_cast<long long>(use.database / 1024));
+            nextSampleS += 60;
         }
         if (before < 0 && elapsedS >= warmUpS) {
             before = heldKb();
