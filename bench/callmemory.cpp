@@ -40,8 +40,8 @@
 
 namespace {
 
-constexpr int serviceMessage = 11;
-constexpr int alarmMessage = 12;
+constexpr int serviceMessage = projectfixture::guestServiceMessage;
+constexpr int alarmMessage = projectfixture::guestAlarmMessage;
 constexpr int rooms = 300;
 
 void makeProject(const QString &path)
@@ -50,13 +50,7 @@ void makeProject(const QString &path)
     projectfixture::Hotel hotel;
     hotel.rooms = rooms;
     hotel.lightsPerRoom = 1;
-    if (!projectfixture::addHotel(hotel) ||
-        !gDatabase.execSql("insert into tbl_message(message_id,message_type,message_remark,icon_name,"
-                           "universal_switch_no) values(?,0,'Clean the room','message_01',5)",
-                           {serviceMessage}) ||
-        !gDatabase.execSql("insert into tbl_message(message_id,message_type,message_remark,icon_name,"
-                           "universal_switch_no) values(?,1,'Emergency','message_02',6)",
-                           {alarmMessage}))
+    if (!projectfixture::addHotel(hotel) || !projectfixture::addGuestMessages())
         qFatal("the hotel could not be written: %s", qPrintable(gDatabase.lastErrorText()));
 }
 

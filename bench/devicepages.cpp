@@ -31,7 +31,8 @@
 // the message log.
 //
 // With --settings it measures the two settings lists of every room instead, "Rooms Manager" and "3D View Manager",
-// each entered twice on a fresh hotel (no room has its 3D picture row yet), for 3000 and 10,000 rooms:
+// each entered twice on a fresh hotel (no room has its 3D picture row yet), for 3000 and 10,000 rooms, each hotel in a
+// process of its own (the program runs itself with --rooms N):
 //   <page>_view_ms_<n>, <page>_again_view_ms_<n>   the page entered until its first tile has been painted
 //   <page>_view_over_home_<n>, <page>_again_over_home_<n>   those over the anchor (home_anchor_ms_<n>)
 //   <page>_done_ms_<n>            the first entry until what it leaves for later is done (the 3D pictures stored)
@@ -492,8 +493,23 @@ int main(int argc, char **argv)
     if (at > 0)
         sizes = {args.value(at + 1).toInt()};
     if (args.contains("--settings")) {
+        if (at <= 0 && !smoke) {
+            // Each hotel in a process of its own, as a station opens one: in one process the second hotel found the
+            // pictures decoded and the heap grown by the first, and its entries were timed without what a first
+            // entry pays.
+            for (const int rooms : {3000, 10000}) {
+                QProcess child;
+                child.setProcessChannelMode(QProcess::ForwardedChannels);
+                child.start(app.applicationFilePath(), {"--settings", "--rooms", QString::number(rooms)});
+                if (!child.waitForStarted() || !child.waitForFinished(-1) ||
+                    child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+                    qFatal("the settings lists of %d rooms could not be measured", rooms);
+            }
+            gDatabase.close();
+            return 0;
+        }
         if (at <= 0)
-            sizes = smoke ? QList<int>{30} : QList<int>{3000, 10000};
+            sizes = {30};
         for (const int rooms : sizes)
             settingsFigures(app, rooms);
     } else {

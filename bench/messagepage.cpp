@@ -73,8 +73,8 @@
 
 namespace {
 
-constexpr int serviceMessage = 11;
-constexpr int alarmMessage = 12;
+constexpr int serviceMessage = projectfixture::guestServiceMessage;
+constexpr int alarmMessage = projectfixture::guestAlarmMessage;
 
 using Clock = std::chrono::steady_clock;
 
@@ -135,13 +135,7 @@ void makeProject(int rooms, int calls)
     projectfixture::Hotel hotel;
     hotel.rooms = rooms;
     hotel.lightsPerRoom = 1;
-    if (!projectfixture::addHotel(hotel) ||
-        !gDatabase.execSql("insert into tbl_message(message_id,message_type,message_remark,icon_name,"
-                           "universal_switch_no) values(?,0,'Clean the room','message_01',5)",
-                           {serviceMessage}) ||
-        !gDatabase.execSql("insert into tbl_message(message_id,message_type,message_remark,icon_name,"
-                           "universal_switch_no) values(?,1,'Emergency','message_02',6)",
-                           {alarmMessage}))
+    if (!projectfixture::addHotel(hotel) || !projectfixture::addGuestMessages())
         qFatal("the hotel of %d rooms could not be written: %s", rooms, qPrintable(gDatabase.lastErrorText()));
 
     // Oldest first, as they are logged: one every few seconds over the last seven days (less a minute).

@@ -565,7 +565,7 @@ QString asideName(const QString &journal)
 
 } // namespace
 
-quint64 Journal::setProject(const QString &databasePath, QString *setAside)
+quint64 Journal::setProject(const QString &databasePath, QString *setAside, Contents *found)
 {
     bool another = false;
     if (!databasePath.isEmpty()) {
@@ -589,9 +589,12 @@ quint64 Journal::setProject(const QString &databasePath, QString *setAside)
         }
     }
     // Read before the calls go there: the numbering goes on after the highest arrival the journal names.
-    quint64 last = 0;
+    Contents contents;
     if (!databasePath.isEmpty() && !another)
-        read(databasePath, &last);
+        contents.calls = read(databasePath, &contents.lastArrival, &contents.openIntents, &contents.lastBatch);
+    const quint64 last = contents.lastArrival;
+    if (found)
+        *found = std::move(contents);
     QMutexLocker lock(&mutex);
     if (databasePath != path || another) {
         closeFile();

@@ -102,6 +102,15 @@ bool isJournalName(const QString &fileName);
 QVector<Call> read(const QString &databasePath, quint64 *lastArrival = nullptr, QVector<Intent> *openIntents = nullptr,
                    quint32 *lastBatch = nullptr);
 
+// All that read finds in a journal, at once.
+struct Contents
+{
+    QVector<Call> calls;
+    quint64 lastArrival = 0;
+    QVector<Intent> openIntents;
+    quint32 lastBatch = 0;
+};
+
 // The journal of the project the station works on, shared by the thread that answers the guest calls and the GUI
 // thread that stores them. Every answered call is appended here before its answer goes out, so that it outlives a
 // killed station; once its row is committed it is marked written, and once every call appended is written the file
@@ -119,8 +128,9 @@ public:
     // after the highest one that journal names; answers the first arrival that goes there.
     // A journal found there that was written for another database file than the one now at databasePath is set
     // aside whole, renamed beside it, and not taken: setAside then names where it went (or why it could not be
-    // moved, in which case no call goes to it).
-    quint64 setProject(const QString &databasePath, QString *setAside = nullptr);
+    // moved, in which case no call goes to it). found, when given, receives what the journal held, as read for
+    // the numbering: whoever takes its calls up works from the same reading (nothing when it was set aside).
+    quint64 setProject(const QString &databasePath, QString *setAside = nullptr, Contents *found = nullptr);
     QString project() const;
     // The journal of the project is another database's and could not be set aside: nothing is taken from it or
     // added to it.

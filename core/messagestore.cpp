@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <tuple>
 
 namespace MessageStore {
 
@@ -208,8 +209,10 @@ StoreRead<QStringList> statusNames()
 StoreRead<QVector<RoomFilterRoom>> roomFilterRooms()
 {
     ColumnIndexes columns({"room_id", "region_id", "floor_id", "room_name"});
-    return readStoreRows<QVector<RoomFilterRoom>>(
-        "select room_id,region_id,floor_id,room_name from tbl_room order by region_id asc,floor_id asc,room_id asc", {},
+    // Read in the table's own order and sorted here: ordered by the statement, each of a hotel's thousands of rooms
+    // is looked up from the index, which takes several times as long as the whole sort.
+    StoreRead<QVector<RoomFilterRoom>> rooms = readStoreRows<QVector<RoomFilterRoom>>(
+        "select room_id,region_id,floor_id,room_name from tbl_room", {},
         [&columns](const QSqlQuery &query) {
             columns.resolve(query);
             RoomFilterRoom room;
@@ -220,6 +223,23 @@ StoreRead<QVector<RoomFilterRoom>> roomFilterRooms()
             return room;
         },
         true);
+    if (!rooms.ok())
+        return rooms;
+    QVector<RoomFilterRoom> sorted = *rooms;
+    // Stable: rows of the same keys keep the table's order, as the index orders them.
+    std::stable_sort(sorted.begin(), sorted.end(), [](const RoomFilterRoom &a, const RoomFilterRoom &b) {
+        return std::tie(a.regionId, a.floorId, a.roomId) < std::tie(b.regionId, b.floorId, b.roomId);
+    });
+    return sorted;
+}
+
+StoreRead<int> roomCount()
+{
+    const StoreRead<std::optional<int>> count = readStoreFirstRow<int>(
+        "select count(*) from tbl_room", {}, [](const QSqlQuery &query) { return query.value(0).toInt(); });
+    if (!count.ok())
+        return StoreFailure{count.error()};
+    return count->value_or(0);
 }
 
 std::optional<RoomFilterStamp> roomFilterStamp()

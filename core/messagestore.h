@@ -71,6 +71,8 @@ struct RoomFilterRoom
 };
 // Every room in the order of the room filter (region, floor, room), with only the columns the filter shows.
 StoreRead<QVector<RoomFilterRoom>> roomFilterRooms();
+// How many rooms there are, without reading them.
+StoreRead<int> roomCount();
 // Where the room filter's names come from, as it stands: while the stamp stays the same, the rooms read with it are
 // the rooms there are, and a hotel's thousands are not read again at every entry of the page.
 struct RoomFilterStamp

@@ -168,13 +168,15 @@ int prefetchedPicturesOwed()
 
 QPixmap picturePixmap(const QString &path)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
-        return info.suffix().isEmpty() ? QPixmap::fromImage(readPicture(path)) : QPixmap();
-    // A picture of the compiled-in resources never changes while the program runs: its path is key enough. Asking
-    // it for its time costs a look at the time zone each time, and a card shows a dozen pictures.
+    // A picture of the compiled-in resources never changes while the program runs: its path is key enough, also
+    // for a name given without its suffix (the message pictures are), which every row showing it would otherwise
+    // decode again at each paint. Asking it for its time costs a look at the time zone each time, and a card shows a
+    // dozen pictures.
     const bool resource = path.startsWith(QLatin1Char(':'));
-    const QString key = resource ? QLatin1String("station_picture:") + info.absoluteFilePath()
+    const QFileInfo info(path);
+    if (!resource && !info.exists())
+        return info.suffix().isEmpty() ? QPixmap::fromImage(readPicture(path)) : QPixmap();
+    const QString key = resource ? QLatin1String("station_picture:") + path
                                  : QLatin1String("station_picture:") + info.absoluteFilePath() + QLatin1Char(':') +
                                        QString::number(info.lastModified().toMSecsSinceEpoch()) + QLatin1Char(':') +
                                        QString::number(info.size());

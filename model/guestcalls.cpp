@@ -114,16 +114,10 @@ CallJournal::Intent rowIntent(const universalSwitchMessage &msg, bool updated, q
     return intent;
 }
 
-// Set in the environment of a station started by a test: the process ends at once right before ("before") or
-// right after ("after") the commit of a batch of kept calls, as a crash there would end it.
-QByteArray crashPoint()
-{
-    return qgetenv("STATION_TEST_CRASH_AT_KEPT_COMMIT");
-}
-
 } // namespace
 
-GuestCalls::GuestCalls(GuestMessageModel *model, QObject *parent) : QObject(parent), announcer(model)
+GuestCalls::GuestCalls(GuestMessageModel *model, QObject *parent)
+    : QObject(parent), crashPoint(qgetenv("STATION_TEST_CRASH_AT_KEPT_COMMIT")), announcer(model)
 {
     retryTimer.setSingleShot(true);
     connect(&retryTimer, &QTimer::timeout, this, &GuestCalls::retryUnsaved);
@@ -336,9 +330,9 @@ bool GuestCalls::writeIntentsOfTransaction()
     if (callJournal.appendIntents(intents, &why)) {
         // A call answered while the project was held may reach here only once it is free again: a test's crash
         // at the commit meets it on this path as on the kept calls' own.
-        if (crashPoint() == "before")
+        if (crashPoint == "before")
             ::_exit(86);
-        if (crashPoint() == "after")
+        if (crashPoint == "after")
             gDatabase.afterCommit([] { ::_exit(86); });
         return true;
     }
@@ -644,24 +638,26 @@ void GuestCalls::followProject()
     voidBatch = 0;
     voidIntents.clear();
     QString setAside;
-    const quint64 taken = callJournal.setProject(current, &setAside);
+    CallJournal::Contents found;
+    const quint64 taken = callJournal.setProject(current, &setAside, &found);
     if (!setAside.isEmpty())
         qWarning().noquote() << "the guest call journal of project" << baseName(current)
                              << "was written for another database file than the one there now: it is set aside whole,"
                              << "to" << setAside << "and none of its calls is written";
     if (!current.isEmpty() && !callJournal.isForeign())
-        takeUpCalls(current, taken);
+        takeUpCalls(current, taken, found);
 }
 
 // The calls of the project's journal not stored yet (those answered before taken), shown as not saved until they
 // are written; a call still shown from before is not announced again, and one this run kept without a row gets
-// none.
-void GuestCalls::takeUpCalls(const QString &project, quint64 taken)
+// none. found is the journal as it was read when the new calls were pointed at it: a second reading could find
+// calls answered since, which are on their way from the bus reader.
+void GuestCalls::takeUpCalls(const QString &project, quint64 taken, const CallJournal::Contents &found)
 {
-    quint64 lastArrival = 0;
-    quint32 journalBatch = 0;
-    const QVector<CallJournal::Call> records = CallJournal::read(project, &lastArrival, &undecided, &journalBatch);
-    lastBatch = std::max(lastBatch, journalBatch);
+    const QVector<CallJournal::Call> &records = found.calls;
+    const quint64 lastArrival = found.lastArrival;
+    undecided = found.openIntents;
+    lastBatch = std::max(lastBatch, found.lastBatch);
     QHash<quint64, quint64> shown = shownElsewhere.take(project);
     // The first time in this run every call of the journal is taken; after that only those this run left there
     // (a call answered into it meanwhile is on its way from the bus reader).
@@ -1140,7 +1136,7 @@ GuestCalls::Replay GuestCalls::replayKept(int limit, bool takeAll)
             inJournal = unnamed.isEmpty() || callJournal.appendIntents(unnamed, &result.why);
             if (!inJournal)
                 result.failed = true;
-            if (named && crashPoint() == "before")
+            if (named && crashPoint == "before")
                 ::_exit(86);
         }
         if (result.failed)
@@ -1156,7 +1152,7 @@ GuestCalls::Replay GuestCalls::replayKept(int limit, bool takeAll)
             voidBatch = batch;
             voidIntents = intents;
         }
-        if (!result.failed && named && crashPoint() == "after")
+        if (!result.failed && named && crashPoint == "after")
             ::_exit(86);
     }
     if (result.failed) {

@@ -28,6 +28,7 @@
 #include "model/guestcalllookup.h"
 #include "model/guestrequests.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -152,7 +153,7 @@ private:
     void planFlush();
     void scheduleRetry(int delayMs);
     void followProject();
-    void takeUpCalls(const QString &project, quint64 taken);
+    void takeUpCalls(const QString &project, quint64 taken, const CallJournal::Contents &found);
     void leaveKept(const QString &occasion);
     void leaveBehind(const KeptCall &call);
     void keepPendingBehind();
@@ -183,6 +184,9 @@ private:
     QVector<CallJournal::Intent> batchIntents(quint32 batch, const QList<Replayed> &written,
                                               const QList<std::pair<RowWritten, messageRecord>> &released) const;
 
+    // Set in the environment of a station started by a test: the process ends at once right before ("before") or
+    // right after ("after") the commit of a batch of kept calls, as a crash there would end it.
+    const QByteArray crashPoint;
     std::function<qint64()> clockFunction;
     GuestCallLookup lookup;
     GuestCallAnnouncer announcer;

@@ -161,7 +161,7 @@ QString GuestMessage::recvDay() const
 
 GuestMessageModel::StoredRow::StoredRow()
     : recvStamp(0), messageType(0), messageStatus(0), saved(1), dealStamp(0), recvOdd(0), dealOdd(0), hasRemark(0),
-      wide(0), elsewhere(0), project(0), unused(0)
+      wide(0), elsewhere(0), project(0)
 {
     static_assert(sizeof(StoredRow) == 40, "a row is held in 40 bytes");
 }
@@ -657,7 +657,7 @@ void GuestMessageModel::retryNames()
     }
 }
 
-int GuestMessageModel::append(const messageRecord &record, bool saved, bool announce, quint8 project, bool elsewhere)
+int GuestMessageModel::append(const messageRecord &record, bool saved, bool announce, quint16 project, bool elsewhere)
 {
     const int row = rows.size();
     beginInsertRows(QModelIndex(), row, row);
@@ -826,21 +826,37 @@ void GuestMessageModel::forgetLookups()
     shownDay.clear();
 }
 
-quint8 GuestMessageModel::projectNumber(const QString &project, bool add)
+quint16 GuestMessageModel::projectNumber(const QString &project, bool add)
 {
     if (project.isEmpty())
         return 0;
     const int at = keptProjects.indexOf(project);
     if (at >= 0)
-        return quint8(at + 1);
-    // A run that kept calls for more projects than a row can number shows the later ones as the open project's.
-    if (!add || keptProjects.size() >= 255)
+        return quint16(at + 1);
+    if (!add)
         return 0;
-    keptProjects.append(project);
-    return quint8(keptProjects.size());
+    constexpr int numbers = (1 << StoredRow::projectBits) - 1;
+    if (keptProjects.size() < numbers) {
+        keptProjects.append(project);
+        return quint16(keptProjects.size());
+    }
+    // A number no call not saved carries names nothing any more (a stored row's number is never read).
+    QVector<bool> held(numbers + 1, false);
+    for (const StoredRow &row : qAsConst(rows))
+        if (!row.saved)
+            held[int(row.project)] = true;
+    for (int number = 1; number <= numbers; ++number) {
+        if (!held.at(number)) {
+            keptProjects[number - 1] = project;
+            return quint16(number);
+        }
+    }
+    // Only more projects than a row can number, each with calls not saved at once, come here: the later ones
+    // show as the open project's.
+    return 0;
 }
 
-QString GuestMessageModel::projectOfNumber(quint8 number) const
+QString GuestMessageModel::projectOfNumber(quint16 number) const
 {
     return number > 0 && number <= keptProjects.size() ? keptProjects.at(number - 1) : QString();
 }
@@ -849,7 +865,7 @@ void GuestMessageModel::keepNamesOfProjectLeft()
 {
     // A connection already closed is pointed at another file now: read, the names would open the file left again.
     // They were read as it closed.
-    const quint8 leaving = projectNumber(gDatabase.databaseName(), false);
+    const quint16 leaving = projectNumber(gDatabase.databaseName(), false);
     if (leaving == 0 || !gDatabase.isOpen())
         return;
     for (int i = 0; i < rows.size(); ++i) {
@@ -872,7 +888,7 @@ void GuestMessageModel::followProject()
             dropAside(row);
             continue;
         }
-        const QString project = projectOfNumber(quint8(row.project));
+        const QString project = projectOfNumber(quint16(row.project));
         row.elsewhere = !project.isEmpty() && project != open;
         // Back in its project: its names are read there again.
         if (!row.elsewhere)

@@ -176,7 +176,7 @@ private:
     static RoomLabel roomLabelOf(const RoomNameParts &parts);
     static NamesKey namesKeyOf(const messageRecord &record);
 
-    int append(const messageRecord &record, bool saved, bool announce, quint8 project = 0, bool elsewhere = false);
+    int append(const messageRecord &record, bool saved, bool announce, quint16 project = 0, bool elsewhere = false);
     // Another project is open: the stored rows go, and so does every name read; the calls not saved stay, those of
     // another project than the one open now shown with the names they had.
     void followProject();
@@ -184,9 +184,10 @@ private:
     void forgetLookups();
     // The project gDatabase is on is about to be left: the names its calls not saved show are read while it can be.
     void keepNamesOfProjectLeft();
-    // The number a project's calls not saved carry (0: none known), made on first use when add is set.
-    quint8 projectNumber(const QString &project, bool add);
-    QString projectOfNumber(quint8 number) const;
+    // The number a project's calls not saved carry (0: none known), made on first use when add is set. Once every
+    // number has been given, one that no call not saved carries any more is given again.
+    quint16 projectNumber(const QString &project, bool add);
+    QString projectOfNumber(quint16 number) const;
     // The hub's news: a dealt entry's record, entries deleted (type 0 by id, 1 room, 2 panel, 3 message).
     void updateRecord(const messageRecord &record);
     void removeMatching(int value, int type);
@@ -217,6 +218,7 @@ private:
     // A row as held. Keys stay below 2^32 (a run adds far fewer rows); the times' fourteen digits fit 47 bits.
     struct StoredRow
     {
+        static constexpr int projectBits = 12;
         quint32 key = 0;
         qint32 id = 0;
         qint32 messageId = 0;
@@ -233,8 +235,7 @@ private:
         quint64 hasRemark : 1;
         quint64 wide : 1; // type or status past a signed byte: both are aside
         quint64 elsewhere : 1;
-        quint64 project : 8; // of a call not saved: its project's number (projectNumber)
-        quint64 unused : 4;
+        quint64 project : projectBits; // of a call not saved: its project's number (projectNumber)
 
         StoredRow();
         bool hasAside() const { return recvOdd || dealOdd || hasRemark || wide; }

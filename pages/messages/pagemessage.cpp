@@ -29,6 +29,10 @@ constexpr int allRooms = 0;
 
 // Entries deleted per transaction; the window answers between two.
 int deleteSlice = 500;
+// Rooms the filter reads as the page is entered, before the rows are shown: about a millisecond's work. A hotel's
+// thousands are read right after, so that the rows do not wait for them.
+constexpr int roomsReadAtEntry = 500;
+const QEvent::Type roomFillEvent = QEvent::Type(QEvent::registerEventType());
 
 const LogListPage::Texts pageTexts = {"PageMessage", QT_TRANSLATE_NOOP("PageMessage", "No messages"),
                                       QT_TRANSLATE_NOOP("PageMessage", "%d msgs will be deleted."), "message"};
@@ -77,25 +81,21 @@ std::optional<qreal> reckonedWidth(const QString &text, const QFont &font, QHash
 // Widens a filter box so that its field shows each of its texts whole. The box's own size hint falls short: it
 // measures the texts' ink, which is narrower than what drawing them takes, and only once, at the first show, so a
 // room named or added since would be cut (a fractional scale, as at 100 dpi, cuts even "All Status"). A text wider
-// than mostWidth is cut rather than pushing the dates off the page. widths keeps what each text measured: a hotel's
-// thousands of room names are laid out once, not at every visit, and of those only the few that may be the widest:
-// the others are reckoned (reckonedWidth), which bounds them well enough for the character's room the box keeps
-// spare.
+// than mostWidth is cut rather than pushing the dates off the page. widths keeps what each text measured, so a text
+// is laid out once, not at every visit. A hotel's thousands of room names are reckoned instead (reckonedWidth): the
+// measure of a text is its reckoning rounded, so the widest reckoning rounded up, and a pixel more, bounds them all.
 void fitToTexts(QComboBox *box, QHash<QString, int> &widths)
 {
     constexpr int mostWidth = 600;
     const QFontMetrics metrics = box->fontMetrics();
     QHash<QChar, qreal> advances;
     int widest = 0;
-    // The reckoning of each text not measured yet; below 0 for one measured now.
-    QVector<qreal> reckoned(box->count(), -1);
     qreal mostReckoned = -1;
     for (int i = 0; i < box->count(); ++i) {
         const QString text = box->itemText(i);
         auto known = widths.constFind(text);
         if (known == widths.constEnd()) {
             if (const std::optional<qreal> width = reckonedWidth(text, box->font(), advances)) {
-                reckoned[i] = *width;
                 mostReckoned = qMax(mostReckoned, *width);
                 continue;
             }
@@ -103,22 +103,8 @@ void fitToTexts(QComboBox *box, QHash<QString, int> &widths)
         }
         widest = qMax(widest, *known);
     }
-    // The widest by reckoning are measured, down to a character below the first; the rest take their reckoning
-    // rounded up, which their measure does not pass.
-    const qreal measuredDownTo = mostReckoned - metrics.averageCharWidth();
-    for (int i = 0; i < reckoned.size(); ++i) {
-        if (reckoned.at(i) < 0)
-            continue;
-        if (reckoned.at(i) < measuredDownTo) {
-            widest = qMax(widest, qCeil(reckoned.at(i)));
-            continue;
-        }
-        const QString text = box->itemText(i);
-        auto known = widths.constFind(text);
-        if (known == widths.constEnd())
-            known = widths.insert(text, metrics.horizontalAdvance(text));
-        widest = qMax(widest, *known);
-    }
+    if (mostReckoned >= 0)
+        widest = qMax(widest, qCeil(mostReckoned) + 1);
     QStyleOptionComboBox option;
     option.initFrom(box);
     option.editable = box->isEditable();
@@ -183,7 +169,10 @@ PageMessage::PageMessage(const QString &id, const QString &name, ProjectReadWatc
     comboBoxRoom = filterBox("comboBoxRoom");
     roomEntries = new RoomEntries(comboBoxRoom);
     comboBoxRoom->setModel(roomEntries);
-    fillRoomFilter();
+    // The rooms are read as the page is entered: a hotel's thousands of entries would otherwise be restyled with
+    // the box each time the page's widgets move to their parents.
+    roomEntries->setEntries({{tr("All Rooms"), allRooms}});
+    fitToTexts(comboBoxRoom, textWidths);
 
     rowsArea = new MessageLogRows(nullptr);
     rowsArea->setObjectName("canvasRows");
@@ -233,6 +222,12 @@ bool PageMessage::fillNameFilters()
     fitToTexts(comboBoxType, textWidths);
     fitToTexts(comboBoxStatus, textWidths);
     return true;
+}
+
+bool PageMessage::roomsCurrent() const
+{
+    const std::optional<MessageStore::RoomFilterStamp> stamp = MessageStore::roomFilterStamp();
+    return roomsRead && stamp && roomsStamp && *stamp == *roomsStamp;
 }
 
 bool PageMessage::fillRoomFilter()
@@ -291,8 +286,47 @@ void PageMessage::resetFilters()
     if (!namesRead)
         fillNameFilters();
     // Rooms may have been added, renamed or removed, or another project opened, since the last visit.
-    fillRoomFilter();
     comboBoxRoom->setCurrentIndex(0);
+    if (roomsCurrent())
+        return;
+    const StoreRead<int> rooms = MessageStore::roomCount();
+    if (rooms.ok() && *rooms > roomsReadAtEntry)
+        fillRoomFilterSoon();
+    else
+        fillRoomFilter();
+    comboBoxRoom->setCurrentIndex(0);
+}
+
+void PageMessage::fillRoomFilterSoon()
+{
+    if (roomFillWaiting)
+        return;
+    roomFillWaiting = true;
+    // Below the low priority the window's paint is asked with: handled after it, in the same turn of the loop.
+    QCoreApplication::postEvent(this, new QEvent(roomFillEvent), Qt::LowEventPriority - 1);
+}
+
+bool PageMessage::event(QEvent *event)
+{
+    if (event->type() != roomFillEvent)
+        return LogListPage::event(event);
+    roomFillWaiting = false;
+    if (!listRead) {
+        // The project could not be read for the list just now, which staff have been told: the rooms are read with
+        // the list once it can be.
+        roomsRead = false;
+        return true;
+    }
+    const bool wasLoading = loading;
+    loading = true;
+    const int room = comboBoxRoom->currentData().toInt();
+    fillRoomFilter();
+    comboBoxRoom->setCurrentIndex(qMax(0, comboBoxRoom->findData(room)));
+    loading = wasLoading;
+    // The room listed is gone.
+    if (comboBoxRoom->currentData().toInt() != room)
+        reload();
+    return true;
 }
 
 void PageMessage::readAgain()

@@ -41,6 +41,9 @@ private slots:
     void comboBoxChange(int index);
     void slotsRowPressed();
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
     void reload() override;
     void resetFilters() override;
@@ -56,6 +59,11 @@ private:
     // in place, to be read again once the project can be read. False when the read failed.
     bool fillNameFilters();
     bool fillRoomFilter();
+    // Whether the rooms offered are those of the project now, as far as that can be asked.
+    bool roomsCurrent() const;
+    // Fills the room filter once the events waiting now, the page's layout and paint among them, are handled, keeping
+    // the room chosen.
+    void fillRoomFilterSoon();
     // The project can be read again after a failed read: the names and the list are read anew.
     void readAgain();
 
@@ -76,5 +84,6 @@ private:
     bool roomsRead = false;
     // Where the rooms offered were read from; none when that could not be asked.
     std::optional<MessageStore::RoomFilterStamp> roomsStamp;
+    bool roomFillWaiting = false;
     bool listRead = true;
 };

@@ -4,18 +4,21 @@
 #include "core/roomstore.h"
 #include "core/templatestore.h"
 
-StoreRead<QVector<DeviceListEntry>> roomEntries()
+StoreRead<QVector<int>> roomIdsInOrder()
 {
-    const RoomLabels labels;
-    if (!labels.ok())
-        return StoreFailure{labels.error()};
-    const StoreRead<QVector<RoomRow>> rooms = RoomStore::inOrder();
-    if (!rooms.ok())
-        return StoreFailure{rooms.error()};
-    QVector<DeviceListEntry> entries;
-    for (const RoomRow &room : *rooms)
-        entries.append({room.roomId, labels.label(room.regionId, room.floorId, room.name), room.iconName});
-    return entries;
+    return RoomStore::idsInOrder();
+}
+
+StoreRead<std::optional<DeviceListEntry>> roomTileEntry(int roomId, const RoomLabels &labels)
+{
+    const StoreRead<std::optional<RoomRow>> room = RoomStore::read(roomId);
+    if (!room.ok())
+        return StoreFailure{room.error()};
+    if (!room->has_value())
+        return std::optional<DeviceListEntry>();
+    const RoomRow &row = **room;
+    return std::optional<DeviceListEntry>(
+        DeviceListEntry{row.roomId, labels.label(row.regionId, row.floorId, row.name), row.iconName});
 }
 
 StoreRead<QVector<DeviceListEntry>> roomTemplateEntries()

@@ -11,8 +11,13 @@
 // Which rows a list page or editor of room configuration shows.
 enum class RoomConfigKind { Room, Template };
 
-// Every room in room order, named "region-floor-room".
-StoreRead<QVector<DeviceListEntry>> roomEntries();
+class RoomLabels;
+
+// Every room's id in room order (region, floor, room id): a hotel's rooms are listed by id, and each tile's row is
+// read when its tile is made.
+StoreRead<QVector<int>> roomIdsInOrder();
+// One room as its tile shows it, named "region-floor-room" with labels; none when there is no such room.
+StoreRead<std::optional<DeviceListEntry>> roomTileEntry(int roomId, const RoomLabels &labels);
 // Every room template in template order, under its own name.
 StoreRead<QVector<DeviceListEntry>> roomTemplateEntries();
 

@@ -20,15 +20,18 @@ struct TileListKind
     const char *editPageId;
     // The question before a delete, with %s for the row's name.
     const char *deleteQuestion;
-    // The rows in tile order.
+    // The rows in tile order, read whole, every tile made at once (a handful of templates); none for a kind listed
+    // by ids.
     StoreRead<QVector<DeviceListEntry>> (*list)();
+    // Otherwise the rows' ids in tile order, and the row of a tile read when the tile is made, for the tiles near the
+    // view only (a hotel's rooms: their rows read whole held the entry of ten thousand rooms for over 50 ms).
+    StoreRead<QVector<int>> (*ids)();
+    StoreRead<std::optional<DeviceListEntry>> (*tileRow)(int id, const RoomLabels &labels);
     // Runs the add dialog; true when a row was added.
     bool (*add)();
     StoreRead<std::optional<DeviceListEntry>> (*read)(int id);
     // Removes the row with all that belongs to it, whole or not at all.
     bool (*remove)(int id);
-    // Only the tiles near the view are made (a hotel's rooms), else every tile (a handful of templates).
-    bool nearTheViewOnly;
 };
 
 namespace {
@@ -64,11 +67,11 @@ bool removeRoomTemplate(int templateId)
 // In the order of RoomConfigKind.
 const TileListKind kinds[] = {
     {"PageSettingRoomManager", RoomTile, PageId::EditRoom,
-     "Are you sure to delete room %s and all the information associated with it?", roomEntries, addRooms, readRoomEntry,
-     RoomStore::remove, true},
+     "Are you sure to delete room %s and all the information associated with it?", nullptr, roomIdsInOrder,
+     roomTileEntry, addRooms, readRoomEntry, RoomStore::remove},
     {"PageSettingRoomTemplate", RoomTemplateTile, PageId::EditTemplate,
-     "Are you sure to delete template %s and all the information associated with it?", roomTemplateEntries,
-     addRoomTemplates, readRoomTemplateEntry, removeRoomTemplate, false},
+     "Are you sure to delete template %s and all the information associated with it?", roomTemplateEntries, nullptr,
+     nullptr, addRoomTemplates, readRoomTemplateEntry, removeRoomTemplate},
 };
 
 } // namespace
@@ -80,7 +83,7 @@ TileListPage::TileListPage(const QString &id, const QString &name, RoomConfigKin
         setObjectName(m_kind.objectName);
     m_grid = addLazyGridCanvas(this, 300, 160);
     m_grid->setMaker([this](int index, QWidget *cardParent) { return makeTile(index, cardParent); });
-    if (!m_kind.nearTheViewOnly)
+    if (m_kind.list)
         m_grid->setMarginRule([this] { return entries.size() + 1; });
     StationHub::onPageEnter(this, [this](const QString &, const QString &) { slotsPageEnter(); });
 }
@@ -98,27 +101,69 @@ void TileListPage::slotsPageEnter()
 
 void TileListPage::refreshList()
 {
-    const StoreRead<QVector<DeviceListEntry>> read = m_kind.list();
-    if (!read.ok()) {
+    // A failure is told once a build, whether the list or a tile's row could not be read.
+    readFailureTold = false;
+    entries.clear();
+    rowIds.clear();
+    bool read = true;
+    if (m_kind.list) {
+        const StoreRead<QVector<DeviceListEntry>> rows = m_kind.list();
+        read = rows.ok();
+        if (read)
+            entries = *rows;
+    } else {
+        labels.emplace();
+        // Without the region and floor names no tile could be labelled.
+        const StoreRead<QVector<int>> ids = labels->ok() ? m_kind.ids() : StoreFailure{labels->error()};
+        read = ids.ok();
+        if (read)
+            rowIds = *ids;
+    }
+    if (!read) {
         // An empty grid would say the project has none; the add tile stays away as well, as whatever it added
         // could not be listed.
-        entries.clear();
         m_grid->reset(0, gScreenWidth);
-        StationHub::toast(tr("Read failed!"));
+        tellReadFailure();
         return;
     }
-    entries = *read;
-    m_grid->reset(entries.size() + 1, gScreenWidth);
+    m_grid->reset(rowCount() + 1, gScreenWidth);
+}
+
+int TileListPage::rowCount() const
+{
+    return m_kind.list ? entries.size() : rowIds.size();
+}
+
+void TileListPage::tellReadFailure()
+{
+    if (readFailureTold)
+        return;
+    readFailureTold = true;
+    StationHub::toast(tr("Read failed!"));
 }
 
 QWidget *TileListPage::makeTile(int index, QWidget *parent)
 {
-    if (index >= entries.size()) {
+    if (index >= rowCount()) {
         auto *tile = new ManagerItem(AddTile, 0, QString(), QString(), false, TileGrid::addColor, 300, 160, parent);
         connect(tile, &ManagerItem::signalsEdit, this, &TileListPage::slotsEdit);
         return tile;
     }
-    const DeviceListEntry &entry = entries.at(index);
+    DeviceListEntry entry;
+    if (m_kind.list) {
+        entry = entries.at(index);
+    } else {
+        const StoreRead<std::optional<DeviceListEntry>> row = m_kind.tileRow(rowIds.at(index), *labels);
+        // Not made now, the tile is asked for again at the grid's next fill.
+        if (!row.ok()) {
+            tellReadFailure();
+            return nullptr;
+        }
+        // A row gone since the build keeps its cell empty until the next build.
+        if (!row->has_value())
+            return nullptr;
+        entry = **row;
+    }
     auto *tile = new ManagerItem(m_kind.tileKind, entry.id, entry.name, entry.picture, true, TileGrid::itemColor, 300,
                                  160, parent);
     connect(tile, &ManagerItem::signalsEdit, this, &TileListPage::slotsEdit);

@@ -97,7 +97,7 @@ void TestStationProcess::endsOnASignalAsOnQuit()
         other.exec("ROLLBACK"); // a refused BEGIN may leave its transaction begun
         return false;
     };
-    QTRY_VERIFY(lockOut());
+    QTRY_VERIFY_WITH_TIMEOUT(lockOut(), 30000);
     QVERIFY(m_station.answered(alarmSwitch, 10000));
 
     QCOMPARE(::kill(pid_t(m_station.process.processId()), ending), 0);

@@ -23,6 +23,8 @@ private slots:
     void misnamedAndMissingFiles_data();
     void misnamedAndMissingFiles();
     void pixmapCacheFollowsTheFile();
+    void resourcePicturesAreDecodedOnce_data();
+    void resourcePicturesAreDecodedOnce();
     void prefetchHandsOverEachReadOnce();
     void prefetchLeavesFilesOutsideTheResources();
 
@@ -129,6 +131,27 @@ void TestPictureFile::pixmapCacheFollowsTheFile()
     const QPixmap after = picturePixmap(path);
     QCOMPARE(after.size(), QSize(30, 12));
     QCOMPARE(after.toImage().pixelColor(0, 0), QColor(Qt::blue));
+}
+
+void TestPictureFile::resourcePicturesAreDecodedOnce_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("named whole") << ":/myImages/png/message/message_01.png";
+    // As a message definition names its picture.
+    QTest::newRow("named without suffix") << ":/myImages/png/message/message_02";
+}
+
+void TestPictureFile::resourcePicturesAreDecodedOnce()
+{
+    QFETCH(QString, path);
+    const QPixmap first = picturePixmap(path);
+    QVERIFY(!first.isNull());
+    QCOMPARE(first.toImage(), QImage(path).convertToFormat(first.toImage().format()));
+    // Painted again, the row gets the pixmap decoded the first time.
+    QCOMPARE(picturePixmap(path).cacheKey(), first.cacheKey());
+    // A resource that is not there stays empty, however it is named.
+    QVERIFY(picturePixmap(":/myImages/png/message/no_such_picture").isNull());
+    QVERIFY(picturePixmap(":/myImages/png/message/no_such_picture.png").isNull());
 }
 
 void TestPictureFile::prefetchHandsOverEachReadOnce()

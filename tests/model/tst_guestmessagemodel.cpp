@@ -53,6 +53,7 @@ private slots:
     void scatteredRemovalResetsTheModel();
     void projectSwitchClears();
     void callsNotSavedStayThroughASwitchWithTheirNames();
+    void callsKeptForManyProjectsStayTheirs();
     void rowsShowTheirNames();
     void renameReachesRowsShown_data();
     void renameReachesRowsShown();
@@ -353,6 +354,49 @@ void TestGuestMessageModel::callsNotSavedStayThroughASwitchWithTheirNames()
     model.markStored(kept, written);
     QCOMPARE(model.rowOfId(written.id), 0);
     QVERIFY(model.at(0).saved);
+}
+
+void TestGuestMessageModel::callsKeptForManyProjectsStayTheirs()
+{
+    // A long run keeps calls for more projects than a row can number at once, some of which are stored or dropped
+    // on the way: whatever the count before it, a call kept for a project not open is never the open project's.
+    GuestMessageModel &model = testmessages::model();
+    GuestMessageFilter card(&model, GuestMessageFilter::pendingOfRoom(&model, roomA));
+    const auto projectFile = [this](int n) { return QDir(home.path()).filePath(QString("kept%1.db3").arg(n)); };
+    const messageRecord call = unsaved(alarmMessage, 1, panelA, roomA, "2026-12-10 12:05:00");
+    constexpr int projects = 5000;
+    QVector<quint64> keys;
+    QSet<quint64> keptKeys;
+    for (int n = 0; n < projects; ++n) {
+        keys.append(model.announceUnsaved(call, projectFile(n)));
+        // Every other one of the first 3000 turns out to need no row.
+        if (n < 3000 && n % 2 == 1)
+            model.dropUnsaved(keys.last());
+        else
+            keptKeys.insert(keys.last());
+    }
+    QCOMPARE(card.rowCount(), 0);
+
+    const auto rowsAtHome = [&model] {
+        QList<quint64> keysAtHome;
+        for (int i = 0; i < model.rowCount(); ++i)
+            if (!model.at(i).elsewhere)
+                keysAtHome << model.at(i).key;
+        return keysAtHome;
+    };
+    emit gBroadcastSocket.signalsProjectStateChanged("guest");
+    QCOMPARE(model.rowCount(), keptKeys.size());
+    QCOMPARE(rowsAtHome(), QList<quint64>());
+    QCOMPARE(card.rowCount(), 0);
+
+    // In its own project each is that project's call, and only there: the first, and the last, which came after
+    // every number had been given once.
+    for (int n : {projects - 1, 0, 256}) {
+        createDatabaseTables(projectFile(n));
+        emit gBroadcastSocket.signalsProjectStateChanged(QString("kept%1").arg(n));
+        QCOMPARE(model.rowCount(), keptKeys.size());
+        QCOMPARE(rowsAtHome(), QList<quint64>({keys.at(n)}));
+    }
 }
 
 void TestGuestMessageModel::rowsShowTheirNames()

@@ -243,6 +243,16 @@ bool addHotel(const Hotel &hotel)
     return ok && transaction.commit();
 }
 
+bool addGuestMessages()
+{
+    return gDatabase.execSql("insert into tbl_message(message_id,message_type,message_remark,icon_name,"
+                             "universal_switch_no) values(?,0,'Clean the room','message_01',5)",
+                             {guestServiceMessage}) &&
+           gDatabase.execSql("insert into tbl_message(message_id,message_type,message_remark,icon_name,"
+                             "universal_switch_no) values(?,1,'Emergency','message_02',6)",
+                             {guestAlarmMessage});
+}
+
 QVariant value(const QString &sql, const QVariantList &values, const QString &column)
 {
     QSqlQuery q = gDatabase.querySql(sql, values);

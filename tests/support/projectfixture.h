@@ -121,6 +121,12 @@ int hotelSubnet(int room);
 int hotelLightDevice(int room, int light);
 bool addHotel(const Hotel &hotel);
 
+// The guest messages the benchmarks' hotels define: service message guestServiceMessage "Clean the room" on
+// universal switch 5 and alarm message guestAlarmMessage "Emergency" on switch 6.
+constexpr int guestServiceMessage = 11;
+constexpr int guestAlarmMessage = 12;
+bool addGuestMessages();
+
 // The named column of the first row the statement yields (with its values bound); an invalid value without a row.
 QVariant value(const QString &sql, const QVariantList &values, const QString &column);
 // Number of rows of the table matching where (with its values bound); all rows for an empty where.

@@ -50,6 +50,7 @@ private slots:
     void roomFilterFollowsTheRooms();
     void roomFilterFollowsRegionAndFloorNames();
     void roomFilterShowsEveryNameWhole();
+    void hotelRoomFilterFollowsTheRows();
     void rowIsDealtWithInTheMessageDialog();
     void deleteTakesMarkedRowsOffTheStrip();
     void refusedDeleteKeepsRowsAndStrip();
@@ -284,6 +285,58 @@ void TestMessageLog::roomFilterShowsEveryNameWhole()
         box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box).width() - 2;
     for (int i = 0; i < box->count(); ++i)
         QVERIFY2(room >= box->fontMetrics().horizontalAdvance(box->itemText(i)), qPrintable(box->itemText(i)));
+}
+
+void TestMessageLog::hotelRoomFilterFollowsTheRows()
+{
+    // More rooms than are read before the rows are shown, written against the filter's order: by descending region.
+    constexpr int hotelRooms = 600;
+    {
+        SqlTransaction transaction;
+        QVERIFY(transaction.isOpen());
+        for (int i = hotelRooms - 1; i >= 0; --i) {
+            const int id = 1000 + i;
+            QVERIFY(guestfixture::addRoom(id, QString("R%1").arg(id), QString("F%1").arg(id), QString::number(id)));
+        }
+        QVERIFY(transaction.commit());
+    }
+    const int inRoom = add(serviceMessage, 0, 0, panelA, 1300, 100);
+    pages.go("Message");
+    // The rows do not wait for the rooms.
+    QCOMPARE(rowIds().size(), 6);
+    QCOMPARE(itemTexts("comboBoxRoom"), QStringList({"All Rooms"}));
+    QTRY_COMPARE(combo("comboBoxRoom")->count(), 3 + hotelRooms);
+    QCOMPARE(itemTexts("comboBoxRoom").mid(0, 4),
+             QStringList({"All Rooms", "East-Ground-101", "West-First-201", "R1000-F1000-1000"}));
+    QCOMPARE(combo("comboBoxRoom")->itemText(2 + hotelRooms), QString("R1599-F1599-1599"));
+    // Filled while the page lists all rooms: the list stays as it was.
+    QCOMPARE(combo("comboBoxRoom")->currentIndex(), 0);
+    QCOMPARE(rowIds().size(), 6);
+    combo("comboBoxRoom")->setCurrentIndex(combo("comboBoxRoom")->findData(1300));
+    QCOMPARE(rowIds(), QList<int>({inRoom}));
+
+    // The same rooms are offered at once on the next visit.
+    pages.go("Home");
+    pages.go("Message");
+    QCOMPARE(combo("comboBoxRoom")->count(), 3 + hotelRooms);
+    QCOMPARE(combo("comboBoxRoom")->currentIndex(), 0);
+
+    // A room added while another program holds the project: one "Read failed!" for the visit, the rooms listed
+    // before stay on offer, and the new one comes once the project can be read.
+    QVERIFY(guestfixture::addRoom(2000, "South", "Top", "901"));
+    pages.go("Home");
+    OtherProgram other(gDatabase.databaseName());
+    QVERIFY(other.holdExclusive());
+    pages.toasts.clear();
+    pages.go("Message");
+    QCoreApplication::processEvents();
+    QCOMPARE(pages.toasts.count("Read failed!"), 1);
+    QCOMPARE(combo("comboBoxRoom")->count(), 3 + hotelRooms);
+    QVERIFY(other.release());
+    QTRY_COMPARE(combo("comboBoxRoom")->count(), 4 + hotelRooms);
+    QCOMPARE(combo("comboBoxRoom")->itemText(3 + hotelRooms), QString("South-Top-901"));
+    QCOMPARE(pages.toasts.count("Read failed!"), 1);
+    QTRY_COMPARE(rowIds().size(), 6);
 }
 
 void TestMessageLog::rowIsDealtWithInTheMessageDialog()

@@ -7,9 +7,11 @@
 #include "core/cppsqlite3db.h"
 #include "core/globals.h"
 #include "devicelink/broadcastsocket.h"
+#include "materialwidgets/qtmaterialcanvas.h"
 #include "materialwidgets/qtmaterialflatbutton.h"
 #include "materialwidgets/qtmateriallineedit.h"
 #include "resources/stationresources.h"
+#include "shell/lazygrid.h"
 #include "shell/mainwindow.h"
 #include "shell/manageritem.h"
 #include "shell/mydialog.h"
@@ -20,6 +22,7 @@
 #include "tests/support/stationfixture.h"
 #include "tests/support/testenv.h"
 
+#include <QScrollBar>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -91,6 +94,7 @@ private slots:
     void listReadUnderLockSaysSo();
     void editorEnteredUnderLockSaysSoOnce_data();
     void editorEnteredUnderLockSaysSoOnce();
+    void roomTilesReadUnderLockSayItOnce();
 
 private:
     void go(const QString &id, const QString &prm1 = QString(), const QString &prm2 = QString())
@@ -306,4 +310,46 @@ void TestReadFailures::editorEnteredUnderLockSaysSoOnce()
 }
 
 QTEST_MAIN(TestReadFailures)
+void TestReadFailures::roomTilesReadUnderLockSayItOnce()
+{
+    // Room 1 and 119 more: the tiles far down are made only when scrolled to.
+    for (int id = 2; id <= 120; ++id)
+        QVERIFY(gDatabase.execSql("insert into tbl_room(room_name,icon_name,room_id,floor_id,region_id,"
+                                  "room_template_id) values(?,'room_2',?,1,1,1)",
+                                  {QString::number(id), id}));
+    go("Rooms Manager");
+    auto *grid = window->page("Rooms Manager")->findChild<LazyGrid *>();
+    auto *canvas = window->page("Rooms Manager")->findChild<QtMaterialCanvas *>();
+    QVERIFY(grid);
+    QVERIFY(canvas);
+    QCOMPARE(grid->count(), 121);
+    QScrollBar *bar = canvas->verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 0);
+    QVERIFY(!grid->cardAt(119));
+    QCOMPARE(toasts, QStringList());
+
+    {
+        ProjectLock lock(gDatabase.databaseName());
+        QVERIFY(lock.held());
+        bar->setValue(bar->maximum());
+        // The add tile reads nothing; the room tiles that came into view could not read their rooms, and staff are
+        // told once, not once a tile.
+        QTRY_VERIFY(grid->cardAt(120));
+        QVERIFY(!grid->cardAt(119));
+        QVERIFY(!grid->cardAt(114));
+        QCOMPARE(toasts, QStringList{"Read failed!"});
+        lock.release();
+    }
+
+    // Once the lock is gone the view's next move makes them.
+    bar->setValue(bar->maximum() - 1);
+    QTRY_VERIFY(grid->cardAt(119));
+    auto *tile = qobject_cast<ManagerItem *>(grid->cardAt(119));
+    QVERIFY(tile);
+    QCOMPARE(tile->id(), 120);
+    QCOMPARE(tile->name(), QString("East-Ground-120"));
+    QVERIFY(grid->cardAt(114));
+    QCOMPARE(toasts, QStringList{"Read failed!"});
+}
+
 #include "tst_readfailures.moc"

@@ -11,6 +11,7 @@
 #include "core/globals.h"
 #include "core/queryhelpers.h"
 #include "devicelink/broadcastsocket.h"
+#include "materialwidgets/qtmaterialcanvas.h"
 #include "materialwidgets/qtmaterialcheckbox.h"
 #include "materialwidgets/qtmaterialcombobox.h"
 #include "materialwidgets/qtmaterialflatbutton.h"
@@ -20,6 +21,7 @@
 #include "materialwidgets/qtmaterialtabs.h"
 #include "resources/stationresources.h"
 #include "shell/dynamicwidget.h"
+#include "shell/lazygrid.h"
 #include "shell/mainwindow.h"
 #include "shell/manageritem.h"
 #include "shell/orvmessagebox.h"
@@ -32,6 +34,7 @@
 #include "tests/support/testenv.h"
 
 #include <QImage>
+#include <QScrollBar>
 #include <QSqlRecord>
 #include <QtTest>
 
@@ -90,6 +93,31 @@ void press(DynamicWidget *tile)
     emit tile->signalsPressed();
 }
 
+// Rooms 1-60 on floor F2 of West (region 2), rooms 61-120 on floor G of East (region 1): in tile order the East
+// rooms come first, though their ids are the higher.
+void addTwoRegionsOfRooms()
+{
+    QVERIFY(gDatabase.execSql("insert into tbl_region(region_name,region_id) values('East',1),('West',2)"));
+    QVERIFY(gDatabase.execSql("insert into tbl_floor(floor_name,floor_id,region_id) values('G',1,1),('F2',2,2)"));
+    for (int id = 1; id <= 120; ++id) {
+        const int place = id <= 60 ? 2 : 1;
+        QVERIFY(gDatabase.execSql("insert into tbl_room(room_name,icon_name,room_id,floor_id,region_id) "
+                                  "values(?,'room_1',?,?,?)",
+                                  {QString("r%1").arg(id), id, place, place}));
+    }
+}
+
+// The room id and label of the index-th tile of addTwoRegionsOfRooms.
+int roomAtTile(int index)
+{
+    return index < 60 ? 61 + index : index - 59;
+}
+
+QString labelAtTile(int index)
+{
+    return (index < 60 ? QString("East-G-r%1") : QString("West-F2-r%1")).arg(roomAtTile(index));
+}
+
 struct AddForm
 {
     AddForm(const QString &regionName, const QString &floorName, const QString &roomName, bool inBulk = false,
@@ -126,6 +154,8 @@ private slots:
     void managerListsRoomsInRegionFloorOrder();
     void managerAddWithoutTemplateOnlyTells();
     void managerDeleteAsksFirst();
+    void managerTilesReadTheirRoomsWhenMade();
+    void managerLeavesTheCellOfARoomGoneSinceEntryEmpty();
 
     void editorOpensOnFirstTabAndSavesOnLeave();
     void deviceTabsOpenEditorsWithFreshIds();
@@ -464,6 +494,76 @@ void TestRooms::managerDeleteAsksFirst()
     const int asked = boxesShown;
     QMetaObject::invokeMethod(manager, "slotsDelete", Q_ARG(int, RoomTile), Q_ARG(int, 1));
     QCOMPARE(boxesShown, asked);
+}
+
+void TestRooms::managerTilesReadTheirRoomsWhenMade()
+{
+    addTwoRegionsOfRooms();
+    go("Rooms Manager");
+    auto *grid = page("Rooms Manager")->findChild<LazyGrid *>();
+    QVERIFY(grid);
+    QCOMPARE(grid->count(), 121);
+    const auto checkMade = [grid] {
+        for (const int index : grid->madeIndexes()) {
+            auto *tile = qobject_cast<ManagerItem *>(grid->cardAt(index));
+            QVERIFY(tile);
+            if (index == 120) {
+                QCOMPARE(tile->type(), int(AddTile));
+                continue;
+            }
+            QCOMPARE(tile->type(), int(RoomTile));
+            QCOMPARE(tile->id(), roomAtTile(index));
+            QCOMPARE(tile->name(), labelAtTile(index));
+            QCOMPARE(tile->iconName(), QString("room_1"));
+            QVERIFY(tile->deleteButton());
+        }
+    };
+    // Only the tiles near the view are made, each showing its own room.
+    const QList<int> first = grid->madeIndexes();
+    QVERIFY(first.contains(0));
+    QVERIFY(!first.contains(120));
+    checkMade();
+
+    // The tiles far down are made when they come into view, from their own rooms, the add tile last.
+    auto *canvas = page("Rooms Manager")->findChild<QtMaterialCanvas *>();
+    QVERIFY(canvas);
+    QScrollBar *bar = canvas->verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 0);
+    bar->setValue(bar->maximum());
+    QTRY_VERIFY(grid->cardAt(120));
+    QVERIFY(grid->madeIndexes().contains(119));
+    QVERIFY(!grid->madeIndexes().contains(0));
+    checkMade();
+    press(qobject_cast<ManagerItem *>(grid->cardAt(119)));
+    QCOMPARE(navigations.last(), QString("Edit Room/60/1"));
+    QCOMPARE(toasts, QStringList());
+}
+
+void TestRooms::managerLeavesTheCellOfARoomGoneSinceEntryEmpty()
+{
+    addTwoRegionsOfRooms();
+    go("Rooms Manager");
+    auto *grid = page("Rooms Manager")->findChild<LazyGrid *>();
+    QVERIFY(grid);
+    QVERIFY(!grid->cardAt(119));
+    // Room 60, the last tile, goes while the page shows the first rooms (another station's project sent over).
+    QVERIFY(gDatabase.execSql("delete from tbl_room where room_id=60"));
+    auto *canvas = page("Rooms Manager")->findChild<QtMaterialCanvas *>();
+    QVERIFY(canvas);
+    QScrollBar *bar = canvas->verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 0);
+    bar->setValue(bar->maximum());
+    QTRY_VERIFY(grid->cardAt(120));
+    // Its cell stays empty, the others keep theirs.
+    QVERIFY(!grid->cardAt(119));
+    QCOMPARE(qobject_cast<ManagerItem *>(grid->cardAt(118))->name(), labelAtTile(118));
+    QCOMPARE(qobject_cast<ManagerItem *>(grid->cardAt(120))->type(), int(AddTile));
+    QCOMPARE(toasts, QStringList());
+
+    // The next entry lists the rooms there are.
+    go("Home");
+    go("Rooms Manager");
+    QCOMPARE(grid->count(), 120);
 }
 
 void TestRooms::editorOpensOnFirstTabAndSavesOnLeave()
