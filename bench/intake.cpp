@@ -8,6 +8,7 @@
 //   bench_intake [--seconds N] [--alarm-rate R] [--flood-rate R] [--lock-seconds L] [--no-lock] [--one-busy-cpu]
 //                [--bursts-only] [--no-open-calls] [--smoke]
 //   bench_intake --hold-gui S [--alarm-rate R]
+//   bench_intake --memory-minutes M [--call-rate R] [--smoke]
 //   bench_intake --crash [--rounds K] [--alarm-rate R]
 //   bench_intake --start-under-lock [--lock-seconds L] [--alarms A]
 //
@@ -41,6 +42,9 @@
 // is matched to its alarm in order: answer_delay_p50_ms, answer_delay_p99_ms and answer_delay_max_ms from the
 // alarm's send to the kernel's stamp on its answer, answers_over_250ms, and alarms_stored_after_hold (on disk within
 // 30 s after).
+// --memory-minutes M: a run of months as M minutes (20) of it show it, calls at R a second (3) from the wall panels
+// in a mix of services and alarms, a third of them dealt with a little later: the resident memory the station adds
+// per call stored (rss_bytes_per_stored_call), and whether every call was stored and listed (memoryFigures).
 // --crash: the station as staff run it (the program itself, a process of its own on the same hotel) takes a burst of
 // alarms at R a second (3500) and is ended a second into it, K times (3) by kill -9 and K times by SIGTERM, then
 // started again: for each round the calls answered, those on disk once the new start has written what it kept, and
@@ -58,6 +62,8 @@
 #include "core/devicelog.h"
 #include "core/globals.h"
 #include "core/idlememory.h"
+#include "core/messagerecord.h"
+#include "core/messagestore.h"
 #include "core/projectlist.h"
 #include "core/sqltransaction.h"
 #include "devicelink/broadcastsocket.h"
@@ -65,6 +71,7 @@
 #include "model/guestcalls.h"
 #include "model/guestmessagemodel.h"
 #include "model/guestrequests.h"
+#include "model/messagedealing.h"
 #include "model/projectreadwatch.h"
 #include "model/projectswitch.h"
 #include "pages/messages/messagebar.h"
@@ -91,6 +98,7 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <netinet/in.h>
 #include <sched.h>
 #include <signal.h>
@@ -941,6 +949,279 @@ void deviceLogFigures(const QString &dir)
     print("sqlite3_shell_per_s", theirs);
 }
 
+// The mix of a hotel's day as the memory run plays it: call k is an alarm for one in five, else a service request
+// switched on. Alarms go round the rooms in steps of seven; the services go round them in order, each round on the
+// switch of the next service message, so that every service call opens a row of its own (a second call of the same
+// panel switch the same day would only re-open the first).
+struct MixCall
+{
+    int room = 0; // 0-based
+    bool alarm = false;
+    int service = 0; // which service message: 0 is the hotel's own, the others are added for a long run
+};
+
+MixCall mixCall(long k)
+{
+    MixCall call;
+    call.alarm = k % 5 == 0;
+    if (call.alarm) {
+        call.room = int((k / 5 * 7) % hotelRooms);
+    } else {
+        const long service = k - (k + 4) / 5;
+        call.room = int(service % hotelRooms);
+        call.service = int(service / hotelRooms);
+    }
+    return call;
+}
+
+// The switch number and message id of service message n.
+int serviceSwitchOf(int n)
+{
+    return n == 0 ? serviceSwitch : 20 + n;
+}
+int serviceMessageOf(int n)
+{
+    return n == 0 ? 11 : 100 + n;
+}
+
+// The service messages a run of calls calls needs beyond the hotel's own.
+bool addServiceMessages(long calls)
+{
+    const int needed = int(mixCall(qMax(0L, calls - 1)).service);
+    if (serviceSwitchOf(needed) > 255)
+        return false;
+    bool ok = true;
+    for (int n = 1; ok && n <= needed; ++n)
+        ok = gDatabase.execSql("insert into tbl_message(message_id,message_type,message_remark,icon_name,"
+                               "universal_switch_no) values(?,0,?,'message_05',?)",
+                               {serviceMessageOf(n), QString("Service %1").arg(n + 1), serviceSwitchOf(n)});
+    return ok;
+}
+
+QByteArray mixFrame(const MixCall &call)
+{
+    const int switchNo = call.alarm ? alarmSwitch : serviceSwitchOf(call.service);
+    return makeDeviceFrame(panelSubnetOf(call.room), panelDeviceOf(call.room), 0xE01C, 255, 255,
+                           QByteArray(1, char(switchNo)) + char(1));
+}
+
+// Resident memory with what the allocator holds free given back first.
+qint64 heldKb()
+{
+    malloc_trim(0);
+    return residentKb();
+}
+
+// What is allocated and not freed (the allocator's own count), the part of it the database engine holds (its
+// page cache among it), in bytes, and the resident memory that no file backs (the heap, without the program's and
+// libraries' pages, which the system may drop and read again), in kilobytes.
+struct HeapUse
+{
+    qint64 allocated = 0;
+    qint64 database = 0;
+    qint64 anonymousKb = 0;
+};
+
+HeapUse heapUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    HeapUse use{qint64(info.uordblks + info.hblkhd), qint64(sqlite3_memory_used()), -1};
+    QFile status("/proc/self/status");
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("RssAnon:"))
+                use.anonymousKb = line.mid(8).trimmed().split(' ').value(0).toLongLong();
+        }
+    }
+    return use;
+}
+
+// Staff deal with the call: its newest row of that panel and message takes the status "processing", the time of
+// dealing and now and then a remark, through the station's own dealing (what the dialogs' Ok does: the row
+// written, the panel's switch set, the hub's news to every row). False when its row is not found.
+bool dealWith(const MixCall &call, long number)
+{
+    const int messageId = call.alarm ? 12 : serviceMessageOf(call.service);
+    QSqlQuery q =
+        gDatabase.querySql("select id from tbl_message_log where panel_id=? and message_id=? order by id desc limit 1",
+                           {call.room + 1, messageId});
+    if (!q.next())
+        return false;
+    const StoreRead<std::optional<messageRecord>> read = MessageStore::readLog(q.value(0).toInt());
+    if (!read.ok() || !read->has_value())
+        return false;
+    messageRecord record = **read;
+    record.message_status = 2;
+    copyRecordText(record.deal_time, QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss"));
+    if (number % 30 == 0)
+        copyRecordText(record.message_log_remark, QStringLiteral("Done by the night shift"));
+    return MessageDealing::deal(record) == MessageDealing::Outcome::Dealt;
+}
+
+// How long the memory run warms up, and how long it runs for minutes.
+double memoryWarmUpSeconds()
+{
+    return smokeRun ? 2 : 60;
+}
+double memoryRunSeconds(double minutes)
+{
+    return smokeRun ? 4 : minutes * 60;
+}
+
+// A run of months, as a 20-minute stretch of it shows it: the wall panels call at rate a second in the mix above
+// (mixCall), a third of the calls are dealt with half a minute after they were made, and the strip lists them all.
+// After a warm-up (an alarm from every room, then a minute of the mix: the names, pictures and caches a call or a
+// panel needs once) the resident memory is read, again
+// after minutes more, both while the calls keep coming (so that as many service requests wait in their debounce
+// each time), each with freed memory given back first. Then the calls stop and the last service requests are stored.
+//   calls                           answered between the two readings
+//   rss_bytes_per_stored_call       what they added to the resident memory, per call
+//   anonymous_rss_bytes_per_stored_call  the same without the pages files back (program, libraries, fonts)
+//   heap_bytes_per_stored_call      the same as the allocator counts it (fragments and pages aside), and the
+//   database_bytes_per_stored_call  part of it the database engine took (its page cache grows with the log)
+//   strip_rows, alarm_queue         the strip's rows and the alarms queued in the dialog at the end
+//   calls_stored                    every call of the run has its row in the log and in the strip (1) or not (0)
+// With --smoke the warm-up and the run last a few seconds and the station's clock runs ten times as fast, so that
+// the service requests' debounce runs out within the smoke run.
+bool memoryFigures(PanelPeer &peer, GuestCalls &guestCalls, MessageBar *strip, double minutes, double rate)
+{
+    const double warmUpS = memoryWarmUpSeconds();
+    const double runS = memoryRunSeconds(minutes);
+    const double dealAfterS = smokeRun ? 4 : 30;
+    const long total = long((warmUpS + runS) * rate);
+    const long chunk = qMin(long(PeerShared::MaxFrames), qMax(1L, long(rate * 60)));
+    if (smokeRun) {
+        const qint64 start = QDateTime::currentSecsSinceEpoch();
+        QElapsedTimer fast;
+        fast.start();
+        guestCalls.setClock([start, fast] { return start + fast.elapsed() * 10 / 1000; });
+    }
+
+    const int rowsAtStart = messageLogRows();
+    const long answersAtStart = peer.answerCount();
+    const int stripAtStart = strip ? strip->rowCount() : 0;
+    const int queueAtStart = strip ? strip->alarmDialog().queue().rowCount() : 0;
+
+    // Every room's panel calls once first, an alarm each in a quick round: what the station keeps per panel it has
+    // heard from (what its lookup found) is the hotel's size, not the run's, and a run of months has heard from
+    // every panel long before.
+    {
+        QList<QByteArray> round;
+        for (int room = 0; room < hotelRooms; ++room)
+            round << mixFrame(MixCall{room, true, 0});
+        for (int from = 0; from < round.size(); from += PeerShared::MaxFrames) {
+            const QList<QByteArray> part = round.mid(from, PeerShared::MaxFrames);
+            peer.start(part, part.size(), 500);
+            runUntil([&] { return peer.isFinished(); }, 60000);
+            peer.join();
+        }
+        runUntil([&] { return messageLogRows() - rowsAtStart >= hotelRooms; }, 30000);
+    }
+    long alarms = hotelRooms;
+
+    QElapsedTimer clock;
+    clock.start();
+    long issued = 0;     // calls handed to the panels
+    long considered = 0; // calls looked at for dealing
+    long dealt = 0;
+    long dealMissed = 0;
+    qint64 before = -1;
+    qint64 after = -1;
+    long answersBefore = 0;
+    long answersAfter = 0;
+    HeapUse heapBefore;
+    HeapUse heapAfter;
+    const bool verbose = qEnvironmentVariableIsSet("BENCH_VERBOSE");
+    double nextSampleS = 0;
+    const auto issue = [&] {
+        QList<QByteArray> frames;
+        const long end = qMin(total, issued + chunk);
+        for (long k = issued; k < end; ++k) {
+            const MixCall call = mixCall(k);
+            alarms += call.alarm ? 1 : 0;
+            frames << mixFrame(call);
+        }
+        peer.start(frames, end - issued, rate);
+        issued = end;
+    };
+    issue();
+    for (;;) {
+        // The station's loop as exec() runs it, waiting for its events rather than asking for them in turn.
+        {
+            QEventLoop loop;
+            QTimer::singleShot(50, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        const double elapsedS = double(clock.elapsed()) / 1000.0;
+        // Dealt with as their time comes: every third call, half a minute after it was made.
+        for (; considered < issued && double(considered) / rate + dealAfterS <= elapsedS; ++considered) {
+            if (considered % 3 != 0)
+                continue;
+            if (dealWith(mixCall(considered), considered))
+                ++dealt;
+            else
+                ++dealMissed;
+        }
+        // With BENCH_VERBOSE, what the station holds each minute, to be told from a one-off rise or fall.
+        if (verbose && elapsedS >= nextSampleS) {
+            const qint64 rss = heldKb();
+            const HeapUse use = heapUse();
+            std::fprintf(stderr,
+                         "at %.0f s: %ld calls answered, rss %lld KB, anonymous %lld KB, heap %lld KB, "
+                         "database %lld KB\n",
+                         elapsedS, peer.answerCount() - answersAtStart, static_cast<long long>(rss),
+                         static_cast<long long>(use.anonymousKb), static_cast<long long>(use.allocated / 1024),
+                         static_cast<long long>(use.database / 1024));
+            nextSampleS += 60;
+        }
+        if (before < 0 && elapsedS >= warmUpS) {
+            before = heldKb();
+            heapBefore = heapUse();
+            answersBefore = peer.answerCount();
+        }
+        if (peer.isFinished()) {
+            if (issued < total) {
+                issue();
+                continue;
+            }
+            after = heldKb();
+            heapAfter = heapUse();
+            answersAfter = peer.answerCount();
+            break;
+        }
+    }
+    peer.join();
+
+    // The calls stop: the last service requests come out of their debounce and are stored.
+    const long expectedRows = hotelRooms + total;
+    runUntil([&] { return messageLogRows() - rowsAtStart >= expectedRows && guestCalls.pending().isEmpty(); },
+             smokeRun ? 6000 : int((GuestRequests::debounceSeconds + 10) * 1000));
+    runFor(500);
+    const int stored = messageLogRows() - rowsAtStart;
+    const int stripRows = strip ? strip->rowCount() - stripAtStart : 0;
+    const int queued = strip ? strip->alarmDialog().queue().rowCount() - queueAtStart : 0;
+    const bool allStored = stored == expectedRows && stripRows == expectedRows && queued == alarms;
+    const long calls = answersAfter - answersBefore;
+    std::printf("calls %ld\n", calls);
+    std::printf("rss_bytes_per_stored_call %.0f\n", calls > 0 ? double(after - before) * 1024.0 / double(calls) : 0.0);
+    std::printf("rss_growth_kb %lld\n", static_cast<long long>(after - before));
+    const auto perCall = [calls](qint64 bytes) { return calls > 0 ? double(bytes) / double(calls) : 0.0; };
+    std::printf("anonymous_rss_bytes_per_stored_call %.0f\n",
+                perCall((heapAfter.anonymousKb - heapBefore.anonymousKb) * 1024));
+    std::printf("heap_bytes_per_stored_call %.0f\n", perCall(heapAfter.allocated - heapBefore.allocated));
+    std::printf("database_bytes_per_stored_call %.0f\n", perCall(heapAfter.database - heapBefore.database));
+    std::printf("calls_sent %ld\n", hotelRooms + total);
+    std::printf("calls_answered %ld\n", peer.answerCount() - answersAtStart);
+    std::printf("rows_stored %d\n", stored);
+    std::printf("strip_rows %d\n", stripRows);
+    std::printf("alarm_queue %d of %ld\n", queued, alarms);
+    std::printf("calls_dealt %ld\n", dealt);
+    std::printf("deals_missed %ld\n", dealMissed);
+    std::printf("calls_stored %d\n", allStored ? 1 : 0);
+    std::fflush(stdout);
+    return allStored && dealMissed == 0;
+}
+
 // The window's thread held by holdSeconds of synchronous work a second into a stream of alarms at rate: how long each
 // alarm waited for its answer, and whether every one is stored afterwards.
 void holdFigures(PanelPeer &peer, const QList<QByteArray> &alarms, double rate, double holdSeconds)
@@ -1218,6 +1499,14 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "bench_intake could not write its hotel: %s\n", qPrintable(gDatabase.lastErrorText()));
         return 1;
     }
+    // A run of months: the service messages its calls need beyond the hotel's own.
+    const bool memoryRun = args.contains("--memory-minutes");
+    const double memoryMinutes = option("--memory-minutes", 20);
+    const double callRate = option("--call-rate", smokeRun ? 20 : 3);
+    if (memoryRun && !addServiceMessages(long((memoryWarmUpSeconds() + memoryRunSeconds(memoryMinutes)) * callRate))) {
+        std::fprintf(stderr, "bench_intake could not add the service messages of its run\n");
+        return 1;
+    }
     loadNetworkSettings();
     gSubId = QString::number(stationSubnet);
     gDevId = QString::number(stationDevice);
@@ -1262,6 +1551,15 @@ int main(int argc, char **argv)
         runFor(smokeRun ? 200 : 1000);
         if (!window.messageStrip() || !window.messageStrip()->isVisible())
             std::fprintf(stderr, "the message strip is not shown\n");
+
+        if (memoryRun) {
+            const bool ok = memoryFigures(panel, guestCalls, qobject_cast<MessageBar *>(window.messageStrip()),
+                                          memoryMinutes, callRate);
+            gBroadcastSocket.shutDown();
+            window.close();
+            gDatabase.close();
+            return ok ? 0 : 1;
+        }
 
         if (args.contains("--hold-gui")) {
             holdFigures(panel, alarms, option("--alarm-rate", 200), option("--hold-gui", 5));

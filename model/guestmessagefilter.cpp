@@ -61,7 +61,7 @@ GuestMessageFilter::Accepts GuestMessageFilter::announcedCalls()
 
 GuestMessageFilter::Order GuestMessageFilter::announcementOrder()
 {
-    return [](const GuestMessage &message) { return quint64(message.announcement); };
+    return [](const GuestMessage &message) { return message.announcement; };
 }
 
 GuestMessageFilter::Accepts GuestMessageFilter::pendingOfRoom(const GuestMessageModel *model, int roomId)
@@ -111,22 +111,37 @@ int GuestMessageFilter::rowOfKey(quint64 key) const
         const int at = key > std::numeric_limits<quint32>::max() ? -1 : keys.indexOf(quint32(key));
         return at;
     }
-    const quint64 placed = orderOf(source->at(row));
-    const auto found = std::lower_bound(orders.cbegin(), orders.cend(), placed);
-    for (auto it = found; it != orders.cend() && *it == placed; ++it) {
-        if (keys.at(int(it - orders.cbegin())) == key)
-            return int(it - orders.cbegin());
+    const quint32 placed = orderOf(source->at(row));
+    for (int at = firstPlacedAfter(placed, false); at < keys.size() && orderAt(at) == placed; ++at) {
+        if (keys.at(at) == key)
+            return at;
     }
     return -1;
 }
 
+int GuestMessageFilter::firstPlacedAfter(quint32 placed, bool upper) const
+{
+    int low = 0;
+    int high = keys.size();
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        const quint32 at = orderAt(middle);
+        if (at < placed || (upper && at == placed))
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
+}
+
 void GuestMessageFilter::insertRow(const GuestMessage &message)
 {
-    const quint64 placed = orderOf(message);
-    const int at = int(std::upper_bound(orders.cbegin(), orders.cend(), placed) - orders.cbegin());
+    const quint32 placed = orderOf(message);
+    const int at = firstPlacedAfter(placed, true);
     beginInsertRows(QModelIndex(), at, at);
     keys.insert(at, quint32(message.key));
-    orders.insert(at, placed);
+    if (order)
+        orders.insert(at, placed);
     endInsertRows();
 }
 
@@ -153,14 +168,16 @@ void GuestMessageFilter::sourceRowsInserted(const QVector<int> &rows)
     }
     if (added.isEmpty())
         return;
-    bool inOrder = orders.isEmpty() || orders.last() <= orderOf(source->at(added.first()));
+    bool inOrder = keys.isEmpty() || orderAt(keys.size() - 1) <= orderOf(source->at(added.first()));
     for (int i = 1; inOrder && i < added.size(); ++i)
         inOrder = orderOf(source->at(added.at(i - 1))) <= orderOf(source->at(added.at(i)));
     if (inOrder) {
         beginInsertRows(QModelIndex(), keys.size(), keys.size() + added.size() - 1);
         for (const int row : qAsConst(added)) {
-            keys.append(quint32(source->at(row).key));
-            orders.append(orderOf(source->at(row)));
+            const GuestMessage message = source->at(row);
+            keys.append(quint32(message.key));
+            if (order)
+                orders.append(orderOf(message));
         }
         endInsertRows();
         return;
@@ -207,7 +224,8 @@ void GuestMessageFilter::sourceRowsChanged(const QVector<int> &rows, const QVect
             flush();
             beginRemoveRows(QModelIndex(), at, at);
             keys.remove(at);
-            orders.remove(at);
+            if (order)
+                orders.remove(at);
             endRemoveRows();
         } else if (accepted) {
             flush();
@@ -239,7 +257,8 @@ void GuestMessageFilter::sourceRemoved()
             --from;
         beginRemoveRows(QModelIndex(), from, i);
         keys.remove(from, i - from + 1);
-        orders.remove(from, i - from + 1);
+        if (order)
+            orders.remove(from, i - from + 1);
         endRemoveRows();
         i = from - 1;
     }
@@ -266,19 +285,22 @@ void GuestMessageFilter::takeAll()
     orders.clear();
     if (!source)
         return;
-    QVector<QPair<quint64, quint64>> accepted; // order, key
+    QVector<QPair<quint32, quint32>> accepted; // order, key
     for (int row = 0; row < source->rowCount(); ++row) {
-        if (accepts(source->at(row)))
-            accepted.append({orderOf(source->at(row)), source->at(row).key});
+        const GuestMessage message = source->at(row);
+        if (accepts(message))
+            accepted.append({orderOf(message), quint32(message.key)});
     }
     std::stable_sort(
         accepted.begin(), accepted.end(),
-        [](const QPair<quint64, quint64> &a, const QPair<quint64, quint64> &b) { return a.first < b.first; });
+        [](const QPair<quint32, quint32> &a, const QPair<quint32, quint32> &b) { return a.first < b.first; });
     keys.reserve(accepted.size());
-    orders.reserve(accepted.size());
+    if (order)
+        orders.reserve(accepted.size());
     for (const auto &entry : qAsConst(accepted)) {
-        orders.append(entry.first);
-        keys.append(quint32(entry.second));
+        if (order)
+            orders.append(entry.first);
+        keys.append(entry.second);
     }
 }
 

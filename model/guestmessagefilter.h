@@ -20,8 +20,9 @@ class GuestMessageFilter : public QAbstractListModel
 
 public:
     using Accepts = std::function<bool(const GuestMessage &)>;
-    // The number a row is placed by; it must not change while the row is accepted.
-    using Order = std::function<quint64(const GuestMessage &)>;
+    // The number a row is placed by; it must not change while the row is accepted. Like the model's keys and
+    // announcements, it stays below 2^32.
+    using Order = std::function<quint32(const GuestMessage &)>;
 
     // Without order, the rows are in the model's order.
     GuestMessageFilter(GuestMessageModel *source, Accepts accepts, QObject *parent = nullptr, Order order = Order());
@@ -69,15 +70,19 @@ private:
     void endReset();
     void takeAll();
     void insertRow(const GuestMessage &message);
-    quint64 orderOf(const GuestMessage &message) const { return order ? order(message) : message.key; }
-
+    quint32 orderOf(const GuestMessage &message) const { return order ? order(message) : quint32(message.key); }
+    // The number the filter's row is placed by.
+    quint32 orderAt(int row) const { return order ? orders.at(row) : keys.at(row); }
+    // The first of the filter's rows placed after placed (upper), or not before it.
+    int firstPlacedAfter(quint32 placed, bool upper) const;
     QPointer<GuestMessageModel> source;
     Accepts accepts;
     Order order;
-    // The rows accepted: their keys (which the model keeps below 2^32), and the numbers they are placed by
-    // (ascending).
+    // The rows accepted: their keys (which the model keeps below 2^32), and, when they are placed by an order of
+    // their own, the numbers they are placed by (ascending). Without one the keys ascend, and are all a row costs:
+    // the strip's filter holds every call of a run of months.
     QVector<quint32> keys;
-    QVector<quint64> orders;
+    QVector<quint32> orders;
     bool resetting = false;
     // The room whose rows alone it accepts, when made with pendingOfRoom; -1 for a filter that hears of every row.
     int room = -1;

@@ -235,25 +235,81 @@ void GuestMessageModel::dropAside(const StoredRow &row)
 
 void GuestMessageModel::indexId(int id, quint32 key)
 {
-    const auto byId = [](const IdEntry &entry, int wanted) { return entry.id < wanted; };
-    // Ids are given out in ascending order: a new one mostly goes last.
-    if (idIndex.isEmpty() || idIndex.last().id < id) {
-        idIndex.append({id, key});
+    // Ids are given out in ascending order, one stored call after the other: a new one mostly continues the last
+    // run.
+    if (!idIndex.isEmpty()) {
+        IdRun &last = idIndex.last();
+        if (id == last.endId() && key == last.firstKey + last.length) {
+            ++last.length;
+            return;
+        }
+    }
+    if (idIndex.isEmpty() || id >= idIndex.last().endId()) {
+        idIndex.append({id, key, 1});
         return;
     }
-    const auto at = std::lower_bound(idIndex.begin(), idIndex.end(), id, byId);
-    if (at != idIndex.end() && at->id == id)
-        at->key = key;
-    else
-        idIndex.insert(at, {id, key});
+    const int at = runAtOrAfter(id);
+    if (at < idIndex.size() && idIndex.at(at).firstId <= id) {
+        const IdRun run = idIndex.at(at);
+        const quint32 offset = quint32(id - run.firstId);
+        if (run.firstKey + offset == key)
+            return;
+        // The id names another row now: its run is cut around it.
+        QVarLengthArray<IdRun, 3> pieces;
+        if (offset > 0)
+            pieces.append({run.firstId, run.firstKey, offset});
+        pieces.append({id, key, 1});
+        if (offset + 1 < run.length)
+            pieces.append({id + 1, run.firstKey + offset + 1, run.length - offset - 1});
+        idIndex[at] = pieces[0];
+        for (int i = 1; i < pieces.size(); ++i)
+            idIndex.insert(at + i, pieces[i]);
+        return;
+    }
+    // Between two runs: it continues the one before, or starts one of its own.
+    if (at > 0) {
+        IdRun &before = idIndex[at - 1];
+        if (id == before.endId() && key == before.firstKey + before.length) {
+            ++before.length;
+            return;
+        }
+    }
+    idIndex.insert(at, {id, key, 1});
+}
+
+int GuestMessageModel::runAtOrAfter(int id) const
+{
+    // The runs do not overlap: their ends ascend as their first ids do.
+    return int(std::upper_bound(idIndex.cbegin(), idIndex.cend(), id,
+                                [](int wanted, const IdRun &run) { return wanted < run.endId(); }) -
+               idIndex.cbegin());
+}
+
+quint32 GuestMessageModel::keyOfId(int id) const
+{
+    const int at = runAtOrAfter(id);
+    if (at >= idIndex.size() || idIndex.at(at).firstId > id)
+        return 0;
+    return idIndex.at(at).firstKey + quint32(id - idIndex.at(at).firstId);
 }
 
 void GuestMessageModel::pruneIdIndex()
 {
-    // Entries whose row is gone.
-    idIndex.erase(std::remove_if(idIndex.begin(), idIndex.end(),
-                                 [this](const IdEntry &entry) { return rowOfKey(entry.key) < 0; }),
-                  idIndex.end());
+    // The ids of rows gone leave their runs, which are cut where they were.
+    QVector<IdRun> kept;
+    for (const IdRun &run : qAsConst(idIndex)) {
+        for (quint32 i = 0; i < run.length; ++i) {
+            const quint32 key = run.firstKey + i;
+            if (rowOfKey(key) < 0)
+                continue;
+            const qint32 id = run.firstId + qint32(i);
+            if (!kept.isEmpty() && kept.last().endId() == id && kept.last().firstKey + kept.last().length == key)
+                ++kept.last().length;
+            else
+                kept.append({id, key, 1});
+        }
+    }
+    idIndex.swap(kept);
 }
 
 GuestMessageModel::GuestMessageModel(ProjectReadWatch &readWatch, QObject *parent)
@@ -474,9 +530,8 @@ int GuestMessageModel::rowOfId(int id) const
 {
     if (id == 0)
         return -1;
-    const auto found = std::lower_bound(idIndex.cbegin(), idIndex.cend(), id,
-                                        [](const IdEntry &entry, int wanted) { return entry.id < wanted; });
-    return found != idIndex.cend() && found->id == id ? rowOfKey(found->key) : -1;
+    const quint32 key = keyOfId(id);
+    return key != 0 ? rowOfKey(key) : -1;
 }
 
 GuestMessageModel::NamesKey GuestMessageModel::namesKeyOf(const messageRecord &record)

@@ -249,11 +249,15 @@ private:
         qint32 messageType = 0;
         qint32 messageStatus = 0;
     };
-    // A model's id and the key of its row, in ascending order of id.
-    struct IdEntry
+    // Ids given to consecutive keys: id firstId + i is the id of the row of key firstKey + i, for i below length.
+    // The rows of a run mostly come so, one stored call after the other, and a stretch of thousands costs twelve
+    // bytes.
+    struct IdRun
     {
-        qint32 id;
-        quint32 key;
+        qint32 firstId;
+        quint32 firstKey;
+        quint32 length;
+        qint64 endId() const { return qint64(firstId) + length; }
     };
 
     GuestMessage unpack(const StoredRow &stored) const;
@@ -262,12 +266,17 @@ private:
     // Drops what is kept beside a row that goes.
     void dropAside(const StoredRow &row);
     void indexId(int id, quint32 key);
+    // The key of the row of id, or 0.
+    quint32 keyOfId(int id) const;
+    // The run holding id, or the first run after it.
+    int runAtOrAfter(int id) const;
     // Drops the entries of rows gone.
     void pruneIdIndex();
 
     QVector<StoredRow> rows;
     QHash<quint32, Aside> aside;
-    QVector<IdEntry> idIndex;
+    // The rows' ids, in ascending order of id.
+    QVector<IdRun> idIndex;
     quint64 nextKey = 1;
     quint32 nextAnnouncement = 1;
     // The projects of the calls not saved, numbered from 1; and the names shown for those kept for a project not

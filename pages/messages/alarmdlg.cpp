@@ -11,11 +11,13 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 
 AlarmDlg::AlarmDlg(GuestMessageModel *source, QWidget *parent)
     : MyDialog(parent), model(source),
-      queued(source, [this](const GuestMessage &message) { return queuedKeys.contains(message.key); })
+      queued(source, [this](const GuestMessage &message) { return isQueued(message.key); })
 {
     std::memset(&currentRecord, 0, sizeof currentRecord);
     messageForm = new MessageForm("AlarmDlg", 48, this);
@@ -45,13 +47,29 @@ AlarmDlg::AlarmDlg(GuestMessageModel *source, QWidget *parent)
 
 AlarmDlg::~AlarmDlg() = default;
 
+bool AlarmDlg::isQueued(quint64 key) const
+{
+    // The model's keys stay below 2^32: a larger one was never queued.
+    return key <= std::numeric_limits<quint32>::max() &&
+           std::binary_search(queuedKeys.cbegin(), queuedKeys.cend(), quint32(key));
+}
+
+void AlarmDlg::setQueued(const QList<quint64> &list)
+{
+    queuedKeys.clear();
+    queuedKeys.reserve(list.size());
+    for (const quint64 key : list)
+        queuedKeys.append(quint32(key));
+    std::sort(queuedKeys.begin(), queuedKeys.end());
+}
+
 void AlarmDlg::appendKey(quint64 key)
 {
     const int row = model ? model->rowOfKey(key) : -1;
-    if (row < 0 || queuedKeys.contains(key))
+    if (row < 0 || isQueued(key))
         return;
     keys.append(key);
-    queuedKeys.insert(key);
+    queuedKeys.insert(std::lower_bound(queuedKeys.begin(), queuedKeys.end(), quint32(key)), quint32(key));
     queued.recheck(row);
     if (currentIndex < 0) {
         currentIndex = 0;
@@ -159,7 +177,7 @@ bool AlarmDlg::keepRowsStillShown()
         return false;
     }
     keys = staying;
-    queuedKeys = QSet<quint64>(staying.cbegin(), staying.cend());
+    setQueued(staying);
     currentIndex = qMax(0, int(staying.indexOf(onShow)));
     currentRecord = recordOf(keys.at(currentIndex));
     showRecord();
@@ -252,9 +270,9 @@ void AlarmDlg::pushButtonOk_clicked()
     }
     // What staff typed stays with the alarms still queued.
     keys = notSaved;
-    queuedKeys = QSet<quint64>(notSaved.cbegin(), notSaved.cend());
+    setQueued(notSaved);
     for (auto edited = typed.begin(); edited != typed.end();) {
-        if (queuedKeys.contains(edited.key()))
+        if (isQueued(edited.key()))
             ++edited;
         else
             edited = typed.erase(edited);

@@ -14,7 +14,7 @@
 
 #include <QHash>
 #include <QList>
-#include <QSet>
+#include <QVector>
 
 class MessageForm;
 class QtMaterialLabel;
@@ -82,10 +82,16 @@ private:
     // and names; what staff typed stays.
     void rowsChanged(int first, int last);
 
+    // Whether key is queued; and the keys queued become list's.
+    bool isQueued(quint64 key) const;
+    void setQueued(const QList<quint64> &list);
+
     GuestMessageModel *model;
     // The keys queued, in queue order; the filter holds those the model still has.
     QList<quint64> keys;
-    QSet<quint64> queuedKeys;
+    // The same keys, ascending, for the filter to ask of every row: 4 bytes an alarm, where a set took ten times
+    // that, for a queue that may keep every alarm of a long run.
+    QVector<quint32> queuedKeys;
     GuestMessageFilter queued;
     QHash<quint64, Typed> typed;
     int currentIndex = -1;

@@ -71,6 +71,7 @@ private slots:
     void rowsComeBackAsStored_data();
     void rowsComeBackAsStored();
     void idsOutOfOrderAreFound();
+    void consecutiveIdsAreFoundThroughGapsAndReuse();
     void announcedCallsHoldLittle();
 
 private:
@@ -990,6 +991,69 @@ void TestGuestMessageModel::idsOutOfOrderAreFound()
     record.id = 5;
     model.markStored(key, record);
     QCOMPARE(model.rowOfId(5), left.size());
+}
+
+void TestGuestMessageModel::consecutiveIdsAreFoundThroughGapsAndReuse()
+{
+    // A run's calls are stored one after the other, consecutive ids for consecutive rows. Each stays found by its
+    // id when rows among them go, when a call stored late takes an id in their midst, when an id is given again.
+    GuestMessageModel &model = testmessages::model();
+    const auto everyIdFound = [&model] {
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const int id = model.at(row).id;
+            if (id != 0 && model.rowOfId(id) != row)
+                return false;
+        }
+        return true;
+    };
+    messageRecord record = stored(alarmMessage, 1, panelA, roomA, "2026-12-10 12:00:00");
+    for (int id = 1; id <= 10; ++id) {
+        record.id = id;
+        model.announceStored(record);
+    }
+    record.id = 0;
+    const quint64 kept = model.announceUnsaved(record);
+    for (int id = 11; id <= 20; ++id) {
+        record.id = id;
+        model.announceStored(record);
+    }
+    QVERIFY(everyIdFound());
+    QCOMPARE(model.rowOfId(11), 11);
+    QCOMPARE(model.rowOfId(21), -1);
+
+    emit gBroadcastSocket.signalsRemoveMessage(4, 0);
+    emit gBroadcastSocket.signalsRemoveMessage(15, 0);
+    QCOMPARE(model.rowOfId(4), -1);
+    QCOMPARE(model.rowOfId(15), -1);
+    QCOMPARE(model.rowOfId(5), 3);
+    QCOMPARE(model.rowOfId(16), 14);
+    QVERIFY(everyIdFound());
+
+    // The call kept is stored under the id the deleted row had.
+    record.id = 4;
+    model.markStored(kept, record);
+    QCOMPARE(model.rowOfId(4), model.rowOfKey(kept));
+    QVERIFY(everyIdFound());
+
+    // The last row goes and its id is given to the next call.
+    emit gBroadcastSocket.signalsRemoveMessage(20, 0);
+    QCOMPARE(model.rowOfId(20), -1);
+    record.id = 20;
+    const int row = model.announceStored(record);
+    QCOMPARE(model.rowOfId(20), row);
+    QCOMPARE(row, model.rowCount() - 1);
+    QVERIFY(everyIdFound());
+
+    // An id given to another row names that row from then on; its neighbours keep theirs.
+    record.id = 0;
+    const quint64 late = model.announceUnsaved(record);
+    record.id = 7;
+    model.markStored(late, record);
+    QCOMPARE(model.rowOfId(7), model.rowOfKey(late));
+    QCOMPARE(model.rowOfId(6), 4);
+    QCOMPARE(model.rowOfId(8), 6);
+    QCOMPARE(model.rowOfId(1), 0);
+    QCOMPARE(model.rowOfId(10), 8);
 }
 
 void TestGuestMessageModel::announcedCallsHoldLittle()

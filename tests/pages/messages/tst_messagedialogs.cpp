@@ -33,6 +33,7 @@ private slots:
     void formWithoutDefinitionShowsNoOtherRecord();
     void queuePositionAndEnds();
     void alarmAppendedKeepsWhatStaffTyped();
+    void alarmsQueueInTheOrderTheyCome();
     void okDealsWithTheQueueInOrder();
     void remarkIsStoredAsTyped();
     void remarkIsCutAtACharacter_data();
@@ -174,6 +175,30 @@ void TestMessageDialogs::alarmAppendedKeepsWhatStaffTyped()
     QCOMPARE(textOf(&dialog, "lineEditMessageRemark"), QString("on my way"));
     QCOMPARE(textOf(&dialog, "comboBoxMessageStatus"), QString("processing"));
     QCOMPARE(textOf(&dialog, "lineEditRoomName"), QString("East-Ground-101"));
+}
+
+void TestMessageDialogs::alarmsQueueInTheOrderTheyCome()
+{
+    // Rows of the model in one order, queued in another (a call stored late joins the queue after newer ones).
+    const quint64 first = modelKeyOf(addRow(alarmMessage, 1, panelA, roomA));
+    const quint64 second = modelKeyOf(addRow(alarmMessage, 1, panelB, roomB));
+    const quint64 third = modelKeyOf(addRow(alarmMessage, 1, panelA, roomA));
+    AlarmDlg dialog(&testmessages::model(), nullptr);
+    for (const quint64 key : {third, first, second, first, third})
+        dialog.appendKey(key);
+    QCOMPARE(textOf(&dialog, "labelMessagePos"), QString("1/3"));
+    QList<int> ids;
+    for (const messageRecord &record : dialog.queuedRecords())
+        ids << record.id;
+    const GuestMessageModel &model = testmessages::model();
+    QCOMPARE(ids, QList<int>({model.at(model.rowOfKey(third)).id, model.at(model.rowOfKey(first)).id,
+                              model.at(model.rowOfKey(second)).id}));
+    // The queue's part of the model has them all, in the model's order.
+    QCOMPARE(dialog.queue().rowCount(), 3);
+    QCOMPARE(dialog.queue().keyAt(0), first);
+    QCOMPARE(dialog.queue().keyAt(1), second);
+    QCOMPARE(dialog.queue().keyAt(2), third);
+    QCOMPARE(dialog.queue().rowOfKey(second), 1);
 }
 
 void TestMessageDialogs::okDealsWithTheQueueInOrder()
