@@ -43,8 +43,9 @@
 // alarm's send to the kernel's stamp on its answer, answers_over_250ms, and alarms_stored_after_hold (on disk within
 // 30 s after).
 // --memory-minutes M: a run of months as M minutes (20) of it show it, calls at R a second (3) from the wall panels
-// in a mix of services and alarms, a third of them dealt with a little later: the resident memory the station adds
-// per call stored (rss_bytes_per_stored_call), and whether every call was stored and listed (memoryFigures).
+// in a mix of services and alarms, a third of them dealt with a little later, on a project whose log holds 100,000
+// calls of the last 20 days: the resident memory the station adds per call stored (rss_bytes_per_stored_call), and
+// whether every call was stored and listed (memoryFigures).
 // --crash: the station as staff run it (the program itself, a process of its own on the same hotel) takes a burst of
 // alarms at R a second (3500) and is ended a second into it, K times (3) by kill -9 and K times by SIGTERM, then
 // started again: for each round the calls answered, those on disk once the new start has written what it kept, and
@@ -1058,6 +1059,26 @@ bool dealWith(const MixCall &call, long number)
     return MessageDealing::deal(record) == MessageDealing::Outcome::Dealt;
 }
 
+// The log of a hotel that has run for weeks, as the station finds it: calls stored over the last days, from every
+// room's panel in turn, services and alarms, all dealt with.
+bool addHistory(int calls, int days)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const qint64 span = qint64(days) * 24 * 3600;
+    SqlTransaction transaction;
+    bool ok = transaction.isOpen();
+    for (int i = calls - 1; ok && i >= 0; --i) {
+        const int room = 1 + i % hotelRooms;
+        const bool alarm = i % 5 == 0;
+        const QDateTime at = now.addSecs(-(span * i) / calls - 3600);
+        ok = gDatabase.execSql("insert into tbl_message_log(message_id,message_type,message_status,panel_id,room_id,"
+                               "message_log_remark,recv_time,deal_time) values(?,?,3,?,?,'',?,?)",
+                               {alarm ? 12 : 11, alarm ? 1 : 0, room, room, at.toString("yyyy-MM-dd HH:mm:ss"),
+                                at.addSecs(120).toString("yyyy-MM-dd HH:mm:ss")});
+    }
+    return ok && transaction.commit();
+}
+
 // How long the memory run warms up, and how long it runs for minutes.
 double memoryWarmUpSeconds()
 {
@@ -1118,6 +1139,10 @@ bool memoryFigures(PanelPeer &peer, GuestCalls &guestCalls, MessageBar *strip, d
         runUntil([&] { return messageLogRows() - rowsAtStart >= hotelRooms; }, 30000);
     }
     long alarms = hotelRooms;
+    // A station that has run for a while has read its log (the message page, exports, the day's calls at a start):
+    // the database's page cache, which holds 2 MB at most whatever the log's length, is as full as it gets before
+    // the run is measured. A fresh cache would fill at the run's rate and count as memory per call.
+    gDatabase.querySql("select count(*) from tbl_message_log where message_log_remark like '%towels%'").next();
 
     QElapsedTimer clock;
     clock.start();
@@ -1503,8 +1528,9 @@ int main(int argc, char **argv)
     const bool memoryRun = args.contains("--memory-minutes");
     const double memoryMinutes = option("--memory-minutes", 20);
     const double callRate = option("--call-rate", smokeRun ? 20 : 3);
-    if (memoryRun && !addServiceMessages(long((memoryWarmUpSeconds() + memoryRunSeconds(memoryMinutes)) * callRate))) {
-        std::fprintf(stderr, "bench_intake could not add the service messages of its run\n");
+    if (memoryRun && (!addServiceMessages(long((memoryWarmUpSeconds() + memoryRunSeconds(memoryMinutes)) * callRate)) ||
+                      !addHistory(smokeRun ? 1000 : 100000, 20))) {
+        std::fprintf(stderr, "bench_intake could not add the service messages and the log of its run\n");
         return 1;
     }
     loadNetworkSettings();
