@@ -192,6 +192,16 @@ private:
         emit gBroadcastSocket.signalsPageIdChanged(id, id, prm1, prm2);
     }
     MyDialog *page(const QString &id) const { return window->page(id); }
+    // Scrolls the rooms of addTwoRegionsOfRooms to the last, until the add tile after them is made.
+    void scrollManagerToTheEnd(LazyGrid *grid)
+    {
+        auto *canvas = page("Rooms Manager")->findChild<QtMaterialCanvas *>();
+        QVERIFY(canvas);
+        QScrollBar *bar = canvas->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+        bar->setValue(bar->maximum());
+        QTRY_VERIFY(grid->cardAt(120));
+    }
     QList<ManagerItem *> tilesOf(TileGrid *grid) const;
     DeviceListTab *tab(const QString &name) const { return page("Edit Room")->findChild<DeviceListTab *>(name); }
     // Fills the dialog, presses "Add"; answers the dialog's result.
@@ -525,12 +535,9 @@ void TestRooms::managerTilesReadTheirRoomsWhenMade()
     checkMade();
 
     // The tiles far down are made when they come into view, from their own rooms, the add tile last.
-    auto *canvas = page("Rooms Manager")->findChild<QtMaterialCanvas *>();
-    QVERIFY(canvas);
-    QScrollBar *bar = canvas->verticalScrollBar();
-    QTRY_VERIFY(bar->maximum() > 0);
-    bar->setValue(bar->maximum());
-    QTRY_VERIFY(grid->cardAt(120));
+    scrollManagerToTheEnd(grid);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(grid->madeIndexes().contains(119));
     QVERIFY(!grid->madeIndexes().contains(0));
     checkMade();
@@ -548,12 +555,9 @@ void TestRooms::managerLeavesTheCellOfARoomGoneSinceEntryEmpty()
     QVERIFY(!grid->cardAt(119));
     // Room 60, the last tile, goes while the page shows the first rooms (another station's project sent over).
     QVERIFY(gDatabase.execSql("delete from tbl_room where room_id=60"));
-    auto *canvas = page("Rooms Manager")->findChild<QtMaterialCanvas *>();
-    QVERIFY(canvas);
-    QScrollBar *bar = canvas->verticalScrollBar();
-    QTRY_VERIFY(bar->maximum() > 0);
-    bar->setValue(bar->maximum());
-    QTRY_VERIFY(grid->cardAt(120));
+    scrollManagerToTheEnd(grid);
+    if (QTest::currentTestFailed())
+        return;
     // Its cell stays empty, the others keep theirs.
     QVERIFY(!grid->cardAt(119));
     QCOMPARE(qobject_cast<ManagerItem *>(grid->cardAt(118))->name(), labelAtTile(118));
