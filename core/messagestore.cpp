@@ -60,6 +60,16 @@ StoreRead<QStringList> namesInCodeOrder(const QString &sql, const QString &colum
 }
 
 // The name in column of the statement's first row; empty without a row.
+// The first column of the statement's first row as a whole number; 0 without a row.
+StoreRead<int> firstNumber(const QString &sql, const QVariantList &values = {})
+{
+    const StoreRead<std::optional<int>> number =
+        readStoreFirstRow<int>(sql, values, [](const QSqlQuery &query) { return query.value(0).toInt(); });
+    if (!number.ok())
+        return StoreFailure{number.error()};
+    return number->value_or(0);
+}
+
 StoreRead<QString> nameOfCode(const QString &sql, const QVariantList &values, const QString &column)
 {
     const StoreRead<std::optional<QString>> name = readStoreFirstRow<QString>(
@@ -235,11 +245,7 @@ StoreRead<QVector<RoomFilterRoom>> roomFilterRooms()
 
 StoreRead<int> roomCount()
 {
-    const StoreRead<std::optional<int>> count = readStoreFirstRow<int>(
-        "select count(*) from tbl_room", {}, [](const QSqlQuery &query) { return query.value(0).toInt(); });
-    if (!count.ok())
-        return StoreFailure{count.error()};
-    return count->value_or(0);
+    return firstNumber("select count(*) from tbl_room");
 }
 
 std::optional<RoomFilterStamp> roomFilterStamp()
@@ -477,22 +483,14 @@ MessageLogKey keyOfRow(const QSqlQuery &query)
 
 StoreRead<int> lastLogId()
 {
-    const StoreRead<std::optional<int>> last = readStoreFirstRow<int>(
-        "select max(id) from tbl_message_log", {}, [](const QSqlQuery &query) { return query.value(0).toInt(); });
-    if (!last.ok())
-        return StoreFailure{last.error()};
-    return last->value_or(0);
+    return firstNumber("select max(id) from tbl_message_log");
 }
 
 StoreRead<int> countLog(const MessageLogFilter &filter)
 {
     QVariantList values;
     const QString sql = "select count(*) from tbl_message_log where " + logConditions(filter, values);
-    const StoreRead<std::optional<int>> count =
-        readStoreFirstRow<int>(sql, values, [](const QSqlQuery &query) { return query.value(0).toInt(); });
-    if (!count.ok())
-        return StoreFailure{count.error()};
-    return count->value_or(0);
+    return firstNumber(sql, values);
 }
 
 StoreRead<QVector<messageRecord>> logWindowAfter(const MessageLogFilter &filter,
