@@ -286,14 +286,13 @@ void PageMessage::resetFilters()
     if (!namesRead)
         fillNameFilters();
     // Rooms may have been added, renamed or removed, or another project opened, since the last visit.
-    comboBoxRoom->setCurrentIndex(0);
-    if (roomsCurrent())
-        return;
-    const StoreRead<int> rooms = MessageStore::roomCount();
-    if (rooms.ok() && *rooms > roomsReadAtEntry)
-        fillRoomFilterSoon();
-    else
-        fillRoomFilter();
+    if (!roomsCurrent()) {
+        const StoreRead<int> rooms = MessageStore::roomCount();
+        if (rooms.ok() && *rooms > roomsReadAtEntry)
+            fillRoomFilterSoon();
+        else
+            fillRoomFilter();
+    }
     comboBoxRoom->setCurrentIndex(0);
 }
 
