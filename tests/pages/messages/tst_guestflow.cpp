@@ -73,6 +73,9 @@ private:
     void flushStation();
     static QByteArray switchSetting(int switchNo, quint8 state);
     static void clickRow(MessageItem *row);
+    // The next message dialog is looked at by look, then set "processed" and confirmed; said gets its first
+    // information text (empty without one).
+    static void processNextDialog(const std::function<void(MessageDlg &)> &look, QString &said);
 
     QTemporaryDir home;
     qint64 clock = 0;
@@ -131,6 +134,18 @@ void TestGuestFlow::clickRow(MessageItem *row)
 {
     QTRY_VERIFY(row->isVisible());
     QTest::mouseClick(row, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+}
+
+void TestGuestFlow::processNextDialog(const std::function<void(MessageDlg &)> &look, QString &said)
+{
+    MessageDlg::setExecHook([look, &said](MessageDlg &single) {
+        look(single);
+        QSignalSpy own(&single, &MyDialog::signalsInformation);
+        single.form()->statusField()->setCurrentText("processed");
+        single.findChild<QAbstractButton *>("pushButtonOk")->click();
+        said = own.isEmpty() ? QString() : own.at(0).at(0).toString();
+        return single.result();
+    });
 }
 
 void TestGuestFlow::flushStation()
@@ -391,14 +406,8 @@ void TestGuestFlow::alarmsNotStoredAreShownMarked()
     QSignalSpy updates(&gBroadcastSocket, &BroadcastSocket::signalsUpdateMessage);
     bool marked = false;
     QString said;
-    MessageDlg::setExecHook([&](MessageDlg &single) {
-        marked = single.form()->notSavedMark()->isVisibleTo(&single);
-        QSignalSpy own(&single, &MyDialog::signalsInformation);
-        single.form()->statusField()->setCurrentText("processed");
-        single.findChild<QAbstractButton *>("pushButtonOk")->click();
-        said = own.isEmpty() ? QString() : own.at(0).at(0).toString();
-        return single.result();
-    });
+    processNextDialog([&marked](MessageDlg &single) { marked = single.form()->notSavedMark()->isVisibleTo(&single); },
+                      said);
     // Pressed as a release over the row does.
     strip()->rowWidget(0)->slotsPressed();
     QVERIFY(marked);
@@ -653,14 +662,9 @@ void TestGuestFlow::keptAlarmStaysThroughASwitchAndIsAnnouncedOnce()
     // Its own message dialog shows it as its project names it, and writes nothing into this one.
     QString roomShown;
     QString said;
-    MessageDlg::setExecHook([&](MessageDlg &single) {
-        roomShown = single.findChild<QLineEdit *>("lineEditRoomName")->text();
-        QSignalSpy own(&single, &MyDialog::signalsInformation);
-        single.form()->statusField()->setCurrentText("processed");
-        single.findChild<QAbstractButton *>("pushButtonOk")->click();
-        said = own.isEmpty() ? QString() : own.at(0).at(0).toString();
-        return single.result();
-    });
+    processNextDialog(
+        [&roomShown](MessageDlg &single) { roomShown = single.findChild<QLineEdit *>("lineEditRoomName")->text(); },
+        said);
     strip()->rowWidget(0)->slotsPressed();
     QCOMPARE(roomShown, QString("East-Ground-101"));
     QCOMPARE(said, QString("The message could not be saved!"));
