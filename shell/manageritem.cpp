@@ -31,6 +31,20 @@ const QColor alarmColor(0xE3, 0x51, 0x51);
 const QColor serviceColor(0xAB, 0xD2, 0x65);
 const QColor addCircleColor(0x1F, 0x29, 0x33);
 
+// What a card of the given size in device pixels draws of a 3D view: a compiled-in view's card-size copy when that is
+// as large, the view itself otherwise (a larger card, a dense screen, a picture of the project's own). The view is
+// the 3D View page's whole background; decoding it for a grid's cards was most of the grid's first entry.
+QPixmap cardPicture(const QString &path, const QSizeF &pixels)
+{
+    static const QString views = QStringLiteral(":/myImages/png/3d_view/");
+    if (path.startsWith(views)) {
+        const QPixmap copy = picturePixmap(views + QLatin1String("cards/") + path.mid(views.size()));
+        if (!copy.isNull() && copy.width() >= pixels.width() && copy.height() >= pixels.height())
+            return copy;
+    }
+    return picturePixmap(path);
+}
+
 // The card's picture inside the card's rounded corners, as drawing it through a rounded clip leaves it, kept in the
 // pixmap cache: a card is painted again at each turn of its message line and each press, and clipping the picture
 // to the corners was most of what a paint cost. Keyed by the picture's own cache key, so a picture read anew (a file
@@ -315,7 +329,7 @@ void ManagerItem::paintEvent(QPaintEvent *event)
     }
     case View3DTile:
         if (!path.isEmpty())
-            painter.drawPixmap(r, picturePixmap(path));
+            painter.drawPixmap(r, cardPicture(path, r.size() * devicePixelRatioF()));
         break;
     case MessageTile:
     case LightTile:

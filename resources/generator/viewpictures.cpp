@@ -220,10 +220,16 @@ QImage viewPicture(int index)
 
 void drawViews(ResourceWriter &out)
 {
-    for (int i = 0; i < kCount; ++i)
-        out.addImage(QStringLiteral("views3d"),
-                     QStringLiteral("myImages/png/3d_view/3d_view_%1.png").arg(i + 1, 2, 10, QLatin1Char('0')),
-                     viewPicture(i));
+    // Each view also as the cards of the room grids show it (300 x 160): a hotel's grid would otherwise decode the
+    // whole view to draw a card a tenth of its size.
+    for (int i = 0; i < kCount; ++i) {
+        const QString name = QStringLiteral("3d_view_%1.png").arg(i + 1, 2, 10, QLatin1Char('0'));
+        const QImage view = viewPicture(i);
+        out.addImage(QStringLiteral("views3d"), QStringLiteral("myImages/png/3d_view/") + name, view);
+        out.addImage(QStringLiteral("views3d"), QStringLiteral("myImages/png/3d_view/cards/") + name,
+                     view.scaled(300, 160, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                         .convertToFormat(QImage::Format_RGB32));
+    }
 }
 
 } // namespace viewpictures

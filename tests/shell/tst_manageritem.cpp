@@ -18,6 +18,7 @@
 #include "tests/support/testenv.h"
 
 #include <QPainter>
+#include <QPixmapCache>
 #include <QtTest>
 
 #include <cstring>
@@ -52,6 +53,7 @@ private slots:
     void picturePaths_data();
     void picturePaths();
     void paintsPictureIntoTheCentredSquare();
+    void viewCardsDrawTheirCardSizeCopy();
     void addTilePaintsItsCircle();
     void messageLineColourFollowsTheType_data();
     void messageLineColourFollowsTheType();
@@ -493,6 +495,41 @@ void TestManagerItem::paintsPictureIntoTheCentredSquare()
     QVERIFY(drawnIn(image, QRect(48, 48, 96, 96), tileColor));
     QVERIFY(!drawnIn(image, QRect(20, 20, 20, 20), tileColor));
     QVERIFY(!drawnIn(image, QRect(150, 48, 30, 96), tileColor));
+}
+
+void TestManagerItem::viewCardsDrawTheirCardSizeCopy()
+{
+    // A grid's card draws the view's card-size copy and leaves the whole view undecoded; the copy is the same view.
+    const QString view = ":/myImages/png/3d_view/3d_view_03.png";
+    const auto decoded = [](const QString &path) {
+        QPixmap found;
+        return QPixmapCache::find("station_picture:" + path, &found);
+    };
+    QPixmapCache::clear();
+    ManagerItem card(View3DTile, 3, "", "3d_view_03", false, tileColor, 300, 160, nullptr);
+    const QImage drawn = card.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QVERIFY(decoded(":/myImages/png/3d_view/cards/3d_view_03.png"));
+    QVERIFY(!decoded(view));
+    const auto difference = [&drawn](const QImage &full) {
+        const QImage scaled = full.scaled(drawn.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                  .convertToFormat(QImage::Format_RGB32);
+        qint64 sum = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x) {
+                const QRgb a = drawn.pixel(x, y);
+                const QRgb b = scaled.pixel(x, y);
+                sum += qAbs(qRed(a) - qRed(b)) + qAbs(qGreen(a) - qGreen(b)) + qAbs(qBlue(a) - qBlue(b));
+            }
+        return double(sum) / (3.0 * drawn.width() * drawn.height());
+    };
+    const double same = difference(QImage(view));
+    QVERIFY2(same < 4, qPrintable(QString::number(same)));
+    QVERIFY2(difference(QImage(":/myImages/png/3d_view/3d_view_04.png")) > 4 * same + 4, "the views look alike");
+
+    // A card larger than the copy draws the view itself.
+    ManagerItem large(View3DTile, 3, "", "3d_view_03", false, tileColor, 640, 360, nullptr);
+    large.grab();
+    QVERIFY(decoded(view));
 }
 
 void TestManagerItem::addTilePaintsItsCircle()
