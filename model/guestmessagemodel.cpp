@@ -239,7 +239,7 @@ void GuestMessageModel::indexId(int id, quint32 key)
     // run.
     if (!idIndex.isEmpty()) {
         IdRun &last = idIndex.last();
-        if (id == last.endId() && key == last.firstKey + last.length) {
+        if (last.continuedBy(id, key)) {
             ++last.length;
             return;
         }
@@ -269,7 +269,7 @@ void GuestMessageModel::indexId(int id, quint32 key)
     // Between two runs: it continues the one before, or starts one of its own.
     if (at > 0) {
         IdRun &before = idIndex[at - 1];
-        if (id == before.endId() && key == before.firstKey + before.length) {
+        if (before.continuedBy(id, key)) {
             ++before.length;
             return;
         }
@@ -303,7 +303,7 @@ void GuestMessageModel::pruneIdIndex()
             if (rowOfKey(key) < 0)
                 continue;
             const qint32 id = run.firstId + qint32(i);
-            if (!kept.isEmpty() && kept.last().endId() == id && kept.last().firstKey + kept.last().length == key)
+            if (!kept.isEmpty() && kept.last().continuedBy(id, key))
                 ++kept.last().length;
             else
                 kept.append({id, key, 1});

@@ -258,6 +258,8 @@ private:
         quint32 firstKey;
         quint32 length;
         qint64 endId() const { return qint64(firstId) + length; }
+        // Whether id and key come right after the run's last.
+        bool continuedBy(qint64 id, quint32 key) const { return id == endId() && key == firstKey + length; }
     };
 
     GuestMessage unpack(const StoredRow &stored) const;
