@@ -59,7 +59,6 @@ StoreRead<QStringList> namesInCodeOrder(const QString &sql, const QString &colum
                                       [&column](const QSqlQuery &query) { return queryColumnText(query, column); });
 }
 
-// The name in column of the statement's first row; empty without a row.
 // The first column of the statement's first row as a whole number; 0 without a row.
 StoreRead<int> firstNumber(const QString &sql, const QVariantList &values = {})
 {
@@ -70,6 +69,7 @@ StoreRead<int> firstNumber(const QString &sql, const QVariantList &values = {})
     return number->value_or(0);
 }
 
+// The name in column of the statement's first row; empty without a row.
 StoreRead<QString> nameOfCode(const QString &sql, const QVariantList &values, const QString &column)
 {
     const StoreRead<std::optional<QString>> name = readStoreFirstRow<QString>(

@@ -224,9 +224,8 @@ bool PageMessage::fillNameFilters()
     return true;
 }
 
-bool PageMessage::roomsCurrent() const
+bool PageMessage::roomsReadAt(const std::optional<MessageStore::RoomFilterStamp> &stamp) const
 {
-    const std::optional<MessageStore::RoomFilterStamp> stamp = MessageStore::roomFilterStamp();
     return roomsRead && stamp && roomsStamp && *stamp == *roomsStamp;
 }
 
@@ -234,7 +233,7 @@ bool PageMessage::fillRoomFilter()
 {
     // Every entry of the page asks; the rooms are read again only when a room, region or floor may have changed.
     const std::optional<MessageStore::RoomFilterStamp> stamp = MessageStore::roomFilterStamp();
-    if (roomsRead && stamp && roomsStamp && *stamp == *roomsStamp)
+    if (roomsReadAt(stamp))
         return true;
     // Read whole before the box changes: the rooms listed last stay on offer when the names cannot be read.
     const StoreRead<QVector<MessageStore::RoomFilterRoom>> rooms = MessageStore::roomFilterRooms();
@@ -286,7 +285,7 @@ void PageMessage::resetFilters()
     if (!namesRead)
         fillNameFilters();
     // Rooms may have been added, renamed or removed, or another project opened, since the last visit.
-    if (!roomsCurrent()) {
+    if (!roomsReadAt(MessageStore::roomFilterStamp())) {
         const StoreRead<int> rooms = MessageStore::roomCount();
         if (rooms.ok() && *rooms > roomsReadAtEntry)
             fillRoomFilterSoon();
@@ -318,14 +317,20 @@ bool PageMessage::event(QEvent *event)
     }
     const bool wasLoading = loading;
     loading = true;
-    const int room = comboBoxRoom->currentData().toInt();
-    fillRoomFilter();
-    comboBoxRoom->setCurrentIndex(qMax(0, comboBoxRoom->findData(room)));
+    const bool roomKept = refillRoomFilter();
     loading = wasLoading;
     // The room listed is gone.
-    if (comboBoxRoom->currentData().toInt() != room)
+    if (!roomKept)
         reload();
     return true;
+}
+
+bool PageMessage::refillRoomFilter()
+{
+    const int room = comboBoxRoom->currentData().toInt();
+    if (fillRoomFilter())
+        comboBoxRoom->setCurrentIndex(qMax(0, comboBoxRoom->findData(room)));
+    return comboBoxRoom->currentData().toInt() == room;
 }
 
 void PageMessage::readAgain()
@@ -335,11 +340,8 @@ void PageMessage::readAgain()
     loading = true;
     if (!namesRead)
         fillNameFilters();
-    if (!roomsRead) {
-        const int room = comboBoxRoom->currentData().toInt();
-        if (fillRoomFilter())
-            comboBoxRoom->setCurrentIndex(qMax(0, comboBoxRoom->findData(room)));
-    }
+    if (!roomsRead)
+        refillRoomFilter();
     loading = wasLoading;
     // A hidden page lists again when it is entered.
     if (!listRead && isVisible())

@@ -59,8 +59,10 @@ private:
     // in place, to be read again once the project can be read. False when the read failed.
     bool fillNameFilters();
     bool fillRoomFilter();
-    // Whether the rooms offered are those of the project now, as far as that can be asked.
-    bool roomsCurrent() const;
+    // Fills the room filter anew, keeping the room chosen where it is still offered; answers whether it is.
+    bool refillRoomFilter();
+    // Whether the rooms offered were read where stamp (the rooms as they stand now) says; false without a stamp.
+    bool roomsReadAt(const std::optional<MessageStore::RoomFilterStamp> &stamp) const;
     // Fills the room filter once the events waiting now, the page's layout and paint among them, are handled, keeping
     // the room chosen.
     void fillRoomFilterSoon();
