@@ -4,11 +4,6 @@
 #include "core/roomstore.h"
 #include "core/templatestore.h"
 
-StoreRead<QVector<int>> roomIdsInOrder()
-{
-    return RoomStore::idsInOrder();
-}
-
 StoreRead<std::optional<DeviceListEntry>> roomTileEntry(int roomId, const RoomLabels &labels)
 {
     const StoreRead<std::optional<RoomRow>> room = RoomStore::read(roomId);

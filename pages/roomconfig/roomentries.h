@@ -13,10 +13,8 @@ enum class RoomConfigKind { Room, Template };
 
 class RoomLabels;
 
-// Every room's id in room order (region, floor, room id): a hotel's rooms are listed by id, and each tile's row is
-// read when its tile is made.
-StoreRead<QVector<int>> roomIdsInOrder();
-// One room as its tile shows it, named "region-floor-room" with labels; none when there is no such room.
+// One room as its tile shows it, named "region-floor-room" with labels; none when there is no such room. A hotel's
+// rooms are listed by id (RoomStore::idsInOrder), and each tile reads its own room when it is made.
 StoreRead<std::optional<DeviceListEntry>> roomTileEntry(int roomId, const RoomLabels &labels);
 // Every room template in template order, under its own name.
 StoreRead<QVector<DeviceListEntry>> roomTemplateEntries();

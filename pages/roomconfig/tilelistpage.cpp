@@ -2,6 +2,7 @@
 
 #include "core/globals.h"
 #include "core/roomdeletion.h"
+#include "core/roomstore.h"
 #include "core/templatestore.h"
 #include "devicelink/stationhub.h"
 #include "pages/roomconfig/roomadddlg.h"
@@ -67,7 +68,7 @@ bool removeRoomTemplate(int templateId)
 // In the order of RoomConfigKind.
 const TileListKind kinds[] = {
     {"PageSettingRoomManager", RoomTile, PageId::EditRoom,
-     "Are you sure to delete room %s and all the information associated with it?", nullptr, roomIdsInOrder,
+     "Are you sure to delete room %s and all the information associated with it?", nullptr, RoomStore::idsInOrder,
      roomTileEntry, addRooms, readRoomEntry, RoomStore::remove},
     {"PageSettingRoomTemplate", RoomTemplateTile, PageId::EditTemplate,
      "Are you sure to delete template %s and all the information associated with it?", roomTemplateEntries, nullptr,
