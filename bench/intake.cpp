@@ -125,6 +125,9 @@ constexpr quint8 strangerSubnet = 200; // a panel the project does not know
 constexpr quint8 strangerDevice = 77;
 constexpr int alarmSwitch = 6;
 constexpr int serviceSwitch = 5;
+// The hotel's alarm and service messages, on those switches.
+constexpr int alarmMessage = 12;
+constexpr int serviceMessage = 11;
 int hotelRooms = 3000;
 bool smokeRun = false;
 
@@ -858,11 +861,11 @@ bool buildHotel()
     }
     return ok &&
            gDatabase.execSql("insert into tbl_message(message_id,message_type,message_remark,icon_name,"
-                             "universal_switch_no) values(12,1,'Emergency','message_02',?)",
-                             {alarmSwitch}) &&
+                             "universal_switch_no) values(?,1,'Emergency','message_02',?)",
+                             {alarmMessage, alarmSwitch}) &&
            gDatabase.execSql("insert into tbl_message(message_id,message_type,message_remark,icon_name,"
-                             "universal_switch_no) values(11,0,'Clean the room','message_05',?)",
-                             {serviceSwitch}) &&
+                             "universal_switch_no) values(?,0,'Clean the room','message_05',?)",
+                             {serviceMessage, serviceSwitch}) &&
            transaction.commit();
 }
 
@@ -878,9 +881,10 @@ void openCallsFigure(int count)
         bool ok = transaction.isOpen();
         for (int i = 0; ok && i < count; ++i) {
             const int room = 1 + i % hotelRooms;
-            ok = gDatabase.execSql("insert into tbl_message_log(message_id,message_type,message_status,panel_id,"
-                                   "room_id,message_log_remark,recv_time,deal_time)values(12,1,0,?,?,'',?,'')",
-                                   {room, room, day + QTime(0, 0).addSecs(i % 86400).toString(" HH:mm:ss")});
+            ok = gDatabase.execSql(
+                "insert into tbl_message_log(message_id,message_type,message_status,panel_id,"
+                "room_id,message_log_remark,recv_time,deal_time)values(?,1,0,?,?,'',?,'')",
+                {alarmMessage, room, room, day + QTime(0, 0).addSecs(i % 86400).toString(" HH:mm:ss")});
         }
         if (!ok || !transaction.commit())
             qFatal("the open calls could not be written: %s", qPrintable(gDatabase.lastErrorText()));
@@ -982,7 +986,7 @@ int serviceSwitchOf(int n)
 }
 int serviceMessageOf(int n)
 {
-    return n == 0 ? 11 : 100 + n;
+    return n == 0 ? serviceMessage : 100 + n;
 }
 
 // The service messages a run of calls calls needs beyond the hotel's own.
@@ -1042,7 +1046,7 @@ HeapUse heapUse()
 // written, the panel's switch set, the hub's news to every row). False when its row is not found.
 bool dealWith(const MixCall &call, long number)
 {
-    const int messageId = call.alarm ? 12 : serviceMessageOf(call.service);
+    const int messageId = call.alarm ? alarmMessage : serviceMessageOf(call.service);
     QSqlQuery q =
         gDatabase.querySql("select id from tbl_message_log where panel_id=? and message_id=? order by id desc limit 1",
                            {call.room + 1, messageId});
@@ -1073,8 +1077,8 @@ bool addHistory(int calls, int days)
         const QDateTime at = now.addSecs(-(span * i) / calls - 3600);
         ok = gDatabase.execSql("insert into tbl_message_log(message_id,message_type,message_status,panel_id,room_id,"
                                "message_log_remark,recv_time,deal_time) values(?,?,3,?,?,'',?,?)",
-                               {alarm ? 12 : 11, alarm ? 1 : 0, room, room, at.toString("yyyy-MM-dd HH:mm:ss"),
-                                at.addSecs(120).toString("yyyy-MM-dd HH:mm:ss")});
+                               {alarm ? alarmMessage : serviceMessage, alarm ? 1 : 0, room, room,
+                                at.toString("yyyy-MM-dd HH:mm:ss"), at.addSecs(120).toString("yyyy-MM-dd HH:mm:ss")});
     }
     return ok && transaction.commit();
 }

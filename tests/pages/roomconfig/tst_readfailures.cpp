@@ -309,7 +309,6 @@ void TestReadFailures::editorEnteredUnderLockSaysSoOnce()
     }
 }
 
-QTEST_MAIN(TestReadFailures)
 void TestReadFailures::roomTilesReadUnderLockSayItOnce()
 {
     // Room 1 and 119 more: the tiles far down are made only when scrolled to.
@@ -352,4 +351,5 @@ void TestReadFailures::roomTilesReadUnderLockSayItOnce()
     QCOMPARE(toasts, QStringList{"Read failed!"});
 }
 
+QTEST_MAIN(TestReadFailures)
 #include "tst_readfailures.moc"
