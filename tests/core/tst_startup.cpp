@@ -303,8 +303,9 @@ void TestStartup::projectHeldByAnotherProgramIsOpenedOnceFree()
         [&] { return station.state() == QProcess::NotRunning || other.text("select count(*) from tbl_log") == "0"; },
         30000));
     QCOMPARE(station.state(), QProcess::Running);
-    QCOMPARE(other.text("select count(*) from tbl_log"), QString("0"));
-    QCOMPARE(other.text("select region_name from tbl_region"), QString("A"));
+    // The station goes on writing what its start writes: a read that meets its lock is made again.
+    QTRY_COMPARE_WITH_TIMEOUT(other.text("select count(*) from tbl_log"), QString("0"), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(other.text("select region_name from tbl_region"), QString("A"), 30000);
     station.kill();
     station.waitForFinished(5000);
     QVERIFY(!QFileInfo::exists(file + ".invalid"));
