@@ -7,16 +7,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QSet>
 #include <QtEndian>
 
 #include <algorithm>
-#include <cstring>
-
-#include <QMutexLocker>
-
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <limits>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -88,8 +88,10 @@ bool decode(const uchar *in, Call &call, uchar &kind)
     kind = in[25];
     if (kind == kindCall && !isTimeInRange(call.recvSeconds))
         return false;
-    // Within range the sum cannot overflow.
-    call.eventSeconds = call.recvSeconds + qFromLittleEndian<quint16>(in + 26);
+    // Only a call's time is in range, and within range the sum cannot overflow; the other kinds carry no place
+    // of their own.
+    call.eventSeconds =
+        kind == kindCall ? call.recvSeconds + qFromLittleEndian<quint16>(in + 26) : call.recvSeconds;
     call.panelId = qFromLittleEndian<qint32>(in + 28);
     call.roomId = qFromLittleEndian<qint32>(in + 32);
     call.messageId = qFromLittleEndian<qint32>(in + 36);
@@ -417,28 +419,165 @@ bool rewrite(const QString &databasePath, const QVector<Call> &calls, QString *w
     return true;
 }
 
-QVector<Call> read(const QString &databasePath, quint64 *lastArrival, QVector<Intent> *openIntents, quint32 *lastBatch)
+namespace {
+
+// Records named one by one as damage in the log; the rest are counted.
+constexpr int namedDamage = 20;
+
+// The call arrivals of a journal that cannot be the station's: beyond the limit, or far above (or below) all the
+// others. A station's numbers lie together, so the largest group of numbers with no gap wider than a run could
+// hand out is the station's, and whatever lies outside it is damage.
+QSet<quint64> strayArrivals(QVector<quint64> arrivals)
 {
-    QVector<Call> calls;
-    if (lastArrival)
-        *lastArrival = 0;
-    if (openIntents)
-        openIntents->clear();
-    if (lastBatch)
-        *lastBatch = 0;
+    QSet<quint64> stray;
+    std::sort(arrivals.begin(), arrivals.end());
+    arrivals.erase(std::unique(arrivals.begin(), arrivals.end()), arrivals.end());
+    int bestFirst = 0;
+    int bestSize = 0;
+    for (int first = 0; first < arrivals.size();) {
+        int end = first + 1;
+        while (end < arrivals.size() && arrivals.at(end) - arrivals.at(end - 1) <= arrivalGapLimit)
+            ++end;
+        if (end - first > bestSize) {
+            bestFirst = first;
+            bestSize = end - first;
+        }
+        first = end;
+    }
+    for (int i = 0; i < arrivals.size(); ++i)
+        if (i < bestFirst || i >= bestFirst + bestSize)
+            stray.insert(arrivals.at(i));
+    return stray;
+}
+
+} // namespace
+
+Contents readContents(const QString &databasePath)
+{
+    Contents contents;
     const QString path = pathFor(databasePath);
     QString why;
     const int fd = openForRead(path, &why);
     if (fd < 0) {
         if (!why.isEmpty())
             qWarning().noquote() << "guest call journal left alone:" << why;
-        return calls;
+        return contents;
     }
+    // Each mark and intent counts only for a call read before it: a record that names a call the journal does not
+    // hold yet could only hide a later one.
+    QSet<quint64> seen;
     QSet<quint64> written;
     QVector<Intent> intents;
-    quint64 last = 0;
+    QVector<Call> calls;
     int damaged = 0;
+    int named = 0;
+    const auto nameDamage = [&](qint64 index, const QString &what) {
+        ++damaged;
+        if (named++ < namedDamage)
+            qWarning().noquote() << "guest call journal" << path << ": record" << index << what
+                                 << "cannot be the station's; it is skipped as damage";
+    };
     // Read a block of records at a time: a long journal is never held whole.
+    QByteArray block(recordSize * 4096, Qt::Uninitialized);
+    qint64 filled = 0;
+    qint64 index = 0;
+    for (;;) {
+        const ssize_t n = ::read(fd, block.data() + filled, size_t(block.size() - filled));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        filled += n;
+        const qint64 whole = filled / recordSize;
+        for (qint64 i = 0; i < whole; ++i, ++index) {
+            const uchar *record = reinterpret_cast<const uchar *>(block.constData()) + i * recordSize;
+            Call call;
+            uchar kind = kindCall;
+            if (!decode(record, call, kind)) {
+                ++damaged;
+                continue;
+            }
+            if (kind == kindWritten) {
+                if (seen.contains(call.arrival))
+                    written.insert(call.arrival);
+            } else if (kind == kindCall) {
+                if (call.arrival == 0 || call.arrival > arrivalLimit) {
+                    nameDamage(index, QStringLiteral("(a call of arrival %1)").arg(call.arrival));
+                    continue;
+                }
+                seen.insert(call.arrival);
+                calls.append(call);
+            } else if (kind == kindIntent) {
+                const Intent intent = decodeIntent(record);
+                if ((intent.hasRow && !isTimeInRange(intent.recvSeconds)) || intent.arrival > arrivalLimit ||
+                    intent.batch > quint32(std::numeric_limits<qint32>::max()))
+                    nameDamage(index, QStringLiteral("(an intent of batch %1, arrival %2)")
+                                          .arg(intent.batch)
+                                          .arg(intent.arrival));
+                else if (intent.arrival == 0 || seen.contains(intent.arrival))
+                    intents.append(intent);
+            }
+        }
+        contents.records += whole;
+        const qint64 rest = filled - whole * recordSize;
+        std::memmove(block.data(), block.constData() + whole * recordSize, size_t(rest));
+        filled = rest;
+    }
+    ::close(fd);
+    // A call far from all the others is damage, and so is what names it.
+    QVector<quint64> numbers;
+    numbers.reserve(calls.size());
+    for (const Call &call : qAsConst(calls))
+        numbers.append(call.arrival);
+    const QSet<quint64> stray = strayArrivals(numbers);
+    if (!stray.isEmpty()) {
+        for (const Call &call : qAsConst(calls))
+            if (stray.contains(call.arrival))
+                nameDamage(-1, QStringLiteral("(a call of arrival %1, far from all the others)").arg(call.arrival));
+        calls.erase(std::remove_if(calls.begin(), calls.end(),
+                                   [&stray](const Call &call) { return stray.contains(call.arrival); }),
+                    calls.end());
+        intents.erase(std::remove_if(intents.begin(), intents.end(),
+                                     [&stray](const Intent &intent) { return stray.contains(intent.arrival); }),
+                      intents.end());
+    }
+    if (damaged > 0)
+        qWarning().noquote() << "guest call journal" << path << ":" << damaged << "damaged records skipped";
+    for (const Call &call : qAsConst(calls))
+        contents.lastArrival = std::max(contents.lastArrival, call.arrival);
+    calls.erase(std::remove_if(calls.begin(), calls.end(),
+                               [&written](const Call &call) { return written.contains(call.arrival); }),
+                calls.end());
+    std::stable_sort(calls.begin(), calls.end(), [](const Call &a, const Call &b) {
+        return a.eventSeconds != b.eventSeconds ? a.eventSeconds < b.eventSeconds : a.arrival < b.arrival;
+    });
+    // A batch is open while any call it names is unmarked: whether its commit happened is for the rows to tell.
+    QSet<quint32> open;
+    QSet<quint64> unmarked;
+    for (const Call &call : qAsConst(calls))
+        unmarked.insert(call.arrival);
+    for (const Intent &intent : qAsConst(intents)) {
+        contents.lastBatch = std::max(contents.lastBatch, intent.batch);
+        if (intent.arrival != 0 && unmarked.contains(intent.arrival))
+            open.insert(intent.batch);
+    }
+    for (const Intent &intent : qAsConst(intents))
+        if (open.contains(intent.batch))
+            contents.openIntents.append(intent);
+    contents.calls = std::move(calls);
+    return contents;
+}
+
+int readCalls(const QString &databasePath, quint64 first, quint64 last, const std::function<void(const Call &)> &take)
+{
+    QString why;
+    const int fd = openForRead(pathFor(databasePath), &why);
+    if (fd < 0) {
+        if (!why.isEmpty())
+            qWarning().noquote() << "guest call journal left alone:" << why;
+        return 0;
+    }
+    QSet<quint64> taken;
     QByteArray block(recordSize * 4096, Qt::Uninitialized);
     qint64 filled = 0;
     for (;;) {
@@ -453,21 +592,10 @@ QVector<Call> read(const QString &databasePath, quint64 *lastArrival, QVector<In
             const uchar *record = reinterpret_cast<const uchar *>(block.constData()) + i * recordSize;
             Call call;
             uchar kind = kindCall;
-            if (!decode(record, call, kind)) {
-                ++damaged;
-                continue;
-            }
-            last = std::max(last, call.arrival);
-            if (kind == kindWritten) {
-                written.insert(call.arrival);
-            } else if (kind == kindCall) {
-                calls.append(call);
-            } else if (kind == kindIntent) {
-                const Intent intent = decodeIntent(record);
-                if (intent.hasRow && !isTimeInRange(intent.recvSeconds))
-                    ++damaged;
-                else
-                    intents.append(intent);
+            if (decode(record, call, kind) && kind == kindCall && call.arrival >= first && call.arrival <= last &&
+                !taken.contains(call.arrival)) {
+                taken.insert(call.arrival);
+                take(call);
             }
         }
         const qint64 rest = filled - whole * recordSize;
@@ -475,37 +603,190 @@ QVector<Call> read(const QString &databasePath, quint64 *lastArrival, QVector<In
         filled = rest;
     }
     ::close(fd);
-    if (damaged > 0)
-        qWarning().noquote() << "guest call journal" << path << ":" << damaged << "damaged records skipped";
-    calls.erase(std::remove_if(calls.begin(), calls.end(),
-                               [&written](const Call &call) { return written.contains(call.arrival); }),
-                calls.end());
-    std::stable_sort(calls.begin(), calls.end(), [](const Call &a, const Call &b) {
-        return a.eventSeconds != b.eventSeconds ? a.eventSeconds < b.eventSeconds : a.arrival < b.arrival;
-    });
+    return taken.size();
+}
+
+QVector<Call> read(const QString &databasePath, quint64 *lastArrival, QVector<Intent> *openIntents, quint32 *lastBatch)
+{
+    Contents contents = readContents(databasePath);
     if (lastArrival)
-        *lastArrival = last;
-    // A batch is open while any call it names is unmarked: whether its commit happened is for the rows to tell.
-    QSet<quint32> open;
-    QSet<quint64> unmarked;
-    for (const Call &call : qAsConst(calls))
-        unmarked.insert(call.arrival);
-    for (const Intent &intent : qAsConst(intents)) {
-        if (lastBatch)
-            *lastBatch = std::max(*lastBatch, intent.batch);
-        if (intent.arrival != 0 && unmarked.contains(intent.arrival))
-            open.insert(intent.batch);
-    }
+        *lastArrival = contents.lastArrival;
     if (openIntents)
-        for (const Intent &intent : qAsConst(intents))
-            if (open.contains(intent.batch))
-                openIntents->append(intent);
-    return calls;
+        *openIntents = std::move(contents.openIntents);
+    if (lastBatch)
+        *lastBatch = contents.lastBatch;
+    return std::move(contents.calls);
+}
+
+namespace {
+
+// Syncs the folder that holds file: a name made, changed or removed there is durable only then.
+bool syncFolder(const QString &file, QString *why)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(file).path());
+    const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) {
+        if (why)
+            *why = systemError(errno);
+        return false;
+    }
+    const bool synced = ::fsync(dir) == 0;
+    if (!synced && why)
+        *why = systemError(errno);
+    ::close(dir);
+    return synced;
+}
+
+bool fileExists(const QString &file)
+{
+    struct stat info;
+    return ::lstat(QFile::encodeName(file).constData(), &info) == 0;
+}
+
+} // namespace
+
+void Journal::ArrivalSet::insert(quint64 first, quint64 last)
+{
+    for (quint64 arrival = first; arrival <= last; ++arrival) {
+        if (contains(arrival))
+            continue;
+        // Joined to the run it follows, and to the one it meets.
+        auto after = runs.upper_bound(arrival);
+        if (after != runs.begin() && std::prev(after)->second + 1 == arrival) {
+            auto before = std::prev(after);
+            before->second = arrival;
+            if (after != runs.end() && after->first == arrival + 1) {
+                before->second = after->second;
+                runs.erase(after);
+            }
+        } else if (after != runs.end() && after->first == arrival + 1) {
+            const quint64 end = after->second;
+            runs.erase(after);
+            runs.emplace(arrival, end);
+        } else {
+            runs.emplace(arrival, arrival);
+        }
+        ++total;
+    }
+}
+
+void Journal::ArrivalSet::erase(quint64 arrival)
+{
+    auto it = runs.upper_bound(arrival);
+    if (it == runs.begin())
+        return;
+    --it;
+    const quint64 first = it->first;
+    const quint64 last = it->second;
+    if (arrival > last)
+        return;
+    runs.erase(it);
+    if (first < arrival)
+        runs.emplace(first, arrival - 1);
+    if (arrival < last)
+        runs.emplace(arrival + 1, last);
+    --total;
+}
+
+bool Journal::ArrivalSet::contains(quint64 arrival) const
+{
+    auto it = runs.upper_bound(arrival);
+    if (it == runs.begin())
+        return false;
+    --it;
+    return arrival <= it->second;
+}
+
+void Journal::ArrivalSet::clear()
+{
+    runs.clear();
+    total = 0;
+}
+
+Journal::Journal()
+{
+    syncer = std::thread([this] { syncLoop(); });
 }
 
 Journal::~Journal()
 {
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        stopping = true;
+    }
+    syncWanted.notify_all();
+    syncer.join();
     closeFile();
+}
+
+void Journal::trace(FileStep step, const QString &file) const
+{
+    if (fileTrace)
+        fileTrace(step, file);
+}
+
+void Journal::setSyncDelay(int ms)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    syncDelayMs = ms;
+}
+
+void Journal::setFileTrace(FileTrace newTrace)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    fileTrace = std::move(newTrace);
+}
+
+// Within SyncDelayMs of the first append not yet synced, whatever the GUI thread is doing (a start that waits for
+// another program's lock on the project included): the calls appended meanwhile go to disk together.
+void Journal::syncLoop()
+{
+    std::unique_lock<std::mutex> lock(mutex);
+    for (;;) {
+        syncWanted.wait(lock, [this] { return stopping || unsynced || folderUnsynced; });
+        if (stopping)
+            return;
+        syncWanted.wait_for(lock, std::chrono::milliseconds(syncDelayMs), [this] { return stopping; });
+        if (stopping)
+            return;
+        const int duplicate = fd >= 0 && unsynced ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1;
+        const bool folder = folderUnsynced;
+        const QString file = pathFor(path);
+        unsynced = false;
+        folderUnsynced = false;
+        lock.unlock();
+        QString why;
+        if (!syncOutside(duplicate, folder, file, &why))
+            qWarning().noquote() << "the guest call journal could not be synced to disk:" << why;
+        lock.lock();
+    }
+}
+
+bool Journal::syncOutside(int duplicate, bool folder, const QString &file, QString *why)
+{
+    bool synced = true;
+    if (duplicate >= 0) {
+        synced = syncFd(duplicate, why);
+        ::close(duplicate);
+        if (synced)
+            trace(FileStep::Sync, file);
+    }
+    if (folder && synced) {
+        synced = syncFolder(file, why);
+        if (synced)
+            trace(FileStep::SyncFolder, file);
+    }
+    return synced;
+}
+
+void Journal::noteWritten(qint64 count)
+{
+    records += count;
+    if (!unsynced) {
+        unsynced = true;
+        syncWanted.notify_all();
+    }
+    trace(FileStep::Write, pathFor(path));
 }
 
 void Journal::closeFile()
@@ -517,10 +798,12 @@ void Journal::closeFile()
 
 void Journal::setRefusingWrites(bool refuse)
 {
-    QMutexLocker lock(&mutex);
+    std::lock_guard<std::mutex> lock(mutex);
     refusing = refuse;
 }
 
+// Opens (or makes) the file on the answering thread's first append; the GUI thread's marks and intents go to a
+// file that is there already, and only then open it. Under the lock.
 bool Journal::openFile(QString *why)
 {
     if (refusing) {
@@ -540,13 +823,25 @@ bool Journal::openFile(QString *why)
             *why = QStringLiteral("%1 belongs to another database and could not be set aside").arg(pathFor(path));
         return false;
     }
-    fd = openForAppend(pathFor(path), true, why);
+    const QString file = pathFor(path);
+    const bool existed = fileExists(file);
+    fd = openForAppend(file, true, why);
     if (fd < 0)
         return false;
+    if (!existed) {
+        // The new name is durable once the folder is synced: the next sync does both.
+        trace(FileStep::Create, file);
+        records = 0;
+        folderUnsynced = true;
+        syncWanted.notify_all();
+    }
     const QByteArray header = withHeader(fd, path, QByteArray());
-    if (!header.isEmpty() && !writeAll(fd, header, why)) {
-        closeFile();
-        return false;
+    if (!header.isEmpty()) {
+        if (!writeAll(fd, header, why)) {
+            closeFile();
+            return false;
+        }
+        noteWritten(1);
     }
     return true;
 }
@@ -569,37 +864,54 @@ quint64 Journal::setProject(const QString &databasePath, QString *setAside, Cont
 {
     bool another = false;
     if (!databasePath.isEmpty()) {
-        // Under the lock: the answering thread must not append to a file about to be moved.
-        QMutexLocker lock(&mutex);
-        if (databasePath == path)
-            closeFile();
+        // Whose journal it is is read before the lock is taken: the answering thread waits for nothing slow.
         const DatabaseIdentity written = journalIdentity(databasePath);
         const DatabaseIdentity present = written.isKnown() ? identityOf(databasePath) : DatabaseIdentity();
         if (written.isKnown() && present.isKnown() && !sameDatabase(written, present)) {
             const QString journal = pathFor(databasePath);
             const QString aside = asideName(journal);
-            if (::rename(QFile::encodeName(journal).constData(), QFile::encodeName(aside).constData()) == 0) {
+            int renamed = -1;
+            int error = 0;
+            {
+                // Under the lock: the answering thread must not append to a file being moved.
+                std::lock_guard<std::mutex> lock(mutex);
+                if (databasePath == path)
+                    closeFile();
+                renamed = ::rename(QFile::encodeName(journal).constData(), QFile::encodeName(aside).constData());
+                error = errno;
+            }
+            if (renamed == 0) {
+                trace(FileStep::Rename, aside);
+                QString why;
+                if (syncFolder(journal, &why))
+                    trace(FileStep::SyncFolder, journal);
+                else
+                    qWarning().noquote() << "the folder of" << journal << "could not be synced:" << why;
                 if (setAside)
                     *setAside = aside;
             } else {
                 another = true;
                 if (setAside)
-                    *setAside = QStringLiteral("nowhere (%1)").arg(systemError(errno));
+                    *setAside = QStringLiteral("nowhere (%1)").arg(systemError(error));
             }
         }
     }
     // Read before the calls go there: the numbering goes on after the highest arrival the journal names.
     Contents contents;
     if (!databasePath.isEmpty() && !another)
-        contents.calls = read(databasePath, &contents.lastArrival, &contents.openIntents, &contents.lastBatch);
+        contents = readContents(databasePath);
     const quint64 last = contents.lastArrival;
-    if (found)
-        *found = std::move(contents);
-    QMutexLocker lock(&mutex);
+    std::lock_guard<std::mutex> lock(mutex);
     if (databasePath != path || another) {
         closeFile();
         path = databasePath;
+        unsettled.clear();
+        records = 0;
     }
+    // What the answering thread appended since the reading is unsettled already.
+    for (const Call &call : qAsConst(contents.calls))
+        unsettled.insert(call.arrival, call.arrival);
+    records = std::max(records, contents.records);
     foreign = another;
     next = std::max(next, last + 1);
     if (!firstArrivals.contains(path))
@@ -608,18 +920,20 @@ quint64 Journal::setProject(const QString &databasePath, QString *setAside, Cont
     segments.append({next, path});
     if (segments.size() > 16)
         segments.removeFirst();
+    if (found)
+        *found = std::move(contents);
     return next;
 }
 
 quint64 Journal::firstArrivalOf(const QString &databasePath) const
 {
-    QMutexLocker lock(&mutex);
+    std::lock_guard<std::mutex> lock(mutex);
     return firstArrivals.value(databasePath, 0);
 }
 
 QString Journal::projectOf(quint64 arrival) const
 {
-    QMutexLocker lock(&mutex);
+    std::lock_guard<std::mutex> lock(mutex);
     for (auto it = segments.crbegin(); it != segments.crend(); ++it)
         if (arrival >= it->first)
             return it->second;
@@ -628,63 +942,144 @@ QString Journal::projectOf(quint64 arrival) const
 
 bool Journal::isForeign() const
 {
-    QMutexLocker lock(&mutex);
+    std::lock_guard<std::mutex> lock(mutex);
     return foreign;
 }
 
 QString Journal::project() const
 {
-    QMutexLocker lock(&mutex);
+    std::lock_guard<std::mutex> lock(mutex);
     return path;
 }
 
 quint64 Journal::takeArrival()
 {
-    QMutexLocker lock(&mutex);
+    std::lock_guard<std::mutex> lock(mutex);
     return next++;
 }
 
 quint64 Journal::lastArrival() const
 {
-    QMutexLocker lock(&mutex);
+    std::lock_guard<std::mutex> lock(mutex);
     return next - 1;
+}
+
+quint64 Journal::unsettledCount() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return unsettled.count();
+}
+
+qint64 Journal::recordCount() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return records;
 }
 
 bool Journal::appendAnswered(QVector<Call> &calls, QString *why)
 {
-    QMutexLocker lock(&mutex);
+    if (calls.isEmpty())
+        return true;
     QByteArray bytes;
     bytes.reserve(calls.size() * recordSize);
+    std::lock_guard<std::mutex> lock(mutex);
     for (Call &call : calls) {
         call.arrival = next++;
         appendRecord(bytes, call, kindCall);
     }
-    if (calls.isEmpty())
-        return true;
     if (!openFile(why))
         return false;
-    if (writeAll(fd, bytes, why))
+    if (writeAll(fd, bytes, why)) {
+        unsettled.insert(calls.first().arrival, calls.last().arrival);
+        noteWritten(calls.size());
         return true;
+    }
     // A file that failed once is opened again for the next calls (a full disk may have room by then).
     closeFile();
     return false;
+}
+
+bool Journal::appendKept(const QString &databasePath, const QVector<Call> &calls, QString *why)
+{
+    if (calls.isEmpty())
+        return true;
+    const QByteArray bytes = encodeAll(calls);
+    int duplicate = -1;
+    bool mine = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        mine = databasePath == path;
+        if (mine) {
+            if (!openFile(why))
+                return false;
+            if (!writeAll(fd, bytes, why)) {
+                closeFile();
+                return false;
+            }
+            for (const Call &call : calls)
+                unsettled.insert(call.arrival, call.arrival);
+            noteWritten(calls.size());
+            duplicate = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+            if (duplicate >= 0)
+                unsynced = false;
+        }
+    }
+    if (mine) {
+        // Kept calls are synced at once, as their intents will be: the caller counts them durable on return.
+        QString failure;
+        const bool synced = duplicate >= 0 ? syncOutside(duplicate, false, pathFor(databasePath), &failure) : false;
+        if (!synced && why)
+            *why = failure.isEmpty() ? systemError(errno) : failure;
+        return synced;
+    }
+    // The journal of a project left: nothing else appends there now.
+    const QString file = pathFor(databasePath);
+    const bool existed = fileExists(file);
+    QString failure;
+    const int other = openForAppend(file, true, &failure);
+    if (other < 0) {
+        if (why)
+            *why = failure;
+        return false;
+    }
+    if (!existed)
+        trace(FileStep::Create, file);
+    bool done = writeAll(other, existed ? bytes : withHeader(other, databasePath, bytes), &failure);
+    if (done)
+        trace(FileStep::Write, file);
+    done = done && syncFd(other, &failure);
+    if (done)
+        trace(FileStep::Sync, file);
+    ::close(other);
+    if (done && !existed) {
+        done = syncFolder(file, &failure);
+        if (done)
+            trace(FileStep::SyncFolder, file);
+    }
+    if (!done && why)
+        *why = failure;
+    return done;
 }
 
 bool Journal::markWritten(const QVector<quint64> &arrivals, QString *why)
 {
     if (arrivals.isEmpty())
         return true;
-    QMutexLocker lock(&mutex);
+    const QByteArray bytes = encodeMarks(arrivals);
+    std::lock_guard<std::mutex> lock(mutex);
+    for (quint64 arrival : arrivals)
+        unsettled.erase(arrival);
     QString failure;
     // No journal: no call of these is in one.
-    if (fd < 0 && (path.isEmpty() || !QFileInfo::exists(pathFor(path))))
+    if (fd < 0 && (path.isEmpty() || !fileExists(pathFor(path))))
         return true;
-    if (!openFile(&failure) || !writeAll(fd, encodeMarks(arrivals), &failure)) {
+    if (!openFile(&failure) || !writeAll(fd, bytes, &failure)) {
         closeFile();
         if (why)
             *why = failure;
         return false;
     }
+    noteWritten(arrivals.size());
     return true;
 }
 
@@ -692,34 +1087,218 @@ bool Journal::appendIntents(const QVector<Intent> &intents, QString *why)
 {
     if (intents.isEmpty())
         return true;
-    QMutexLocker lock(&mutex);
-    if (!openFile(why) || !writeAll(fd, encodeIntents(intents), why) || !syncFd(fd, why)) {
-        closeFile();
+    const QByteArray bytes = encodeIntents(intents);
+    int duplicate = -1;
+    QString file;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!openFile(why) || !writeAll(fd, bytes, why)) {
+            closeFile();
+            return false;
+        }
+        noteWritten(intents.size());
+        duplicate = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        file = pathFor(path);
+    }
+    // Durable before the commit they name, synced after the lock is let go: the answering thread goes on meanwhile.
+    if (duplicate < 0) {
+        if (why)
+            *why = systemError(errno);
         return false;
     }
-    return true;
+    return syncOutside(duplicate, false, file, why);
 }
 
-bool Journal::sync(QString *why)
+bool Journal::sync(QString *why, bool withFolder)
 {
-    QMutexLocker lock(&mutex);
-    return fd < 0 || syncFd(fd, why);
+    int duplicate = -1;
+    bool folder = false;
+    QString file;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (fd >= 0 && unsynced) {
+            duplicate = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+            if (duplicate < 0) {
+                if (why)
+                    *why = systemError(errno);
+                return false;
+            }
+        }
+        if (path.isEmpty())
+            return true;
+        folder = folderUnsynced || (withFolder && fileExists(pathFor(path)));
+        file = pathFor(path);
+        unsynced = false;
+        folderUnsynced = false;
+    }
+    if (duplicate < 0 && !folder)
+        return true;
+    return syncOutside(duplicate, folder, file, why);
 }
 
 bool Journal::removeIfSettled(quint64 lastSeen, QString *why)
 {
-    QMutexLocker lock(&mutex);
-    if (next - 1 > lastSeen)
+    QString file;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (next - 1 > lastSeen || !unsettled.isEmpty())
+            return false;
+        if (refusing) {
+            if (why)
+                *why = systemError(ENOSPC);
+            return false;
+        }
+        closeFile();
+        if (path.isEmpty())
+            return true;
+        file = pathFor(path);
+        // Removed under the lock: the answering thread's next call makes a new file, never writes into this one.
+        const bool existed = fileExists(file);
+        if (!rewrite(path, {}, why))
+            return false;
+        if (!existed)
+            return true;
+        unsynced = false;
+        records = 0;
+        trace(FileStep::Remove, file);
+    }
+    // Gone for good once the folder says so; the folder is synced after the lock is let go.
+    if (!syncFolder(file, why))
         return false;
-    if (refusing) {
+    trace(FileStep::SyncFolder, file);
+    return true;
+}
+
+bool Journal::removeJournalOf(const QString &databasePath, QString *why)
+{
+    const QString file = pathFor(databasePath);
+    const bool existed = fileExists(file);
+    if (!rewrite(databasePath, {}, why))
+        return false;
+    if (!existed || fileExists(file))
+        return true;
+    trace(FileStep::Remove, file);
+    if (!syncFolder(file, why))
+        return false;
+    trace(FileStep::SyncFolder, file);
+    return true;
+}
+
+bool Journal::compactIfLarge(QString *why)
+{
+    QString database;
+    qint64 size = 0;
+    ArrivalSet keep;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (fd < 0 || path.isEmpty() || foreign || refusing || records < CompactAtRecords ||
+            quint64(records) < 4 * (unsettled.count() + 1))
+            return true;
+        struct stat info;
+        if (::fstat(fd, &info) != 0) {
+            if (why)
+                *why = systemError(errno);
+            return false;
+        }
+        size = info.st_size - info.st_size % recordSize;
+        database = path;
+        keep = unsettled;
+    }
+    const QString file = pathFor(database);
+    // What is still unsettled up to size, read and written beside the journal while the answering thread goes on.
+    const int in = openForRead(file, why);
+    if (in < 0)
+        return false;
+    QByteArray kept;
+    QSet<quint32> openBatches;
+    QVector<QPair<quint32, QByteArray>> intentRecords;
+    qint64 offset = 0;
+    QByteArray block(recordSize * 4096, Qt::Uninitialized);
+    bool readFailed = false;
+    while (offset < size) {
+        const qint64 want = std::min<qint64>(block.size(), size - offset);
+        const ssize_t n = ::pread(in, block.data(), size_t(want), off_t(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0 || n % recordSize != 0) {
+            readFailed = n != 0;
+            break;
+        }
+        for (qint64 at = 0; at < n; at += recordSize) {
+            const uchar *record = reinterpret_cast<const uchar *>(block.constData()) + at;
+            Call call;
+            uchar kind = kindCall;
+            if (!decode(record, call, kind))
+                continue;
+            const QByteArray bytes(reinterpret_cast<const char *>(record), recordSize);
+            if ((kind == kindCall && keep.contains(call.arrival)) || (kind == kindDatabase && offset + at == 0)) {
+                kept += bytes;
+            } else if (kind == kindIntent) {
+                const Intent intent = decodeIntent(record);
+                if (intent.arrival != 0 && keep.contains(intent.arrival))
+                    openBatches.insert(intent.batch);
+                intentRecords.append({intent.batch, bytes});
+            }
+        }
+        offset += n;
+    }
+    // Kept open: what comes meanwhile is read through it too, the file being opened before the lock is taken.
+    const auto closeIn = qScopeGuard([in] { ::close(in); });
+    if (readFailed) {
         if (why)
-            *why = systemError(ENOSPC);
+            *why = QStringLiteral("%1 could not be read whole").arg(file);
         return false;
     }
-    closeFile();
-    if (path.isEmpty())
-        return true;
-    return rewrite(path, {}, why);
+    for (const auto &intent : qAsConst(intentRecords))
+        if (openBatches.contains(intent.first))
+            kept += intent.second;
+    const QString fresh = file + QStringLiteral(".compact");
+    ::unlink(QFile::encodeName(fresh).constData());
+    const int out = openJournal(fresh, O_WRONLY | O_APPEND | O_CREAT | O_EXCL, why);
+    if (out < 0)
+        return false;
+    if (!writeAll(out, kept, why) || !syncFd(out, why)) {
+        ::close(out);
+        ::unlink(QFile::encodeName(fresh).constData());
+        return false;
+    }
+    int duplicate = -1;
+    bool swapped = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        // What the answering thread appended meanwhile follows, and the new file takes the old one's place.
+        if (fd >= 0 && path == database) {
+            struct stat info;
+            QByteArray tail;
+            bool ok = ::fstat(fd, &info) == 0;
+            const qint64 end = ok ? info.st_size - info.st_size % recordSize : 0;
+            if (ok && end > size) {
+                tail.resize(int(end - size));
+                qint64 got = 0;
+                while (ok && got < tail.size()) {
+                    const ssize_t n = ::pread(in, tail.data() + got, size_t(tail.size() - got), off_t(size + got));
+                    ok = n > 0 || (n < 0 && errno == EINTR);
+                    got += n > 0 ? n : 0;
+                }
+            }
+            if (ok && writeAll(out, tail, why) &&
+                ::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(file).constData()) == 0) {
+                closeFile();
+                fd = out;
+                records = (kept.size() + tail.size()) / recordSize;
+                duplicate = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+                unsynced = false;
+                swapped = true;
+            }
+        }
+    }
+    if (!swapped) {
+        ::close(out);
+        ::unlink(QFile::encodeName(fresh).constData());
+        return false;
+    }
+    trace(FileStep::Rename, file);
+    return syncOutside(duplicate, true, file, why);
 }
 
 } // namespace CallJournal

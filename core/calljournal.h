@@ -8,9 +8,14 @@
 // readers of older journals skip), so that a journal left beside a database made anew is not taken for its own.
 
 #include <QHash>
-#include <QMutex>
 #include <QString>
 #include <QVector>
+
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <thread>
 
 namespace CallJournal {
 
@@ -35,6 +40,14 @@ struct Call
 };
 
 constexpr int recordSize = 52;
+
+// The highest arrival a record may carry. A station numbers its calls one by one from 1 and would need centuries at
+// the bus's full rate to come near it; a record beyond it was not written by a station, however its checksum
+// reads, and is damage: it never decides where the numbering goes on nor what another record means.
+constexpr quint64 arrivalLimit = quint64(1) << 48;
+// Between two arrivals of one journal, in the order of their numbers, at most this many others were handed out
+// (to the journals of other projects in the same run): a record further above all the others is damage too.
+constexpr quint64 arrivalGapLimit = quint64(1) << 32;
 
 // The reception times a record may carry: from 1970 to the end of year 9999. A record with any other time is
 // damaged, however its checksum reads.
@@ -86,6 +99,17 @@ QString pathFor(const QString &databasePath);
 // True for the name of a journal file, or of one set aside (archives leave such files out).
 bool isJournalName(const QString &fileName);
 
+// The steps a journal takes on the file system, in the order it takes them (for a test that follows them).
+enum class FileStep {
+    Create,     // a journal file was made
+    Write,      // records were written to it
+    Sync,       // its contents were synced to disk
+    SyncFolder, // its folder was synced: its name (made, changed or gone) is on disk
+    Rename,     // a journal was renamed (set aside, or replaced by a compacted one)
+    Remove,     // a journal was removed
+};
+using FileTrace = std::function<void(FileStep step, const QString &path)>;
+
 // Appends the calls and syncs the file to disk; false (why says why) when not all of them are on disk.
 [[nodiscard]] bool append(const QString &databasePath, const QVector<Call> &calls, QString *why = nullptr);
 // Notes that the calls of these arrivals are stored; they are not read again. Nothing is written when there is no
@@ -102,6 +126,11 @@ bool isJournalName(const QString &fileName);
 QVector<Call> read(const QString &databasePath, quint64 *lastArrival = nullptr, QVector<Intent> *openIntents = nullptr,
                    quint32 *lastBatch = nullptr);
 
+// Hands each call of the journal of databasePath numbered first to last to take, in the order of the file (the
+// order they were answered in), each once; answers how many. This is how a call kept in the journal alone, while the
+// GUI thread was too far behind to hold it in memory, is read back.
+int readCalls(const QString &databasePath, quint64 first, quint64 last, const std::function<void(const Call &)> &take);
+
 // All that read finds in a journal, at once.
 struct Contents
 {
@@ -109,17 +138,23 @@ struct Contents
     quint64 lastArrival = 0;
     QVector<Intent> openIntents;
     quint32 lastBatch = 0;
+    // Whole records in the file, whatever they are.
+    qint64 records = 0;
 };
+// As read, with the record count.
+Contents readContents(const QString &databasePath);
 
 // The journal of the project the station works on, shared by the thread that answers the guest calls and the GUI
 // thread that stores them. Every answered call is appended here before its answer goes out, so that it outlives a
 // killed station; once its row is committed it is marked written, and once every call appended is written the file
-// goes away. The file is kept open between appends; all of it is done under one lock, so that the answering
-// thread never writes into a file the GUI thread has just removed.
+// goes away. This object is the one writer of its project's journal: every record goes through its one descriptor
+// under its one lock, and only it cuts a torn tail or removes the file. Nothing slow is done under that lock (the
+// answering thread waits for it): syncs to disk run on a descriptor of their own after the lock is let go, by a
+// thread of this object within syncDelayMs of an append whatever the GUI thread is doing, and by sync().
 class Journal
 {
 public:
-    Journal() = default;
+    Journal();
     ~Journal();
     Journal(const Journal &) = delete;
     Journal &operator=(const Journal &) = delete;
@@ -142,34 +177,87 @@ public:
     quint64 firstArrivalOf(const QString &databasePath) const;
 
     // Numbers the calls (arrival) in the order given and appends them, without waiting for the disk: a write the
-    // system holds survives a killed process. False, why set, when they could not all be written; they are
-    // numbered all the same, and none of them is in the file then.
+    // system holds survives a killed process, and this object syncs it within syncDelayMs. False, why set, when
+    // they could not all be written; they are numbered all the same, and none of them is in the file then.
     bool appendAnswered(QVector<Call> &calls, QString *why = nullptr);
+    // Appends calls numbered before (kept calls that were not in a journal yet) to the journal of databasePath,
+    // and syncs them: this project's through the one descriptor, another's (a project left) through one of its
+    // own, since nothing else writes there.
+    [[nodiscard]] bool appendKept(const QString &databasePath, const QVector<Call> &calls, QString *why = nullptr);
     // The next arrival number, for a call that is kept without being appended.
     quint64 takeArrival();
     // As the free functions below, on this project's file.
     [[nodiscard]] bool markWritten(const QVector<quint64> &arrivals, QString *why = nullptr);
     [[nodiscard]] bool appendIntents(const QVector<Intent> &intents, QString *why = nullptr);
-    // Makes what was appended so far durable on disk.
-    bool sync(QString *why = nullptr);
-    // Removes the file when no call appended after lastSeen came meanwhile: every call the caller has seen is
-    // written. False when a call it has not seen yet is in the file, or the file could not be removed.
+    // Makes what was appended so far durable on disk, and the file's name where it was made since the last sync.
+    // withFolder syncs the folder in any case (a quit that leaves a journal leaves it durable).
+    bool sync(QString *why = nullptr, bool withFolder = false);
+    // Removes the file when every call appended to it is marked written, and none came after lastSeen (the
+    // highest arrival the caller has seen). False when a call is still unsettled, or the file could not be
+    // removed.
     bool removeIfSettled(quint64 lastSeen, QString *why = nullptr);
+    // Removes the journal of another project (one this object does not append to now); its folder is synced.
+    bool removeJournalOf(const QString &databasePath, QString *why = nullptr);
+    // Rewrites the file with what is still unsettled when it has grown well beyond that (while calls keep coming
+    // the file is never free to go): its size then follows what is unsettled, not how long it was in use. True
+    // when nothing had to be done or it was done.
+    bool compactIfLarge(QString *why = nullptr);
+    // Calls appended and not marked written.
+    quint64 unsettledCount() const;
+    // Whole records in the file now.
+    qint64 recordCount() const;
     // The highest arrival handed out.
     quint64 lastArrival() const;
     // Test seam: every write is refused from now on, as on a full disk, until set back.
     void setRefusingWrites(bool refusing);
+    // Test seam: follows every step taken on the file system; set before the journal is used.
+    void setFileTrace(FileTrace trace);
+    // The longest an appended call waits before this object syncs it to disk (SyncDelayMs); tests that follow the
+    // steps one by one lengthen it.
+    enum { SyncDelayMs = 500, CompactAtRecords = 4096 };
+    void setSyncDelay(int ms);
 
 private:
+    // Arrivals as runs of consecutive numbers: calls come numbered one after another.
+    class ArrivalSet
+    {
+    public:
+        void insert(quint64 first, quint64 last);
+        void erase(quint64 arrival);
+        bool contains(quint64 arrival) const;
+        bool isEmpty() const { return runs.empty(); }
+        quint64 count() const { return total; }
+        void clear();
+
+    private:
+        std::map<quint64, quint64> runs; // first -> last
+        quint64 total = 0;
+    };
+
     bool openFile(QString *why);
     void closeFile();
+    void trace(FileStep step, const QString &file) const;
+    void syncLoop();
+    // Syncs the descriptor's contents and, when folder is set, the folder of file; outside the lock.
+    bool syncOutside(int duplicate, bool folder, const QString &file, QString *why);
+    void noteWritten(qint64 records);
 
-    mutable QMutex mutex;
+    mutable std::mutex mutex;
+    std::condition_variable syncWanted;
+    std::thread syncer;
+    bool stopping = false;
+    int syncDelayMs = SyncDelayMs;
+    // Appended and not synced yet; the folder's entry changed and not synced yet.
+    bool unsynced = false;
+    bool folderUnsynced = false;
     QString path;         // the database's path
     bool foreign = false; // the journal there is another database's and could not be moved out of the way
     int fd = -1;
     quint64 next = 1;
     bool refusing = false;
+    ArrivalSet unsettled;
+    qint64 records = 0;
+    FileTrace fileTrace;
     // From which arrival on each project's journal took the calls, in order.
     QVector<QPair<quint64, QString>> segments;
     QHash<QString, quint64> firstArrivals;

@@ -60,11 +60,17 @@ void BusReader::take(std::deque<Datagram> &into, size_t room, int timeoutMs)
     }
     announced = false;
     while (!queue.empty() && into.size() < room) {
-        if (!queue.front().answered)
+        if (!queue.front().answered && !queue.front().isInJournal())
             --queuedWithoutCall;
         into.push_back(std::move(queue.front()));
         queue.pop_front();
     }
+}
+
+long BusReader::inJournalCount() const
+{
+    std::lock_guard<std::mutex> guard(lock);
+    return inJournal;
 }
 
 int BusReader::waiting() const
@@ -171,12 +177,28 @@ int BusReader::readSocket(int socket, QVector<Datagram> &round)
     for (int i = 0; i < got; ++i) {
         const Slot &slot = receiveSlots[size_t(i)];
         const qint64 length = qint64(messages[i].msg_len);
-        if (length == 0 || length > ReceiveBytes || (messages[i].msg_hdr.msg_flags & MSG_TRUNC) ||
-            !setup.accepted(ntohl(slot.from.sin_addr.s_addr), slot.buffer, length))
+        if (length == 0 || length > ReceiveBytes || (messages[i].msg_hdr.msg_flags & MSG_TRUNC))
+            continue;
+        const quint32 sender = ntohl(slot.from.sin_addr.s_addr);
+        if (isOwnSender(sender, ntohs(slot.from.sin_port)) && setup.ownAnswer(slot.buffer, length)) {
+            ownDropped.fetch_add(1, std::memory_order_relaxed);
+            continue;
+        }
+        if (!setup.accepted(sender, slot.buffer, length))
             continue;
         keep(slot.buffer, length, round);
     }
     return qMax(0, got);
+}
+
+bool BusReader::isOwnSender(quint32 sender, quint16 port) const
+{
+    if (!setup.ownAnswer)
+        return false;
+    for (const auto &own : qAsConst(setup.ownSenders))
+        if (own.second == port && (own.first == 0 || own.first == sender))
+            return true;
+    return false;
 }
 
 void BusReader::keep(const quint8 *bytes, qint64 length, QVector<Datagram> &round)
@@ -279,18 +301,34 @@ bool BusReader::finishRound(QVector<Datagram> &round)
     }
     bool tell = false;
     long droppedNow = 0;
+    long inJournalNow = 0;
     {
         std::lock_guard<std::mutex> guard(lock);
         for (Datagram &datagram : round) {
-            const bool room =
-                datagram.answered ? int(queue.size()) < 4 * setup.queueLimit : queuedWithoutCall < setup.queueLimit;
-            if (!room) {
+            if (datagram.answered) {
+                // A call not in the journal (it could not be written) is held here whatever the bound: nothing
+                // else has it.
+                if (int(queue.size()) < 4 * setup.queueLimit || datagram.call.arrival == 0) {
+                    queue.push_back(std::move(datagram));
+                    continue;
+                }
+                const quint64 arrival = datagram.call.arrival;
+                if (queue.empty() || !queue.back().isInJournal())
+                    queue.emplace_back();
+                QVector<QPair<quint64, quint64>> &runs = queue.back().inJournal;
+                if (!runs.isEmpty() && runs.last().second + 1 == arrival)
+                    runs.last().second = arrival;
+                else
+                    runs.append({arrival, arrival});
+                inJournalNow = ++inJournal;
+                continue;
+            }
+            if (queuedWithoutCall >= setup.queueLimit) {
                 ++dropped;
                 droppedNow = dropped;
                 continue;
             }
-            if (!datagram.answered)
-                ++queuedWithoutCall;
+            ++queuedWithoutCall;
             queue.push_back(std::move(datagram));
         }
         if (!queue.empty() && !announced) {
@@ -303,6 +341,10 @@ bool BusReader::finishRound(QVector<Datagram> &round)
         qWarning().noquote() << droppedNow
                              << "received datagrams were dropped: the window's thread takes them up more slowly "
                                 "than they come";
+    if (inJournalNow > 0 && (inJournalNow & (inJournalNow - 1)) == 0)
+        qWarning().noquote() << inJournalNow
+                             << "answered guest calls wait in the journal alone: the window's thread takes them up "
+                                "more slowly than they come, and reads them back from there";
     if (tell)
         setup.announce();
     return !calls.isEmpty();

@@ -12,6 +12,12 @@
 // the lot), so a call waits at most that long for its answer. The first datagram after a quiet spell is read at
 // once, and a take() does not wait for the gap.
 //
+// Memory is bounded: the queue holds at most queueLimit datagrams without a call and four times as many with one.
+// An answered call beyond that is in the journal already (the answer step made it durable), so the queue keeps only
+// its number, in its place among the datagrams, for the window's thread to read it back from there: runs of
+// consecutive numbers, a few bytes for a flood of any length. The station's own answers, heard back on the socket
+// that hears broadcasts, are dropped as they are read and never queued.
+//
 // The cloud connection is read the same way: its stream descriptor is polled beside the sockets, cut into frames
 // and server packets, and each one kept as if it were a datagram. Its end is kept too, for the window's thread
 // to report after what came before it.
@@ -41,6 +47,10 @@ public:
         QByteArray bytes;
         AnsweredCall call;
         bool answered = false;
+        // Not a datagram but answered calls that did not fit in the queue, kept in the journal alone: runs of their
+        // arrival numbers (first, last), in the order they came. Empty for every datagram.
+        QVector<QPair<quint64, quint64>> inJournal;
+        bool isInJournal() const { return !inJournal.isEmpty(); }
     };
 
     struct Setup
@@ -52,6 +62,10 @@ public:
         // Sends what waits to be written to the stream; true while some is still left, which the reader then sends
         // once poll() says the stream can take more. Called on the reader's thread after each read and wake-up.
         std::function<bool()> flushStream;
+        // The station's own sending sockets: address (host byte order; 0 for any) and port. A datagram from one of
+        // them that ownAnswer calls an answer of this station is dropped as it is read.
+        QVector<QPair<quint32, quint16>> ownSenders;
+        std::function<bool(const quint8 *buf, qint64 length)> ownAnswer;
         // Whether a datagram from this IPv4 sender (host byte order) is handed on at all.
         std::function<bool(quint32 sender, const quint8 *buf, qint64 length)> accepted;
         // True (call filled in) when the datagram is a panel's call this reader answers.
@@ -63,7 +77,8 @@ public:
         // Datagrams are waiting and nobody was told since the last take; called on the reader's thread.
         std::function<void()> announce;
         // The most datagrams kept without a call; those with one, already answered, are kept up to four times as
-        // many. Beyond that a datagram is dropped (and the log says so once in a while).
+        // many. Beyond that a datagram without a call is dropped (and the log says so once in a while); an answered
+        // call waits in the journal, only its number kept here.
         int queueLimit = 32768;
         // Least milliseconds between the starts of two reads of the sockets while datagrams keep coming; 0 reads
         // each as soon as it is there.
@@ -87,6 +102,10 @@ public:
     void take(std::deque<Datagram> &into, size_t room, int timeoutMs);
     // Datagrams read and not yet taken.
     int waiting() const;
+    // Answered calls kept by number only, since the reader started.
+    long inJournalCount() const;
+    // Datagrams the reader took for the station's own answers and dropped, since it started.
+    long ownAnswersDropped() const { return ownDropped; }
     // Stops the thread and waits for it; what is waiting stays to be taken.
     void stop();
     // Bytes are waiting to be written to the stream: the reader flushes them when it can take more.
@@ -104,6 +123,8 @@ private:
     int readSocket(int socket, QVector<Datagram> &round);
     // Reads the stream and cuts it into frames, up to the round's limit; true when it may hold more.
     bool readStream(QVector<Datagram> &round);
+    // Whether a datagram from this sender may be one of the station's own answers.
+    bool isOwnSender(quint32 sender, quint16 port) const;
     // Keeps one datagram or frame in the round, with the call it carries.
     void keep(const quint8 *bytes, qint64 length, QVector<Datagram> &round);
     // Answers the round's calls, then keeps the round for the window's thread; true when it answered any.
@@ -141,4 +162,6 @@ private:
     bool finished = false;
     bool announced = false;
     long dropped = 0;
+    long inJournal = 0;
+    std::atomic<long> ownDropped{0};
 };

@@ -7,7 +7,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <QDeadlineTimer>
+#include <QtEndian>
+
+#include <cstring>
 #include <limits>
+#include <mutex>
+#include <thread>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,8 +34,45 @@ private slots:
     void sharedJournalNumbersAndRemovesOnlyWhenSettled();
     void whatIsNotTheStationsFileIsLeftAlone_data();
     void whatIsNotTheStationsFileIsLeftAlone();
+    void arrivalsNoStationGivesAreDamage_data();
+    void arrivalsNoStationGivesAreDamage();
+    void recordsOfEveryKindDecodeAtTheEndsOfTheirRange();
+    void removedOnlyOnceEveryArrivalIsSettled();
+    void twoWritersLoseNothing();
+    void namesAreSyncedInTheirFolder();
+    void syncedWithinASecondWithoutBeingAsked();
+    void compactedToWhatIsUnsettled();
+    void callsAreReadBackByNumber();
 
 private:
+    // The file steps of a journal, recorded from every thread, in the order taken.
+    struct Steps
+    {
+        std::mutex lock;
+        QList<QPair<CallJournal::FileStep, QString>> list;
+        CallJournal::FileTrace tracer()
+        {
+            return [this](CallJournal::FileStep step, const QString &path) {
+                std::lock_guard<std::mutex> guard(lock);
+                list.append({step, QFileInfo(path).fileName()});
+            };
+        }
+        QList<CallJournal::FileStep> kinds()
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            QList<CallJournal::FileStep> out;
+            for (const auto &step : qAsConst(list))
+                out.append(step.first);
+            return out;
+        }
+        void clear()
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            list.clear();
+        }
+    };
+    static QByteArray record(const CallJournal::Call &c, uchar kind);
+
     QString database() const { return dir.path() + "/Home.db3"; }
     static CallJournal::Call call(quint64 arrival, qint64 recv, qint64 event, quint8 switchNo);
     static QList<quint64> arrivals(const QVector<CallJournal::Call> &calls);
@@ -332,6 +375,246 @@ void TestCallJournal::whatIsNotTheStationsFileIsLeftAlone()
         QVERIFY(QDir(journalPath).removeRecursively());
     else
         QVERIFY(::unlink(name.constData()) == 0);
+}
+
+// One record as the station writes it, of any kind, with a good checksum: a journal as another program could leave
+// it. The checksum is the journal's own (FNV-1a over the record without its last four bytes).
+QByteArray TestCallJournal::record(const CallJournal::Call &c, uchar kind)
+{
+    uchar r[CallJournal::recordSize] = {};
+    std::memcpy(r, "GCJ1", 4);
+    qToLittleEndian<quint64>(c.arrival, r + 4);
+    qToLittleEndian<qint64>(c.recvSeconds, r + 12);
+    r[20] = c.subnet;
+    r[21] = c.device;
+    r[22] = c.switchNo;
+    r[23] = c.state;
+    r[24] = c.identified ? 1 : 0;
+    r[25] = kind;
+    qToLittleEndian<quint16>(0xFFFF, r + 26);
+    quint32 hash = 2166136261u;
+    for (int i = 0; i < CallJournal::recordSize - 4; ++i) {
+        hash ^= r[i];
+        hash *= 16777619u;
+    }
+    qToLittleEndian<quint32>(hash, r + CallJournal::recordSize - 4);
+    return QByteArray(reinterpret_cast<const char *>(r), CallJournal::recordSize);
+}
+
+void TestCallJournal::arrivalsNoStationGivesAreDamage_data()
+{
+    QTest::addColumn<quint64>("forged");
+    QTest::newRow("the type's limit") << std::numeric_limits<quint64>::max();
+    QTest::newRow("beyond the journal's limit") << (CallJournal::arrivalLimit + 1);
+    QTest::newRow("far above every other call") << (quint64(1) << 40);
+}
+
+void TestCallJournal::arrivalsNoStationGivesAreDamage()
+{
+    QFETCH(quint64, forged);
+    QVERIFY(CallJournal::append(database(), {call(1, 1000, 1000, 6), call(2, 1001, 1001, 6)}));
+    QFile file(CallJournal::pathFor(database()));
+    QVERIFY(file.open(QIODevice::Append));
+    // The forged call among sound ones, and a mark of a call the journal does not hold yet, ahead of it.
+    file.write(record(call(forged, 1002, 1002, 6), 0));
+    file.write(record(call(4, 0, 0, 0), 1));
+    file.close();
+    QVERIFY(CallJournal::append(database(), {call(3, 1003, 1003, 6), call(4, 1004, 1004, 6)}));
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QString("record .*arrival %1.* cannot be the station's")
+                                                              .arg(forged)));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("1 damaged records skipped"));
+    quint64 last = 0;
+    QCOMPARE(arrivals(CallJournal::read(database(), &last)), QList<quint64>({1, 2, 3, 4}));
+    QCOMPARE(last, quint64(4));
+
+    // The numbering goes on after the sound calls, so no new call takes the number of one waiting.
+    CallJournal::Journal journal;
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cannot be the station's"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("1 damaged records skipped"));
+    CallJournal::Contents found;
+    QCOMPARE(journal.setProject(database(), nullptr, &found), quint64(5));
+    QCOMPARE(found.calls.size(), 4);
+}
+
+void TestCallJournal::recordsOfEveryKindDecodeAtTheEndsOfTheirRange()
+{
+    constexpr qint64 max = std::numeric_limits<qint64>::max();
+    constexpr qint64 min = std::numeric_limits<qint64>::min();
+    QVERIFY(CallJournal::append(database(), {call(1, 1000, 1000, 6)}));
+    QFile file(CallJournal::pathFor(database()));
+    QVERIFY(file.open(QIODevice::Append));
+    // Every kind, with times at both ends of 64 bits and the largest delay: read without overflow (the
+    // undefined-behaviour sanitizer build says so), and none of them taken for a call.
+    for (qint64 time : {max, min, max - 1}) {
+        for (uchar kind : {uchar(1), uchar(2), uchar(3), uchar(7)}) {
+            CallJournal::Call c = call(1, time, time, 6);
+            file.write(record(c, kind));
+        }
+    }
+    file.close();
+    quint64 last = 0;
+    QVector<CallJournal::Intent> open;
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("damaged records skipped"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cannot be the station's"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cannot be the station's"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cannot be the station's"));
+    const QVector<CallJournal::Call> calls = CallJournal::read(database(), &last, &open);
+    // The marks among them name call 1: it is written.
+    QVERIFY(calls.isEmpty());
+    QCOMPARE(last, quint64(1));
+}
+
+void TestCallJournal::removedOnlyOnceEveryArrivalIsSettled()
+{
+    CallJournal::Journal journal;
+    QCOMPARE(journal.setProject(database()), quint64(1));
+    QVector<CallJournal::Call> answered;
+    for (int i = 0; i < 5; ++i)
+        answered.append(call(0, 1000 + i, 1000 + i, 6));
+    QVERIFY(journal.appendAnswered(answered));
+    QCOMPARE(journal.unsettledCount(), quint64(5));
+    // The highest ones settled and seen, the first not: a call of the set is still waiting, and so is the file.
+    QVERIFY(journal.markWritten({2, 3, 4, 5}));
+    QVERIFY(!journal.removeIfSettled(5));
+    QVERIFY(QFile::exists(CallJournal::pathFor(database())));
+    QCOMPARE(arrivals(CallJournal::read(database())), QList<quint64>({1}));
+    QVERIFY(journal.markWritten({1}));
+    QVERIFY(journal.removeIfSettled(5));
+    QVERIFY(!QFile::exists(CallJournal::pathFor(database())));
+}
+
+void TestCallJournal::twoWritersLoseNothing()
+{
+    CallJournal::Journal journal;
+    journal.setProject(database());
+    constexpr int rounds = 300;
+    // The answering thread appends while the GUI thread appends kept calls, marks and intents to the same file.
+    std::thread answering([&journal] {
+        for (int i = 0; i < rounds; ++i) {
+            QVector<CallJournal::Call> calls{call(0, 1000, 1000, 6), call(0, 1001, 1001, 6)};
+            QVERIFY(journal.appendAnswered(calls));
+        }
+    });
+    QVector<quint64> kept;
+    for (int i = 0; i < rounds; ++i) {
+        const quint64 arrival = journal.takeArrival();
+        kept.append(arrival);
+        QVERIFY(journal.appendKept(database(), {call(arrival, 1002, 1002, 5)}));
+        CallJournal::Intent intent;
+        intent.batch = quint32(i + 1);
+        intent.arrival = arrival;
+        QVERIFY(journal.appendIntents({intent}));
+    }
+    answering.join();
+    const QVector<CallJournal::Call> calls = CallJournal::read(database());
+    QCOMPARE(calls.size(), 3 * rounds);
+    QCOMPARE(journal.unsettledCount(), quint64(3 * rounds));
+    QCOMPARE(QFileInfo(CallJournal::pathFor(database())).size(), qint64(4 * rounds) * CallJournal::recordSize);
+}
+
+void TestCallJournal::namesAreSyncedInTheirFolder()
+{
+    Steps steps;
+    CallJournal::Journal journal;
+    // The journal's own thread waits longer than the test: each step here is the test's.
+    journal.setSyncDelay(3600 * 1000);
+    journal.setFileTrace(steps.tracer());
+    journal.setProject(database());
+    QVector<CallJournal::Call> answered{call(0, 1000, 1000, 6)};
+    QVERIFY(journal.appendAnswered(answered));
+    QVERIFY(journal.sync());
+    using S = CallJournal::FileStep;
+    // Made, written, then its contents and its name in the folder: only then is the call durable.
+    QCOMPARE(steps.kinds(), QList<S>({S::Create, S::Write, S::Sync, S::SyncFolder}));
+
+    steps.clear();
+    QVERIFY(journal.markWritten({answered.at(0).arrival}));
+    QVERIFY(journal.removeIfSettled(answered.at(0).arrival));
+    QCOMPARE(steps.kinds(), QList<S>({S::Write, S::Remove, S::SyncFolder}));
+
+    // A journal left in place at a quit is synced with its name, made long ago or not.
+    QVector<CallJournal::Call> more{call(0, 1001, 1001, 6)};
+    QVERIFY(journal.appendAnswered(more));
+    QVERIFY(journal.sync());
+    steps.clear();
+    QVERIFY(journal.sync(nullptr, true));
+    QCOMPARE(steps.kinds(), QList<S>({S::SyncFolder}));
+
+    // Another project's journal, made for kept calls, and removed.
+    steps.clear();
+    const QString other = dir.path() + "/Other.db3";
+    QVERIFY(journal.appendKept(other, {call(journal.takeArrival(), 1002, 1002, 6)}));
+    QVERIFY(journal.removeJournalOf(other));
+    QCOMPARE(steps.kinds(), QList<S>({S::Create, S::Write, S::Sync, S::SyncFolder, S::Remove, S::SyncFolder}));
+}
+
+void TestCallJournal::syncedWithinASecondWithoutBeingAsked()
+{
+    Steps steps;
+    CallJournal::Journal journal;
+    journal.setFileTrace(steps.tracer());
+    journal.setProject(database());
+    QVector<CallJournal::Call> answered{call(0, 1000, 1000, 6)};
+    QVERIFY(journal.appendAnswered(answered));
+    // Nobody calls sync() and no event loop runs here, as while a start waits for another program's lock: the
+    // journal's own thread syncs the call and the new name.
+    using S = CallJournal::FileStep;
+    QDeadlineTimer deadline(30000);
+    while (!steps.kinds().contains(S::SyncFolder) && !deadline.hasExpired())
+        std::this_thread::yield();
+    QCOMPARE(steps.kinds(), QList<S>({S::Create, S::Write, S::Sync, S::SyncFolder}));
+}
+
+void TestCallJournal::compactedToWhatIsUnsettled()
+{
+    CallJournal::Journal journal;
+    journal.setProject(database());
+    // A service call every few seconds keeps the journal from ever being free to go.
+    QVector<quint64> waiting;
+    for (int i = 0; i < CallJournal::Journal::CompactAtRecords; ++i) {
+        QVector<CallJournal::Call> answered{call(0, 1000 + i, 1000 + i, 6)};
+        QVERIFY(journal.appendAnswered(answered));
+        if (i % 1000 == 999) {
+            waiting.append(answered.at(0).arrival);
+            CallJournal::Intent intent;
+            intent.batch = quint32(i);
+            intent.arrival = answered.at(0).arrival;
+            intent.hasRow = true;
+            intent.rowId = 40;
+            intent.recvSeconds = 1000;
+            QVERIFY(journal.appendIntents({intent}));
+        } else {
+            QVERIFY(journal.markWritten({answered.at(0).arrival}));
+        }
+    }
+    const qint64 before = journal.recordCount();
+    QVERIFY(before > CallJournal::Journal::CompactAtRecords);
+    QVERIFY(journal.compactIfLarge());
+    QVERIFY(journal.recordCount() < 10);
+    QCOMPARE(QFileInfo(CallJournal::pathFor(database())).size(), journal.recordCount() * CallJournal::recordSize);
+    QVector<CallJournal::Intent> open;
+    QList<quint64> expected;
+    for (quint64 arrival : qAsConst(waiting))
+        expected.append(arrival);
+    QCOMPARE(arrivals(CallJournal::read(database(), nullptr, &open)), expected);
+    QCOMPARE(open.size(), waiting.size());
+    // The file goes on as before: appended to, and read back with what it kept.
+    QVector<CallJournal::Call> late{call(0, 9000, 9000, 6)};
+    QVERIFY(journal.appendAnswered(late));
+    QCOMPARE(CallJournal::read(database()).size(), waiting.size() + 1);
+    QVERIFY(journal.markWritten(waiting + QVector<quint64>{late.at(0).arrival}));
+    QVERIFY(journal.removeIfSettled(late.at(0).arrival));
+}
+
+void TestCallJournal::callsAreReadBackByNumber()
+{
+    QVERIFY(CallJournal::append(database(), {call(1, 1000, 1000, 6), call(2, 1001, 1001, 5), call(3, 1002, 1002, 6),
+                                             call(4, 1003, 1003, 6)}));
+    QList<quint64> read;
+    QCOMPARE(CallJournal::readCalls(database(), 2, 3, [&read](const CallJournal::Call &c) { read.append(c.arrival); }),
+             2);
+    QCOMPARE(read, QList<quint64>({2, 3}));
 }
 
 QTEST_MAIN(TestCallJournal)

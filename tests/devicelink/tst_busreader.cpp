@@ -68,6 +68,8 @@ class TestBusReader : public QObject
 private slots:
     void init();
     void whatComesInTheGapIsAnsweredTogether();
+    void answeredCallsBeyondTheBoundWaitInTheJournal();
+    void ownAnswersAreDroppedAsTheyAreRead();
 };
 
 void TestBusReader::init()
@@ -125,6 +127,100 @@ void TestBusReader::whatComesInTheGapIsAnsweredTogether()
         QCOMPARE(batches, QList<QList<quint8>>({{5, 6, 7}}));
     }
     QCOMPARE(reader.waiting(), 0);
+    reader.stop();
+}
+
+void TestBusReader::answeredCallsBeyondTheBoundWaitInTheJournal()
+{
+    PlainSocket bus;
+    PlainSocket panel;
+    QVERIFY(bus.fd >= 0 && panel.fd >= 0);
+    std::atomic<quint64> numbered{0};
+    BusReader::Setup setup;
+    setup.sockets = {bus.fd};
+    setup.accepted = [](quint32, const quint8 *, qint64) { return true; };
+    setup.readCall = [](const quint8 *buf, qint64 length, AnsweredCall &call) {
+        return UniversalSwitch::readCall(buf, length, call);
+    };
+    // As the journal numbers them: one after another from 1.
+    setup.answer = [&](QVector<AnsweredCall> &calls) {
+        for (AnsweredCall &call : calls)
+            call.arrival = ++numbered;
+    };
+    setup.reading = [] { return true; };
+    setup.announce = [] {};
+    // Four answered calls and one datagram without a call fit in memory; nobody takes anything meanwhile.
+    setup.queueLimit = 1;
+    BusReader reader(setup);
+
+    const QByteArray reply = makeDeviceFrame(1, 10, 0x0032, 1, 254, QByteArray::fromHex("01F864"));
+    constexpr int callCount = 40;
+    for (int i = 0; i < callCount; ++i)
+        QVERIFY(panel.sendTo(bus.port, callFrame(20, quint8(i))));
+    QTRY_COMPARE(numbered.load(), quint64(callCount));
+    // A datagram without a call beyond its own bound is dropped; after the calls, it still fits.
+    QVERIFY(panel.sendTo(bus.port, reply));
+    QTRY_COMPARE(reader.waiting(), 6);
+    QCOMPARE(reader.inJournalCount(), long(callCount - 4));
+
+    // Every answered call comes out once, in the order it came: the first four whole, the rest by number alone.
+    std::deque<BusReader::Datagram> taken;
+    reader.take(taken, 100, 60000);
+    QList<quint64> arrivals;
+    for (const BusReader::Datagram &datagram : taken) {
+        if (datagram.isInJournal()) {
+            for (const auto &run : datagram.inJournal)
+                for (quint64 a = run.first; a <= run.second; ++a)
+                    arrivals.append(a);
+        } else if (datagram.answered) {
+            arrivals.append(datagram.call.arrival);
+        }
+    }
+    QList<quint64> expected;
+    for (quint64 a = 1; a <= quint64(callCount); ++a)
+        expected.append(a);
+    QCOMPARE(arrivals, expected);
+    QCOMPARE(taken.back().bytes, reply);
+    reader.stop();
+}
+
+void TestBusReader::ownAnswersAreDroppedAsTheyAreRead()
+{
+    PlainSocket bus;
+    PlainSocket station; // the station's sending socket
+    PlainSocket panel;
+    QVERIFY(bus.fd >= 0 && station.fd >= 0 && panel.fd >= 0);
+    std::atomic<int> answered{0};
+    BusReader::Setup setup;
+    setup.sockets = {bus.fd};
+    setup.accepted = [](quint32, const quint8 *, qint64) { return true; };
+    setup.readCall = [](const quint8 *buf, qint64 length, AnsweredCall &call) {
+        return UniversalSwitch::readCall(buf, length, call);
+    };
+    setup.answer = [&](QVector<AnsweredCall> &calls) { answered += calls.size(); };
+    setup.reading = [] { return true; };
+    setup.announce = [] {};
+    setup.ownSenders = {{INADDR_LOOPBACK, station.port}};
+    setup.ownAnswer = [](const quint8 *buf, qint64 length) {
+        return length == 29 && buf[21] == 0xE0 && buf[22] == 0x1D && buf[17] == 1 && buf[18] == 254;
+    };
+    BusReader reader(setup);
+
+    const QByteArray answer = makeDeviceFrame(1, 254, 0xE01D, 255, 255, QByteArray(1, char(5)) + char(1));
+    const QByteArray command = makeDeviceFrame(1, 254, 0x0031, 1, 10, QByteArray::fromHex("0164"));
+    // The station's answer from its own socket goes; the same bytes from elsewhere, and its other frames, stay.
+    QVERIFY(station.sendTo(bus.port, answer));
+    QVERIFY(station.sendTo(bus.port, command));
+    QVERIFY(panel.sendTo(bus.port, answer));
+    QVERIFY(panel.sendTo(bus.port, callFrame(20, 5)));
+    QTRY_COMPARE(answered.load(), 1);
+    std::deque<BusReader::Datagram> taken;
+    reader.take(taken, 100, 60000);
+    QCOMPARE(int(taken.size()), 3);
+    QCOMPARE(taken.at(0).bytes, command);
+    QCOMPARE(taken.at(1).bytes, answer);
+    QVERIFY(taken.at(2).answered);
+    QCOMPARE(reader.ownAnswersDropped(), 1L);
     reader.stop();
 }
 
