@@ -8,6 +8,8 @@
 //   bench_intake [--seconds N] [--alarm-rate R] [--flood-rate R] [--lock-seconds L] [--no-lock] [--one-busy-cpu]
 //                [--bursts-only] [--no-open-calls] [--smoke]
 //   bench_intake --hold-gui S [--alarm-rate R]
+//   bench_intake --stall S [--alarm-rate R] [--after A]
+//   bench_intake --two-writers S
 //   bench_intake --memory-minutes M [--call-rate R] [--smoke]
 //   bench_intake --crash [--rounds K] [--alarm-rate R]
 //   bench_intake --start-under-lock [--lock-seconds L] [--alarms A]
@@ -42,6 +44,11 @@
 // is matched to its alarm in order: answer_delay_p50_ms, answer_delay_p99_ms and answer_delay_max_ms from the
 // alarm's send to the kernel's stamp on its answer, answers_over_250ms, and alarms_stored_after_hold (on disk within
 // 30 s after).
+// --stall S: alarms at R a second (3500) while the window's thread is held for S seconds (40), then A alarms (20):
+// stall_alarms_answered, stall_alarms_stored_while_running (within 60 s of the hold's end), what a restart would
+// store (stored and still in the journal), the calls kept in the journal alone meanwhile and the peak resident memory.
+// --two-writers S: the answering thread and the GUI thread append to one journal for S seconds (the GUI thread with a
+// sync after each of its own): records written against records read back, and the answering thread's append times.
 // --memory-minutes M: a run of months as M minutes (20) of it show it, calls at R a second (3) from the wall panels
 // in a mix of services and alarms, a third of them dealt with a little later, on a project whose log holds 100,000
 // calls of the last 20 days: the resident memory the station adds per call stored (rss_bytes_per_stored_call), and
@@ -116,6 +123,8 @@
 #include <cstring>
 #include <ctime>
 #include <thread>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -1294,6 +1303,103 @@ void holdFigures(PanelPeer &peer, const QList<QByteArray> &alarms, double rate, 
     std::fflush(stdout);
 }
 
+// The window's thread held for holdSeconds (40) while alarms come at rate (3500), then `after` more alarms (20): every
+// alarm answered is to be stored once while the station runs (within 60 s of the hold's end), and what it has not
+// stored by then is what a restart would take up from the journal. Peak resident memory over the whole run.
+void stallFigures(PanelPeer &peer, GuestCalls &guestCalls, const QList<QByteArray> &alarms, double rate,
+                  double holdSeconds, int after)
+{
+    const long count = long(rate * holdSeconds);
+    const int rowsBefore = messageLogRows();
+    const long answersBefore = peer.answerCount();
+    QElapsedTimer clock;
+    clock.start();
+    QTimer::singleShot(0, [holdSeconds] {
+        const auto end = Clock::now() + std::chrono::milliseconds(qint64(holdSeconds * 1000));
+        for (volatile unsigned long n = 0; Clock::now() < end; ++n) {
+        }
+    });
+    // The sender runs on while the window's thread is held; the event loop turns again only once the hold is over.
+    peer.start(alarms, count, rate);
+    runUntil([&] { return peer.isFinished(); }, int(holdSeconds * 1000) + 60000);
+    peer.join();
+    const qint64 heldEndMs = clock.elapsed();
+    peer.start(alarms, after, 20);
+    runUntil([&] { return peer.isFinished(); }, 10000);
+    peer.join();
+    runUntil([&] { return messageLogRows() - rowsBefore >= peer.answerCount() - answersBefore; }, 60000);
+    const qint64 storedAtMs = clock.elapsed();
+    runFor(1000);
+    const long answered = peer.answerCount() - answersBefore;
+    const int stored = messageLogRows() - rowsBefore;
+    const QVector<CallJournal::Call> waiting = CallJournal::read(gDatabase.databaseName());
+    rusage usage = {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    std::printf("stall_gui_s %.1f at %.0f alarms/s, then %d alarms\n", holdSeconds, rate, after);
+    std::printf("stall_alarms_sent %ld\n", count + after);
+    std::printf("stall_alarms_answered %ld\n", answered);
+    std::printf("stall_alarms_stored_while_running %d\n", stored);
+    std::printf("stall_stored_within_s %.1f\n", double(storedAtMs - heldEndMs) / 1000.0);
+    std::printf("stall_calls_left_in_journal %d\n", waiting.size());
+    std::printf("stall_alarms_stored_after_restart %d\n", stored + waiting.size());
+    std::printf("stall_kept_in_journal_alone %ld\n", gBroadcastSocket.answeredInJournalCount());
+    std::printf("stall_peak_rss_mb %.1f\n", double(usage.ru_maxrss) / 1024.0);
+    std::printf("stall_unsettled_at_end %llu\n", static_cast<unsigned long long>(guestCalls.journal().unsettledCount()));
+    std::fflush(stdout);
+}
+
+// Two writers on one journal, as the answering thread and the GUI thread: records written against records read.
+void twoWriterFigures(int seconds)
+{
+    QTemporaryDir folder;
+    const QString database = folder.filePath("Hotel.db3");
+    CallJournal::Journal journal;
+    journal.setProject(database);
+    std::atomic<bool> stop{false};
+    std::atomic<long> answeredWritten{0};
+    std::vector<double> appendUs;
+    std::thread answering([&] {
+        while (!stop) {
+            QVector<CallJournal::Call> calls(8);
+            for (CallJournal::Call &call : calls) {
+                call.recvSeconds = call.eventSeconds = QDateTime::currentSecsSinceEpoch();
+                call.subnet = 1;
+                call.device = 20;
+                call.switchNo = 6;
+            }
+            const auto start = Clock::now();
+            if (journal.appendAnswered(calls))
+                answeredWritten += calls.size();
+            appendUs.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+    });
+    long keptWritten = 0;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < seconds * 1000) {
+        CallJournal::Call call;
+        call.arrival = journal.takeArrival();
+        call.recvSeconds = call.eventSeconds = QDateTime::currentSecsSinceEpoch();
+        if (journal.appendKept(database, {call}))
+            ++keptWritten;
+        journal.sync();
+    }
+    stop = true;
+    answering.join();
+    const long read = CallJournal::read(database).size();
+    std::sort(appendUs.begin(), appendUs.end());
+    const auto at = [&appendUs](double q) {
+        return appendUs.empty() ? 0.0 : appendUs.at(std::min(appendUs.size() - 1, size_t(q * double(appendUs.size()))));
+    };
+    std::printf("two_writers_records_written %ld\n", answeredWritten + keptWritten);
+    std::printf("two_writers_records_read %ld\n", read);
+    std::printf("two_writers_records_missing %ld\n", answeredWritten + keptWritten - read);
+    std::printf("answering_append_p99_us %.1f\n", at(0.99));
+    std::printf("answering_append_max_us %.1f\n", appendUs.empty() ? 0.0 : appendUs.back());
+    std::fflush(stdout);
+}
+
 // Rows of the message log of the project file, read as another program would, or -1.
 int storedRows(const QString &file)
 {
@@ -1507,6 +1613,11 @@ int main(int argc, char **argv)
     const int seconds = int(option("--seconds", smokeRun ? 1 : 20));
     const double alarmRate = option("--alarm-rate", smokeRun ? 100 : 3500);
     const double floodRate = option("--flood-rate", smokeRun ? 500 : 25000);
+    // A journal and two threads, no socket.
+    if (args.contains("--two-writers")) {
+        twoWriterFigures(int(option("--two-writers", smokeRun ? 1 : 10)));
+        return 0;
+    }
     if (!privatenetwork::inside()) {
         std::fprintf(stderr, "bench_intake opens the station's ports: run it through scripts/netns-run\n");
         return smokeRun && !privatenetwork::required() ? benchmode::skipped : 2;
@@ -1591,6 +1702,14 @@ int main(int argc, char **argv)
             return ok ? 0 : 1;
         }
 
+        if (args.contains("--stall")) {
+            stallFigures(panel, guestCalls, alarms, option("--alarm-rate", 3500), option("--stall", 40),
+                         int(option("--after", 20)));
+            gBroadcastSocket.shutDown();
+            window.close();
+            gDatabase.close();
+            return 0;
+        }
         if (args.contains("--hold-gui")) {
             holdFigures(panel, alarms, option("--alarm-rate", 200), option("--hold-gui", 5));
             gBroadcastSocket.shutDown();

@@ -921,6 +921,11 @@ bool BroadcastSocket::deliverQueuedUdp(ReadBudget &budget)
             return true;
         const BusReader::Datagram datagram = std::move(udpQueue.front());
         udpQueue.pop_front();
+        if (datagram.isInJournal()) {
+            for (const auto &run : datagram.inJournal)
+                emit answeredCallsInJournal(run.first, run.second);
+            continue;
+        }
         const qint64 size = datagram.bytes.size();
         std::memcpy(buffer, datagram.bytes.constData(), size_t(size));
         std::memset(buffer + size, 0, size_t(PacketBufferSize - size));
@@ -1006,6 +1011,16 @@ void BroadcastSocket::startReader()
     };
     // The answers leave as every other frame does: from the sending socket, to the target of the style.
     const int out = int(sendingSocket()->socketDescriptor());
+    // They come back on the socket that hears broadcasts: dropped as they are read, they cost the window's thread
+    // nothing and take no place in the queue.
+    setup.ownSenders.append({sendingSocket()->localAddress().toIPv4Address(), sendingSocket()->localPort()});
+    setup.ownAnswer = [this](const quint8 *buf, qint64 length) {
+        const quint16 own = readerLocalAddress;
+        return answering && length == AnswerFrameLength && buf[14] == 0xAA && buf[15] == 0xAA &&
+               buf[21] == quint8(UniversalSwitch::answerOpcode >> 8) &&
+               buf[22] == quint8(UniversalSwitch::answerOpcode & 0xFF) && buf[17] == quint8(own >> 8) &&
+               buf[18] == quint8(own & 0xFF);
+    };
     const quint32 target = targetAddress.toIPv4Address();
     const quint16 port = udpPortNumber;
     const QByteArray leadIn(reinterpret_cast<const char *>(packetBuffer), HeaderLength);
@@ -1031,7 +1046,7 @@ void BroadcastSocket::stopReader()
     // got its answer and does not call again.
     std::deque<BusReader::Datagram> answered;
     for (BusReader::Datagram &datagram : udpQueue) {
-        if (datagram.answered)
+        if (datagram.answered || datagram.isInJournal())
             answered.push_back(std::move(datagram));
     }
     udpQueue.swap(answered);

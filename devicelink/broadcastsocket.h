@@ -144,6 +144,8 @@ public:
     qint64 pendingStreamBytes() const;
     // Bytes handed to the cloud connection since the process began, by every path.
     qint64 sentStreamBytes() const { return streamSent; }
+    // Answered calls the bus reader kept by number alone (in the journal) since the last open.
+    long answeredInJournalCount() const { return reader ? reader->inJournalCount() : 0; }
     // Datagrams taken out of the bus sockets and not yet handed on.
     int heldDatagrams() const { return int(udpQueue.size()); }
     // True while a reading pass hands received data on (dataIsComming is being emitted from the sockets), false for
@@ -176,6 +178,10 @@ public:
 signals:
     // A block of received bus data; the buffer is valid only during the emission.
     void dataIsComming(quint8 *recvBuff, qlonglong recvLength);
+    // Calls the bus reader answered while the window's thread was too far behind to hold them in memory: they are
+    // in the journal alone, with the arrival numbers first to last, and come in their place among the blocks
+    // delivered through dataIsComming.
+    void answeredCallsInJournal(quint64 first, quint64 last);
     // A status text to show as a toast in the main window.
     void signalsInformation(QString info);
     // Every running device refresh and its indicator stops.

@@ -205,6 +205,28 @@ QVector<quint64> GuestCalls::arrivalsOf(const KeptCall &call) const
     return arrivals;
 }
 
+void GuestCalls::takeUpAnswered(quint64 first, quint64 last)
+{
+    const QString project = callJournal.projectOf(first);
+    // The calls of a backlog are stored together, a commit for the lot.
+    SqlTransaction transaction;
+    const int found = CallJournal::readCalls(project, first, last, [this](const CallJournal::Call &record) {
+        SwitchFrame frame;
+        frame.subnet = record.subnet;
+        frame.device = record.device;
+        frame.switchNo = record.switchNo;
+        frame.state = record.state;
+        receive(frame, record.recvSeconds, record.arrival);
+    });
+    if (transaction.isOpen() && !transaction.commit())
+        qWarning().noquote() << "the guest calls read back from the journal could not be stored:"
+                             << gDatabase.lastErrorText();
+    const quint64 missing = last - first + 1 - quint64(found);
+    if (missing > 0)
+        qWarning().noquote() << missing << "answered guest calls (arrivals" << first << "to" << last
+                             << ") could not be read back from the journal of project" << baseName(project);
+}
+
 void GuestCalls::receive(quint8 subnet, quint8 device, int switchNo, int state, qint64 recvSeconds)
 {
     SwitchFrame frame;
@@ -508,9 +530,14 @@ void GuestCalls::flushMarks()
 
 void GuestCalls::removeJournalIfSettled()
 {
-    if (!kept.isEmpty() || !pendingArrivals.isEmpty() || !transactionIntents.isEmpty() || !marks.isEmpty())
-        return;
     QString why;
+    if (!kept.isEmpty() || !pendingArrivals.isEmpty() || !transactionIntents.isEmpty() || !marks.isEmpty()) {
+        // Requests in their debounce keep the journal: while calls keep coming it is never free to go, and is
+        // rewritten with what is unsettled instead, so that its size follows that.
+        if (!callJournal.compactIfLarge(&why))
+            qWarning().noquote() << "the guest call journal of" << projectName() << "could not be compacted:" << why;
+        return;
+    }
     voidBatch = 0;
     voidIntents.clear();
     callJournal.removeIfSettled(lastSeenArrival, &why);
@@ -568,7 +595,8 @@ void GuestCalls::flushJournal()
             records.append(record);
         }
         QString why;
-        if (!CallJournal::append(it.key(), records, &why)) {
+        // Through the journal's one writer: the answering thread appends to the same file.
+        if (!callJournal.appendKept(it.key(), records, &why)) {
             reportAtRisk(it.key(), why);
             continue;
         }
@@ -1288,7 +1316,8 @@ void GuestCalls::finishProject(const QString &occasion)
     else
         leaveKept(occasion);
     QString why;
-    if (!callJournal.sync(&why))
+    // A journal left in place is durable with its name in the folder.
+    if (!callJournal.sync(&why, true))
         qWarning().noquote() << "the guest call journal could not be synced to disk:" << why;
     // The next statement or call takes up the journal of whichever project is open then.
     journalProject.clear();
@@ -1306,7 +1335,7 @@ void GuestCalls::forgetUnsaved(const QString &why)
         journals.insert(gDatabase.databaseName());
     callJournal.setProject(QString());
     for (const QString &project : qAsConst(journals))
-        if (!CallJournal::rewrite(project, {}))
+        if (!callJournal.removeJournalOf(project))
             qWarning().noquote() << "the guest call journal of" << baseName(project) << "could not be removed";
     kept.clear();
     pendingRequests.clear();

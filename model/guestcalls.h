@@ -70,6 +70,9 @@ public:
     // cannot be looked up is shown as not saved and kept; one from a panel or switch that is not configured is
     // dropped.
     void receive(const GuestRequests::SwitchFrame &frame, qint64 recvSeconds = 0, quint64 arrival = 0);
+    // Calls the bus reader answered into the journal alone (the arrivals first to last), while this thread was too
+    // far behind to hold them in memory: read back from the journal and received as they came.
+    void takeUpAnswered(quint64 first, quint64 last);
     // As receive, from the fields of a frame.
     void receive(quint8 subnet, quint8 device, int switchNo, int state, qint64 recvSeconds = 0);
 

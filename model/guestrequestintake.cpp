@@ -16,6 +16,11 @@ GuestRequestIntake::GuestRequestIntake(GuestCalls *guestCalls, QObject *parent) 
     frameClock.start();
     holdTimer.setSingleShot(true);
     connect(&holdTimer, &QTimer::timeout, this, &GuestRequestIntake::storeHeld);
+    // Calls the bus reader answered while this thread was far behind wait in the journal, in their place.
+    connect(&gBroadcastSocket, &BroadcastSocket::answeredCallsInJournal, this, [this](quint64 first, quint64 last) {
+        storeHeld();
+        calls->takeUpAnswered(first, last);
+    });
     // What the bus reader answers is in the journal before its answer goes out.
     gBroadcastSocket.setAnsweredCallSink(
         [guestCalls](QVector<AnsweredCall> &answered) { guestCalls->journalAnswered(answered); });
@@ -53,18 +58,24 @@ void GuestRequestIntake::stop()
 
 void GuestRequestIntake::dataIsComming(quint8 *recvBuff, qlonglong recvLength)
 {
-    // Both checks read only the bytes received, and the hub's buffer is valid for this call: nothing is copied.
-    const qint64 length = recvBuff ? qBound<qint64>(0, recvLength, BroadcastSocket::PacketBufferSize) : 0;
-    GuestRequests::SwitchFrame frame;
-    if (!gBroadcastSocket.checkPacket(recvBuff, length) || !GuestRequests::readSwitchFrame(recvBuff, length, frame))
-        return;
     HeldFrame taken;
-    taken.frame = frame;
     if (const AnsweredCall *answered = gBroadcastSocket.answeredCall()) {
-        // The bus reader answered it as it read it, and put it into the journal.
+        // The bus reader read and answered it as a call to the station's address of that moment, and put it into
+        // the journal: it is that call, whatever the address is now.
+        taken.frame.subnet = answered->subnet;
+        taken.frame.device = answered->device;
+        taken.frame.switchNo = answered->switchNo;
+        taken.frame.state = answered->state;
         taken.recvSeconds = answered->recvSeconds;
         taken.arrival = answered->arrival;
     } else {
+        // Both checks read only the bytes received, and the hub's buffer is valid for this call: nothing is copied.
+        const qint64 length = recvBuff ? qBound<qint64>(0, recvLength, BroadcastSocket::PacketBufferSize) : 0;
+        GuestRequests::SwitchFrame frame;
+        if (!gBroadcastSocket.checkPacket(recvBuff, length) ||
+            !GuestRequests::readSwitchFrame(recvBuff, length, frame))
+            return;
+        taken.frame = frame;
         // Into the journal first, then answered at once and to all devices, before the panel is even looked up: a
         // call the panel saw answered is never one the station has not kept.
         QVector<AnsweredCall> one(1);

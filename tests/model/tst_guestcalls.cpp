@@ -62,6 +62,10 @@ private slots:
     void journalWithoutItsDatabaseNamedIsTakenUp();
     void keptCallsStayShownThroughASwitchAndAreStoredOnceOnReturn_data();
     void keptCallsStayShownThroughASwitchAndAreStoredOnceOnReturn();
+    void journalStaysWhileAnyArrivalIsUnsettled();
+    void callsInTheJournalAloneAreReadBackAndStored();
+    void forgedArrivalInTheJournalLosesNothing();
+    void journalFollowsWhatIsUnsettledWhileRequestsWait();
 
 private:
     // A station that starts anew on the same project: what the first one left in the journal is taken up.
@@ -524,6 +528,113 @@ void TestGuestCalls::keptCallsStayShownThroughASwitchAndAreStoredOnceOnReturn()
     disconnect(counting);
     QTRY_VERIFY(!QFile::exists(CallJournal::pathFor(first)));
     QCOMPARE(CallJournal::read(second).size(), 0);
+}
+
+void TestGuestCalls::journalStaysWhileAnyArrivalIsUnsettled()
+{
+    // Three alarms answered; the last one reaches this thread first (the others wait in the journal alone).
+    QVector<AnsweredCall> answered(3);
+    for (AnsweredCall &a : answered)
+        a = {0, noon, 1, 20, 6, 1};
+    calls->journalAnswered(answered);
+    const AnsweredCall &last = answered.at(2);
+    calls->receive({last.subnet, last.device, last.switchNo, last.state}, last.recvSeconds, last.arrival);
+    QCOMPARE(guestfixture::logRowCount(), 1);
+    // Its row is stored and it is marked: the two others keep the journal, although no arrival above theirs waits.
+    QTRY_COMPARE(CallJournal::read(file()).size(), 2);
+    QVERIFY(QFile::exists(CallJournal::pathFor(file())));
+    for (int i = 0; i < 2; ++i) {
+        const AnsweredCall &a = answered.at(i);
+        calls->receive({a.subnet, a.device, a.switchNo, a.state}, a.recvSeconds, a.arrival);
+    }
+    QCOMPARE(guestfixture::logRowCount(), 3);
+    QTRY_VERIFY(!QFile::exists(CallJournal::pathFor(file())));
+}
+
+void TestGuestCalls::callsInTheJournalAloneAreReadBackAndStored()
+{
+    // A flood answered while this thread was held: the first few came whole, the rest by number only.
+    constexpr int count = 40;
+    constexpr int whole = 5;
+    QVector<AnsweredCall> answered(count);
+    for (int i = 0; i < count; ++i)
+        answered[i] = {0, noon + i / 10, 1, 20, 6, quint8(i % 2)};
+    calls->journalAnswered(answered);
+    for (int i = 0; i < whole; ++i) {
+        const AnsweredCall &a = answered.at(i);
+        calls->receive({a.subnet, a.device, a.switchNo, a.state}, a.recvSeconds, a.arrival);
+    }
+    calls->takeUpAnswered(answered.at(whole).arrival, answered.at(count - 1).arrival);
+    // Each stored once, with the time it was answered at.
+    QCOMPARE(guestfixture::logRowCount(), count);
+    QStringList rows = logRows();
+    QCOMPARE(rows.first(), QString("12|0|2026-12-10 12:00:00"));
+    QCOMPARE(rows.last(), QString("12|0|2026-12-10 12:00:03"));
+    QTRY_VERIFY(!QFile::exists(CallJournal::pathFor(file())));
+}
+
+void TestGuestCalls::forgedArrivalInTheJournalLosesNothing()
+{
+    calls.reset();
+    CallJournal::Call sound;
+    sound.recvSeconds = noon;
+    sound.eventSeconds = noon;
+    sound.subnet = 1;
+    sound.device = 20;
+    sound.switchNo = 6;
+    sound.state = 1;
+    CallJournal::Call first = sound;
+    first.arrival = 1;
+    CallJournal::Call forged = sound;
+    forged.arrival = std::numeric_limits<quint64>::max();
+    CallJournal::Call second = sound;
+    second.arrival = 2;
+    second.recvSeconds = second.eventSeconds = noon + 1;
+    // Its checksum is right: only its number tells it is none of the station's.
+    QVERIFY(CallJournal::append(file(), {first, forged, second}));
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("arrival 18446744073709551615.* cannot be the station's"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("1 damaged records skipped"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("2 guest calls answered but not yet stored"));
+    calls = restart();
+    QTRY_COMPARE(guestfixture::logRowCount(), 2);
+    // The next call is numbered after the sound ones and stored once; nothing is marked that was not stored.
+    QVector<AnsweredCall> next(1);
+    next[0] = {0, noon + 2, 1, 20, 6, 1};
+    calls->journalAnswered(next);
+    QCOMPARE(next.at(0).arrival, quint64(3));
+    calls->receive({1, 20, 6, 1}, noon + 2, next.at(0).arrival);
+    QCOMPARE(logRows(), QStringList({"12|0|2026-12-10 12:00:00", "12|0|2026-12-10 12:00:01",
+                                     "12|0|2026-12-10 12:00:02"}));
+    QTRY_VERIFY(!QFile::exists(CallJournal::pathFor(file())));
+}
+
+void TestGuestCalls::journalFollowsWhatIsUnsettledWhileRequestsWait()
+{
+    // A service request is always in its debounce, and alarms keep coming: the journal is never free to go.
+    const int count = 3 * CallJournal::Journal::CompactAtRecords;
+    calls->receive(1, 20, 5, 1, noon);
+    for (int i = 0; i < count;) {
+        // A reading pass at a time, a commit for each.
+        {
+            SqlTransaction pass;
+            for (int n = 0; n < 500 && i < count; ++n, ++i) {
+                QVector<AnsweredCall> one(1);
+                one[0] = {0, noon, 1, 20, 6, 1};
+                calls->journalAnswered(one);
+                calls->receive({1, 20, 6, 1}, noon, one.at(0).arrival);
+            }
+            QVERIFY(pass.commit());
+        }
+        QCoreApplication::processEvents();
+    }
+    QCOMPARE(guestfixture::logRowCount(), count);
+    QCOMPARE(calls->pending().size(), 1);
+    // Its size follows what is unsettled (the request), give or take the records written since it was last
+    // compacted, not the three records of every call that came meanwhile.
+    QTRY_VERIFY(calls->journal().recordCount() < CallJournal::Journal::CompactAtRecords);
+    QVERIFY(QFileInfo(CallJournal::pathFor(file())).size() < CallJournal::Journal::CompactAtRecords * CallJournal::recordSize);
+    QCOMPARE(CallJournal::read(file()).size(), 1);
 }
 
 QTEST_MAIN(TestGuestCalls)
