@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -804,7 +805,29 @@ void Journal::setRefusingWrites(bool refuse)
 
 // Opens (or makes) the file on the answering thread's first append; the GUI thread's marks and intents go to a
 // file that is there already, and only then open it. Under the lock.
-bool Journal::openFile(QString *why)
+Journal::Ahead Journal::openAhead(bool create) const
+{
+    Ahead ahead;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (fd >= 0 || path.isEmpty() || foreign || refusing)
+            return ahead;
+        ahead.file = pathFor(path);
+    }
+    ahead.existed = fileExists(ahead.file);
+    if (ahead.existed || create)
+        ahead.fd = openForAppend(ahead.file, create, nullptr);
+    return ahead;
+}
+
+void Journal::Ahead::release()
+{
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+}
+
+bool Journal::openFile(QString *why, Ahead *ahead)
 {
     if (refusing) {
         if (why)
@@ -824,8 +847,15 @@ bool Journal::openFile(QString *why)
         return false;
     }
     const QString file = pathFor(path);
-    const bool existed = fileExists(file);
-    fd = openForAppend(file, true, why);
+    bool existed = true;
+    if (ahead && ahead->fd >= 0 && ahead->file == file) {
+        // Opened by the GUI thread before it took the lock.
+        existed = ahead->existed;
+        fd = std::exchange(ahead->fd, -1);
+    } else {
+        existed = fileExists(file);
+        fd = openForAppend(file, true, why);
+    }
     if (fd < 0)
         return false;
     if (!existed) {
@@ -1006,11 +1036,14 @@ bool Journal::appendKept(const QString &databasePath, const QVector<Call> &calls
     const QByteArray bytes = encodeAll(calls);
     int duplicate = -1;
     bool mine = false;
+    // Only this project's own journal is opened ahead: another's is written below, through a descriptor of its own.
+    Ahead ahead = databasePath == project() ? openAhead(true) : Ahead();
+    const auto closeAhead = qScopeGuard([&ahead] { ahead.release(); });
     {
         std::lock_guard<std::mutex> lock(mutex);
         mine = databasePath == path;
         if (mine) {
-            if (!openFile(why))
+            if (!openFile(why, &ahead))
                 return false;
             if (!writeAll(fd, bytes, why)) {
                 closeFile();
@@ -1066,6 +1099,8 @@ bool Journal::markWritten(const QVector<quint64> &arrivals, QString *why)
     if (arrivals.isEmpty())
         return true;
     const QByteArray bytes = encodeMarks(arrivals);
+    Ahead ahead = openAhead(false);
+    const auto closeAhead = qScopeGuard([&ahead] { ahead.release(); });
     std::lock_guard<std::mutex> lock(mutex);
     for (quint64 arrival : arrivals)
         unsettled.erase(arrival);
@@ -1073,7 +1108,7 @@ bool Journal::markWritten(const QVector<quint64> &arrivals, QString *why)
     // No journal: no call of these is in one.
     if (fd < 0 && (path.isEmpty() || !fileExists(pathFor(path))))
         return true;
-    if (!openFile(&failure) || !writeAll(fd, bytes, &failure)) {
+    if (!openFile(&failure, &ahead) || !writeAll(fd, bytes, &failure)) {
         closeFile();
         if (why)
             *why = failure;
@@ -1090,9 +1125,11 @@ bool Journal::appendIntents(const QVector<Intent> &intents, QString *why)
     const QByteArray bytes = encodeIntents(intents);
     int duplicate = -1;
     QString file;
+    Ahead ahead = openAhead(true);
+    const auto closeAhead = qScopeGuard([&ahead] { ahead.release(); });
     {
         std::lock_guard<std::mutex> lock(mutex);
-        if (!openFile(why) || !writeAll(fd, bytes, why)) {
+        if (!openFile(why, &ahead) || !writeAll(fd, bytes, why)) {
             closeFile();
             return false;
         }

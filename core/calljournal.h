@@ -234,7 +234,18 @@ private:
         quint64 total = 0;
     };
 
-    bool openFile(QString *why);
+    // A descriptor the GUI thread opens before it takes the lock, so that the answering thread never waits for
+    // an open; taken by openFile when the journal is still not open then, closed by release() otherwise.
+    struct Ahead
+    {
+        int fd = -1;
+        bool existed = true;
+        QString file;
+        void release();
+    };
+    Ahead openAhead(bool create) const;
+    // Under the lock: the file open for appending, made (with its header) when missing.
+    bool openFile(QString *why, Ahead *ahead = nullptr);
     void closeFile();
     void trace(FileStep step, const QString &file) const;
     void syncLoop();
