@@ -1,7 +1,7 @@
 // Cost of handing one received frame to the panels: a page of many light panels, and frames that concern none of
 // them or one panel that does not handle the opcode. Prints nanoseconds per frame.
 //
-//     QT_QPA_PLATFORM=offscreen build/bench/bench_framedispatch [--smoke]
+//     QT_QPA_PLATFORM=offscreen build-release/bench/bench_framedispatch [--smoke]
 
 #include "bench/benchmode.h"
 #include "core/globals.h"

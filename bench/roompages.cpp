@@ -3,7 +3,7 @@
 // rooms. Every room has four dimmers, an occupancy sensor, a master switch and a built-in picture.
 //
 // The main window opens the station's network: run it inside scripts/netns-run on a Release build,
-//     QT_QPA_PLATFORM=offscreen scripts/netns-run build/bench/bench_roompages [--smoke]
+//     QT_QPA_PLATFORM=offscreen scripts/netns-run build-release/bench/bench_roompages [--smoke]
 // Prints "name value" lines. --smoke opens the pages with 3 and 30 rooms and sends fewer frames.
 
 #include "app/pagetable.h"

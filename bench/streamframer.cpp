@@ -2,7 +2,7 @@
 // frames, and server headers that each claim many bytes and are proved false only by their CRC (the costliest
 // stream there is). Prints microseconds per read.
 //
-//     build/bench/bench_streamframer [--smoke]
+//     build-release/bench/bench_streamframer [--smoke]
 
 #include "devicelink/streamframer.h"
 #include "bench/benchmode.h"

@@ -4,6 +4,7 @@
 
 #include "core/singleinstance.h"
 #include "tests/core/guardholderclient.h"
+#include "tests/support/otheruser.h"
 #include "tests/support/testenv.h"
 
 #include <QDir>
@@ -21,58 +22,16 @@
 
 namespace {
 
-// Whether a process of any user may pass through every folder from the root down to path.
-bool everyoneMayPass(const QString &path)
-{
-    QString at = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    for (;;) {
-        struct stat info;
-        if (::stat(QFile::encodeName(at).constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
-            !(info.st_mode & S_IXOTH))
-            return false;
-        if (at == "/")
-            return true;
-        at = QFileInfo(at).path();
-    }
-}
-
-// A folder in which this test may make one that every user reaches: the suite's temporary folder when everyone
-// may pass through it (it may be private to the user running the suite), else the machine's usual ones, else the
-// root, which root, the only one who can start a process as another user, may write to.
-QString parentEveryoneReaches(const QString &preferred)
-{
-    for (const QString &candidate : {preferred, QStringLiteral("/tmp"), QStringLiteral("/var/tmp")}) {
-        if (everyoneMayPass(candidate) && QFileInfo(candidate).isWritable())
-            return candidate;
-    }
-    return QStringLiteral("/");
-}
+using otheruser::everyoneMayPass;
+using otheruser::parentEveryoneReaches;
 
 // The user the cross-user case starts its second holder as.
 const uid_t OtherUser = 65534;
 
-// Why this process cannot start another as OtherUser, or an empty text when it can: only root can, and root of a
-// user namespace (as scripts/netns-run makes for a user who is not root) only for the users the namespace maps.
+// Why this process cannot start another as OtherUser, or an empty text when it can.
 QString whyAnotherUserCannotBeStarted()
 {
-    if (::geteuid() != 0)
-        return QStringLiteral("starting a process as another user needs root");
-    QFile map(QStringLiteral("/proc/self/uid_map"));
-    if (!map.open(QIODevice::ReadOnly))
-        return QString(); // no user namespaces at all: plain root
-    const QByteArray mapText = map.readAll();
-    for (const QByteArray &line : mapText.split('\n')) {
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() != 3)
-            continue;
-        const qulonglong inside = fields.at(0).toULongLong();
-        const qulonglong count = fields.at(2).toULongLong();
-        if (OtherUser >= inside && OtherUser - inside < count)
-            return QString();
-    }
-    return QStringLiteral("root of a user namespace that does not map uid %1 (uid_map: %2)")
-        .arg(OtherUser)
-        .arg(QString::fromLatin1(mapText.simplified()));
+    return otheruser::whyUserCannotBeStarted(OtherUser);
 }
 
 // Leaves at path what a third user who may write to its folder can leave there before any station starts: a

@@ -73,12 +73,15 @@ private slots:
 
 private:
     QString iniPath() const { return m_home.path() + "/.config/ORV/Zoduv.ini"; }
+    // Whether the station has written its settings (retain_days in group address), read from the file as it is now.
+    bool settingsWritten() const;
     // Settings loaded and the current project's database written: start-up has got past both.
     bool startupSettled(const QString &project, const QString &alsoWritten) const;
     QString databaseFolder() const { return m_appDir.path() + "/database"; }
-    // Runs the station from its own application folder until it has loaded its settings (and, where given, has
-    // written the file alsoWritten), then ends it if it is still running. Answers false when it crashed or never
-    // got that far.
+    // Starts the station from its own application folder as m_process, its output and errors kept together.
+    bool startStation();
+    // Runs the station until it has loaded its settings (and, where given, has written the file alsoWritten), then
+    // ends it if it is still running. Answers false when it crashed or never got that far.
     bool runStationUntilSettled(const QString &project = "Home", const QString &alsoWritten = QString());
 
     QTemporaryDir m_home;
@@ -87,6 +90,8 @@ private:
     QTemporaryDir m_temp;
     QString m_station;
     QProcess m_holder;
+    // The station a test started; what it wrote is printed when the test fails.
+    QProcess m_process;
 };
 
 void TestStartup::initTestCase()
@@ -112,30 +117,50 @@ void TestStartup::init()
 
 void TestStartup::cleanup()
 {
+    const QByteArray said = m_process.readAll();
+    if (QTest::currentTestFailed() && !said.isEmpty())
+        qWarning().noquote() << "the station wrote:\n" + QString::fromLocal8Bit(said);
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
     if (m_holder.state() != QProcess::NotRunning) {
         m_holder.kill();
         m_holder.waitForFinished(5000);
     }
 }
 
+bool TestStartup::settingsWritten() const
+{
+    // Read from the file itself: QSettings could keep an empty reading of a file the station was moving into place.
+    return testenv::settingWritten(iniPath(), "address", "retain_days");
+}
+
 bool TestStartup::startupSettled(const QString &project, const QString &alsoWritten) const
 {
-    return QSettings(iniPath(), QSettings::IniFormat).contains("address/retain_days") &&
-           QFileInfo(databaseFolder() + '/' + project + '/' + project + ".db3").size() > 0 &&
+    return settingsWritten() && QFileInfo(databaseFolder() + '/' + project + '/' + project + ".db3").size() > 0 &&
            (alsoWritten.isEmpty() || QFileInfo(alsoWritten).size() > 0);
+}
+
+bool TestStartup::startStation()
+{
+    m_process.setProcessChannelMode(QProcess::MergedChannels);
+    m_process.start(m_station, QStringList());
+    return m_process.waitForStarted(10000);
 }
 
 bool TestStartup::runStationUntilSettled(const QString &project, const QString &alsoWritten)
 {
-    QProcess station;
-    station.start(m_station, QStringList());
-    if (!station.waitForStarted(10000)) {
+    QProcess &station = m_process;
+    if (!startStation())
         return false;
-    }
     // Until start-up has got that far, or the station has ended before it did.
     if (!QTest::qWaitFor(
-            [&] { return station.state() == QProcess::NotRunning || startupSettled(project, alsoWritten); }, 60000))
-        qWarning() << "the station's start-up did not settle";
+            [&] { return station.state() == QProcess::NotRunning || startupSettled(project, alsoWritten); }, 60000)) {
+        qWarning() << "the station's start-up did not settle: settings" << settingsWritten() << "database"
+                   << QFileInfo(databaseFolder() + '/' + project + '/' + project + ".db3").size() << alsoWritten
+                   << (alsoWritten.isEmpty() ? 0 : QFileInfo(alsoWritten).size());
+    }
     if (station.state() != QProcess::NotRunning) {
         station.kill();
         station.waitForFinished(5000);
@@ -145,7 +170,7 @@ bool TestStartup::runStationUntilSettled(const QString &project, const QString &
         station.exitStatus() == QProcess::NormalExit && station.exitCode() == 0 && startupSettled(project, alsoWritten);
     if (!ok) {
         qWarning() << "station ended with" << station.exitStatus() << station.exitCode() << "settled"
-                   << startupSettled(project, alsoWritten) << station.readAllStandardError().right(2000);
+                   << startupSettled(project, alsoWritten);
     }
     return ok;
 }
@@ -203,8 +228,8 @@ void TestStartup::secondStartIsRefusedAndTouchesNothing()
     CloseWatch lockLetGo(singleInstanceLockPath());
     QVERIFY(lockLetGo.isValid());
 
-    QProcess station;
-    station.start(m_station, QStringList());
+    QProcess &station = m_process;
+    QVERIFY(startStation());
     // The start has asked the guard once it lets the lock file go again: it opened the file, found it locked and
     // closed it. A refused start then ends at once with 0, or waits in its message box for the user's Ok, which no
     // one gives here; in both cases it has read and written no setting, before asking or after.
@@ -281,16 +306,10 @@ void TestStartup::projectHeldByAnotherProgramIsOpenedOnceFree()
     // Another program holds the project from before the start until after the station has given up waiting.
     OtherProgram other(file);
     QVERIFY(other.holdExclusive());
-    QProcess station;
-    station.start(m_station, QStringList());
-    QVERIFY(station.waitForStarted(10000));
+    QProcess &station = m_process;
+    QVERIFY(startStation());
     // The station tells the operator in a box, which nobody answers here, after writing its settings.
-    QVERIFY(QTest::qWaitFor(
-        [&] {
-            return station.state() == QProcess::NotRunning ||
-                   QSettings(iniPath(), QSettings::IniFormat).contains("address/retain_days");
-        },
-        30000));
+    QVERIFY(QTest::qWaitFor([&] { return station.state() == QProcess::NotRunning || settingsWritten(); }, 30000));
     QCOMPARE(station.state(), QProcess::Running);
     QVERIFY(original.open(QIODevice::ReadOnly));
     QCOMPARE(original.readAll(), before);

@@ -2,7 +2,8 @@
 // The station as a program of its own, the way staff and the system start it, with a simulated wall panel calling it
 // over loopback. It runs from a copy of its program file in a fresh install folder (where it keeps its projects),
 // with its own temporary folder (where the machine's guard lives): a station that runs beside the suite keeps its
-// own, and this one stands alone.
+// own, and this one stands alone. A test that installed the station elsewhere names that folder in installFolder.
+// When the test fails, ending the station prints what it wrote that the test kept, so the failure shows its cause.
 
 #include "core/calljournal.h"
 #include "core/globals.h"
@@ -12,6 +13,7 @@
 #include "tests/support/simulatedwallpanel.h"
 #include "tests/support/stationfixture.h"
 
+#include <QDebug>
 #include <QFile>
 #include <QProcess>
 #include <QScopedPointer>
@@ -31,11 +33,14 @@ public:
         return appDir.isValid() && temp.isValid() && QFile::copy(binary, appDir.path() + "/zoduv");
     }
 
+    // Where the station is installed: appDir, unless the test put it in installFolder.
+    QString folder() const { return installFolder.isEmpty() ? appDir.path() : installFolder; }
+
     // A fresh project with the panel's alarm (message 12 on panel 7 of room 3) configured, closed here so that only
     // the station writes it, and the panel on the bus. The project file goes to file.
     void prepareHome(QString &file)
     {
-        stationfixture::prepareProject(appDir.path(), LocalNetwork);
+        stationfixture::prepareProject(folder(), LocalNetwork);
         QVERIFY(guestfixture::addPanel(7, panelSubnet, panelDevice, 3));
         QVERIFY(guestfixture::addMessage(12, 1, "Emergency", "message_02", alarmSwitch));
         file = ProjectSwitch::databasePath("Home");
@@ -45,14 +50,20 @@ public:
         QVERIFY(panel->isBound());
     }
 
-    // Starts the station with its own temporary folder and whatever else environment adds.
+    // Starts the station with its own temporary folder and whatever else environment adds. A launcher (a program
+    // and its arguments, such as one that starts it as another user) is given the station's program file to run.
     bool start(QProcess::ProcessChannelMode channels,
-               QProcessEnvironment environment = QProcessEnvironment::systemEnvironment())
+               QProcessEnvironment environment = QProcessEnvironment::systemEnvironment(),
+               const QStringList &launcher = QStringList())
     {
         environment.insert("TMPDIR", temp.path());
         process.setProcessEnvironment(environment);
         process.setProcessChannelMode(channels);
-        process.start(appDir.path() + "/zoduv", QStringList());
+        const QString program = folder() + "/zoduv";
+        if (launcher.isEmpty())
+            process.start(program, QStringList());
+        else
+            process.start(launcher.first(), launcher.mid(1) << program);
         return process.waitForStarted(10000);
     }
 
@@ -70,15 +81,27 @@ public:
             timeoutMs);
     }
 
+    // Ends the station. After a failed test it first prints what the station wrote that the test kept.
     void kill()
     {
+        if (QTest::currentTestFailed())
+            tellOutput();
         if (process.state() == QProcess::NotRunning)
             return;
         process.kill();
         process.waitForFinished(10000);
     }
 
+    // Prints what the station wrote that the test has not read (its output, where the test kept it).
+    void tellOutput()
+    {
+        const QByteArray said = process.readAllStandardOutput() + process.readAllStandardError();
+        if (!said.isEmpty())
+            qWarning().noquote() << "the station wrote:\n" + QString::fromLocal8Bit(said);
+    }
+
     QTemporaryDir appDir;
+    QString installFolder;
     QTemporaryDir temp;
     QProcess process;
     QScopedPointer<SimulatedWallPanel> panel;

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QSettings>
 
 namespace testenv {
@@ -16,6 +17,20 @@ void useFreshHome(const QTemporaryDir &dir)
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QDir(home).filePath(".config"));
     QCoreApplication::setOrganizationName("ORV");
     QCoreApplication::setApplicationName("Zoduv");
+}
+
+bool settingWritten(const QString &iniFile, const QByteArray &group, const QByteArray &key)
+{
+    QFile ini(iniFile);
+    if (!ini.open(QIODevice::ReadOnly))
+        return false;
+    const QList<QByteArray> lines = ini.readAll().split('\n');
+    const int header = lines.indexOf('[' + group + ']');
+    for (int i = header + 1; header >= 0 && i < lines.size() && !lines.at(i).startsWith('['); ++i) {
+        if (lines.at(i).startsWith(key + '='))
+            return true;
+    }
+    return false;
 }
 
 const char defaultProjectList[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
