@@ -239,7 +239,9 @@ void AirConditionerSession::handleFrame(const BusFrame &frame)
         break;
 
     case AcControlReply:
-        if (!isTwoWay())
+        // The control frame carries every setting: while a set point waits for its frame, an acknowledgement answers
+        // an earlier one and would put its older values over those still to be sent.
+        if (!isTwoWay() || (controlRuns() && changeWaiting()))
             return;
         if (usesChannelForm() && frame.length() == 39 && frame.carries(35) && hasChannelMarker(frame))
             acceptStatus(frame, {27, 28, 29, 31, 32, 34, 35});
@@ -634,6 +636,15 @@ void FloorHeatingSession::acceptStatus(const BusFrame &frame, int first)
 
 void FloorHeatingSession::acceptAcknowledgement(int function, int value)
 {
+    if (function != PowerFunction && function != SetPointFunction)
+        return;
+    // The power state and the set point go in frames of their own, and a change of one sends the other's waiting
+    // frame first. Only the acknowledgement of the frame this control repeats ends it; the other's is stored as it
+    // comes, and an earlier frame of a set point whose new value still waits is no answer at all.
+    const bool ofThisControl = (function == SetPointFunction) == bool(stepFlags & 1);
+    const bool partial = controlRuns() && !finished && (!ofThisControl || changeWaiting());
+    if (partial && ofThisControl)
+        return;
     bool stored = false;
     QString error;
     if (function == PowerFunction) {
@@ -644,7 +655,10 @@ void FloorHeatingSession::acceptAcknowledgement(int function, int value)
         record.current_temperature = value;
         stored = ClimateStore::storeValue(record.room_id, record.air_conditioner_no, ClimateColumn::SetPoint,
                                           record.current_temperature, error);
-    } else {
+    }
+    if (partial) {
+        noteStateStored(stored);
+        emit stateChanged();
         return;
     }
     finish(stored);
