@@ -638,11 +638,11 @@ void FloorHeatingSession::acceptAcknowledgement(int function, int value)
 {
     if (function != PowerFunction && function != SetPointFunction)
         return;
-    // The power state and the set point go in frames of their own, and a change of one sends the other's waiting
-    // frame first. Only the acknowledgement of the frame this control repeats ends it; the other's is stored as it
-    // comes, and an earlier frame of a set point whose new value still waits is no answer at all.
+    // The power state and the set point go in frames of their own. While a set point waits for its frame, an
+    // acknowledgement answers an earlier frame: of the power, it is stored as it comes and the set point still goes
+    // out; of an earlier set point, it is no answer at all. Otherwise either acknowledgement ends the control.
     const bool ofThisControl = (function == SetPointFunction) == bool(stepFlags & 1);
-    const bool partial = controlRuns() && !finished && (!ofThisControl || changeWaiting());
+    const bool partial = controlRuns() && !finished && changeWaiting();
     if (partial && ofThisControl)
         return;
     bool stored = false;
