@@ -8,6 +8,7 @@
 #include <QVector>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -113,6 +114,24 @@ struct ProjectList
     ListNode document;
 };
 
+// An element that holds elements, comments or instructions besides text only of blanks: those blanks lay the
+// file out and go; an element of text alone keeps it, blanks only or not.
+void dropLayoutText(ListNode &element)
+{
+    const auto isBlank = [](const std::shared_ptr<ListNode> &child) {
+        return child->kind == ListNode::Text && !child->cdata &&
+               std::all_of(child->text.cbegin(), child->text.cend(),
+                           [](QChar c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
+    };
+    const bool holdsMarkup =
+        std::any_of(element.children.cbegin(), element.children.cend(),
+                    [](const std::shared_ptr<ListNode> &child) { return child->kind != ListNode::Text; });
+    if (!holdsMarkup)
+        return;
+    element.children.erase(std::remove_if(element.children.begin(), element.children.end(), isBlank),
+                           element.children.end());
+}
+
 // The list as a tree; false when the file cannot be read or is no well-formed document.
 bool readProjectList(ProjectList &list)
 {
@@ -148,10 +167,13 @@ bool readProjectList(ProjectList &list)
             break;
         }
         case QXmlStreamReader::EndElement:
+            dropLayoutText(*open);
             open = open->parent;
             break;
         case QXmlStreamReader::Characters: {
-            if (open == &list.document || reader.isWhitespace())
+            // Blanks are kept as read: between elements they are the file's layout, which the writer makes anew
+            // (dropped at the element's end), but within a text they are part of it, a name of blanks included.
+            if (open == &list.document)
                 break;
             ListNode *last = open->children.isEmpty() ? nullptr : open->children.last().get();
             if (last && last->kind == ListNode::Text && !last->cdata && !reader.isCDATA()) {

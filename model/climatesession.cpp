@@ -239,7 +239,9 @@ void AirConditionerSession::handleFrame(const BusFrame &frame)
         break;
 
     case AcControlReply:
-        if (!isTwoWay())
+        // The control frame carries every setting: while a set point waits for its frame, an acknowledgement answers
+        // an earlier one and would put its older values over those still to be sent.
+        if (!isTwoWay() || (controlRuns() && changeWaiting()))
             return;
         if (usesChannelForm() && frame.length() == 39 && frame.carries(35) && hasChannelMarker(frame))
             acceptStatus(frame, {27, 28, 29, 31, 32, 34, 35});
@@ -634,6 +636,15 @@ void FloorHeatingSession::acceptStatus(const BusFrame &frame, int first)
 
 void FloorHeatingSession::acceptAcknowledgement(int function, int value)
 {
+    if (function != PowerFunction && function != SetPointFunction)
+        return;
+    // The power state and the set point go in frames of their own. While a set point waits for its frame, an
+    // acknowledgement answers an earlier frame: of the power, it is stored as it comes and the set point still goes
+    // out; of an earlier set point, it is no answer at all. Otherwise either acknowledgement ends the control.
+    const bool ofThisControl = (function == SetPointFunction) == bool(stepFlags & 1);
+    const bool partial = controlRuns() && !finished && changeWaiting();
+    if (partial && ofThisControl)
+        return;
     bool stored = false;
     QString error;
     if (function == PowerFunction) {
@@ -644,7 +655,10 @@ void FloorHeatingSession::acceptAcknowledgement(int function, int value)
         record.current_temperature = value;
         stored = ClimateStore::storeValue(record.room_id, record.air_conditioner_no, ClimateColumn::SetPoint,
                                           record.current_temperature, error);
-    } else {
+    }
+    if (partial) {
+        noteStateStored(stored);
+        emit stateChanged();
         return;
     }
     finish(stored);

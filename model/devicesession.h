@@ -65,6 +65,9 @@ public:
     const QTimer &refreshDelay() const { return delayTimer.timer(); }
     // The lost-connection state is shown (from the tick that gave up until a new start or an immediate control).
     bool isOffline() const { return offline; }
+    // A slider's change waits for its first frame (the deferred path): an acknowledgement heard now answers an
+    // earlier frame, and must neither end the control nor put that frame's value over the one still to be sent.
+    bool changeWaiting() const { return deferredWaiting; }
 
     // Test seam: the interval of the poll and set ticks and of the deferred control's wait (1000 ms).
     static void setTickInterval(int milliseconds);

@@ -250,7 +250,8 @@ void LightSession::handleFrame(const BusFrame &frame)
         if (!frame.carries(27) || frame.byte(26) != AckMarker)
             return;
         if (type == LightOnOff || type == LightDimmer) {
-            if (fromRow0 && frame.byte(25) == channel0)
+            // While a slider's level waits, the acknowledgement is an earlier frame's: the level shown is still to go.
+            if (fromRow0 && frame.byte(25) == channel0 && !(controlRuns() && changeWaiting()))
                 acceptLevel(frame.byte(27));
         } else if (type == LightRgb) {
             acceptRgbLevels(
@@ -259,12 +260,23 @@ void LightSession::handleFrame(const BusFrame &frame)
         } else if (type == LightDaliDt8) {
             if (!fromRow0)
                 return;
-            if (frame.byte(25) == channel0)
-                record.brightness[0] = frame.byte(27);
-            else if (frame.byte(25) == channel0 + ColourTemperatureChannelOffset)
-                record.brightness[1] = frame.byte(27);
-            else
+            const bool level = frame.byte(25) == channel0;
+            if (!level && frame.byte(25) != channel0 + ColourTemperatureChannelOffset)
                 return;
+            if (controlRuns() && !finished) {
+                // The level and the colour temperature go in frames of their own, and a move of one slider sends
+                // the other's waiting frame first. Only the acknowledgement of the frame this control repeats ends
+                // it: the other's would leave the last change unsent, shown and stored but never on the device.
+                const bool ofThisControl = level != bool(stepFlags & 1);
+                if (ofThisControl && changeWaiting())
+                    return; // an earlier frame of the slider whose new value still waits
+                if (!ofThisControl) {
+                    record.brightness[level ? 0 : 1] = frame.byte(27);
+                    emit stateChanged();
+                    return;
+                }
+            }
+            record.brightness[level ? 0 : 1] = frame.byte(27);
             finishWith(packDt8Brightness(record.brightness[0], record.brightness[1]));
         }
         break;

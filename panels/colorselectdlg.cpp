@@ -166,9 +166,12 @@ void ColorSelectDlg::colorChanged(QColor color)
 void ColorSelectDlg::colorSelected()
 {
     if (lightInfo.light_type == LightRgb) {
-        lightInfo.brightness[0] = redSlider->value() * 100 / 255;
-        lightInfo.brightness[1] = greenSlider->value() * 100 / 255;
-        lightInfo.brightness[2] = blueSlider->value() * 100 / 255;
+        // Rounded to the nearest level: the sliders took level * 255 / 100, cut down, and cutting down again here
+        // made an untouched dialog dim the light by one at every acceptance (50 -> 127 -> 49).
+        const auto level = [](int component) { return (component * 100 + 127) / 255; };
+        lightInfo.brightness[0] = level(redSlider->value());
+        lightInfo.brightness[1] = level(greenSlider->value());
+        lightInfo.brightness[2] = level(blueSlider->value());
         if (whiteSlider)
             lightInfo.brightness[3] = whiteSlider->value();
     } else if (lightInfo.light_type == LightHsbRgb) {

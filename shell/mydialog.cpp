@@ -57,9 +57,12 @@ void MyDialog::slotsInformation(QString info)
 
 void MyDialog::keyPressEvent(QKeyEvent *event)
 {
-    // A dialog's Escape rejects it. A page is no dialog of its own: rejecting would hide it and leave the
-    // page host empty until the next navigation, so a page lets the key pass like any other widget.
-    if (!m_id.isEmpty() && event->key() == Qt::Key_Escape) {
+    // A dialog's Escape rejects it and its Return presses its default button. A page is no dialog of its own:
+    // rejecting would hide it and leave the page host empty until the next navigation, and a Return that a field
+    // left unused (a list box chosen from the keyboard, a line edit) would press the page's first button, such as
+    // a Save that asks and stores. A page lets these keys pass like any other widget.
+    const int key = event->key();
+    if (!m_id.isEmpty() && (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter)) {
         QWidget::keyPressEvent(event);
         return;
     }

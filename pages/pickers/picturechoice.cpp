@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QImage>
+#include <QImageReader>
 #include <QSaveFile>
 
 namespace {
@@ -27,19 +28,25 @@ QString askForFile(QWidget *parent, const QString &caption, const QString &filte
     return QFileDialog::getOpenFileName(parent, caption, QString(), filter);
 }
 
-// Replaces the picture atomically, so that a failed write never leaves half a picture under the name.
-void savePicture(const QString &source, const QString &target)
+enum class Copy { Written, NoPicture, NotWritten };
+
+// Replaces the picture atomically, so that a failed write never leaves half a picture under the name. A file that
+// is no picture (or a picture cut short) writes nothing: the name must keep the picture it stands for.
+Copy savePicture(const QString &source, const QString &target)
 {
-    QImage image;
-    if (!image.load(source))
-        return;
+    QImageReader reader(source);
+    reader.setDecideFormatFromContent(true);
+    const QImage image = reader.read();
+    if (image.isNull())
+        return Copy::NoPicture;
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly))
-        return;
-    if (image.save(&file, "PNG"))
-        file.commit();
-    else
+        return Copy::NotWritten;
+    if (!image.save(&file, "PNG")) {
         file.cancelWriting();
+        return Copy::NotWritten;
+    }
+    return file.commit() ? Copy::Written : Copy::NotWritten;
 }
 
 } // namespace
@@ -83,8 +90,17 @@ std::optional<QString> PictureChoice::choose(QWidget *editor, int family, const 
     }
 
     const QString name = projectPictureName(kindWord, id);
-    savePicture(file, folder + "/" + name + ".png");
-    return name;
+    switch (savePicture(file, folder + "/" + name + ".png")) {
+    case Copy::Written:
+        return name;
+    case Copy::NoPicture:
+        StationHub::toast(tr("The file is not a picture!"));
+        return std::nullopt;
+    case Copy::NotWritten:
+        StationHub::toast(tr("Save failed!"));
+        return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 void PictureChoice::setOpenFileHook(const OpenFileHook &hook)

@@ -19,8 +19,9 @@ public:
     // The name of the picture the user chose for the editor's tile, or nothing when the user gave up or the project
     // folder is missing (then the hub shows "Lose the dir named <project>,please reboot the application!").
     // family is the IconSelectKind of the built-in pictures; kindWord and id name the project picture
-    // ("Template", 4 gives photo_Template_4). The file is written at once, replacing an older one of that name;
-    // an unreadable image still gives the name (the tile then shows the older file, or nothing).
+    // ("Template", 4 gives photo_Template_4). The file is written at once, replacing an older one of that name.
+    // A file that is no picture gives nothing and writes nothing (the hub shows "The file is not a picture!"), as
+    // does a copy that cannot be written ("Save failed!"): the editor keeps the picture it had.
     static std::optional<QString> choose(QWidget *editor, int family, const QString &kindWord, int id);
 
     // The built-in picture chosen in the picker of that family, or nothing when it was closed.

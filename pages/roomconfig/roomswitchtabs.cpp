@@ -36,15 +36,24 @@ void tellSaveFailed(bool saved)
         StationHub::toast(QCoreApplication::translate("RoomSwitchTabs", "Save failed!"));
 }
 
+// A number above 255 is refused when the tab is stored, as every other editor's Save refuses it: capped while
+// typed it became 255, the address of every device, and was stored without a word. The stored switch stays.
+bool switchAddressFits(const QLineEdit *subnet, const QLineEdit *device, const QLineEdit *channel)
+{
+    return addressesFit({{QCoreApplication::translate("RoomSwitchTabs", "Subnet ID"), subnet},
+                         {QCoreApplication::translate("RoomSwitchTabs", "Device ID"), device},
+                         {QCoreApplication::translate("RoomSwitchTabs", "Channel NO"), channel}});
+}
+
 } // namespace
 
 PageSettingRoomManagerMaster::PageSettingRoomManagerMaster(QWidget *parent) : MyDialog(parent)
 {
     if (objectName().isEmpty())
         setObjectName("PageSettingRoomManagerMaster");
-    lineEditSubnet = cappedAddressField("lineEditSubnet");
-    lineEditDevice = cappedAddressField("lineEditDevice");
-    lineEditChannel = cappedAddressField("lineEditChannel");
+    lineEditSubnet = addressField("lineEditSubnet");
+    lineEditDevice = addressField("lineEditDevice");
+    lineEditChannel = addressField("lineEditChannel");
     QGridLayout *grid = formGrid();
     addAddressRow(grid, 0, lineEditSubnet, lineEditDevice, lineEditChannel);
     grid->setRowStretch(2, 1);
@@ -74,6 +83,10 @@ void PageSettingRoomManagerMaster::slotsPageLeave(QString id)
 {
     if (id != trPageId(PageId::EditRoom) || roomId <= 0)
         return;
+    if (!switchAddressFits(lineEditSubnet, lineEditDevice, lineEditChannel)) {
+        roomId = 0;
+        return;
+    }
     const int subnet = fieldNumber(lineEditSubnet);
     const int device = fieldNumber(lineEditDevice);
     const int channel = fieldNumber(lineEditChannel);
@@ -97,9 +110,9 @@ PageSettingRoomManagerOccupation::PageSettingRoomManagerOccupation(QWidget *pare
     group->addButton(radioButtonUniversal, 0);
     group->addButton(radioButtonRelay, 1);
     radioButtonUniversal->setChecked(true);
-    lineEditSubnet = cappedAddressField("lineEditSubnet");
-    lineEditDevice = cappedAddressField("lineEditDevice");
-    lineEditChannel = cappedAddressField("lineEditChannel");
+    lineEditSubnet = addressField("lineEditSubnet");
+    lineEditDevice = addressField("lineEditDevice");
+    lineEditChannel = addressField("lineEditChannel");
     lineEditChannel->setText("5");
     labelHint = new QtMaterialLabel(
         tr("The default channel no is 5.If you change the channel value,please confirm again."), nullptr);
@@ -158,6 +171,10 @@ void PageSettingRoomManagerOccupation::slotsPageLeave(QString id)
 {
     if (id != trPageId(PageId::EditRoom) || roomId <= 0)
         return;
+    if (!switchAddressFits(lineEditSubnet, lineEditDevice, lineEditChannel)) {
+        roomId = 0;
+        return;
+    }
     const int subnet = fieldNumber(lineEditSubnet);
     const int device = fieldNumber(lineEditDevice);
     const int channel = fieldNumber(lineEditChannel);

@@ -82,9 +82,9 @@ void ProjectAddDlg::setExecHook(const ExecHook &hook)
 
 void ProjectAddDlg::pushButtonAdd_clicked()
 {
-    // Taken as typed: blanks around a name are part of it.
+    // Taken as typed: blanks around a name are part of it. Blanks alone are no name: nothing would show it.
     const QString name = lineEditName->text();
-    if (name.isEmpty()) {
+    if (name.trimmed().isEmpty()) {
         emit signalsInformation(tr("Please enter the complete content"));
         return;
     }

@@ -57,6 +57,8 @@ private slots:
     void rewriteMatchesTheDocumentModel_data();
     void rewriteMatchesTheDocumentModel();
     void settingReplacesWhatTheElementHeld();
+    void blanksOfANameSurviveARewrite_data();
+    void blanksOfANameSurviveARewrite();
 
 private:
     QTemporaryDir m_home;
@@ -399,8 +401,8 @@ void TestProjectList::rewriteMatchesTheDocumentModel_data()
     QTest::newRow("cdata") << QByteArray("<general><project><name><![CDATA[<b>&]]></name></project></general>");
     QTest::newRow("attribute") << QByteArray(
         "<general><project id='a \"q\" &lt;&amp;&gt; &#10;&#9;&#13;'><name>A</name></project></general>");
-    QTest::newRow("empty and blank elements")
-        << QByteArray("<general>\n  <other/>\n  <other></other>\n  <project>\n    <name>   </name>\n  </project>\n"
+    QTest::newRow("empty elements")
+        << QByteArray("<general>\n  <other/>\n  <other></other>\n  <project>\n    <name>A</name>\n  </project>\n"
                       "</general>");
     QTest::newRow("mixed content") << QByteArray(
         "<general><project><name>a<b>c</b>d<i/></name><x>y<!--c-->z</x></project></general>");
@@ -448,6 +450,38 @@ void TestProjectList::settingReplacesWhatTheElementHeld()
     QVERIFY(content.contains("<network_type>3</network_type>"));
     QVERIFY(content.contains("<current>\n        <name>B</name>\n    </current>"));
     QVERIFY(!content.contains("note"));
+}
+
+void TestProjectList::blanksOfANameSurviveARewrite_data()
+{
+    QTest::addColumn<QByteArray>("written");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("blanks only") << QByteArray("<name>   </name>") << "   ";
+    QTest::newRow("blanks around") << QByteArray("<name>  Lake  </name>") << "  Lake  ";
+    QTest::newRow("blanks inside") << QByteArray("<name>Lake   View</name>") << "Lake   View";
+    QTest::newRow("a blank between references") << QByteArray("<name>A&amp; &amp;B</name>") << "A& &B";
+    QTest::newRow("a blank as a reference") << QByteArray("<name>A&#32;B</name>") << "A B";
+}
+
+void TestProjectList::blanksOfANameSurviveARewrite()
+{
+    // The file's own layout between elements is made anew, but the blanks of a text are the text.
+    QFETCH(QByteArray, written);
+    QFETCH(QString, name);
+    writeList("<general>\n  <project>\n    " + written + "\n    <network_type>1</network_type>\n  </project>\n"
+              "</general>\n");
+    QString type;
+    QVERIFY(getProjectProperty(name, "network_type", type));
+    QCOMPARE(type, QString("1"));
+    QVERIFY(addProject("Other"));
+    QVERIFY(getProjectProperty(name, "network_type", type));
+    QCOMPARE(type, QString("1"));
+    const QByteArray content = readAll(projectXmlPath());
+    QVERIFY2(content.contains("<project>\n        <name>"), content.constData());
+    QVERIFY2(!content.contains("<name/>"), content.constData());
+    QStringList names;
+    QVERIFY(getProjectNames(names));
+    QCOMPARE(names, QStringList({name, "Other"}));
 }
 
 QTEST_GUILESS_MAIN(TestProjectList)

@@ -96,6 +96,7 @@ private slots:
     void twoWayControls_data();
     void twoWayControls();
     void twoWaySetPointIsDeferred();
+    void twoWayPowerThenSetPoint();
     void infraredReadAndKeys();
     void otherTypesSendNothing();
     void floorHeatReadChain_data();
@@ -103,10 +104,14 @@ private slots:
     void floorHeatControls_data();
     void floorHeatControls();
     void floorHeatSetPointThenPower();
+    void floorHeatPowerThenSetPoint();
     void listening();
     void silentDeviceIsLost();
 
 private:
+    // Counts the frames with opcode the station hears from now on; the sessions have handled each once counted.
+    const int *countHeard(quint16 opcode);
+
     airConditionerRecord climate(int number, int type, int device, int channel, int status = 1);
     SimulatedDevice *device(quint8 subnet, quint8 device);
     QVariant stored(const QString &column, int number = 0) const;
@@ -115,6 +120,8 @@ private:
     QTemporaryDir home;
     QList<SimulatedDevice *> devices;
     QList<ClimateSession *> sessions;
+    QList<QMetaObject::Connection> hearing;
+    int heard = 0;
     int roomId = 0;
 };
 
@@ -145,10 +152,24 @@ void TestClimateSessions::init()
 void TestClimateSessions::cleanup()
 {
     AirConditionerSession::setKeyGapHook({});
+    for (const QMetaObject::Connection &c : hearing)
+        disconnect(c);
+    hearing.clear();
     qDeleteAll(sessions);
     sessions.clear();
     qDeleteAll(devices);
     devices.clear();
+}
+
+const int *TestClimateSessions::countHeard(quint16 opcode)
+{
+    heard = 0;
+    hearing << connect(&gBroadcastSocket, &BroadcastSocket::dataIsComming, this,
+                       [this, opcode](quint8 *frame, qlonglong n) {
+                           if (n > 22 && frame[21] == (opcode >> 8) && frame[22] == (opcode & 0xFF))
+                               ++heard;
+                       });
+    return &heard;
 }
 
 // The record a loader gives for a stored row (set points 24, limits loaded as stored).
@@ -349,6 +370,32 @@ void TestClimateSessions::twoWaySetPointIsDeferred()
     QCOMPARE(session->deviceInfo().current_cool_temperature, 19);
 }
 
+void TestClimateSessions::twoWayPowerThenSetPoint()
+{
+    // A set point changed within the tick after a power press, the unit acknowledging every frame at once: the
+    // press's acknowledgement comes while the set point waits, and must neither end the control nor put the old set
+    // point back.
+    SimulatedDevice *d = device(1, 31);
+    actAsAcController(*d);
+    auto *session = new AirConditionerSession(climate(0, AirConditionerTwoWay, 31, 1), true, testframes::dispatcher());
+    sessions << session;
+    const int *acks = countHeard(0xE0EF);
+    session->switchPower(0);
+    session->changeSetPoint(21);
+    QTRY_COMPARE(*acks, 1);
+    QVERIFY(!session->isRefreshFinished());
+    QCOMPARE(session->deviceInfo().current_cool_temperature, 21);
+    session->slotsSetStatus(); // one tick after the last change
+    QTRY_COMPARE(*acks, 2);
+    QVERIFY(session->isRefreshFinished());
+    QVERIFY(panelbus::settle(*d));
+    QCOMPARE(panelbus::framesTo(*d), QStringList({"E0EE:" + hex({0, 24, 0x00, 1, 24, 24, 24, 0}),
+                                                  "E0EE:" + hex({0, 21, 0x00, 1, 24, 24, 24, 0})}));
+    QCOMPARE(session->deviceInfo().current_cool_temperature, 21);
+    QCOMPARE(stored("current_cool_temperature").toInt(), 21);
+    QCOMPARE(stored("status").toInt(), 0);
+}
+
 void TestClimateSessions::infraredReadAndKeys()
 {
     SimulatedDevice *d = device(1, 32);
@@ -521,6 +568,38 @@ void TestClimateSessions::floorHeatSetPointThenPower()
                                                   "E3D8:" + hex({0x23, 0x14, 0})}));
     QCOMPARE(session->deviceInfo().current_temperature, 30);
     QCOMPARE(session->deviceInfo().status, 0);
+}
+
+void TestClimateSessions::floorHeatPowerThenSetPoint()
+{
+    // The power state and the set point go in frames of their own: the power's acknowledgement, heard while the set
+    // point waits, is stored, and the set point still goes out and is repeated until it is acknowledged.
+    SimulatedDevice *d = device(1, 42);
+    actAsFloorHeatingController(*d);
+    auto *session = new FloorHeatingSession(climate(2, AirConditionerTwoWay, 42, 2), true, testframes::dispatcher());
+    sessions << session;
+    const int *acks = countHeard(0xE3D9);
+    session->switchPower(0);
+    session->changeSetPoint(30);
+    QTRY_COMPARE(*acks, 1);
+    QVERIFY(!session->isRefreshFinished());
+    QCOMPARE(stored("status", 2).toInt(), 0);
+    QCOMPARE(session->deviceInfo().current_temperature, 30);
+    d->silentOpcodes << 0xE3D8;
+    session->slotsSetStatus(); // one tick after the last change
+    session->slotsSetStatus();
+    QVERIFY(panelbus::settle(*d));
+    d->silentOpcodes.clear();
+    session->slotsSetStatus();
+    QTRY_COMPARE(*acks, 2);
+    QVERIFY(session->isRefreshFinished());
+    QVERIFY(panelbus::settle(*d));
+    QCOMPARE(panelbus::framesTo(*d), QStringList({"E3D8:" + hex({0x23, 0x14, 0})}) +
+                                         repeated(3, "E3D8:" + hex({0x23, 0x18, 30})));
+    QCOMPARE(session->deviceInfo().current_temperature, 30);
+    QCOMPARE(session->deviceInfo().status, 0);
+    QCOMPARE(stored("current_temperature", 2).toInt(), 30);
+    QCOMPARE(stored("status", 2).toInt(), 0);
 }
 
 // ---- Both ------------------------------------------------------------------------------------------------------

@@ -53,6 +53,9 @@ private slots:
     void switchWithMemory_data();
     void switchWithMemory();
     void deferredSliders();
+    void everySliderValueReachesTheDevice_data();
+    void everySliderValueReachesTheDevice();
+    void slidAfterAPressKeepsTheSlidLevel();
     void chosenColourSentAtOnce();
     void sceneLight();
     void listening_data();
@@ -66,6 +69,9 @@ private slots:
     void lateReadReplyIsNoAcknowledgement();
 
 private:
+    // Counts the station's acknowledgements (0x0032) heard from now on; the session has handled each once counted.
+    int *countAcknowledgements();
+
     // The light as stored in the room (its rows in tbl_light) and as a session reads it.
     lightRecord light(int type, const QList<Row> &rows, int usId = 0);
     LightSession *session(const lightRecord &record, bool alwaysListen = true);
@@ -77,6 +83,8 @@ private:
     QList<SimulatedDevice *> devices;
     QList<LightController *> controllers;
     QList<LightSession *> sessions;
+    QList<QMetaObject::Connection> hearing;
+    int heardAcknowledgements = 0;
     int roomId = 0;
 };
 
@@ -97,6 +105,9 @@ void TestLightSession::init()
 
 void TestLightSession::cleanup()
 {
+    for (const QMetaObject::Connection &c : hearing)
+        disconnect(c);
+    hearing.clear();
     qDeleteAll(sessions);
     sessions.clear();
     qDeleteAll(devices);
@@ -394,6 +405,92 @@ void TestLightSession::deferredSliders()
     QCOMPARE(stored("brightness").toInt(), 60 * 256 + 100);
     QCOMPARE(logRows("status is level 60%,temperature is 2700(kelvin)"), 1);
     QCOMPARE(s->swatchColor(), QColor(218, 103, 19));
+}
+
+int *TestLightSession::countAcknowledgements()
+{
+    heardAcknowledgements = 0;
+    hearing << connect(&gBroadcastSocket, &BroadcastSocket::dataIsComming, this, [this](quint8 *frame, qlonglong n) {
+        if (n > 22 && frame[21] == 0x00 && frame[22] == 0x32)
+            ++heardAcknowledgements;
+    });
+    return &heardAcknowledgements;
+}
+
+void TestLightSession::everySliderValueReachesTheDevice_data()
+{
+    QTest::addColumn<bool>("temperatureFirst");
+    QTest::newRow("colour temperature, then level") << true;
+    QTest::newRow("level, then colour temperature") << false;
+}
+
+void TestLightSession::everySliderValueReachesTheDevice()
+{
+    // Both sliders of a DALI DT8 light moved within one tick, the device acknowledging every frame at once: the
+    // first slider's frame goes out at the second's move and is answered before the second's frame is due. Both
+    // values reach the device, and what is shown and stored is what it acknowledged.
+    QFETCH(bool, temperatureFirst);
+    SimulatedDevice *d = device(1, 23);
+    lightRecord dt8 = light(LightDaliDt8, {{1, 23, 5, 50}});
+    dt8.brightness[1] = 20;
+    LightSession *s = session(dt8);
+    const int *acks = countAcknowledgements();
+    int temperatureSlider = 0;
+    int levelSlider = 0;
+    const auto moveTemperature = [&] { s->moveSlider(LightSession::Slider::ColourTemperature, 30, &temperatureSlider); };
+    const auto moveLevel = [&] { s->moveSlider(LightSession::Slider::Level, 80, &levelSlider); };
+    const QString temperatureFrame = "0031:" + hex({105, 30, 0, 0});
+    const QString levelFrame = "0031:" + hex({5, 80, 0, 0});
+    if (temperatureFirst) {
+        moveTemperature();
+        moveLevel();
+    } else {
+        moveLevel();
+        moveTemperature();
+    }
+    QTRY_COMPARE(*acks, 1);
+    QCOMPARE(panelbus::framesTo(*d), QStringList({temperatureFirst ? temperatureFrame : levelFrame}));
+    QVERIFY(!s->isRefreshFinished());
+
+    // The tick one interval after the last move sends the second slider's value.
+    s->slotsSetStatus();
+    QTRY_COMPARE(*acks, 2);
+    QVERIFY(s->isRefreshFinished());
+    QVERIFY(panelbus::settle(*d));
+    QCOMPARE(panelbus::framesTo(*d), temperatureFirst ? QStringList({temperatureFrame, levelFrame})
+                                                      : QStringList({levelFrame, temperatureFrame}));
+    QCOMPARE(s->deviceInfo().brightness[0], 80);
+    QCOMPARE(s->deviceInfo().brightness[1], 30);
+    QCOMPARE(stored("brightness").toInt(), 80 * 256 + 30);
+    QCOMPARE(logRows("status is level 80%,temperature is 5360(kelvin)"), 1);
+
+    // Nothing further: the next tick ends the control.
+    s->slotsSetStatus();
+    QVERIFY(!s->hasPendingTick());
+    QVERIFY(panelbus::settle(*d));
+    QCOMPARE(panelbus::framesTo(*d).size(), 2);
+}
+
+void TestLightSession::slidAfterAPressKeepsTheSlidLevel()
+{
+    // A dimmer switched off by a press and then slid within the tick: the press's acknowledgement comes while the
+    // slider's level waits, and must not end the control with the press's level.
+    SimulatedDevice *d = device(1, 24);
+    LightSession *s = session(light(LightDimmer, {{1, 24, 3, 40}}));
+    const int *acks = countAcknowledgements();
+    int slider = 0;
+    s->switchTo(0);
+    s->moveSlider(LightSession::Slider::Level, 65, &slider);
+    QTRY_COMPARE(*acks, 1);
+    QVERIFY(!s->isRefreshFinished());
+    QCOMPARE(s->deviceInfo().brightness[0], 65);
+    s->slotsSetStatus();
+    QTRY_COMPARE(*acks, 2);
+    QVERIFY(s->isRefreshFinished());
+    QVERIFY(panelbus::settle(*d));
+    QCOMPARE(panelbus::framesTo(*d), QStringList({"0031:" + hex({3, 0, 0, 0}), "0031:" + hex({3, 65, 0, 0})}));
+    QCOMPARE(s->deviceInfo().brightness[0], 65);
+    QCOMPARE(stored("brightness").toInt(), 65);
 }
 
 void TestLightSession::chosenColourSentAtOnce()

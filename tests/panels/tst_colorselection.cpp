@@ -193,7 +193,9 @@ void TestColorSelection::rgbRoundTripWithoutTouching_data()
 {
     QTest::addColumn<int>("level");
     QTest::addColumn<int>("after");
-    QTest::newRow("50 becomes 49") << 50 << 49;
+    QTest::newRow("50 stays") << 50 << 50;
+    QTest::newRow("1 stays") << 1 << 1;
+    QTest::newRow("99 stays") << 99 << 99;
     QTest::newRow("0 stays") << 0 << 0;
     QTest::newRow("100 stays") << 100 << 100;
 }

@@ -763,7 +763,7 @@ void TestLightItem::rgbSwatchOpensTheDialog()
     LightItem *p =
         panel({row(LightRgb, 2, 41, 1, 50, 1), row(LightRgb, 2, 41, 2, 0, 2), row(LightRgb, 2, 41, 3, 100, 3)});
     QVERIFY(p);
-    // Unchanged and accepted: 50 comes back as 49.
+    // Unchanged and accepted: 50 comes back as 50.
     ColorSelectDlg::setExecHook([](ColorSelectDlg &dialog) {
         if (!QTest::qWaitFor([&] { return dialog.findChild<SliderCtrl *>("blueSlider")->value() == 255; }))
             return int(QDialog::Rejected);
@@ -775,7 +775,7 @@ void TestLightItem::rgbSwatchOpensTheDialog()
     QTRY_VERIFY(p->isRefreshFinished());
     QVERIFY(panelbus::settle(*d));
     QCOMPARE(panelbus::framesTo(*d),
-             QStringList({"0031:" + hex({1, 49, 0, 0}), "0031:" + hex({2, 0, 0, 0}), "0031:" + hex({3, 100, 0, 0})}));
+             QStringList({"0031:" + hex({1, 50, 0, 0}), "0031:" + hex({2, 0, 0, 0}), "0031:" + hex({3, 100, 0, 0})}));
     // The press opened the dialog and did not switch the light.
     QVERIFY(p->isOn());
 }

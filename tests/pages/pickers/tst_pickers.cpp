@@ -15,6 +15,7 @@
 #include "shell/tilegrid.h"
 #include "tests/support/testenv.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QGridLayout>
 #include <QImage>
@@ -77,7 +78,8 @@ private slots:
     void galleryReplacesAnEarlierCopy();
     void galleryWithoutFileGivesNothing();
     void galleryWithoutProjectFolderToasts();
-    void galleryWithUnreadableFileStillNamesThePicture();
+    void galleryRefusesAFileThatIsNoPicture_data();
+    void galleryRefusesAFileThatIsNoPicture();
 
 private:
     QTemporaryDir home;
@@ -355,17 +357,71 @@ void TestPickers::galleryWithoutProjectFolderToasts()
     QVERIFY(QDir(gAppDirPath + "/database").entryList(QStringList("*.png")).isEmpty());
 }
 
-void TestPickers::galleryWithUnreadableFileStillNamesThePicture()
+void TestPickers::galleryRefusesAFileThatIsNoPicture_data()
 {
-    const QString source = files.filePath("broken.png");
-    QFile broken(source);
-    QVERIFY(broken.open(QIODevice::WriteOnly));
-    broken.write("not a picture");
-    broken.close();
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("picture");
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        QVERIFY(buffer.open(QIODevice::WriteOnly));
+        QImage image(64, 48, QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixel(x, y, qRgb(x * 4, y * 5, (x ^ y) * 3));
+        QVERIFY(image.save(&buffer, "PNG"));
+    }
+    QByteArray jpg;
+    {
+        QBuffer buffer(&jpg);
+        QVERIFY(buffer.open(QIODevice::WriteOnly));
+        QImage image(32, 24, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        QVERIFY(image.save(&buffer, "JPG"));
+    }
+    QTest::newRow("a text file") << "notes.png" << QByteArray("not a picture") << false;
+    QTest::newRow("an empty file") << "empty.jpg" << QByteArray() << false;
+    QTest::newRow("a PNG cut short") << "cut.png" << png.left(png.size() / 2) << false;
+    QTest::newRow("a PNG") << "whole.png" << png << true;
+    QTest::newRow("a JPG") << "whole.jpg" << jpg << true;
+}
+
+void TestPickers::galleryRefusesAFileThatIsNoPicture()
+{
+    // The mood's earlier picture stands for the name: a file that is no picture must neither replace it nor be
+    // taken as chosen, and the user is told why nothing changed.
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, content);
+    QFETCH(bool, picture);
+    const QString earlier = projectFolder() + "/photo_Mood_9.png";
+    QVERIFY(QImage(10, 10, QImage::Format_RGB32).save(earlier));
+    const QByteArray earlierBytes = [&earlier] {
+        QFile f(earlier);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    const QString source = files.filePath(fileName);
+    QFile file(source);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
     IconStyleDlg::setExecHook([](IconStyleDlg &dialog) { return pressStyle(dialog, 1); });
     PictureChoice::setOpenFileHook([&source](QWidget *, const QString &, const QString &) { return source; });
-    QCOMPARE(PictureChoice::choose(nullptr, IconSelectMood, "Mood", 9), std::optional<QString>("photo_Mood_9"));
-    QVERIFY(!QFileInfo::exists(projectFolder() + "/photo_Mood_9.png"));
+    QSignalSpy toasts(&gBroadcastSocket, &BroadcastSocket::signalsInformation);
+    const std::optional<QString> chosen = PictureChoice::choose(nullptr, IconSelectMood, "Mood", 9);
+    QFile copy(earlier);
+    QVERIFY(copy.open(QIODevice::ReadOnly));
+    if (picture) {
+        QCOMPARE(chosen, std::optional<QString>("photo_Mood_9"));
+        QCOMPARE(toasts.size(), 0);
+        QVERIFY(copy.readAll() != earlierBytes);
+    } else {
+        QVERIFY(!chosen);
+        QCOMPARE(toasts.size(), 1);
+        QCOMPARE(toasts.at(0).at(0).toString(), QString("The file is not a picture!"));
+        QCOMPARE(copy.readAll(), earlierBytes);
+    }
+    QCOMPARE(QDir(projectFolder()).entryList(QDir::Files), QStringList({"photo_Mood_9.png"}));
 }
 
 QTEST_MAIN(TestPickers)

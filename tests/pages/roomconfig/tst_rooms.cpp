@@ -166,6 +166,8 @@ private slots:
     void refusedPlacementDeleteKeepsTheDevice();
 
     void switchesAreWrittenOncePerLoad();
+    void switchNumbersAbove255AreRefused_data();
+    void switchNumbersAbove255AreRefused();
     void occupationDefaultsAndType();
 
     void lightRowsPerKind_data();
@@ -718,8 +720,7 @@ void TestRooms::switchesAreWrittenOncePerLoad()
     go("Edit Room", "1", "1");
     auto *master = page("Edit Room")->findChild<MyDialog *>("PageSettingRoomManagerMaster");
     master->findChild<QtMaterialLineEdit *>("lineEditSubnet")->setText("1");
-    master->findChild<QtMaterialLineEdit *>("lineEditDevice")->setText("300");
-    QCOMPARE(master->findChild<QtMaterialLineEdit *>("lineEditDevice")->text(), QString("255"));
+    master->findChild<QtMaterialLineEdit *>("lineEditDevice")->setText("255");
     master->findChild<QtMaterialLineEdit *>("lineEditChannel")->setText("3");
     go("Rooms Manager");
     QCOMPARE(rows("tbl_master", "subnet_id=1 and device_id=255 and channel=3 and status=0 and room_id=1"), 1);
@@ -738,6 +739,59 @@ void TestRooms::switchesAreWrittenOncePerLoad()
     master->findChild<QtMaterialLineEdit *>("lineEditSubnet")->clear();
     go("Rooms Manager");
     QCOMPARE(rows("tbl_master"), 0);
+}
+
+void TestRooms::switchNumbersAbove255AreRefused_data()
+{
+    QTest::addColumn<QString>("tabName");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("fieldName");
+    QTest::addColumn<QString>("toast");
+    QTest::newRow("master subnet") << "PageSettingRoomManagerMaster"
+                                   << "tbl_master"
+                                   << "lineEditSubnet"
+                                   << "Subnet ID cannot be greater than 255!";
+    QTest::newRow("master device") << "PageSettingRoomManagerMaster"
+                                   << "tbl_master"
+                                   << "lineEditDevice"
+                                   << "Device ID cannot be greater than 255!";
+    QTest::newRow("occupancy device") << "PageSettingRoomManagerOccupation"
+                                      << "tbl_occupation"
+                                      << "lineEditDevice"
+                                      << "Device ID cannot be greater than 255!";
+    QTest::newRow("occupancy channel") << "PageSettingRoomManagerOccupation"
+                                       << "tbl_occupation"
+                                       << "lineEditChannel"
+                                       << "Channel NO cannot be greater than 255!";
+}
+
+void TestRooms::switchNumbersAbove255AreRefused()
+{
+    // The switch tabs are stored when the room editor is left: a typed 300 is kept as typed and refused there as
+    // every editor's Save refuses it, never turned into 255 (every device) and stored.
+    QFETCH(QString, tabName);
+    QFETCH(QString, table);
+    QFETCH(QString, fieldName);
+    QFETCH(QString, toast);
+    addRoom(1);
+    go("Edit Room", "1", "1");
+    auto *tabPage = page("Edit Room")->findChild<MyDialog *>(tabName);
+    QVERIFY(tabPage);
+    tabPage->findChild<QtMaterialLineEdit *>("lineEditSubnet")->setText("1");
+    tabPage->findChild<QtMaterialLineEdit *>("lineEditDevice")->setText("20");
+    tabPage->findChild<QtMaterialLineEdit *>("lineEditChannel")->setText("3");
+    go("Rooms Manager");
+    const QStringList before = dump(table, "id");
+    QCOMPARE(before.size(), 1);
+
+    go("Edit Room", "1", "0");
+    toasts.clear();
+    QtMaterialLineEdit *edit = tabPage->findChild<QtMaterialLineEdit *>(fieldName);
+    edit->setText("300");
+    QCOMPARE(edit->text(), QString("300"));
+    go("Rooms Manager");
+    QCOMPARE(toasts, QStringList{toast});
+    QCOMPARE(dump(table, "id"), before);
 }
 
 void TestRooms::occupationDefaultsAndType()

@@ -101,6 +101,9 @@ private slots:
     void projectSwitch_data();
     void projectSwitch();
     void refusedSwitchStaysOnTheProject();
+    void returnInAFieldOpensNoSaveBox_data();
+    void returnInAFieldOpensNoSaveBox();
+    void keyboardSwitchToAnInvalidDatabaseOpensOneBox();
 
     // Search, Get and Set with the simulated gateway.
     void searchFillsTheFormAndReads();
@@ -770,6 +773,54 @@ void TestNetworkPage::projectSwitch()
         QVERIFY(!QFileInfo::exists(secondPath + ".invalid"));
     for (QWidget *w : page->lockableFields())
         QVERIFY(!w->isEnabled());
+}
+
+void TestNetworkPage::returnInAFieldOpensNoSaveBox_data()
+{
+    QTest::addColumn<QString>("fieldName");
+    QTest::addColumn<int>("key");
+    for (const char *name : {"lineEditSubnetId", "lineEditDeviceId", "lineEditPassword", "lineEditRouterDomain",
+                             "comboBoxMac", "comboBoxServer", "comboBoxHost"}) {
+        QTest::addRow("%s, Return", name) << QString(name) << int(Qt::Key_Return);
+        QTest::addRow("%s, Enter", name) << QString(name) << int(Qt::Key_Enter);
+    }
+}
+
+void TestNetworkPage::returnInAFieldOpensNoSaveBox()
+{
+    // Only the Save button saves: Return in an unlocked field neither asks nor stores.
+    QFETCH(QString, fieldName);
+    QFETCH(int, key);
+    enterPage();
+    unlock();
+    closePopup();
+    QWidget *target = field(fieldName.toLatin1().constData());
+    if (auto *box = qobject_cast<QComboBox *>(target); box && box->isEditable())
+        target = box->lineEdit();
+    QVERIFY(target->isEnabled());
+    QTest::keyClick(target, Qt::Key(key));
+    QCOMPARE(boxes, QStringList());
+    QCOMPARE(pageRequests->size(), 0);
+}
+
+void TestNetworkPage::keyboardSwitchToAnInvalidDatabaseOpensOneBox()
+{
+    // A project chosen from the keyboard whose database is no project database: the box that says it is
+    // replaced, and nothing after it; the Return that chose it presses no Save.
+    QVERIFY(QDir().mkpath(projectFolderPath("Second")));
+    QVERIFY(writeFile(ProjectSwitch::databasePath("Second"), QByteArray("the caretaker's notes")));
+    enterPage();
+    unlock();
+    closePopup();
+    QComboBox *projects = combo("comboBoxProject");
+    QCOMPARE(projects->currentIndex(), 0);
+    QTest::keyClick(projects, Qt::Key_Down);
+    QTest::keyClick(projects, Qt::Key_Return);
+    QCOMPARE(boxes, QStringList({"Illegally formatted databases,the database will be formatted!"}));
+    QString current;
+    QVERIFY(getCurrentProjectName(current));
+    QCOMPARE(current, QString("Second"));
+    QCOMPARE(pageRequests->size(), 0);
 }
 
 void TestNetworkPage::refusedSwitchStaysOnTheProject()

@@ -81,6 +81,8 @@ private slots:
     void addAcceptsANameDifferingInCase();
     void addRefusesACaseTwinWhereCaseIsIgnored();
     void addReplacesAStaleFolder();
+    void addKeepsANameAsTypedOrRefusesIt_data();
+    void addKeepsANameAsTypedOrRefusesIt();
     void addNeverReachesOutside_data();
     void addNeverReachesOutside();
     void addFailureUndoesTheEntry_data();
@@ -255,6 +257,71 @@ void TestProjects::addReplacesAStaleFolder()
     stale.close();
     QCOMPARE(runAdd("B"), int(QDialog::Accepted));
     QCOMPARE(QDir(appDir() + "/database/B").entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList({"B.db3"}));
+}
+
+void TestProjects::addKeepsANameAsTypedOrRefusesIt_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("one blank") << " " << false;
+    QTest::newRow("blanks") << "    " << false;
+    QTest::newRow("an ideographic blank") << QString(QChar(0x3000)) << false;
+    QTest::newRow("blanks around") << "  Lake  " << true;
+    QTest::newRow("blanks inside") << "Lake   View" << true;
+    QTest::newRow("a blank at the end") << "Lake " << true;
+}
+
+void TestProjects::addKeepsANameAsTypedOrRefusesIt()
+{
+    // A name is refused with a message, the dialog left open and nothing made, or kept exactly as typed: listed
+    // under that name after any later write of the list, with its folder, and never made a second time.
+    QFETCH(QString, name);
+    QFETCH(bool, kept);
+    gDatabase.close();
+    const QMap<QString, qint64> before = snapshot(root->path());
+    QStringList toasts;
+    {
+        ProjectAddDlg dialog(nullptr);
+        QSignalSpy spy(&dialog, &MyDialog::signalsInformation);
+        dialog.show();
+        dialog.nameField()->setText(name);
+        dialog.findChild<QtMaterialFlatButton *>("pushButtonAdd")->click();
+        QCOMPARE(dialog.isVisible(), !kept);
+        QCOMPARE(dialog.result(), kept ? int(QDialog::Accepted) : 0);
+        for (const QList<QVariant> &args : spy)
+            toasts << args.at(0).toString();
+    }
+    gDatabase.close();
+    if (!kept) {
+        QCOMPARE(toasts, QStringList({"Please enter the complete content"}));
+        QCOMPARE(snapshot(root->path()), before);
+        return;
+    }
+    QCOMPARE(toasts, QStringList());
+    const QString folder = appDir() + "/database/" + name;
+    QVERIFY(QFileInfo(folder + "/" + name + ".db3").isFile());
+
+    // A later write of the list keeps the name as it was typed.
+    QCOMPARE(runAdd("Other"), int(QDialog::Accepted));
+    QStringList names;
+    QVERIFY(getProjectNames(names));
+    QCOMPARE(names, QStringList({"Home", name, "Other"}));
+
+    // Adding it again is refused and leaves its folder as it is.
+    QFile picture(folder + "/photo_Room_1.png");
+    QVERIFY(picture.open(QIODevice::WriteOnly));
+    picture.write("kept");
+    picture.close();
+    gDatabase.close();
+    const QMap<QString, qint64> made = snapshot(root->path());
+    toasts.clear();
+    QCOMPARE(runAdd(name, &toasts), 0);
+    QCOMPARE(toasts, QStringList({"The project name has existed"}));
+    gDatabase.close();
+    QCOMPARE(snapshot(root->path()), made);
+    names.clear();
+    QVERIFY(getProjectNames(names));
+    QCOMPARE(names, QStringList({"Home", name, "Other"}));
 }
 
 void TestProjects::addNeverReachesOutside_data()
