@@ -336,7 +336,7 @@ void MainWindow::slotsNetworkConnectState(bool loginSuccess, QString msg)
 void MainWindow::slotsNetworkSetting()
 {
     NetworkStyleDlg dialog(nullptr);
-    dialog.netStyle = NetStyle(gNetworkType);
+    dialog.netStyle = NetStyle(gNetworkType.load());
     dialog.initItems();
     if (dialog.exec() != QDialog::Accepted || int(dialog.netStyle) == gNetworkType)
         return;
@@ -344,7 +344,7 @@ void MainWindow::slotsNetworkSetting()
     gNetworkType = dialog.netStyle;
     QString projectName;
     getCurrentProjectName(projectName);
-    if (!setProjectProperty(projectName, "network_type", QString::number(gNetworkType)))
+    if (!setProjectProperty(projectName, "network_type", QString::number(gNetworkType.load())))
         emit gBroadcastSocket.signalsInformation(
             tr("The network style could not be stored in the project list: it serves until the station ends."));
     emit gBroadcastSocket.signalsNetworkStateChanged(false);
