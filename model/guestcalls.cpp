@@ -1245,6 +1245,7 @@ void GuestCalls::leaveKept(const QString &occasion)
 
 void GuestCalls::finishProject(const QString &occasion)
 {
+    emit finishing();
     followProject();
     // The service requests still in their debounce are stored now: behind every kept call.
     if (!pendingRequests.isEmpty()) {

@@ -103,6 +103,11 @@ public:
     // The journal the answered calls go to.
     CallJournal::Journal &journal() { return callJournal; }
 
+signals:
+    // finishProject begins: whoever still holds calls taken off the bus hands them on now, so that they are written
+    // with the rest.
+    void finishing();
+
 private:
     // A call the project has not stored yet.
     struct KeptCall
