@@ -6,6 +6,7 @@
 #include "core/idlememory.h"
 #include "core/projectlist.h"
 #include "core/singleinstance.h"
+#include "devicelink/answeredcall.h"
 #include "devicelink/broadcastsocket.h"
 #include "materialwidgets/picturefile.h"
 #include "model/framedispatcher.h"
@@ -200,9 +201,13 @@ int main(int argc, char **argv)
     // Hands the device replies to the sessions of the pages; it outlives the window and so every session. It hears
     // the bus from its first session on, after the window's own receivers.
     FrameDispatcher frames;
-    registerStationPages(&messages, readWatch, frames);
-    // The guest calls, announced to that model: the bus reader journals each call it answers here.
+    // The guest calls, announced to that model: the bus reader journals each call it answers here, before the
+    // answer goes out; and a project switch stores what belongs to the project it leaves.
     GuestCalls guestCalls(&messages);
+    gBroadcastSocket.setAnsweredCallSink(
+        [&guestCalls](QVector<AnsweredCall> &answered) { guestCalls.journalAnswered(answered); });
+    registerStationPages(&messages, readWatch, frames,
+                         [&guestCalls] { guestCalls.finishProject(QStringLiteral("the project is left")); });
 
     // What the home page does not need waits until it is on screen: the settings' defaults written back (each
     // store is made durable on disk, which a first start would otherwise wait for) and the icon copy for
@@ -274,6 +279,8 @@ int main(int argc, char **argv)
         result = app.exec();
         runningWindow = nullptr;
     }
+    // The reader may still answer until the process ends, but no longer into the guest calls going now.
+    gBroadcastSocket.setAnsweredCallSink({});
     storeAfterHomePage();
     dropPrefetchedPictures();
 

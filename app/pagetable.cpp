@@ -53,12 +53,16 @@ template <typename Page> PageFactory::Creator withFrames(FrameDispatcher &frames
 
 } // namespace
 
-void registerStationPages(GuestMessageModel *messages, ProjectReadWatch &readWatch, FrameDispatcher &frames)
+void registerStationPages(GuestMessageModel *messages, ProjectReadWatch &readWatch, FrameDispatcher &frames,
+                          const std::function<void()> &beforeLeavingProject)
 {
     // One line per page: PageFactory::registerPage(PageId::Id, PageFactory::creatorOf<PageClass>()).
     // The app tests fail when an id of the table has no line here.
     PageFactory::registerPage(PageId::ChangeDeviceAddress, PageFactory::creatorOf<PageSettingChangeDeviceAddress>());
-    PageFactory::registerPage(PageId::NetworkSetting, PageFactory::creatorOf<PageSettingNetwork>());
+    PageFactory::registerPage(PageId::NetworkSetting,
+                              [beforeLeavingProject](const QString &id, const QString &name) -> MyDialog * {
+                                  return new PageSettingNetwork(id, name, nullptr, beforeLeavingProject);
+                              });
     PageFactory::registerPage(PageId::About, PageFactory::creatorOf<PageSettingAbout>());
     PageFactory::registerPage(PageId::ProjectSetting, PageFactory::creatorOf<PageSettingProject>());
     PageFactory::registerPage(PageId::ProjectInformation, PageFactory::creatorOf<PageSettingProjectInformation>());

@@ -17,5 +17,5 @@ QString gRetainDays;
 
 int gScreenWidth = 0;
 int gScreenHeight = 0;
-int gNetworkType = 0;
+std::atomic<int> gNetworkType{0};
 int gDbConnectionCounter = 0;

@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include <atomic>
+
 class CppSQLite3DB; // core/cppsqlite3db.h
 
 // Network styles, one current value for the whole process, stored per project.
@@ -22,5 +24,7 @@ extern QString gRetainDays;
 
 extern int gScreenWidth;
 extern int gScreenHeight;
-extern int gNetworkType;
+// Written on the GUI thread when the style changes; the bus reader's thread reads it to know which sockets to
+// read, so it is atomic.
+extern std::atomic<int> gNetworkType;
 extern int gDbConnectionCounter;

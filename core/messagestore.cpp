@@ -606,4 +606,27 @@ StoreRead<std::optional<MessageRowNames>> readRowNames(const messageRecord &reco
         });
 }
 
+StoreRead<LogRowReferences> readLogRowReferences(int panelId, int roomId, int messageId)
+{
+    // A select without a table answers one row whatever the tables hold.
+    static const QString sql = "select exists(select 1 from tbl_panel where panel_id=?),"
+                               "exists(select 1 from tbl_message where message_id=?),"
+                               "exists(select 1 from tbl_room where room_id=?),"
+                               "exists(select 1 from tbl_panel where panel_id=? and room_id=?)";
+    const StoreRead<std::optional<LogRowReferences>> read = preparedFirstRow<LogRowReferences>(
+        sql, {panelId, messageId, roomId, panelId, roomId}, [](const QSqlQuery &query) {
+            LogRowReferences references;
+            references.panel = query.value(0).toInt() != 0;
+            references.message = query.value(1).toInt() != 0;
+            references.room = query.value(2).toInt() != 0;
+            references.panelInRoom = query.value(3).toInt() != 0;
+            return references;
+        });
+    if (!read.ok())
+        return StoreFailure{read.error()};
+    if (!read->has_value())
+        return StoreFailure{QStringLiteral("the check of a message log row's references answered no row")};
+    return **read;
+}
+
 } // namespace MessageStore

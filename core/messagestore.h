@@ -253,3 +253,21 @@ namespace MessageStore {
 StoreRead<std::optional<MessageRowNames>> readRowNames(const messageRecord &record);
 
 } // namespace MessageStore
+
+// Which of the panel, message and room a row of the message log would name the project holds.
+struct LogRowReferences
+{
+    bool panel = false;
+    bool message = false;
+    bool room = false;
+    // The panel stands in that room: the room a lookup of the panel gives, whether or not tbl_room has it.
+    bool panelInRoom = false;
+};
+
+namespace MessageStore {
+
+// Read in one statement, for rows written from what another run left (its ids may name what this project lacks).
+// Fails only when the project could not be read.
+StoreRead<LogRowReferences> readLogRowReferences(int panelId, int roomId, int messageId);
+
+} // namespace MessageStore

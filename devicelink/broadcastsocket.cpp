@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QUdpSocket>
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -86,23 +87,33 @@ namespace {
 
 } // namespace
 
+namespace {
+
+// The table of the CRC's polynomial, one entry per byte value, made by the compiler: it is read by the bus reader's
+// thread and the GUI thread alike, and nothing fills it at run time.
+constexpr std::array<quint16, 256> makeCrcTable()
+{
+    std::array<quint16, 256> table{};
+    for (int i = 0; i < 256; ++i) {
+        quint16 crc = quint16(i << 8);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 0x8000) ? quint16((crc << 1) ^ 0x1021) : quint16(crc << 1);
+        table[size_t(i)] = crc;
+    }
+    return table;
+}
+
+constexpr std::array<quint16, 256> crcTable = makeCrcTable();
+static_assert(crcTable[1] == 0x1021 && crcTable[255] == 0x1EF0, "the table of CRC-16/XMODEM");
+
+} // namespace
+
 quint16 crc16Xmodem(const quint8 *buf, unsigned length)
 {
-    static quint16 table[256];
-    static bool tableReady = false;
-    if (!tableReady) {
-        for (int i = 0; i < 256; ++i) {
-            quint16 crc = quint16(i << 8);
-            for (int bit = 0; bit < 8; ++bit)
-                crc = (crc & 0x8000) ? quint16((crc << 1) ^ 0x1021) : quint16(crc << 1);
-            table[i] = crc;
-        }
-        tableReady = true;
-    }
     length &= 0xFFFF;
     quint16 crc = 0;
     for (unsigned i = 0; i < length; ++i)
-        crc = quint16((crc << 8) ^ table[((crc >> 8) ^ buf[i]) & 0xFF]);
+        crc = quint16((crc << 8) ^ crcTable[((crc >> 8) ^ buf[i]) & 0xFF]);
     return crc;
 }
 
@@ -976,7 +987,7 @@ void BroadcastSocket::startStreamReader()
     setup.answer = [this, leadIn](QVector<AnsweredCall> &calls) { answerStreamCalls(calls, leadIn); };
     setup.flushStream = [this] { return flushStream(); };
     // The connection is not read in another style; what comes meanwhile waits in it.
-    setup.reading = [] { return __atomic_load_n(&gNetworkType, __ATOMIC_RELAXED) == CloudServer; };
+    setup.reading = [] { return gNetworkType.load(std::memory_order_relaxed) == CloudServer; };
     setup.announce = [this] { QMetaObject::invokeMethod(this, "readyRead", Qt::QueuedConnection); };
     setup.queueLimit = ReceiveQueueLimit;
     setup.gapMs = ReaderGapMs;
@@ -1028,7 +1039,7 @@ void BroadcastSocket::startReader()
         answerCalls(calls, out, target, port, leadIn);
     };
     // The style may change before the next open; the sockets of the local network are not read in the cloud's.
-    setup.reading = [] { return __atomic_load_n(&gNetworkType, __ATOMIC_RELAXED) != CloudServer; };
+    setup.reading = [] { return gNetworkType.load(std::memory_order_relaxed) != CloudServer; };
     setup.announce = [this] { QMetaObject::invokeMethod(this, "readyRead", Qt::QueuedConnection); };
     setup.queueLimit = ReceiveQueueLimit;
     setup.gapMs = ReaderGapMs;

@@ -14,7 +14,6 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSet>
-#include <QSqlQuery>
 
 #include <algorithm>
 #include <optional>
@@ -1073,41 +1072,23 @@ bool GuestCalls::replayOne(KeptCall call, QList<Replayed> &written, QString &why
 bool GuestCalls::namesKnown(const universalSwitchMessage &msg, QString &unknown, QString &why)
 {
     unknown.clear();
-    const auto known = [this, &why](const QString &name, const QString &sql, const QVariantList &values, bool &found) {
-        const auto it = knownNames.constFind(name);
-        if (it != knownNames.cend()) {
-            found = *it;
-            return true;
-        }
-        QSqlQuery q = gDatabase.querySql(sql, values);
-        if (!q.isActive()) {
-            why = gDatabase.lastErrorText();
+    const QString key = QStringLiteral("%1 %2 %3").arg(msg.panel_id).arg(msg.room_id).arg(msg.message_id);
+    auto it = knownNames.constFind(key);
+    if (it == knownNames.cend()) {
+        const StoreRead<LogRowReferences> read =
+            MessageStore::readLogRowReferences(msg.panel_id, msg.room_id, msg.message_id);
+        if (!read.ok()) {
+            why = read.error();
             return false;
         }
-        found = q.next();
-        knownNames.insert(name, found);
-        return true;
-    };
-    bool panel = false;
-    bool panelsRoom = false;
-    bool room = false;
-    bool message = false;
-    const QString panelName = QStringLiteral("panel %1").arg(msg.panel_id);
-    const QString roomName = QStringLiteral("room %1").arg(msg.room_id);
-    const QString messageName = QStringLiteral("message %1").arg(msg.message_id);
-    if (!known(panelName, QStringLiteral("select 1 from tbl_panel where panel_id=?"), {msg.panel_id}, panel) ||
-        !known(messageName, QStringLiteral("select 1 from tbl_message where message_id=?"), {msg.message_id},
-               message) ||
-        !known(roomName, QStringLiteral("select 1 from tbl_room where room_id=?"), {msg.room_id}, room) ||
-        !known(panelName + " " + roomName, QStringLiteral("select 1 from tbl_panel where panel_id=? and room_id=?"),
-               {msg.panel_id, msg.room_id}, panelsRoom))
-        return false;
-    if (!panel)
-        unknown = panelName;
-    else if (!message)
-        unknown = messageName;
-    else if (!room && !panelsRoom)
-        unknown = roomName;
+        it = knownNames.insert(key, *read);
+    }
+    if (!it->panel)
+        unknown = QStringLiteral("panel %1").arg(msg.panel_id);
+    else if (!it->message)
+        unknown = QStringLiteral("message %1").arg(msg.message_id);
+    else if (!it->room && !it->panelInRoom)
+        unknown = QStringLiteral("room %1").arg(msg.room_id);
     return true;
 }
 
@@ -1292,6 +1273,7 @@ void GuestCalls::leaveKept(const QString &occasion)
 
 void GuestCalls::finishProject(const QString &occasion)
 {
+    emit finishing();
     followProject();
     // The service requests still in their debounce are stored now: behind every kept call.
     if (!pendingRequests.isEmpty()) {

@@ -23,6 +23,7 @@
 // Staff are told once per such episode.
 
 #include "core/calljournal.h"
+#include "core/messagestore.h"
 #include "devicelink/messagerecords.h"
 #include "model/guestcallannouncer.h"
 #include "model/guestcalllookup.h"
@@ -104,6 +105,11 @@ public:
 
     // The journal the answered calls go to.
     CallJournal::Journal &journal() { return callJournal; }
+
+signals:
+    // finishProject begins: whoever still holds calls taken off the bus hands them on now, so that they are written
+    // with the rest.
+    void finishing();
 
 private:
     // A call the project has not stored yet.
@@ -230,8 +236,9 @@ private:
     // does not grow the journal by a set of intents every few seconds. 0 when the last try committed.
     quint32 voidBatch = 0;
     QVector<CallJournal::Intent> voidIntents;
-    // What the project was found to hold, by "panel 7", "room 3", "message 12", for one try of the kept calls.
-    QHash<QString, bool> knownNames;
+    // What the project was found to hold of the panel, room and message a call names ("7 3 12"), for one try of the
+    // kept calls.
+    QHash<QString, LogRowReferences> knownNames;
     // Calls settled and not yet marked in the journal; the highest arrival this object has taken.
     QVector<quint64> marks;
     bool marksPlanned = false;

@@ -21,14 +21,12 @@ GuestRequestIntake::GuestRequestIntake(GuestCalls *guestCalls, QObject *parent) 
         storeHeld();
         calls->takeUpAnswered(first, last);
     });
-    // What the bus reader answers is in the journal before its answer goes out.
-    gBroadcastSocket.setAnsweredCallSink(
-        [guestCalls](QVector<AnsweredCall> &answered) { guestCalls->journalAnswered(answered); });
+    // The frames held come before whatever the guest calls write at a quit or when the project is left.
+    connect(guestCalls, &GuestCalls::finishing, this, &GuestRequestIntake::storeHeld);
 }
 
 GuestRequestIntake::~GuestRequestIntake()
 {
-    gBroadcastSocket.setAnsweredCallSink({});
     storeHeld();
 }
 
@@ -139,6 +137,6 @@ void GuestRequestIntake::slotsUniversalSwitch()
 
 void GuestRequestIntake::storePendingBeforeLeaving()
 {
-    storeHeld();
+    // The held frames are handed on first (GuestCalls::finishing).
     calls->finishProject(QStringLiteral("the project is left"));
 }

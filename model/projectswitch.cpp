@@ -28,18 +28,6 @@ namespace ProjectSwitch {
 
 namespace {
 
-std::function<void()> &beforeLeavingHook()
-{
-    static std::function<void()> hook;
-    return hook;
-}
-
-void leaveCurrentProject()
-{
-    if (beforeLeavingHook())
-        beforeLeavingHook()();
-}
-
 void toast(const QString &text)
 {
     emit gBroadcastSocket.signalsInformation(text);
@@ -52,6 +40,7 @@ struct OpenLater
     QString name;
     bool atStart = false;
     std::function<void()> warn;
+    std::function<void()> beforeLeaving;
     std::function<void()> switched;
     QPointer<QTimer> timer;
 };
@@ -67,6 +56,7 @@ void stopOpeningLater()
     OpenLater &later = openLater();
     later.name.clear();
     later.warn = {};
+    later.beforeLeaving = {};
     later.switched = {};
     if (later.timer)
         later.timer->stop();
@@ -84,15 +74,15 @@ void openLaterEvery(int ms)
     later.timer->start(ms);
 }
 
-bool openProject(const QString &projectName, const std::function<void()> &warn, QString &error, bool waitForLock,
-                 bool *inUse)
+bool openProject(const QString &projectName, const std::function<void()> &warn,
+                 const std::function<void()> &beforeLeaving, QString &error, bool waitForLock, bool *inUse)
 {
     ProjectOpeningSteps steps;
     steps.beforeReplacing = [&warn](const ProjectDatabaseCheck &) {
         if (warn)
             warn();
     };
-    steps.beforeLeaving = leaveCurrentProject;
+    steps.beforeLeaving = beforeLeaving;
     // A project whose file was missing or unusable starts as an emptied copy of the project being left.
     steps.makeFresh = [](const QString &file) {
         if (!createEmptyProjectDatabase(file))
@@ -161,10 +151,11 @@ void tryOpeningAgain()
     }
     const QString name = later.name;
     const std::function<void()> warn = later.warn;
+    const std::function<void()> beforeLeaving = later.beforeLeaving;
     const std::function<void()> switched = later.switched;
     QString error;
     bool inUse = false;
-    if (!openProject(name, warn, error, false, &inUse)) {
+    if (!openProject(name, warn, beforeLeaving, error, false, &inUse)) {
         if (!inUse) {
             stopOpeningLater();
             toast(error);
@@ -178,11 +169,10 @@ void tryOpeningAgain()
 
 } // namespace
 
-void setBeforeLeaving(const std::function<void()> &hook)
+void dropWaitingSwitch()
 {
-    beforeLeavingHook() = hook;
-    // The window is going, and with it the pages whose reload a switch still waiting would call.
-    if (!hook && !openLater().atStart)
+    // The opening of start-up's own project has no caller to lose.
+    if (!openLater().atStart)
         stopOpeningLater();
 }
 
@@ -191,16 +181,18 @@ QString databasePath(const QString &projectName)
     return projectFolderPath(projectName) + QString("/%1.db3").arg(projectName);
 }
 
-bool openDatabase(const QString &projectName, const std::function<void()> &warn, QString &error)
+bool openDatabase(const QString &projectName, const std::function<void()> &warn,
+                  const std::function<void()> &beforeLeaving, QString &error)
 {
-    return openProject(projectName, warn, error, true, nullptr);
+    return openProject(projectName, warn, beforeLeaving, error, true, nullptr);
 }
 
-bool switchProject(const QString &projectName, const std::function<void()> &warn, const std::function<void()> &switched)
+bool switchProject(const QString &projectName, const std::function<void()> &warn,
+                   const std::function<void()> &beforeLeaving, const std::function<void()> &switched)
 {
     QString error;
     bool inUse = false;
-    if (!openProject(projectName, warn, error, true, &inUse)) {
+    if (!openProject(projectName, warn, beforeLeaving, error, true, &inUse)) {
         emit gBroadcastSocket.signalsInformation(error);
         if (inUse) {
             // The switch the operator asked for is done once the other program lets go of the file.
@@ -208,6 +200,7 @@ bool switchProject(const QString &projectName, const std::function<void()> &warn
             later.name = projectName;
             later.atStart = false;
             later.warn = warn;
+            later.beforeLeaving = beforeLeaving;
             later.switched = switched;
             openLaterEvery(projectRetryMs());
         }
@@ -228,6 +221,7 @@ void openWhenFree()
     later.name = waiting;
     later.atStart = true;
     later.warn = {};
+    later.beforeLeaving = {};
     later.switched = {};
     openLaterEvery(projectRetryMs());
 }

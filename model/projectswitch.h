@@ -11,11 +11,6 @@ namespace ProjectSwitch {
 // The path of a project's database file: database/<name>/<name>.db3 in the application folder.
 QString databasePath(const QString &projectName);
 
-// Run just before gDatabase leaves the current project for another one, after the user has confirmed the
-// switch: the last writes that belong to the project being left (the guest requests still in their debounce).
-// An empty function removes it, and drops a switch still waiting for another program (its caller is gone).
-void setBeforeLeaving(const std::function<void()> &hook);
-
 // Points gDatabase at the project's database, ready for use, creating the project's folder when needed; the
 // checks are those of start-up (openProjectDatabase). gDatabase stays on the current project until then: also
 // while warn() waits for the user. A missing file, or one that is damaged, unreadable or no project database of
@@ -24,7 +19,9 @@ void setBeforeLeaving(const std::function<void()> &hook);
 // left untouched, and error names the version found and the one supported, without a warning first) or can be
 // neither moved aside nor replaced: gDatabase is then back on the database it was on, the file is where it was,
 // and error says so.
-bool openDatabase(const QString &projectName, const std::function<void()> &warn, QString &error);
+// beforeLeaving runs right before gDatabase leaves the current project (see switchProject).
+bool openDatabase(const QString &projectName, const std::function<void()> &warn,
+                  const std::function<void()> &beforeLeaving, QString &error);
 
 // The project switch of the menu bar and of the network settings page, in one order for both: the database
 // of the project (openDatabase, with warn() before a file that is not a project database is kept aside and
@@ -36,8 +33,15 @@ bool openDatabase(const QString &projectName, const std::function<void()> &warn,
 // the reason, as a toast on the hub. While the opening waits for another program that holds the file, the hub's
 // toast says so. When that program keeps it, the switch is tried again every projectRetryMs until the file is
 // free and then done as above (unless another switch came first).
+//
+// beforeLeaving runs just before gDatabase leaves the current project, after the user has confirmed the switch:
+// the last writes that belong to the project being left (the guest requests still in their debounce), given by
+// whoever switches.
 bool switchProject(const QString &projectName, const std::function<void()> &warn,
-                   const std::function<void()> &switched = {});
+                   const std::function<void()> &beforeLeaving, const std::function<void()> &switched = {});
+
+// Drops a switch still waiting for another program: whoever asked for it is going, with the steps it gave.
+void dropWaitingSwitch();
 
 // When start-up left the current project unopened because another program held its file
 // (projectWaitingToOpen), tries it again every projectRetryMs until it opens, then announces it as a switch

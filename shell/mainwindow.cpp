@@ -124,8 +124,6 @@ MainWindow::MainWindow(QWidget *parent, const std::function<void()> &beforeHomeP
     showMaximized();
     setWindowTitle(tr("Zoduv"));
 
-    ProjectSwitch::setBeforeLeaving([this] { guestIntake->storePendingBeforeLeaving(); });
-
     // What the bus brings before the project is opened (openNetworkBeforeProject) waits for the opening to name
     // the project: the calls are kept for the project they belong to. They are answered meanwhile all the same.
     gBroadcastSocket.setDeliveryHeld(bool(beforeHomePage));
@@ -142,7 +140,8 @@ MainWindow::MainWindow(QWidget *parent, const std::function<void()> &beforeHomeP
 
 MainWindow::~MainWindow()
 {
-    ProjectSwitch::setBeforeLeaving({});
+    // The window's switch still waiting would store through the intake and reload the pages, all going now.
+    ProjectSwitch::dropWaitingSwitch();
     guestIntake.reset();
     ownGuestCalls.reset();
     delete ui;
@@ -336,7 +335,7 @@ void MainWindow::slotsNetworkConnectState(bool loginSuccess, QString msg)
 void MainWindow::slotsNetworkSetting()
 {
     NetworkStyleDlg dialog(nullptr);
-    dialog.netStyle = NetStyle(gNetworkType);
+    dialog.netStyle = NetStyle(gNetworkType.load());
     dialog.initItems();
     if (dialog.exec() != QDialog::Accepted || int(dialog.netStyle) == gNetworkType)
         return;
@@ -344,7 +343,7 @@ void MainWindow::slotsNetworkSetting()
     gNetworkType = dialog.netStyle;
     QString projectName;
     getCurrentProjectName(projectName);
-    if (!setProjectProperty(projectName, "network_type", QString::number(gNetworkType)))
+    if (!setProjectProperty(projectName, "network_type", QString::number(gNetworkType.load())))
         emit gBroadcastSocket.signalsInformation(
             tr("The network style could not be stored in the project list: it serves until the station ends."));
     emit gBroadcastSocket.signalsNetworkStateChanged(false);
@@ -359,5 +358,6 @@ void MainWindow::slotsProjectSetting(QString projectName)
     if (dialog.exec() != QDialog::Accepted || dialog.projectName == projectName)
         return;
     // A refused switch has said why on the hub, and the station stays on the project it had.
-    ProjectSwitch::switchProject(dialog.projectName, ORVMessageBox::warnIllegalDatabase);
+    ProjectSwitch::switchProject(dialog.projectName, ORVMessageBox::warnIllegalDatabase,
+                                 [this] { guestIntake->storePendingBeforeLeaving(); });
 }

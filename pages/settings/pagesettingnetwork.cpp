@@ -74,8 +74,9 @@ private:
 
 } // namespace
 
-PageSettingNetwork::PageSettingNetwork(const QString &id, const QString &name, QWidget *parent)
-    : MyDialog(id, name, parent)
+PageSettingNetwork::PageSettingNetwork(const QString &id, const QString &name, QWidget *parent,
+                                       std::function<void()> beforeLeaving)
+    : MyDialog(id, name, parent), beforeLeavingProject(std::move(beforeLeaving))
 {
     auto *title = new QtMaterialLabel(tr("Project Network Options"), nullptr);
 
@@ -450,7 +451,8 @@ void PageSettingNetwork::comboBoxChange(int index)
 
 void PageSettingNetwork::switchProject(const QString &name)
 {
-    if (ProjectSwitch::switchProject(name, ORVMessageBox::warnIllegalDatabase, [this] { loadNetworkFromDatabase(); }))
+    if (ProjectSwitch::switchProject(name, ORVMessageBox::warnIllegalDatabase, beforeLeavingProject,
+                                     [this] { loadNetworkFromDatabase(); }))
         return;
     // Refused (the switch has said why): the combo goes back to the project the station stays on.
     QString current;

@@ -10,6 +10,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class QButtonGroup;
 class QComboBox;
 class QProgressIndicator;
@@ -27,7 +29,10 @@ public:
     // The gateway's server setting, also the ids of the three radio buttons.
     enum ServerType { Disable = 0, ServerIp = 1, Domain = 2 };
 
-    PageSettingNetwork(const QString &id, const QString &name, QWidget *parent);
+    // beforeLeavingProject: what runs right before a switch from the project combo leaves the current project (the
+    // station stores the guest calls that belong to it).
+    PageSettingNetwork(const QString &id, const QString &name, QWidget *parent,
+                       std::function<void()> beforeLeavingProject = {});
     ~PageSettingNetwork() override;
 
     // Shows the current project's record and MAC history, then locks the form.
@@ -107,4 +112,5 @@ private:
     bool readFailed = false;
 
     GatewayExchange exchange;
+    std::function<void()> beforeLeavingProject;
 };

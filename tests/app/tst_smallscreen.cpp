@@ -105,6 +105,8 @@ private:
     void checkTextsFit(QComboBox *box);
 
     QTemporaryDir home;
+    // The guest calls of this test object, handed to its window as the program hands its own.
+    QScopedPointer<GuestCalls> calls;
     QScopedPointer<MainWindow> window;
 };
 
@@ -119,9 +121,11 @@ void TestSmallScreen::initTestCase()
     initStationResources();
     stationfixture::prepareProject(home.path(), LocalNetwork);
     QVERIFY(projectfixture::addPlace("North", "Ground", "101").roomId > 0);
-    registerStationPages(&testmessages::model(), testmessages::readWatch(), testframes::dispatcher());
+    calls.reset(new GuestCalls(&testmessages::model()));
+    registerStationPages(&testmessages::model(), testmessages::readWatch(), testframes::dispatcher(),
+                         [this] { calls->finishProject(QStringLiteral("the project is left")); });
     gScreenWidth = smallScreen.width();
-    window.reset(new MainWindow(nullptr, {}, &testmessages::calls()));
+    window.reset(new MainWindow(nullptr, {}, calls.data()));
     window->showNormal();
     window->setGeometry(QRect(QPoint(0, 0), smallScreen));
     QVERIFY(QTest::qWaitForWindowExposed(window.data()));
@@ -133,6 +137,7 @@ void TestSmallScreen::cleanupTestCase()
     window.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     gBroadcastSocket.shutDown();
+    calls.reset();
 }
 
 MyDialog *TestSmallScreen::show(const char *id)

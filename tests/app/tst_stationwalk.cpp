@@ -55,6 +55,8 @@ private:
     QTemporaryDir home;
     stationpages::FixtureIds ids;
     QScopedPointer<SimulatedGateway> gateway;
+    // The guest calls of this test object, handed to its window and pages as the program hands its own.
+    QScopedPointer<GuestCalls> calls;
     QScopedPointer<MainWindow> window;
     QStringList boxes;
     bool boxTicks = false;
@@ -70,7 +72,9 @@ void TestStationWalk::initTestCase()
     initStationResources();
     stationfixture::prepareProject(home.path(), LocalNetwork);
     buildProject();
-    registerStationPages(&testmessages::model(), testmessages::readWatch(), testframes::dispatcher());
+    calls.reset(new GuestCalls(&testmessages::model()));
+    registerStationPages(&testmessages::model(), testmessages::readWatch(), testframes::dispatcher(),
+                         [this] { calls->finishProject(QStringLiteral("the project is left")); });
 
     UnlockDlg::setExecHook([this](UnlockDlg &) {
         ++unlockRuns;
@@ -95,7 +99,7 @@ void TestStationWalk::initTestCase()
 
     // As main() does: page layouts follow the primary screen's width.
     gScreenWidth = QGuiApplication::primaryScreen()->geometry().width();
-    window.reset(new MainWindow(nullptr, {}, &testmessages::calls()));
+    window.reset(new MainWindow(nullptr, {}, calls.data()));
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.data()));
     QTRY_VERIFY(gBroadcastSocket.hasUsableUdpSocket());
@@ -107,6 +111,7 @@ void TestStationWalk::cleanupTestCase()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     gateway.reset();
     gBroadcastSocket.shutDown();
+    calls.reset();
     UnlockDlg::setExecHook({});
     ORVMessageBox::setExecHook({});
     gDatabase.close();

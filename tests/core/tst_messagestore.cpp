@@ -76,6 +76,8 @@ private slots:
     void refusedLogWritesChangeNothing_data();
     void refusedLogWritesChangeNothing();
     void rowNamesInOneRead();
+    void logRowReferencesAreTheProjects_data();
+    void logRowReferencesAreTheProjects();
     void failedReadsAreToldFromNoRows();
 
 private:
@@ -715,6 +717,43 @@ void TestMessageStore::rowNamesInOneRead()
     const StoreRead<std::optional<MessageRowNames>> gone = MessageStore::readRowNames(record);
     QVERIFY(gone.ok());
     QVERIFY(!gone->has_value());
+}
+
+void TestMessageStore::logRowReferencesAreTheProjects_data()
+{
+    QTest::addColumn<int>("panelId");
+    QTest::addColumn<int>("roomId");
+    QTest::addColumn<int>("messageId");
+    QTest::addColumn<bool>("panel");
+    QTest::addColumn<bool>("message");
+    QTest::addColumn<bool>("room");
+    QTest::addColumn<bool>("panelInRoom");
+    QTest::newRow("all the project's") << 7 << 3 << 12 << true << true << true << true;
+    QTest::newRow("no such panel") << 99 << 3 << 12 << false << true << true << false;
+    QTest::newRow("no such message") << 7 << 3 << 99 << true << false << true << true;
+    QTest::newRow("another panel's room") << 7 << 4 << 11 << true << true << true << false;
+    QTest::newRow("the panel's room without its row") << 9 << 5 << 12 << true << true << false << true;
+    QTest::newRow("none of them") << 99 << 98 << 97 << false << false << false << false;
+}
+
+void TestMessageStore::logRowReferencesAreTheProjects()
+{
+    QFETCH(int, panelId);
+    QFETCH(int, roomId);
+    QFETCH(int, messageId);
+    QVERIFY(guestfixture::addPanel(9, 1, 22, 5));
+    const StoreRead<LogRowReferences> read = MessageStore::readLogRowReferences(panelId, roomId, messageId);
+    QVERIFY2(read.ok(), qPrintable(read.error()));
+    QTEST(read->panel, "panel");
+    QTEST(read->message, "message");
+    QTEST(read->room, "room");
+    QTEST(read->panelInRoom, "panelInRoom");
+
+    // A project that cannot be read is never taken for one that lacks them.
+    QVERIFY(gDatabase.execSql("drop table tbl_panel"));
+    const StoreRead<LogRowReferences> failed = MessageStore::readLogRowReferences(panelId, roomId, messageId);
+    QVERIFY(!failed.ok());
+    QVERIFY2(failed.error().contains("no such table"), qPrintable(failed.error()));
 }
 
 void TestMessageStore::failedReadsAreToldFromNoRows()

@@ -1177,13 +1177,16 @@ void TestBroadcastSocket::callsAreMadeDurableBeforeTheirAnswers()
         QCOMPARE(listener.nextFromStation(10000), answerFrame(i, 1));
     }
     QTRY_COMPARE(delivered.size(), 3);
-    std::lock_guard<std::mutex> guard(sunkLock);
-    QCOMPARE(answerOutAtSink, QList<bool>({false, false, false}));
-    for (int i = 0; i < 3; ++i) {
-        QCOMPARE(sunk.at(i).switchNo, quint8(i + 1));
-        QCOMPARE(delivered.at(i).switchNo, quint8(i + 1));
-        QCOMPARE(delivered.at(i).arrival, quint64(101 + i));
-        QCOMPARE(delivered.at(i).recvSeconds, sunk.at(i).recvSeconds);
+    {
+        // Let go before the sink is taken away below: the reader may be waiting for it inside the sink.
+        std::lock_guard<std::mutex> guard(sunkLock);
+        QCOMPARE(answerOutAtSink, QList<bool>({false, false, false}));
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(sunk.at(i).switchNo, quint8(i + 1));
+            QCOMPARE(delivered.at(i).switchNo, quint8(i + 1));
+            QCOMPARE(delivered.at(i).arrival, quint64(101 + i));
+            QCOMPARE(delivered.at(i).recvSeconds, sunk.at(i).recvSeconds);
+        }
     }
     // A sink taken away is not called again.
     link->setAnsweredCallSink({});

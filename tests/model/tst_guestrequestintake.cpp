@@ -73,6 +73,8 @@ private:
 
     QTemporaryDir home;
     qint64 clock = 0;
+    // The guest calls of one test, made afresh for each; the intake hands its frames to them.
+    QScopedPointer<GuestCalls> calls;
     QScopedPointer<SimulatedWallPanel> panel;
     QScopedPointer<GuestRequestIntake> intake;
     QScopedPointer<QSignalSpy> appendSpy;
@@ -81,13 +83,14 @@ private:
 void TestGuestRequestIntake::initTestCase()
 {
     testenv::useFreshHome(home);
-    testmessages::calls().setRetryInterval(tick);
     clock = QDateTime(QDate(2026, 12, 10), QTime(12, 0, 0), Qt::LocalTime).toSecsSinceEpoch();
-    testmessages::calls().setClock([this] { return clock; });
 }
 
 void TestGuestRequestIntake::init()
 {
+    calls.reset(new GuestCalls(&testmessages::model()));
+    calls->setRetryInterval(tick);
+    calls->setClock([this] { return clock; });
     REQUIRE_PRIVATE_NETWORK();
     stationfixture::prepareProject(home.path(), LocalNetwork);
     gNetworkType = LocalNetwork;
@@ -98,7 +101,7 @@ void TestGuestRequestIntake::init()
     QVERIFY(panel->isBound());
     QVERIFY(gBroadcastSocket.connectNetwork());
 
-    intake.reset(new GuestRequestIntake(&testmessages::calls()));
+    intake.reset(new GuestRequestIntake(calls.data()));
     connect(&gBroadcastSocket, &BroadcastSocket::dataIsComming, intake.data(), &GuestRequestIntake::dataIsComming);
     intake->start(tick);
     appendSpy.reset(new QSignalSpy(&gBroadcastSocket, &BroadcastSocket::signalsAppendMessage));
@@ -106,16 +109,16 @@ void TestGuestRequestIntake::init()
 
 void TestGuestRequestIntake::cleanup()
 {
-    testmessages::calls().forgetUnsaved("the test ended");
+    calls->forgetUnsaved("the test ended");
     appendSpy.reset();
     intake.reset();
     panel.reset();
     gBroadcastSocket.shutDown();
+    calls.reset();
 }
 
 void TestGuestRequestIntake::cleanupTestCase()
 {
-    testmessages::calls().setClock({});
     gDatabase.close();
 }
 

@@ -15,17 +15,9 @@
 #include <QtTest>
 
 #include <cstring>
+#include <memory>
 
 using namespace GuestRequests;
-
-namespace {
-
-GuestCalls &calls()
-{
-    return testmessages::calls();
-}
-
-} // namespace
 
 class TestGuestRequests : public QObject
 {
@@ -57,9 +49,13 @@ private slots:
     void copyRecordText();
 
 private:
+    GuestCalls &calls() { return *guestCalls; }
+
     QTemporaryDir home;
     qint64 clock = 0;
     qint64 noon = 0;
+    // The guest calls of one test, made afresh for each.
+    std::unique_ptr<GuestCalls> guestCalls;
 };
 
 void TestGuestRequests::initTestCase()
@@ -67,11 +63,12 @@ void TestGuestRequests::initTestCase()
     testenv::useFreshHome(home);
     gAppDirPath = home.path();
     noon = QDateTime(QDate(2026, 12, 10), QTime(12, 0, 0), Qt::LocalTime).toSecsSinceEpoch();
-    calls().setClock([this] { return clock; });
 }
 
 void TestGuestRequests::init()
 {
+    guestCalls = std::make_unique<GuestCalls>(&testmessages::model());
+    calls().setClock([this] { return clock; });
     clock = noon;
     guestfixture::openFreshDatabase(home);
     QVERIFY(guestfixture::addPanel(7, 1, 20, 3));
@@ -84,13 +81,13 @@ void TestGuestRequests::cleanup()
 {
     // Calls a test left unsaved belong to its database alone.
     calls().forgetUnsaved("the test ended");
+    guestCalls.reset();
     // A connection of its own for the next test: the pragmas a test sets end with it.
     gDatabase.close();
 }
 
 void TestGuestRequests::cleanupTestCase()
 {
-    calls().setClock({});
     gDatabase.close();
 }
 

@@ -10,12 +10,15 @@
 
 #include <QtTest>
 
+#include <memory>
+
 class TestTypedColumns : public QObject
 {
     Q_OBJECT
 
 private slots:
     void initTestCase();
+    void init();
     void cleanup();
     void cleanupTestCase();
 
@@ -29,6 +32,8 @@ private:
 
     QTemporaryDir home;
     qint64 clock = 0;
+    // The guest calls of one test, made afresh for each.
+    std::unique_ptr<GuestCalls> calls;
 };
 
 void TestTypedColumns::initTestCase()
@@ -36,18 +41,23 @@ void TestTypedColumns::initTestCase()
     testenv::useFreshHome(home);
     gAppDirPath = home.path();
     clock = QDateTime(QDate(2026, 12, 10), QTime(12, 0, 0), Qt::LocalTime).toSecsSinceEpoch();
-    testmessages::calls().setClock([this] { return clock; });
+}
+
+void TestTypedColumns::init()
+{
+    calls = std::make_unique<GuestCalls>(&testmessages::model());
+    calls->setClock([this] { return clock; });
 }
 
 void TestTypedColumns::cleanup()
 {
-    testmessages::calls().forgetUnsaved("the test ended");
+    calls->forgetUnsaved("the test ended");
+    calls.reset();
     gDatabase.close();
 }
 
 void TestTypedColumns::cleanupTestCase()
 {
-    testmessages::calls().setClock({});
     gDatabase.close();
 }
 
@@ -76,7 +86,7 @@ QVariantList TestTypedColumns::storedAlarm(const QString &type)
         !guestfixture::addMessage(12, 1, "Emergency", "message_02", 6))
         return {};
     universalSwitchMessage alarm;
-    if (!testmessages::calls().identify(1, 20, 6, 1, alarm) || !GuestRequests::isAlarm(alarm))
+    if (!calls->identify(1, 20, 6, 1, alarm) || !GuestRequests::isAlarm(alarm))
         return {};
     QString why;
     if (!GuestRequests::insertOpenRow(alarm, &why) || alarm.id <= 0)

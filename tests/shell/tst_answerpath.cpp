@@ -44,6 +44,8 @@ private slots:
 
 private:
     QTemporaryDir home;
+    // The guest calls of one test, made afresh for each.
+    QScopedPointer<GuestCalls> calls;
     QScopedPointer<SimulatedWallPanel> panel;
     QScopedPointer<MainWindow> window;
 };
@@ -56,6 +58,7 @@ void TestAnswerPath::initTestCase()
 
 void TestAnswerPath::init()
 {
+    calls.reset(new GuestCalls(&testmessages::model()));
     REQUIRE_PRIVATE_NETWORK();
     useRecordingPages();
     stationfixture::prepareProject(home.path(), LocalNetwork);
@@ -63,24 +66,27 @@ void TestAnswerPath::init()
     QVERIFY(guestfixture::addMessage(12, 1, "Emergency", "message_02", alarmSwitch));
     panel.reset(new SimulatedWallPanel(panelSubnet, panelDevice, BroadcastSocket::UdpPort));
     QVERIFY(panel->isBound());
-    // As the program sets it up.
+    // As the program sets it up: the reader answers, and journals what it answers into the guest calls.
     gBroadcastSocket.setAnswering(true);
+    gBroadcastSocket.setAnsweredCallSink([this](QVector<AnsweredCall> &answered) { calls->journalAnswered(answered); });
 }
 
 void TestAnswerPath::cleanup()
 {
-    testmessages::calls().forgetUnsaved("the test ended");
+    calls->forgetUnsaved("the test ended");
     window.reset();
     panel.reset();
     PageFactory::resetCreators();
     gBroadcastSocket.shutDown();
     gBroadcastSocket.setAnswering(false);
+    gBroadcastSocket.setAnsweredCallSink({});
+    calls.reset();
     setProjectLockWait(5000, 1000);
 }
 
 void TestAnswerPath::aCallFromTheBusIsAnsweredOnce()
 {
-    window.reset(new MainWindow(nullptr, {}, &testmessages::calls()));
+    window.reset(new MainWindow(nullptr, {}, calls.data()));
     QTRY_VERIFY(gBroadcastSocket.hasUsableUdpSocket());
     panel->sendSwitch(alarmSwitch, 1);
     // Stored, so the window has taken the call up.
@@ -101,15 +107,18 @@ void TestAnswerPath::theBusIsAnsweredWhileTheProjectWaitsAtStart()
     setProjectLockWait(3000, 100);
     bool answeredWhileWaiting = false;
     // The start as the program makes it: the window first, the project opened from inside it.
-    window.reset(new MainWindow(nullptr, [&] {
-        initDatabase([&](const QString &) {
-            // The opening now waits for the other program, as the program's start has it.
-            MainWindow::openNetworkBeforeProject();
-            panel->sendSwitch(alarmSwitch, 1);
-            answeredWhileWaiting = QTest::qWaitFor([&] { return !panel->answers.isEmpty(); }, 2000);
-        });
-        ProjectSwitch::openWhenFree();
-    }));
+    window.reset(new MainWindow(
+        nullptr,
+        [&] {
+            initDatabase([&](const QString &) {
+                // The opening now waits for the other program, as the program's start has it.
+                MainWindow::openNetworkBeforeProject();
+                panel->sendSwitch(alarmSwitch, 1);
+                answeredWhileWaiting = QTest::qWaitFor([&] { return !panel->answers.isEmpty(); }, 2000);
+            });
+            ProjectSwitch::openWhenFree();
+        },
+        calls.data()));
     QVERIFY(answeredWhileWaiting);
     QCOMPARE(panel->answers.at(0).mid(16), answerBody(alarmSwitch));
     QCOMPARE(other.text("select count(*) from tbl_message_log"), QString("0"));

@@ -86,9 +86,12 @@ private slots:
 private:
     QList<universalSwitchMessage> appended() const;
     bool nextSwitchCheck() const;
+    GuestCalls &guestCalls() const { return *callsOfTest; }
 
     QTemporaryDir home;
     qint64 clock = 0;
+    // The guest calls of one test, made afresh for each and handed to its window.
+    QScopedPointer<GuestCalls> callsOfTest;
     QScopedPointer<SimulatedWallPanel> panel;
     QScopedPointer<MainWindow> window;
     QScopedPointer<QSignalSpy> appendSpy;
@@ -99,13 +102,14 @@ void TestGuestDispatch::initTestCase()
     testenv::useFreshHome(home);
     faultydisk::install();
     MainWindow::setTimerIntervals(tick, tick);
-    testmessages::calls().setRetryInterval(tick);
     clock = QDateTime(QDate(2026, 12, 10), QTime(12, 0, 0), Qt::LocalTime).toSecsSinceEpoch();
-    testmessages::calls().setClock([this] { return clock; });
 }
 
 void TestGuestDispatch::init()
 {
+    callsOfTest.reset(new GuestCalls(&testmessages::model()));
+    guestCalls().setRetryInterval(tick);
+    guestCalls().setClock([this] { return clock; });
     REQUIRE_PRIVATE_NETWORK();
     useRecordingPages();
     stationfixture::prepareProject(home.path(), LocalNetwork);
@@ -115,7 +119,7 @@ void TestGuestDispatch::init()
     panel.reset(new SimulatedWallPanel(panelSubnet, panelDevice, BroadcastSocket::UdpPort));
     QVERIFY(panel->isBound());
     QSignalSpy state(&gBroadcastSocket, &BroadcastSocket::signalsNetworkConnectState);
-    window.reset(new MainWindow(nullptr, {}, &testmessages::calls()));
+    window.reset(new MainWindow(nullptr, {}, &guestCalls()));
     QTRY_COMPARE(state.size(), 1);
     appendSpy.reset(new QSignalSpy(&gBroadcastSocket, &BroadcastSocket::signalsAppendMessage));
 }
@@ -123,19 +127,19 @@ void TestGuestDispatch::init()
 void TestGuestDispatch::cleanup()
 {
     faultydisk::setFull(false);
-    testmessages::calls().forgetUnsaved("the test ended");
+    guestCalls().forgetUnsaved("the test ended");
     appendSpy.reset();
     window.reset();
     panel.reset();
     PageFactory::resetCreators();
     gBroadcastSocket.shutDown();
+    callsOfTest.reset();
 }
 
 void TestGuestDispatch::cleanupTestCase()
 {
     ORVMessageBox::setExecHook({});
     ProjectSelectDlg::setExecHook({});
-    testmessages::calls().setClock({});
     gDatabase.close();
 }
 
@@ -415,7 +419,7 @@ void TestGuestDispatch::callsOfARefusedCommitAreShownNotSavedAndStoredLater()
     // Shown, as what it is: not saved. No id of a row that was rolled back is shown.
     QCOMPARE(appended().at(0).id, 0);
     QCOMPARE(appended().at(0).message_id, 12);
-    QCOMPARE(testmessages::calls().unsavedCount(), 1);
+    QCOMPARE(guestCalls().unsavedCount(), 1);
     QCOMPARE(gDatabase.transactionDepth(), 0);
     QCOMPARE(window->toast()->messages().size(), 1);
     QVERIFY2(window->toast()->messages().at(0).contains("a guest call was not saved"),
@@ -435,7 +439,7 @@ void TestGuestDispatch::callsOfARefusedCommitAreShownNotSavedAndStoredLater()
     // Once the project can be written, both are stored in the order they came, with their reception times, and
     // announced again with their rows' ids.
     QTRY_COMPARE(appendSpy->size(), 4);
-    QCOMPARE(testmessages::calls().unsavedCount(), 0);
+    QCOMPARE(guestCalls().unsavedCount(), 0);
     const QList<universalSwitchMessage> later = appended().mid(2);
     QVERIFY(later.at(0).id > 0);
     QVERIFY(later.at(1).id > later.at(0).id);
@@ -471,12 +475,12 @@ void TestGuestDispatch::callsDuringAnExclusiveLockAreKeptInArrivalOrder()
     SimulatedWallPanel stranger(9, 99, BroadcastSocket::UdpPort);
     stranger.sendSwitch(alarmSwitch, 1);
     QTRY_COMPARE(appendSpy->size(), 4);
-    QCOMPARE(testmessages::calls().unsavedCount(), 4);
+    QCOMPARE(guestCalls().unsavedCount(), 4);
     QCOMPARE(window->toast()->messages().size(), 1);
     QCOMPARE(other.text("select count(*) from tbl_message_log"), QString("0"));
 
     QVERIFY(other.release());
-    QTRY_COMPARE(testmessages::calls().unsavedCount(), 0);
+    QTRY_COMPARE(guestCalls().unsavedCount(), 0);
     // The three calls of the panel are on disk in arrival order; the stranger's call is dropped, as it would
     // have been at once.
     const QStringList rows = rowsOnDisk();
@@ -547,14 +551,14 @@ void TestGuestDispatch::fullDiskInTheMiddleOfAPassStoresEachCallOnce()
         if (m.id > 0)
             shownStored << QString("%1|%2").arg(m.id).arg(m.panel_id);
     }
-    QVERIFY2(testmessages::calls().unsavedCount() > 0, "the burst did not meet the full disk");
-    QCOMPARE(shownStored.size() + testmessages::calls().unsavedCount(), calls);
+    QVERIFY2(guestCalls().unsavedCount() > 0, "the burst did not meet the full disk");
+    QCOMPARE(shownStored.size() + guestCalls().unsavedCount(), calls);
     QCOMPARE(rowsOfSecond(second0), shownStored);
 
     // With room on the disk the kept calls are written: each call exactly once, in the order the panels sent
     // them, each shown once with its row's id.
     QVERIFY(gDatabase.execSql("PRAGMA max_page_count=1073741823"));
-    QTRY_COMPARE(testmessages::calls().unsavedCount(), 0);
+    QTRY_COMPARE(guestCalls().unsavedCount(), 0);
     const QStringList rows = rowsOfSecond(second0);
     QCOMPARE(rows.size(), calls);
     QStringList allShown;
@@ -579,12 +583,12 @@ void TestGuestDispatch::serviceRequestsKeptKeepTheirDayRow()
     QTRY_COMPARE(window->pendingGuestRequests().size(), 1);
     QVERIFY(other.holdExclusive());
     clock += GuestRequests::debounceSeconds;
-    QTRY_COMPARE(testmessages::calls().unsavedCount(), 1);
+    QTRY_COMPARE(guestCalls().unsavedCount(), 1);
     QVERIFY(window->pendingGuestRequests().isEmpty());
     QCOMPARE(appendSpy->size(), 0);
 
     QVERIFY(other.release());
-    QTRY_COMPARE(testmessages::calls().unsavedCount(), 0);
+    QTRY_COMPARE(guestCalls().unsavedCount(), 0);
     QCOMPARE(rowsOnDisk(), QStringList(QString("%1|7|%2|1").arg(row).arg(GuestRequests::timeText(start))));
     QCOMPARE(appendSpy->size(), 1);
     QCOMPARE(appended().at(0).id, row);
@@ -816,7 +820,7 @@ void TestGuestDispatch::answeredCallsAreOnDiskOnceInArrivalOrder()
         }
     }
     // Everything kept is written once the project can be written, and every debounce runs out.
-    QTRY_COMPARE(testmessages::calls().unsavedCount(), 0);
+    QTRY_COMPARE(guestCalls().unsavedCount(), 0);
     clock += GuestRequests::debounceSeconds;
     QVERIFY(nextSwitchCheck());
     QTRY_VERIFY(window->pendingGuestRequests().isEmpty());
@@ -855,12 +859,12 @@ void TestGuestDispatch::fullDiskInTheMiddleOfAPassLosesAndDoublesNothing()
     for (int i = 0; i < count; ++i)
         panel->sendSwitch(i % 3 == 0 ? secondAlarmSwitch : alarmSwitch, 1);
     QTRY_COMPARE_WITH_TIMEOUT(panel->answers.size(), count, 30000);
-    QTRY_VERIFY(testmessages::calls().unsavedCount() > 0);
+    QTRY_VERIFY(guestCalls().unsavedCount() > 0);
     QTRY_VERIFY(QFile::exists(CallJournal::pathFor(gDatabase.databaseName())));
 
     // Space again: every call once, in the order the panel sent them.
     QVERIFY(gDatabase.execSql("pragma max_page_count=1073741823"));
-    QTRY_COMPARE_WITH_TIMEOUT(testmessages::calls().unsavedCount(), 0, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(guestCalls().unsavedCount(), 0, 30000);
     const QStringList rows = rowsByMessage();
     QCOMPARE(rows.size(), count);
     for (int i = 0; i < count; ++i)
@@ -893,7 +897,7 @@ void TestGuestDispatch::keptCallsGoIntoTheJournalBeforeThePassEnds()
     }
     QCOMPARE(CallJournal::read(gDatabase.databaseName()).size(), 1);
     QVERIFY(other.release());
-    QTRY_COMPARE(testmessages::calls().unsavedCount(), 0);
+    QTRY_COMPARE(guestCalls().unsavedCount(), 0);
     QCOMPARE(rowsByMessage(), QStringList(expectedRow(12, 0, start, 0)));
     // Emptied only now that the row is committed.
     QVERIFY(!QFile::exists(CallJournal::pathFor(gDatabase.databaseName())));
@@ -923,7 +927,7 @@ void TestGuestDispatch::callsKeptForAProjectLeftAreWrittenThereLater()
     chooseProject("Second");
     emit window->menu()->signalsProjectSetting("Home");
     QCOMPARE(gDatabase.databaseName(), ProjectSwitch::databasePath("Second"));
-    QCOMPARE(testmessages::calls().unsavedCount(), 0);
+    QCOMPARE(guestCalls().unsavedCount(), 0);
     QCOMPARE(CallJournal::read(homeFile).size(), 2);
     QCOMPARE(guestfixture::logRowCount(), 0);
 
@@ -932,7 +936,7 @@ void TestGuestDispatch::callsKeptForAProjectLeftAreWrittenThereLater()
     chooseProject("Home");
     emit window->menu()->signalsProjectSetting("Second");
     QCOMPARE(gDatabase.databaseName(), homeFile);
-    QTRY_COMPARE(testmessages::calls().unsavedCount(), 0);
+    QTRY_COMPARE(guestCalls().unsavedCount(), 0);
     clock += GuestRequests::debounceSeconds;
     QVERIFY(nextSwitchCheck());
     QTRY_COMPARE(rowsByMessage(), QStringList({expectedRow(12, 0, start, 0), expectedRow(11, 0, start, 1)}));
@@ -954,7 +958,7 @@ void TestGuestDispatch::quitWritesWhatItCanAndJournalsTheRest()
     QFETCH(bool, lockAtQuit);
     QFETCH(bool, appQuits);
     // The retry would come long after the quit.
-    testmessages::calls().setRetryInterval(600000);
+    guestCalls().setRetryInterval(600000);
     const QString file = gDatabase.databaseName();
     const qint64 start = clock;
     OtherProgram other(file);
@@ -970,7 +974,7 @@ void TestGuestDispatch::quitWritesWhatItCanAndJournalsTheRest()
     // (It waits behind the kept alarms, as every call does while any is kept.)
     panel->sendSwitch(serviceSwitch, 1);
     QTRY_COMPARE(panel->answers.size(), 4);
-    QCOMPARE(testmessages::calls().unsavedCount(), 4);
+    QCOMPARE(guestCalls().unsavedCount(), 4);
 
     if (lockAtQuit)
         QTest::ignoreMessage(QtWarningMsg,
@@ -980,10 +984,10 @@ void TestGuestDispatch::quitWritesWhatItCanAndJournalsTheRest()
         QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
         QCOMPARE(QCoreApplication::exec(), 0);
     } else {
-        testmessages::calls().finishProject("the station ends");
+        guestCalls().finishProject("the station ends");
     }
-    testmessages::calls().setRetryInterval(tick);
-    QCOMPARE(testmessages::calls().unsavedCount(), 0);
+    guestCalls().setRetryInterval(tick);
+    QCOMPARE(guestCalls().unsavedCount(), 0);
     const QStringList all = {expectedRow(12, 0, start, 0), expectedRow(12, 0, start, 1), expectedRow(12, 0, start, 2),
                              expectedRow(11, 0, start, 3)};
     if (!lockAtQuit) {
@@ -994,8 +998,8 @@ void TestGuestDispatch::quitWritesWhatItCanAndJournalsTheRest()
     QCOMPARE(CallJournal::read(file).size(), 4);
     // The next start takes them up and writes them, exactly once.
     QVERIFY(other.release());
-    testmessages::calls().takeUpJournal();
-    QTRY_COMPARE(testmessages::calls().unsavedCount(), 0);
+    guestCalls().takeUpJournal();
+    QTRY_COMPARE(guestCalls().unsavedCount(), 0);
     clock += GuestRequests::debounceSeconds;
     QVERIFY(nextSwitchCheck());
     QTRY_COMPARE(rowsByMessage(), all);
@@ -1015,12 +1019,12 @@ void TestGuestDispatch::journalThatCannotBeWrittenIsToldAsARisk()
     QTRY_COMPARE(window->toast()->messages().size(), 2);
     QVERIFY2(window->toast()->messages().at(1).contains("they are lost if the station ends"),
              qPrintable(window->toast()->messages().at(1)));
-    QCOMPARE(testmessages::calls().unsavedCount(), 1);
+    QCOMPARE(guestCalls().unsavedCount(), 1);
 
     // Still written once the project can be written.
     QVERIFY(QDir(journal).removeRecursively());
     QVERIFY(other.release());
-    QTRY_COMPARE(testmessages::calls().unsavedCount(), 0);
+    QTRY_COMPARE(guestCalls().unsavedCount(), 0);
     QCOMPARE(rowsByMessage().size(), 1);
 }
 

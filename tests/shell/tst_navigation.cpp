@@ -120,7 +120,7 @@ void TestNavigation::startUpReadsTheNetworkStyle()
     QObject context;
     logHubSignals(&context);
     MainWindow window;
-    QCOMPARE(gNetworkType, expected);
+    QCOMPARE(gNetworkType.load(), expected);
     const QStringList expectedLog = {"current:Home|Home||", QString("project:%1").arg(project), "network:0", "open"};
     // What follows "open" is the outcome of opening the network, which depends on the style.
     QCOMPARE(eventLog().mid(0, expectedLog.size()), expectedLog);

@@ -126,7 +126,7 @@ void TestSwitching::styleChangeIsStoredAndReopens()
     });
     emit window->menu()->signalsNetworkSetting();
     QCOMPARE(preset, 0);
-    QCOMPARE(gNetworkType, 2);
+    QCOMPARE(gNetworkType.load(), 2);
     QString stored;
     getProjectProperty("Home", "network_type", stored);
     QCOMPARE(stored, QString("2"));
@@ -151,7 +151,7 @@ void TestSwitching::styleUnchanged()
         return dialog.result();
     });
     emit window->menu()->signalsNetworkSetting();
-    QCOMPARE(gNetworkType, 0);
+    QCOMPARE(gNetworkType.load(), 0);
     QVERIFY(hubLog.isEmpty());
     QString stored;
     getProjectProperty("Home", "network_type", stored);
@@ -190,7 +190,7 @@ void TestSwitching::switchToAValidProject()
     QCOMPARE(current, QString("Second"));
     QCOMPARE(gDatabase.databaseName(), secondPath);
     QVERIFY(queryHasRecord("select * from tbl_panel where panel_id=1"));
-    QCOMPARE(gNetworkType, 1);
+    QCOMPARE(gNetworkType.load(), 1);
 }
 
 void TestSwitching::projectUnchanged_data()

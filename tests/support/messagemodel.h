@@ -1,6 +1,6 @@
 #pragma once
 // The model of the messages staff see, in a test program: one for the whole program, as the station has one for
-// its run, handed to the guest calls and to the strips, dialogs and cards the tests build.
+// its run, handed to the strips, dialogs and cards the tests build, and to the guest calls each test makes afresh.
 
 #include "model/guestcalls.h"
 #include "model/guestmessagemodel.h"
@@ -19,14 +19,6 @@ inline GuestMessageModel &model()
 {
     static GuestMessageModel messages(readWatch());
     return messages;
-}
-
-// The guest calls of the test program, announced to model(): made on first use and kept until the program ends,
-// as the station keeps its own for its run.
-inline GuestCalls &calls()
-{
-    static GuestCalls *guestCalls = new GuestCalls(&model());
-    return *guestCalls;
 }
 
 } // namespace testmessages

@@ -20,6 +20,8 @@
 
 #include <QtTest>
 
+#include <functional>
+
 class StationPages : public QObject
 {
 public:
@@ -27,7 +29,10 @@ public:
     void prepare()
     {
         messagefixture::prepareTestProgram(home);
-        registerStationPages(&testmessages::model(), testmessages::readWatch(), testframes::dispatcher());
+        registerStationPages(&testmessages::model(), testmessages::readWatch(), testframes::dispatcher(), [this] {
+            if (calls)
+                calls->finishProject(QStringLiteral("the project is left"));
+        });
         // The strip sounds nothing in tests.
         MessageTone::setHook([](const QString &) {});
         connect(&gBroadcastSocket, &BroadcastSocket::signalsInformation, this,
@@ -47,7 +52,9 @@ public:
         stationfixture::prepareProject(home.path(), LocalNetwork);
         // The calls another test announced, kept or waited for belong to its project.
         testmessages::model().clear();
-        testmessages::calls().forgetUnsaved("a test starts");
+        calls.reset(new GuestCalls(&testmessages::model()));
+        calls->setClock(guestClock);
+        calls->forgetUnsaved("a test starts");
         messagefixture::fill();
         gScreenWidth = 1920;
         toasts.clear();
@@ -66,7 +73,7 @@ public:
                 saveAsked << caption + "|" + proposed + "|" + filter;
                 return savePaths.isEmpty() ? QString() : savePaths.takeFirst();
             });
-        window.reset(new MainWindow(nullptr, {}, &testmessages::calls()));
+        window.reset(new MainWindow(nullptr, {}, calls.data()));
         window->resize(1920, 1080);
         window->show();
         return true;
@@ -79,6 +86,7 @@ public:
         ORVMessageBox::setExecHook({});
         SaveFileName::setHook({});
         gBroadcastSocket.shutDown();
+        calls.reset();
     }
 
     void go(const QString &id, const QString &prm1 = QString())
@@ -96,6 +104,9 @@ public:
     }
 
     QTemporaryDir home;
+    // The guest calls of one test, made afresh by open() and handed to the window, on guestClock when one is set.
+    QScopedPointer<GuestCalls> calls;
+    std::function<qint64()> guestClock;
     QScopedPointer<MainWindow> window;
     QStringList toasts;
     QList<QPair<int, int>> removals;

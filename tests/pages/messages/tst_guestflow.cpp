@@ -76,9 +76,12 @@ private:
     // The next message dialog is looked at by look, then set "processed" and confirmed; said gets its first
     // information text (empty without one).
     static void processNextDialog(const std::function<void(MessageDlg &)> &look, QString &said);
+    GuestCalls &calls() const { return *guestCalls; }
 
     QTemporaryDir home;
     qint64 clock = 0;
+    // The guest calls of one test, made afresh for each and handed to its window.
+    QScopedPointer<GuestCalls> guestCalls;
     QStringList tones;
     QScopedPointer<SimulatedWallPanel> panel;
     QScopedPointer<SimulatedWallPanel> otherPanel;
@@ -91,11 +94,12 @@ void TestGuestFlow::initTestCase()
     MainWindow::setTimerIntervals(tick, tick);
     MainWindow::setMessageBarMaker([] { return new MessageBar(&testmessages::model(), nullptr); });
     clock = QDateTime(QDate(2026, 12, 10), QTime(12, 0, 0), Qt::LocalTime).toSecsSinceEpoch();
-    testmessages::calls().setClock([this] { return clock; });
 }
 
 void TestGuestFlow::init()
 {
+    guestCalls.reset(new GuestCalls(&testmessages::model()));
+    calls().setClock([this] { return clock; });
     REQUIRE_PRIVATE_NETWORK();
     stationfixture::prepareProject(home.path(), LocalNetwork);
     fill();
@@ -106,7 +110,7 @@ void TestGuestFlow::init()
     QVERIFY(panel->isBound());
     QVERIFY(otherPanel->isBound());
     QSignalSpy state(&gBroadcastSocket, &BroadcastSocket::signalsNetworkConnectState);
-    window.reset(new MainWindow(nullptr, {}, &testmessages::calls()));
+    window.reset(new MainWindow(nullptr, {}, &calls()));
     QTRY_COMPARE(state.size(), 1);
     QVERIFY(strip());
 }
@@ -120,12 +124,12 @@ void TestGuestFlow::cleanup()
     MessageDlg::setExecHook({});
     ProjectSelectDlg::setExecHook({});
     gBroadcastSocket.shutDown();
+    guestCalls.reset();
 }
 
 void TestGuestFlow::cleanupTestCase()
 {
     MainWindow::setMessageBarMaker({});
-    testmessages::calls().setClock({});
     gDatabase.close();
 }
 
@@ -437,11 +441,11 @@ void TestGuestFlow::alarmsDuringALockReachTheDialogAfterIt()
 {
     QFETCH(bool, readBefore);
     // The calls an earlier test left kept, and their rows, are of its project.
-    testmessages::calls().forgetUnsaved("a test starts");
+    calls().forgetUnsaved("a test starts");
     testmessages::model().clear();
     strip()->alarmDialog().clearRecords();
     const int logged = logDump().size();
-    testmessages::calls().setRetryInterval(tick);
+    calls().setRetryInterval(tick);
     testmessages::model().setNameRetryInterval(tick);
     const QColor alarmColour(227, 81, 81);
     const QColor serviceColour(171, 210, 101);
@@ -507,7 +511,7 @@ void TestGuestFlow::alarmsDuringALockReachTheDialogAfterIt()
     }
 
     // Once stored, every alarm is in the dialog, in the order it came, with its names, each sounded once.
-    QTRY_COMPARE(testmessages::calls().unsavedCount(), 0);
+    QTRY_COMPARE(calls().unsavedCount(), 0);
     QTRY_COMPARE(dialog.queuedRecords().size(), before + during);
     QVERIFY(dialog.isVisible());
     QCOMPARE(tones, QStringList(QVector<QString>(during, MessageTone::toneFor(1)).toList()));
@@ -528,15 +532,15 @@ void TestGuestFlow::alarmsDuringALockReachTheDialogAfterIt()
         QCOMPARE(MessageItem(&testmessages::model(), strip()->rows().keyAt(i), nullptr).textColor(), alarmColour);
         dialog.findChild<QAbstractButton *>("pushButtonNext")->click();
     }
-    testmessages::calls().setRetryInterval(3000);
+    calls().setRetryInterval(3000);
 }
 
 void TestGuestFlow::keptAlarmShowsItsTypeRoomAndTimeDuringALock()
 {
-    testmessages::calls().forgetUnsaved("a test starts");
+    calls().forgetUnsaved("a test starts");
     testmessages::model().clear();
     strip()->alarmDialog().clearRecords();
-    testmessages::calls().setRetryInterval(tick);
+    calls().setRetryInterval(tick);
     testmessages::model().setNameRetryInterval(tick);
     // Before the lock: an alarm of room A, stored and shown, and a service request of room B still in its
     // debounce. The station has looked up both panels and the alarm switch, but has shown nothing of room B.
@@ -574,8 +578,8 @@ void TestGuestFlow::keptAlarmShowsItsTypeRoomAndTimeDuringALock()
         }
         QVERIFY(other.release());
     }
-    QTRY_COMPARE(testmessages::calls().unsavedCount(), 0);
-    testmessages::calls().setRetryInterval(3000);
+    QTRY_COMPARE(calls().unsavedCount(), 0);
+    calls().setRetryInterval(3000);
 }
 
 namespace {
@@ -599,11 +603,11 @@ protected:
 
 void TestGuestFlow::keptAlarmStaysThroughASwitchAndIsAnnouncedOnce()
 {
-    testmessages::calls().forgetUnsaved("a test starts");
+    calls().forgetUnsaved("a test starts");
     testmessages::model().clear();
     AlarmDlg &dialog = strip()->alarmDialog();
     dialog.close();
-    testmessages::calls().setRetryInterval(tick);
+    calls().setRetryInterval(tick);
     testmessages::model().setNameRetryInterval(tick);
     // A second project, made while the message log is empty.
     const QString homeFile = ProjectSwitch::databasePath("Home");
@@ -676,7 +680,7 @@ void TestGuestFlow::keptAlarmStaysThroughASwitchAndIsAnnouncedOnce()
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("guest calls answered but not yet stored in project Home"));
     switchTo("Home");
     QCOMPARE(gDatabase.databaseName(), homeFile);
-    QTRY_COMPARE(testmessages::calls().unsavedCount(), 0);
+    QTRY_COMPARE(calls().unsavedCount(), 0);
     QCOMPARE(logDump().size(), 2);
     QCOMPARE(strip()->rowCount(), 1);
     QCOMPARE(strip()->rows().keyAt(0), kept);
@@ -686,7 +690,7 @@ void TestGuestFlow::keptAlarmStaysThroughASwitchAndIsAnnouncedOnce()
     QCOMPARE(pops.shown, 1);
     QCOMPARE(tones, QStringList(MessageTone::toneFor(1)));
     dialog.removeEventFilter(&pops);
-    testmessages::calls().setRetryInterval(3000);
+    calls().setRetryInterval(3000);
 }
 
 QTEST_MAIN(TestGuestFlow)

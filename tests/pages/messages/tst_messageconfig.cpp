@@ -145,7 +145,7 @@ void TestMessageConfig::initTestCase()
     pages.prepare();
     MainWindow::setTimerIntervals(tick, tick);
     clock = QDateTime(QDate(2026, 12, 10), QTime(12, 0, 0), Qt::LocalTime).toSecsSinceEpoch();
-    testmessages::calls().setClock([this] { return clock; });
+    pages.guestClock = [this] { return clock; };
 }
 
 void TestMessageConfig::init()
@@ -161,7 +161,7 @@ void TestMessageConfig::cleanup()
 
 void TestMessageConfig::cleanupTestCase()
 {
-    testmessages::calls().setClock({});
+    pages.guestClock = {};
 }
 
 void TestMessageConfig::managerShowsTilesThenTheAddTile()

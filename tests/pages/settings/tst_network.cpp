@@ -764,7 +764,7 @@ void TestNetworkPage::projectSwitch()
     QString current;
     QVERIFY(getCurrentProjectName(current));
     QCOMPARE(current, QString("Second"));
-    QCOMPARE(gNetworkType, 2);
+    QCOMPARE(gNetworkType.load(), 2);
     QCOMPARE(gDatabase.databaseName(), secondPath);
     QVERIFY(isProjectDatabase(secondPath));
     if (file == "invalid")
