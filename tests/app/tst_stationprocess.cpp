@@ -87,6 +87,7 @@ void TestStationProcess::answersWhileTheStartsNoticeIsUp()
         return;
     // The project's database as the station refuses it at start: through a link, or under a second name.
     const QString elsewhere = m_station.appDir.path() + "/elsewhere.db3";
+    QFile::remove(elsewhere);
     if (refusal == "link") {
         QVERIFY(QFile::rename(file, elsewhere));
         QVERIFY(QFile::link(elsewhere, file));

@@ -70,6 +70,14 @@ CallJournal::Call journaledAlarm(qint64 received)
     return call;
 }
 
+QString toasts(const QSignalSpy &told)
+{
+    QStringList texts;
+    for (const QList<QVariant> &toast : told)
+        texts << toast.at(0).toString();
+    return texts.join('\n');
+}
+
 } // namespace
 
 class TestGuestCallNotices : public QObject
@@ -249,16 +257,17 @@ void TestGuestCallNotices::callsNeitherStoredNorJournaledAreCountedOnScreen()
     QVERIFY(QDir().mkpath(journal() + "/in-the-way"));
     OtherProgram other(file());
     QVERIFY(other.holdExclusive());
-    for (int i = 0; i < 3; ++i)
-        calls->receive(1, 20, 6, 1, clock + i);
+    calls->receive(1, 20, 6, 1, clock);
     QCoreApplication::processEvents();
-    QCOMPARE(calls->unsavedCount(), 3);
+    QCOMPARE(calls->unsavedCount(), 1);
     // The journal's episode, the kept calls, and how many are in memory only: each told once.
     QCOMPARE(toldContaining(told, "guest call journal"), 2);
-    QCOMPARE(toldContaining(told, "3 answered guest call(s) are not stored"), 1);
+    QVERIFY2(toldContaining(told, "1 answered guest call(s) are not stored") == 1, qPrintable(toasts(told)));
     QCOMPARE(toldContaining(told, "this station's memory only"), 2);
-    calls->receive(1, 20, 6, 1, clock + 5);
+    for (int i = 1; i < 4; ++i)
+        calls->receive(1, 20, 6, 1, clock + i);
     QCoreApplication::processEvents();
+    QCOMPARE(calls->unsavedCount(), 4);
     QCOMPARE(told.size(), 3);
 
     QVERIFY(other.release());
