@@ -7,12 +7,13 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QTimer>
 
 namespace {
 
-QString tr(const char *text)
+QString text(const char *source)
 {
-    return QCoreApplication::translate("GuestRequests", text);
+    return QCoreApplication::translate("GuestRequests", source);
 }
 
 QString baseName(const QString &project)
@@ -42,14 +43,22 @@ void GuestCallNotices::journalFailed(const QString &project, const QString &fail
     if (failing)
         return;
     failing = true;
+    told = false;
     failingProject = project;
     firstWhy = why;
     qWarning().noquote() << "the guest call journal" << journalShown(project) << "of project" << baseName(project)
                          << failed + ":" << why + "; what else fails is counted until it can be written again";
-    emit gBroadcastSocket.signalsInformation(
-        tr("The guest call journal %1 of project %2 cannot be written (%3): answered guest calls are not safe on "
-           "disk until they are stored in the project, and are lost if the station ends before.")
-            .arg(journalShown(project), baseName(project), why));
+    // Told once the pass that met it is over: where the calls are also kept in memory for want of the project,
+    // the toast that counts them says it all.
+    QTimer::singleShot(0, this, [this, project, why] {
+        if (!failing || told || project != failingProject)
+            return;
+        told = true;
+        emit gBroadcastSocket.signalsInformation(
+            text("The guest call journal %1 of project %2 cannot be written (%3): answered guest calls are not safe on "
+                 "disk until they are stored in the project, and are lost if the station ends before.")
+                .arg(journalShown(project), baseName(project), why));
+    });
 }
 
 void GuestCallNotices::journalWritten()
@@ -80,8 +89,8 @@ void GuestCallNotices::journalSetAside(const QString &project, const QString &as
                                 "whole, to"
                              << aside << "and none of its calls is written";
         emit gBroadcastSocket.signalsInformation(
-            tr("The guest call journal of project %1 was written for a database that has been replaced since: its "
-               "calls are not stored in this one. It is kept as %2, to be taken up by hand.")
+            text("The guest call journal of project %1 was written for a database that has been replaced since: its "
+                 "calls are not stored in this one. It is kept as %2, to be taken up by hand.")
                 .arg(baseName(project), QDir::toNativeSeparators(aside)));
         return;
     }
@@ -90,8 +99,8 @@ void GuestCallNotices::journalSetAside(const QString &project, const QString &as
                             "aside (" +
                                 aside + "): none of its calls is written, and no call is added to it";
     emit gBroadcastSocket.signalsInformation(
-        tr("The guest call journal %1 of project %2 was written for a database that has been replaced since, and "
-           "could not be set aside (%3): its calls are not stored, and answered guest calls are not safe on disk "
-           "until they are stored in the project.")
+        text("The guest call journal %1 of project %2 was written for a database that has been replaced since, and "
+             "could not be set aside (%3): its calls are not stored, and answered guest calls are not safe on disk "
+             "until they are stored in the project.")
             .arg(journalShown(project), baseName(project), aside));
 }

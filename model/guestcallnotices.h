@@ -5,13 +5,16 @@
 // through again, the project is left or the station ends: staff see one toast for it, and the log names its first
 // failure and, at its end, its counts, however many writes failed meanwhile.
 
+#include <QObject>
 #include <QString>
 
-class GuestCallNotices
+class GuestCallNotices : public QObject
 {
+    Q_OBJECT
+
 public:
     GuestCallNotices() = default;
-    ~GuestCallNotices();
+    ~GuestCallNotices() override;
     GuestCallNotices(const GuestCallNotices &) = delete;
     GuestCallNotices &operator=(const GuestCallNotices &) = delete;
 
@@ -23,6 +26,8 @@ public:
     void journalWritten();
     // The project is left or the station ends: the episode, if any, ends here.
     void endEpisode();
+    // Staff were told of the episode otherwise (the calls kept in memory, counted): its own toast is not shown.
+    void toldOtherwise() { told = true; }
 
     // The journal found beside project was written for another database file and was set aside to aside (when
     // moved is false, aside says why it could not be moved, and the journal is left where it is).
@@ -37,6 +42,7 @@ public:
 
 private:
     bool failing = false;
+    bool told = false;
     QString failingProject;
     QString firstWhy;
     int notDurable = 0;

@@ -528,6 +528,7 @@ void GuestCalls::removeJournalIfSettled()
 void GuestCalls::reportAtRisk(const QString &project, const QString &why, int calls)
 {
     notices.journalFailed(project, QStringLiteral("could not take the guest calls kept for the project"), why, calls);
+    notices.toldOtherwise();
     if (toldAtRisk)
         return;
     toldAtRisk = true;
@@ -540,7 +541,7 @@ void GuestCalls::reportAtRisk(const QString &project, const QString &why, int ca
             "GuestRequests",
             "Project %1 cannot be written, nor can its guest call journal %2 (%3): %n answered "
             "guest call(s) are not stored, and are kept in this station's memory only. They are "
-            "stored when the project can be written, and lost if the station ends before.",
+            "stored when the project can be written; they are lost if the station ends before.",
             nullptr, inMemory)
             .arg(baseName(project), GuestCallNotices::journalShown(project), why));
 }

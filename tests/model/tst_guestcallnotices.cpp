@@ -95,6 +95,7 @@ private slots:
     void journalSetAsideIsToldWithTheNameItIsKeptUnder();
     void callsKeptWhileTheProjectIsLockedAreToldAsKept();
     void callsNeitherStoredNorJournaledAreCountedOnScreen();
+    void callKeptForAProjectLeftNamesItsProject();
 
 private:
     QString file() const { return gDatabase.databaseName(); }
@@ -260,19 +261,50 @@ void TestGuestCallNotices::callsNeitherStoredNorJournaledAreCountedOnScreen()
     calls->receive(1, 20, 6, 1, clock);
     QCoreApplication::processEvents();
     QCOMPARE(calls->unsavedCount(), 1);
-    // The journal's episode, the kept calls, and how many are in memory only: each told once.
-    QCOMPARE(toldContaining(told, "guest call journal"), 2);
+    // The kept calls, and how many are in memory only for want of their journal: each told once, and the journal
+    // not told apart.
+    QVERIFY2(told.size() == 2, qPrintable(toasts(told)));
     QVERIFY2(toldContaining(told, "1 answered guest call(s) are not stored") == 1, qPrintable(toasts(told)));
     QCOMPARE(toldContaining(told, "this station's memory only"), 2);
     for (int i = 1; i < 4; ++i)
         calls->receive(1, 20, 6, 1, clock + i);
     QCoreApplication::processEvents();
     QCOMPARE(calls->unsavedCount(), 4);
-    QCOMPARE(told.size(), 3);
+    QCOMPARE(told.size(), 2);
 
     QVERIFY(other.release());
     QVERIFY(QDir(journal()).removeRecursively());
     QTRY_COMPARE(guestfixture::logRowCount(), 4);
+}
+
+void TestGuestCallNotices::callKeptForAProjectLeftNamesItsProject()
+{
+    const QString guest = file();
+    {
+        OtherProgram other(guest);
+        QVERIFY(other.holdExclusive());
+        calls->receive(1, 20, 6, 1, clock);
+        QCOMPARE(calls->unsavedCount(), 1);
+        QCOMPARE(model.rowCount(), 1);
+        // Kept for the project open: no other project to name.
+        QVERIFY(model.names(0).keptFor.isEmpty());
+
+        // Another project is opened while the call still waits in the journal of the first.
+        calls->finishProject(QStringLiteral("the project is left"));
+        QVERIFY(other.release());
+    }
+    guestfixture::openFreshDatabase(home, "lake.db3");
+    emit gBroadcastSocket.signalsProjectStateChanged("lake");
+    QCOMPARE(model.rowCount(), 1);
+    QCOMPARE(model.names(0).keptFor, QString("guest"));
+
+    // Back on its project, it is stored there, and names no other project.
+    gDatabase.close();
+    gDatabase.setDatabaseName(guest);
+    emit gBroadcastSocket.signalsProjectStateChanged("guest");
+    QTRY_COMPARE(guestfixture::logRowCount(), 1);
+    QCOMPARE(model.rowCount(), 1);
+    QVERIFY(model.names(0).keptFor.isEmpty());
 }
 
 QTEST_MAIN(TestGuestCallNotices)
