@@ -223,30 +223,26 @@ int main(int argc, char **argv)
     };
 
     // What the station needs before its pages but not for its window's frame waits until the frame is on screen:
-    // the current project's database, made or checked. A project whose database could not be used as it was is
-    // named to the operator before the station starts working.
-    const auto beforeHomePage = [&storeAfterHomePage, &guestCalls] {
+    // the current project's database, made or checked. What the operator must be told of it is told once the
+    // station works: startNotice holds it until then.
+    QString startNotice;
+    const auto beforeHomePage = [&guestCalls, &startNotice] {
+        // The bus first, before anything of the project is read or waited for: a project another program holds, a
+        // database refused, a long journal or a notice nobody answers must not keep the panels unanswered. The
+        // calls answered from now on go into the journal of the project the list names; one the opening replaces
+        // or gives up is followed once it is known.
+        QString project;
+        if (getCurrentProjectName(project) && !project.isEmpty()) {
+            MainWindow::openNetworkBeforeProject();
+            guestCalls.journal().setProject(ProjectSwitch::databasePath(project));
+        }
         // The window is on screen and answering while the opening waits for another program's lock; its toast says
         // what it waits for. A project that stays held opens as soon as it is let go.
-        // While the opening waits for another program's lock, the bus is open already and the panels answered.
-        const QString databaseNotice = initDatabase([&guestCalls](const QString &text) {
-            emit gBroadcastSocket.signalsInformation(text);
-            // The calls answered meanwhile go into the journal of the project waited for.
-            QString project;
-            if (getCurrentProjectName(project) && !project.isEmpty())
-                guestCalls.journal().setProject(ProjectSwitch::databasePath(project));
-            MainWindow::openNetworkBeforeProject();
-        });
+        startNotice = initDatabase([](const QString &text) { emit gBroadcastSocket.signalsInformation(text); });
         ProjectSwitch::openWhenFree();
         // The project is named now (open, or waiting for the other program): what the bus brought meanwhile is
         // taken up for it.
         gBroadcastSocket.setDeliveryHeld(false);
-        if (!databaseNotice.isEmpty()) {
-            // The operator may take a while to answer: what was to wait for the home page is written first.
-            storeAfterHomePage();
-            ORVMessageBox box(databaseNotice, 500, 220, false, 0, nullptr);
-            box.exec();
-        }
     };
 
     // The wall panels' calls are answered by the bus reader as it reads them, whatever the window is doing; the
@@ -265,6 +261,18 @@ int main(int argc, char **argv)
                 window.close();
                 QCoreApplication::quit();
             });
+        if (!startNotice.isEmpty()) {
+            // Shown once the station works: the bus, the home page and the guest calls go on behind it however long
+            // it stays up. The operator may take a while to answer: what was to wait for the home page is written
+            // first.
+            QTimer::singleShot(0, &window, [&startNotice, &storeAfterHomePage] {
+                storeAfterHomePage();
+                qInfo().noquote() << "the start's notice is on screen:" << startNotice;
+                ORVMessageBox box(startNotice, 500, 220, false, 0, nullptr);
+                box.exec();
+                qInfo().noquote() << "the start's notice was closed";
+            });
+        }
         if (MyDialog *home = window.page(trPageId(PageId::Home)))
             new AfterFirstPaint(home, [&storeAfterHomePage] {
                 dropPrefetchedPictures();

@@ -124,7 +124,7 @@ GuestCalls::GuestCalls(GuestMessageModel *model, QObject *parent)
     connect(&syncTimer, &QTimer::timeout, this, [this] {
         QString why;
         if (!callJournal.sync(&why))
-            qWarning().noquote() << "the guest call journal could not be synced to disk:" << why;
+            notices.journalFailed(callJournal.project(), QStringLiteral("could not be synced to disk"), why, 0);
     });
     // At quit the last writes are tried; what stays is in the journal for the next start.
     if (QCoreApplication::instance())
@@ -165,7 +165,7 @@ bool GuestCalls::identify(quint8 subnet, quint8 device, int switchNo, int state,
     return lookUp(subnet, device, switchNo, state, 0, msg, why) == Lookup::Found;
 }
 
-void GuestCalls::journalAnswered(QVector<AnsweredCall> &calls)
+void GuestCalls::journalAnswered(QVector<AnsweredCall> &calls, QString *why)
 {
     QVector<CallJournal::Call> records;
     records.reserve(calls.size());
@@ -180,7 +180,7 @@ void GuestCalls::journalAnswered(QVector<AnsweredCall> &calls)
         records.append(record);
     }
     // What could not be appended is appended again, or kept, when the GUI thread takes it.
-    const bool appended = callJournal.appendAnswered(records);
+    const bool appended = callJournal.appendAnswered(records, why);
     for (int i = 0; i < calls.size(); ++i)
         calls[i].arrival = appended ? records.at(i).arrival : 0;
 }
@@ -253,11 +253,17 @@ void GuestCalls::receive(const SwitchFrame &frame, qint64 recvSeconds, quint64 a
         answered.switchNo = quint8(frame.switchNo);
         answered.state = quint8(frame.state);
         QVector<AnsweredCall> one{answered};
-        journalAnswered(one);
+        QString why;
+        journalAnswered(one, &why);
         arrival = one.at(0).arrival;
         journaled = arrival != 0;
         project = gDatabase.databaseName();
+        // Answered all the same: it lives in memory only until its row is stored.
+        if (!journaled)
+            notices.journalFailed(project, QStringLiteral("could not take an answered call"), why, 1);
     }
+    if (journaled)
+        notices.journalWritten();
     planSync();
     KeptCall call = newCall(said, false, arrival);
     call.journaled = journaled;
@@ -522,8 +528,8 @@ void GuestCalls::flushMarks()
     const QVector<quint64> settled = std::exchange(marks, {});
     QString why;
     if (!callJournal.markWritten(settled, &why))
-        qWarning().noquote() << "the journal of project" << projectName()
-                             << "could not be told that its guest calls are stored:" << why;
+        notices.journalFailed(callJournal.project(),
+                              QStringLiteral("could not be told that its guest calls are stored"), why, 0);
     removeJournalIfSettled();
 }
 
@@ -541,23 +547,29 @@ void GuestCalls::removeJournalIfSettled()
     voidIntents.clear();
     callJournal.removeIfSettled(lastSeenArrival, &why);
     if (!why.isEmpty())
-        qWarning().noquote() << "the guest call journal of" << projectName() << "could not be removed:" << why;
+        notices.journalFailed(callJournal.project(), QStringLiteral("could not be removed"), why, 0);
 }
 
-// Staff are told, once per episode, that the calls kept are in memory only.
-void GuestCalls::reportAtRisk(const QString &project, const QString &why)
+// Staff are told, once per episode, that the calls kept are in memory only: how many, and where.
+void GuestCalls::reportAtRisk(const QString &project, const QString &why, int calls)
 {
-    qWarning().noquote() << "guest calls kept for project" << baseName(project)
-                         << "could not be saved in its journal either:" << why;
+    notices.journalFailed(project, QStringLiteral("could not take the guest calls kept for the project"), why, calls);
+    notices.toldOtherwise();
     if (toldAtRisk)
         return;
     toldAtRisk = true;
+    int inMemory = 0;
+    for (const KeptCall &call : qAsConst(kept))
+        if (!call.journaled)
+            ++inMemory;
     emit gBroadcastSocket.signalsInformation(
-        QCoreApplication::translate("GuestRequests",
-                                    "Project %1 cannot be written, nor can the guest calls kept for it be saved "
-                                    "beside it (%2): they are lost if the station ends before the project can be "
-                                    "written.")
-            .arg(baseName(project), why));
+        QCoreApplication::translate(
+            "GuestRequests",
+            "Project %1 cannot be written, nor can its guest call journal %2 (%3): %n answered "
+            "guest call(s) are not stored, and are kept in this station's memory only. They are "
+            "stored when the project can be written; they are lost if the station ends before.",
+            nullptr, inMemory)
+            .arg(baseName(project), GuestCallNotices::journalShown(project), why));
 }
 
 // Writes the kept calls not yet in their project's journal to it, with one sync to disk. A call that cannot be
@@ -596,9 +608,10 @@ void GuestCalls::flushJournal()
         QString why;
         // Through the journal's one writer: the answering thread appends to the same file.
         if (!callJournal.appendKept(it.key(), records, &why)) {
-            reportAtRisk(it.key(), why);
+            reportAtRisk(it.key(), why, int(records.size()));
             continue;
         }
+        notices.journalWritten();
         for (int i : it.value())
             kept[i].journaled = true;
     }
@@ -668,9 +681,7 @@ void GuestCalls::followProject()
     CallJournal::Contents found;
     const quint64 taken = callJournal.setProject(current, &setAside, &found);
     if (!setAside.isEmpty())
-        qWarning().noquote() << "the guest call journal of project" << baseName(current)
-                             << "was written for another database file than the one there now: it is set aside whole,"
-                             << "to" << setAside << "and none of its calls is written";
+        notices.journalSetAside(current, setAside, !callJournal.isForeign());
     if (!current.isEmpty() && !callJournal.isForeign())
         takeUpCalls(current, taken, found);
 }
@@ -837,9 +848,16 @@ void GuestCalls::reportNotStored(const universalSwitchMessage &msg, const QStrin
     if (told)
         return;
     told = true;
+    // Kept, in its journal as long as that can be written: not lost, only not saved yet. Where the journal cannot
+    // take them either, the station's memory is where they are.
+    const QString where = notices.journalFailing()
+                              ? QCoreApplication::translate("GuestRequests", "this station's memory only")
+                              : GuestCallNotices::journalShown(gDatabase.databaseName());
     emit gBroadcastSocket.signalsInformation(
-        QCoreApplication::translate("GuestRequests", "Project %1 cannot be written (%2): a guest call was not saved.")
-            .arg(project, why));
+        QCoreApplication::translate("GuestRequests",
+                                    "Project %1 cannot be written (%2): guest calls are not saved yet. They are kept "
+                                    "in %3 and stored when the project can be written.")
+            .arg(project, why, where));
 }
 
 // Settles the batches the journal names without their calls marked written: the station ended between a batch's
@@ -1300,7 +1318,9 @@ void GuestCalls::finishProject(const QString &occasion)
     QString why;
     // A journal left in place is durable with its name in the folder.
     if (!callJournal.sync(&why, true))
-        qWarning().noquote() << "the guest call journal could not be synced to disk:" << why;
+        notices.journalFailed(callJournal.project(), QStringLiteral("could not be synced to disk"), why, 0);
+    // An episode of a journal that cannot be written is told in the log once the project is left.
+    notices.endEpisode();
     // The next statement or call takes up the journal of whichever project is open then.
     journalProject.clear();
     retryTimer.stop();

@@ -27,6 +27,7 @@
 #include "devicelink/messagerecords.h"
 #include "model/guestcallannouncer.h"
 #include "model/guestcalllookup.h"
+#include "model/guestcallnotices.h"
 #include "model/guestrequests.h"
 
 #include <QByteArray>
@@ -63,8 +64,8 @@ public:
     [[nodiscard]] bool identify(quint8 subnet, quint8 device, int switchNo, int state, universalSwitchMessage &msg);
 
     // For the thread that answers the calls: appends a batch of answered calls to the journal, numbering them;
-    // a call that could not be appended gets arrival 0. Safe from any thread.
-    void journalAnswered(QVector<AnsweredCall> &calls);
+    // a call that could not be appended gets arrival 0 (why, when given, says why). Safe from any thread.
+    void journalAnswered(QVector<AnsweredCall> &calls, QString *why = nullptr);
     // A universal-switch frame from the panel subnet/device, already answered, received at recvSeconds (now() when
     // 0). arrival is the number the journal gave it (0: not in the journal yet, it is appended now). An alarm is
     // logged at once, a service request joins the pending list for its debounce, a frame whose panel and message
@@ -156,7 +157,7 @@ private:
     bool keepingWithoutTrying();
     void endEpisode();
     void reportNotStored(const universalSwitchMessage &msg, const QString &why);
-    void reportAtRisk(const QString &project, const QString &why);
+    void reportAtRisk(const QString &project, const QString &why, int calls);
     void nameLost(const KeptCall &call, const QString &why) const;
     void flushJournal();
     void planFlush();
@@ -200,6 +201,7 @@ private:
     GuestCallLookup lookup;
     GuestCallAnnouncer announcer;
     CallJournal::Journal callJournal;
+    GuestCallNotices notices;
 
     QList<universalSwitchMessage> pendingRequests;
     // The arrivals each request in its debounce stands for, by panel switch: settled when its row is committed.

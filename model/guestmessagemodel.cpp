@@ -10,6 +10,7 @@
 #include "model/projectreadwatch.h"
 
 #include <QDate>
+#include <QFileInfo>
 #include <QPointer>
 #include <QVarLengthArray>
 
@@ -579,11 +580,15 @@ GuestMessageModel::RoomLabel GuestMessageModel::roomLabelOf(const RoomNameParts 
 GuestMessageNames GuestMessageModel::names(int row) const
 {
     const GuestMessage message = at(row);
+    // Read from the project open now, they would be another project's names; and the project it waits for is
+    // named.
+    if (message.elsewhere) {
+        GuestMessageNames kept = message.identified() ? keptNames.value(quint32(message.key)) : GuestMessageNames();
+        kept.keptFor = QFileInfo(projectOfNumber(quint16(rows.at(row).project))).completeBaseName();
+        return kept;
+    }
     if (!message.identified())
         return GuestMessageNames();
-    // Read from the project open now, they would be another project's names.
-    if (message.elsewhere)
-        return keptNames.value(quint32(message.key));
     const NamesKey key{{message.messageId, message.panelId}, {message.messageType, message.messageStatus}};
     auto found = messageNames.find(key);
     if (found == messageNames.end()) {

@@ -84,6 +84,8 @@ struct GuestMessageNames
     QString statusName;
     // The project could not be read for them: what is above is the last known, or nothing.
     bool readFailed = false;
+    // A call not saved, kept for a project that is not open now: that project's name; empty for every other row.
+    QString keptFor;
 };
 
 class GuestMessageModel : public QAbstractListModel

@@ -32,7 +32,7 @@ class MainWindow : public QMainWindow
 
 public:
     // Opens the bus for the current project's network style before the project is opened, as far as the style
-    // allows: the start calls it when the opening has to wait for another program.
+    // allows: the start calls it first, before anything of the project is read or waited for.
     static void openNetworkBeforeProject();
     // beforeHomePage, when given, runs once the window's frame is on screen and before the home page is built:
     // the program's start opens the current project's database there, so that its window shows without waiting

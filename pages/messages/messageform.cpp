@@ -24,7 +24,7 @@ const QString initialPicture = QStringLiteral(":/myImages/png/message/message_01
 
 } // namespace
 
-MessageForm::MessageForm(const char *context, int pictureSize, QObject *parent) : QObject(parent)
+MessageForm::MessageForm(const char *context, int pictureSize, QObject *parent) : QObject(parent), textContext(context)
 {
     auto text = [context](const char *source) { return QCoreApplication::translate(context, source); };
 
@@ -56,8 +56,9 @@ MessageForm::MessageForm(const char *context, int pictureSize, QObject *parent) 
     layout->setSpacing(20);
     layout->setSizeConstraint(QLayout::SetNoConstraint);
     layout->addWidget(picture, 0, 0, 1, 2, Qt::AlignCenter);
-    // Beside the picture: a call the station could not write to the project is dealt with knowing it.
-    notSaved = new QtMaterialLabel(text("Not saved: the project cannot be written"), nullptr, Qt::WindowFlags());
+    // Beside the picture: a call the station could not write to the project yet is dealt with knowing it.
+    notSaved = new QtMaterialLabel(text("Not saved yet: kept, and stored when the project can be written"), nullptr,
+                                   Qt::WindowFlags());
     notSaved->setObjectName("labelNotSaved");
     notSaved->setTextColor(QColor(227, 81, 81));
     notSaved->hide();
@@ -131,6 +132,14 @@ void MessageForm::fillStatusNames()
 
 void MessageForm::show(const messageRecord &record, const GuestMessageNames *names)
 {
+    // A call kept for another project than the one open waits for that one, which may well be writable.
+    notSaved->setText(
+        names && !names->keptFor.isEmpty()
+            ? QCoreApplication::translate(textContext, "Not saved yet: kept for project %1, and stored there when it "
+                                                       "is open and can be written")
+                  .arg(names->keptFor)
+            : QCoreApplication::translate(textContext, "Not saved yet: kept, and stored when the project can be "
+                                                       "written"));
     notSaved->setVisible(record.id <= 0);
     recvTime->setText(QString::fromUtf8(record.recv_time));
     remark->setText(QString::fromUtf8(record.message_log_remark));

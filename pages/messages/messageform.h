@@ -64,6 +64,8 @@ private:
     QGridLayout *layout = nullptr;
     QtMaterialLabel *picture = nullptr;
     QtMaterialLabel *notSaved = nullptr;
+    // The context the form's texts are translated in.
+    const char *textContext;
     QtMaterialLineEdit *recvTime = nullptr;
     QtMaterialLineEdit *roomName = nullptr;
     QtMaterialLineEdit *panelName = nullptr;

@@ -13,6 +13,8 @@
 
 #include <csignal>
 
+#include <unistd.h>
+
 namespace {
 constexpr int alarmSwitch = StationProcess::alarmSwitch;
 } // namespace
@@ -25,6 +27,8 @@ private slots:
     void initTestCase();
     void cleanup();
     void answersWhileAnotherProgramHoldsTheProjectAtStart();
+    void answersWhileTheStartsNoticeIsUp_data();
+    void answersWhileTheStartsNoticeIsUp();
     void endsOnASignalAsOnQuit_data();
     void endsOnASignalAsOnQuit();
 
@@ -64,6 +68,89 @@ void TestStationProcess::answersWhileAnotherProgramHoldsTheProjectAtStart()
     QVERIFY(other.release());
     // Kept meanwhile, each call is stored once the project opens.
     QTRY_COMPARE_WITH_TIMEOUT(other.text("select count(*) from tbl_message_log"), QString::number(calls), 30000);
+}
+
+void TestStationProcess::answersWhileTheStartsNoticeIsUp_data()
+{
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("a link in its place") << "link";
+    QTest::newRow("a file with a second name") << "second name";
+}
+
+void TestStationProcess::answersWhileTheStartsNoticeIsUp()
+{
+    REQUIRE_PRIVATE_NETWORK();
+    QFETCH(QString, refusal);
+    QString file;
+    m_station.prepareHome(file);
+    if (QTest::currentTestFailed())
+        return;
+    // The project's database as the station refuses it at start: through a link, or under a second name.
+    const QString elsewhere = m_station.appDir.path() + "/elsewhere.db3";
+    QFile::remove(elsewhere);
+    if (refusal == "link") {
+        QVERIFY(QFile::rename(file, elsewhere));
+        QVERIFY(QFile::link(elsewhere, file));
+    } else {
+        QCOMPARE(::link(QFile::encodeName(file).constData(), QFile::encodeName(elsewhere).constData()), 0);
+    }
+    QVERIFY(m_station.start(QProcess::MergedChannels));
+    QString log;
+    const auto readLog = [&] {
+        log += QString::fromLocal8Bit(m_station.process.readAll());
+        return log;
+    };
+    const QString noticeUp = "the start's notice is on screen:";
+    const QString noticeClosed = "the start's notice was closed";
+    QVERIFY(QTest::qWaitFor(
+        [&] { return readLog().contains(noticeUp) || m_station.process.state() != QProcess::Running; }, 30000));
+    QVERIFY2(log.contains(noticeUp), qPrintable(log));
+
+    // The station goes on with a new database in the project's place; staff set the panel and its alarm up in it
+    // again, from another program, while the notice waits for them.
+    OtherProgram other(file);
+    const auto configure = [&other] {
+        if (!other.exec("BEGIN IMMEDIATE"))
+            return false;
+        if (other.exec("insert into tbl_panel(panel_id,panel_remark,subnet_id,device_id,room_id)"
+                       "values(7,'panel 7',1,20,3)") &&
+            other.exec("insert into tbl_message(message_id,message_type,message_remark,icon_name,universal_switch_no)"
+                       "values(12,1,'Emergency','message_02',6)") &&
+            other.release())
+            return true;
+        other.exec("ROLLBACK");
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(configure(), 30000);
+
+    // Alarm after alarm, each answered with the notice up and untouched.
+    constexpr int alarms = 10;
+    for (int i = 0; i < alarms; ++i) {
+        m_station.panel->sendSwitch(alarmSwitch, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_station.panel->answers.size(), i + 1, 30000);
+    }
+    // Each one is stored while the notice is still up.
+    QTRY_COMPARE_WITH_TIMEOUT(other.text("select count(*) from tbl_message_log"), QString::number(alarms), 30000);
+    QVERIFY2(!readLog().contains(noticeClosed), qPrintable(log));
+
+    // The end comes while the notice is up: it ends as the menu's Quit does, and none of the calls is lost.
+    QCOMPARE(::kill(pid_t(m_station.process.processId()), SIGTERM), 0);
+    QVERIFY(m_station.process.waitForFinished(30000));
+    QCOMPARE(m_station.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_station.process.exitCode(), 0);
+    QVERIFY2(readLog().contains(noticeClosed), qPrintable(log));
+    QCOMPARE(other.text("select count(*) from tbl_message_log"), QString::number(alarms));
+    QVERIFY(!QFileInfo::exists(CallJournal::pathFor(file)));
+
+    // At the next start nothing is written twice, and the next call is stored beside them.
+    log.clear();
+    QVERIFY(m_station.start(QProcess::MergedChannels));
+    QVERIFY(m_station.answered(alarmSwitch, 30000));
+    // Every frame the panel sent was answered once and has its one row.
+    QVERIFY(m_station.panel->answers.size() > alarms);
+    QTRY_COMPARE_WITH_TIMEOUT(other.text("select count(*) from tbl_message_log"),
+                              QString::number(m_station.panel->answers.size()), 30000);
+    QVERIFY2(!readLog().contains(noticeUp), qPrintable(log));
 }
 
 void TestStationProcess::endsOnASignalAsOnQuit_data()

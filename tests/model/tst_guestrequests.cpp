@@ -1,6 +1,7 @@
 // Guest requests without the window: the switch frame, finding panel and message, the debounce of service
 // requests and the rows of the message log they write.
 
+#include "core/calljournal.h"
 #include "core/messagestore.h"
 #include "core/queryhelpers.h"
 #include "devicelink/broadcastsocket.h"
@@ -440,9 +441,11 @@ void TestGuestRequests::refusedAlarmIsStillAnnounced()
     QCOMPARE(sent.panel_id, 7);
     QCOMPARE(sent.room_id, 3);
     QCOMPARE(told.size(), 1);
-    QCOMPARE(told.at(0).at(0).toString(),
-             QString("Project guest cannot be written (attempt to write a readonly database): a guest call was not "
-                     "saved."));
+    QCOMPARE(
+        told.at(0).at(0).toString(),
+        QString("Project guest cannot be written (attempt to write a readonly database): guest calls are not saved "
+                "yet. They are kept in %1 and stored when the project can be written.")
+            .arg(QDir::toNativeSeparators(CallJournal::pathFor(gDatabase.databaseName()))));
     QCOMPARE(guestfixture::logRowCount(), 0);
 
     const messageRecord shown = unsavedRecord(sent);

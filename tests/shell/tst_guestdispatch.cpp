@@ -359,7 +359,7 @@ static bool refuseWrites(const QString &kind)
                                  .arg(kind));
 }
 
-static const QString notWritten = "cannot be written (database or disk is full): a guest call was not saved.";
+static const QString notWritten = "and stored when the project can be written.";
 
 void TestGuestDispatch::alarmThatCannotBeStoredIsStillAnnounced()
 {
@@ -422,7 +422,7 @@ void TestGuestDispatch::callsOfARefusedCommitAreShownNotSavedAndStoredLater()
     QCOMPARE(guestCalls().unsavedCount(), 1);
     QCOMPARE(gDatabase.transactionDepth(), 0);
     QCOMPARE(window->toast()->messages().size(), 1);
-    QVERIFY2(window->toast()->messages().at(0).contains("a guest call was not saved"),
+    QVERIFY2(window->toast()->messages().at(0).contains("guest calls are not saved yet"),
              qPrintable(window->toast()->messages().at(0)));
 
     // A second call of the same episode is kept too, and staff are not told again.

@@ -387,7 +387,8 @@ void TestGuestFlow::alarmsNotStoredAreShownMarked()
     QCOMPARE(tones, QStringList({MessageTone::toneFor(1), MessageTone::toneFor(1)}));
     const QStringList toasts = window->toast()->messages();
     QVERIFY(!toasts.isEmpty());
-    QVERIFY2(toasts.at(0).endsWith("cannot be written (database or disk is full): a guest call was not saved."),
+    QVERIFY2(toasts.at(0).contains("cannot be written (database or disk is full): guest calls are not saved yet.") &&
+                 toasts.at(0).endsWith("and stored when the project can be written."),
              qPrintable(toasts.at(0)));
 
     AlarmDlg &dialog = strip()->alarmDialog();
