@@ -16,6 +16,7 @@
 #include "model/projectswitch.h"
 #include "pages/rooms/pagehome.h"
 #include "resources/stationresources.h"
+#include "shell/controlwheel.h"
 #include "shell/endonsignal.h"
 #include "shell/mainwindow.h"
 #include "shell/menubar.h"
@@ -146,6 +147,8 @@ int main(int argc, char **argv)
 
     QApplication app(argc, argv);
     QApplication::setStyle(new StationStyle);
+    // Before any widget: the wheel changes a control only once staff have focused it, in every page and dialog.
+    ControlWheel::install();
     // The settings stores are found by these two names, so they come before any setting is read.
     QCoreApplication::setOrganizationName("ORV");
     QCoreApplication::setApplicationName("Zoduv");

@@ -1,5 +1,7 @@
 #include "app/pagetable.h"
 
+#include "devicelink/stationhub.h"
+#include "model/projectreadwatch.h"
 #include "pages/messages/messagebar.h"
 #include "pages/rooms/devicepageprimer.h"
 #include "pages/rooms/homemanageritem.h"
@@ -119,4 +121,9 @@ void registerStationPages(GuestMessageModel *messages, ProjectReadWatch &readWat
     PageFactory::registerPage(PageId::DiyCommand, PageFactory::creatorOf<PageSettingRoomManagerMoodsDiyCommand>());
 
     MainWindow::setMessageBarMaker([messages] { return messages ? new MessageBar(messages, nullptr) : nullptr; });
+
+    // The pages tell a project they cannot read once for each time it is held: the hub asks whether it can be read
+    // again when a page is entered, and the watch says so when a page that failed is answered.
+    StationHub::setReadProbe(&ProjectReadWatch::projectReadable);
+    QObject::connect(&readWatch, &ProjectReadWatch::readable, &readWatch, [] { StationHub::projectReadable(); });
 }

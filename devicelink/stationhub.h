@@ -28,6 +28,21 @@ public:
     ToastEpisode(const ToastEpisode &) = delete;
     ToastEpisode &operator=(const ToastEpisode &) = delete;
 };
+
+// Tells staff that the project could not be read (text: "Read failed!" in the caller's words), once for each time
+// the project cannot be read: pages entered one after another while another program holds the project each find
+// it locked, and the first says so for all of them. Once the station has a read probe (setReadProbe), the notice
+// holds from the first failure until the project can be read again: the probe answers so when the next page is
+// entered, or the watch of failed reads says so (projectReadable), or another project is opened. Without a probe
+// it holds within a ToastEpisode only, as toast does.
+void toastReadFailed(const QString &text);
+// Answers whether the project can be read now: a cheap read that writes nothing. Set once by the station.
+void setReadProbe(std::function<bool()> readableNow);
+// The project was read again after a failure: the next failure is told again.
+void projectReadable();
+// True while a read failure has been told and the project has not been found readable since.
+bool readFailureTold();
+
 // Asks for the page id (trPageId(PageId::...)) to be shown with this name and these parameters
 // (signalsPageIdChanged).
 void navigate(const QString &id, const QString &name, const QString &prm1 = QString(), const QString &prm2 = QString());

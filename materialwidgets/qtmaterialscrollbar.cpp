@@ -6,6 +6,8 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyle>
+#include <QStyleOptionSlider>
 
 namespace {
 
@@ -24,6 +26,8 @@ public:
     QColor canvasColor;
     bool hideOnMouseOut = true;
     bool useThemeColors = true;
+    int thickness = 10;
+    int leastHandleLength = 0;
     // The handle as last painted (null when none showed); unset before the first paint.
     bool painted = false;
     QRect paintedHandle;
@@ -52,7 +56,30 @@ QtMaterialScrollBar::~QtMaterialScrollBar()
 
 QSize QtMaterialScrollBar::sizeHint() const
 {
-    return orientation() == Qt::Horizontal ? QSize(1, 10) : QSize(10, 1);
+    return orientation() == Qt::Horizontal ? QSize(1, d->thickness) : QSize(d->thickness, 1);
+}
+
+void QtMaterialScrollBar::setThickness(int pixels, int leastHandleLength)
+{
+    d->thickness = qMax(1, pixels);
+    d->leastHandleLength = qMax(0, leastHandleLength);
+    // The handle's least length is the one the bar takes presses and drags by (the style's handle), so that the
+    // handle drawn and the handle taken are one.
+    QString sheet = QStringLiteral("QScrollBar:vertical { margin: 0; }"
+                                   "QScrollBar::add-line:vertical { height: 0; margin: 0; }"
+                                   "QScrollBar::sub-line:vertical { height: 0; margin: 0; }");
+    if (d->leastHandleLength > 0)
+        sheet += QStringLiteral("QScrollBar::handle:vertical { min-height: %1px; }"
+                                "QScrollBar::handle:horizontal { min-width: %1px; }")
+                     .arg(d->leastHandleLength);
+    setStyleSheet(sheet);
+    updateGeometry();
+    update();
+}
+
+int QtMaterialScrollBar::thickness() const
+{
+    return d->thickness;
 }
 
 void QtMaterialScrollBar::setUseThemeColors(bool value)
@@ -126,6 +153,14 @@ QRect QtMaterialScrollBar::handleRect() const
     const qreal q = (horizontal ? width() : height()) / static_cast<qreal>(span);
     const int length = int(pageStep() * q);
     const int start = int((sliderPosition() - minimum()) * q);
+    if (d->leastHandleLength > 0 && length < d->leastHandleLength) {
+        // Too short to take: the handle the bar takes presses by, which keeps its least length.
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        const QRect taken = style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
+        return horizontal ? QRect(taken.left(), 0, taken.width(), height())
+                          : QRect(0, taken.top(), width(), taken.height());
+    }
     return horizontal ? QRect(start, 0, length, height()) : QRect(0, start, width(), length);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// A thin scroll bar that stays invisible until hovered or scrolled, then fades in and out again.
+// A thin scroll bar that stays invisible until hovered or scrolled, then fades in and out again; long lists make it
+// wider, with a handle staff can take (setThickness).
 
 #include <QColor>
 #include <QScopedPointer>
@@ -37,6 +38,12 @@ public:
 
     void setHideOnMouseOut(bool value);
     bool hideOnMouseOut() const;
+
+    // The bar's width across its direction (10 px unless set), and the least length of its handle: a list of
+    // thousands of rows would otherwise leave a handle of a pixel or two, too small to take with the pointer.
+    // The handle is drawn where it is taken.
+    void setThickness(int pixels, int leastHandleLength);
+    int thickness() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -36,8 +36,18 @@ RefreshingCtrl::RefreshingCtrl(QWidget *parent) : QWidget(parent)
     spinner->setColor(QColor(0x00, 0xFF, 0x00));
 
     auto *layout = new QGridLayout(this);
-    layout->addWidget(labelStatus, 0, 0, Qt::AlignCenter);
-    layout->addWidget(labelLastUpdate, 1, 0, Qt::AlignCenter);
+    // The wheel spins at the top centre while a refresh runs: the status stands beside it, left of a middle column
+    // as wide as the wheel and a gap on each side, and the time below both; none is drawn under another.
+    constexpr int gap = 8;
+    layout->setContentsMargins(layout->contentsMargins().left(), 0, layout->contentsMargins().right(), 0);
+    layout->setHorizontalSpacing(0);
+    layout->setVerticalSpacing(2);
+    layout->addWidget(labelStatus, 0, 0, Qt::AlignRight | Qt::AlignVCenter);
+    layout->setColumnMinimumWidth(1, spinner->width() + 2 * gap);
+    layout->setColumnStretch(0, 1);
+    layout->setColumnStretch(2, 1);
+    layout->setRowMinimumHeight(0, spinner->height());
+    layout->addWidget(labelLastUpdate, 1, 0, 1, 3, Qt::AlignCenter);
     layout->setRowStretch(2, 1);
     setFixedHeight(bannerHeight);
 

@@ -2,16 +2,26 @@
 
 #include "shell/tilegrid.h"
 
+#include "materialwidgets/qtmaterialscrollbar.h"
+
+#include <QAbstractScrollArea>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSpacerItem>
 #include <QTimer>
 
 namespace {
 
 constexpr int rowSpacing = 20;
+// The long lists' scroll bar: wide enough to take on a 1366 x 768 screen, its handle at least a finger's length and
+// light on the dark track (about 5 : 1).
+constexpr int listBarThickness = 16;
+constexpr int listBarLeastHandle = 48;
+const QColor listBarHandleColor(0xC8, 0xD4, 0xDE);
 
 // Keeps a row at a card's height while its card is not made; the card, when made, stands in the same cell.
 class RowKeeper : public QSpacerItem
@@ -27,6 +37,8 @@ LazyGrid::LazyGrid(Arrangement cardArrangement, int width, int height, QWidget *
     : QtMaterialGroupBox(QString(), parent), arrangement(cardArrangement), cardWidth(width), cardHeight(height)
 {
     setStyleSheet("QGroupBox{border:none;}");
+    // A click on the list between its cards gives it the keys that move through it.
+    setFocusPolicy(Qt::ClickFocus);
     if (arrangement == Tiles)
         m_tileGrid = new TileGrid(this, cardWidth, cardHeight, this);
     watchViewport();
@@ -302,13 +314,78 @@ void LazyGrid::watchViewport()
     // Scrolling moves the grid inside its canvas's viewport; a larger viewport shows more of it.
     if (watchedViewport)
         watchedViewport->removeEventFilter(this);
+    if (watchedArea)
+        watchedArea->removeEventFilter(this);
     watchedViewport = parentWidget();
+    watchedArea = watchedViewport ? qobject_cast<QAbstractScrollArea *>(watchedViewport->parentWidget()) : nullptr;
     if (watchedViewport)
         watchedViewport->installEventFilter(this);
+    if (watchedArea) {
+        // The canvas itself may have the focus: its keys move through the list as well.
+        watchedArea->installEventFilter(this);
+        markScrollBar();
+    }
+}
+
+void LazyGrid::markScrollBar()
+{
+    // A hotel's list is thousands of cards long: its bar is wide, always in sight, with a light handle on the dark
+    // track and a handle long enough to take, however long the list.
+    auto *bar = qobject_cast<QtMaterialScrollBar *>(watchedArea->verticalScrollBar());
+    if (!bar || bar->thickness() == listBarThickness)
+        return;
+    bar->setThickness(listBarThickness, listBarLeastHandle);
+    bar->setHideOnMouseOut(false);
+    bar->setSliderColor(listBarHandleColor);
+}
+
+QAbstractScrollArea *LazyGrid::scrollArea() const
+{
+    return watchedArea;
+}
+
+bool LazyGrid::moveByKey(int key)
+{
+    if (!watchedArea)
+        return false;
+    QScrollBar *bar = watchedArea->verticalScrollBar();
+    switch (key) {
+    case Qt::Key_PageUp:
+        bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+        return true;
+    case Qt::Key_PageDown:
+        bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        return true;
+    case Qt::Key_Home:
+        bar->triggerAction(QAbstractSlider::SliderToMinimum);
+        return true;
+    case Qt::Key_End:
+        bar->triggerAction(QAbstractSlider::SliderToMaximum);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void LazyGrid::keyPressEvent(QKeyEvent *event)
+{
+    // The grid's own keys, and those its cards leave (a card's button takes Space, not these).
+    if (event->modifiers() == Qt::NoModifier && moveByKey(event->key())) {
+        event->accept();
+        return;
+    }
+    QtMaterialGroupBox::keyPressEvent(event);
 }
 
 bool LazyGrid::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == watchedArea && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->modifiers() == Qt::NoModifier && moveByKey(key->key())) {
+            key->accept();
+            return true;
+        }
+    }
     if (watched == watchedViewport) {
         switch (event->type()) {
         case QEvent::Resize:

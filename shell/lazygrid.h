@@ -20,11 +20,16 @@
 //   height, those above and below stand as the layout's margins: a hotel's rows of tall cards are more than a layout
 //   holds (it caps its height at half a million pixels).
 //
+// Staff move through a long list by its bar (wide, always shown, a handle long enough to take) and by the keys every
+// list has: Page Up and Page Down a view at a time, Home to the first card and End to the last, whether the list,
+// one of its cards or its canvas has the focus.
+//
 // A maker that answers no card for an index (its data not read yet, or not readable now) is asked again at the next
 // fill.
 
 #include "materialwidgets/qtmaterialgroupbox.h"
 
+#include <QAbstractScrollArea>
 #include <QList>
 #include <QMap>
 #include <QMargins>
@@ -77,14 +82,20 @@ public:
     void deleteAllCards();
 
     TileGrid *tileGrid() const { return m_tileGrid; }
+    // The canvas the grid scrolls in, once it is in one.
+    QAbstractScrollArea *scrollArea() const;
+    // Page Up, Page Down, Home or End: moves the view as the key says and answers true; any other key, false.
+    bool moveByKey(int key);
     QGridLayout *gridLayout() const;
 
 protected:
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void watchViewport();
+    void markScrollBar();
     // The part of the grid in view: its top and bottom in the grid's coordinates.
     void viewExtent(int &top, int &bottom) const;
     int pitch() const;
@@ -106,6 +117,7 @@ private:
     QMap<int, QPointer<QWidget>> made;
     QList<QPointer<QWidget>> dropped;
     QPointer<QWidget> watchedViewport;
+    QPointer<QAbstractScrollArea> watchedArea;
 
     // Tiles.
     TileGrid *m_tileGrid = nullptr;

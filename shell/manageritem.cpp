@@ -355,7 +355,13 @@ void ManagerItem::paintEvent(QPaintEvent *event)
         if (shownRight != m_titleRight && m_titleRight >= 0 && !event->region().contains(titleBand))
             update(titleBand);
         m_titleRight = shownRight;
-        const QString text = painter.fontMetrics().elidedText(m_name, Qt::ElideRight, shownRight - 10);
+        // The delete cross stands in the top right corner: a long title ends with its ellipsis before it.
+        int titleRight = shownRight;
+        if (m_deleteButton && layout()) {
+            const int crossLeft = w - layout()->contentsMargins().right() - m_deleteButton->sizeHint().width();
+            titleRight = qMin(titleRight, crossLeft);
+        }
+        const QString text = painter.fontMetrics().elidedText(m_name, Qt::ElideRight, titleRight - 10);
         painter.drawText(QRect(10, 10, w - 10, h - 10), Qt::AlignLeft | Qt::AlignTop, text);
     } else {
         const QString text = painter.fontMetrics().elidedText(m_name, Qt::ElideRight, w);

@@ -10,6 +10,9 @@
 
 #include <QCoreApplication>
 #include <QGridLayout>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QScrollArea>
 
 namespace {
 ORVMessageBox::ExecHook &execHook()
@@ -37,6 +40,8 @@ ORVMessageBox::ORVMessageBox(const QString &text, int width, int height, bool sh
     QSizePolicy fill(QSizePolicy::Preferred, QSizePolicy::Preferred);
     fill.setHeightForWidth(true);
     label->setSizePolicy(fill);
+    // What the box says can be selected and copied (a path, a command to run) with the mouse and the label's menu.
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     auto *closeButton = new QtMaterialIconButton(QtMaterialTheme::icon("navigation", "close"), nullptr);
     closeButton->setObjectName("pushButtonClose");
@@ -73,14 +78,49 @@ ORVMessageBox::ORVMessageBox(const QString &text, int width, int height, bool sh
     // The content fills the space between the close icon and the buttons; the label centres the text in it.
     // Centred as a whole instead, the layout would give the label the width and height of its own size hint
     // and cut a wrapped text short.
+    contentLayout = content;
     mainLayout->addLayout(content, 1, 0);
     mainLayout->addLayout(buttons, 2, 0);
     mainLayout->setRowStretch(1, 1);
     setLayout(mainLayout);
 
-    setFixedSize(width, height);
     setWindowTitle(tr("Info"));
     checkBox->setVisible(showCheckBox);
+    setFixedSize(width, height);
+    fitText();
+}
+
+void ORVMessageBox::fitText()
+{
+    // The size a caller gives suits the text it expects; a text longer than that (a path and the command to run)
+    // makes the box grow as far as the screen allows, and scroll beyond.
+    layout()->activate();
+    const QRect room = label->contentsRect();
+    const QRect needed =
+        label->fontMetrics().boundingRect(QRect(0, 0, room.width(), 0), Qt::TextWordWrap, label->text());
+    const int wider = qMax(0, needed.width() - room.width());
+    const int taller = qMax(0, needed.height() - room.height());
+    if (wider == 0 && taller == 0)
+        return;
+    QSize most(1366, 768);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        most = screen->availableGeometry().size();
+    most -= QSize(40, 40);
+    const QSize wanted(width() + wider + 2, height() + taller + 2);
+    setFixedSize(wanted.boundedTo(most).expandedTo(size()));
+    if (wanted.width() <= most.width() && wanted.height() <= most.height())
+        return;
+    // Still too long for the screen: the text scrolls in the space it has.
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName("scrollAreaText");
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->viewport()->setAutoFillBackground(false);
+    contentLayout->removeWidget(label);
+    scroll->setWidget(label);
+    contentLayout->addWidget(scroll, 0, 1);
+    label->setAutoFillBackground(false);
+    layout()->activate();
 }
 
 ORVMessageBox::~ORVMessageBox()

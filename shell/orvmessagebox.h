@@ -1,10 +1,12 @@
 #pragma once
-// The station's modal message and confirmation box: a text, an optional check box and one or two buttons.
+// The station's modal message and confirmation box: a text, an optional check box and one or two buttons. The box
+// grows to show its whole text (scrolling when the screen is too small for it), and the text can be copied.
 
 #include "shell/mydialog.h"
 
 #include <functional>
 
+class QGridLayout;
 class QtMaterialCheckBox;
 class QtMaterialLabel;
 
@@ -43,8 +45,11 @@ protected:
 
 private:
     void okPressed();
+    // Grows the box to its text, up to the screen, and lets the text scroll when even that is too small.
+    void fitText();
 
     QtMaterialCheckBox *checkBox = nullptr;
     QtMaterialLabel *label = nullptr;
+    QGridLayout *contentLayout = nullptr;
     Ui::ORVMessageBox *ui = nullptr;
 };

@@ -56,17 +56,20 @@ MessageForm::MessageForm(const char *context, int pictureSize, QObject *parent) 
     layout->setSpacing(20);
     layout->setSizeConstraint(QLayout::SetNoConstraint);
     layout->addWidget(picture, 0, 0, 1, 2, Qt::AlignCenter);
-    // Beside the picture: a call the station could not write to the project yet is dealt with knowing it.
+    // Under the picture, never over it: a call the station could not write to the project yet is dealt with
+    // knowing it. Hidden, its row takes no room.
     notSaved = new QtMaterialLabel(text("Not saved yet: kept, and stored when the project can be written"), nullptr,
                                    Qt::WindowFlags());
     notSaved->setObjectName("labelNotSaved");
     notSaved->setTextColor(QColor(227, 81, 81));
+    notSaved->setWordWrap(true);
+    notSaved->setAlignment(Qt::AlignCenter);
     notSaved->hide();
-    layout->addWidget(notSaved, 0, 0, 1, 2, Qt::AlignRight | Qt::AlignVCenter);
+    layout->addWidget(notSaved, 1, 0, 1, 2);
     const QList<QPair<const char *, QWidget *>> rows = {{"Recv Time:", recvTime},    {"Room Name:", roomName},
                                                         {"Panel Name:", panelName},  {"Message Name:", messageName},
                                                         {"Message Status:", status}, {"Message Remark:", remark}};
-    int row = 1;
+    int row = 2;
     for (const auto &entry : rows) {
         layout->addWidget(new QtMaterialLabel(text(entry.first), nullptr, Qt::WindowFlags()), row, 0);
         layout->addWidget(entry.second, row, 1);

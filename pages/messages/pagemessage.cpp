@@ -241,7 +241,7 @@ bool PageMessage::fillRoomFilter()
     roomsRead = rooms.ok() && labels.ok();
     if (!roomsRead) {
         roomsStamp.reset();
-        StationHub::toast(tr("Read failed!"));
+        StationHub::toastReadFailed(tr("Read failed!"));
         watch.readFailed();
         if (comboBoxRoom->count() == 0)
             roomEntries->setEntries({{tr("All Rooms"), allRooms}});
@@ -381,7 +381,7 @@ void PageMessage::reload()
     if (!listRead) {
         // An empty list would say the log has no such entries. The rows of the same filters stay, as they were
         // read; rows of other filters would answer a question not asked, and give way to "Read failed!".
-        StationHub::toast(tr("Read failed!"));
+        StationHub::toastReadFailed(tr("Read failed!"));
         watch.readFailed();
         if (codes != shownFilter || list.count() == 0) {
             list.clear();

@@ -31,7 +31,7 @@ void PageSettingMessageManager::loadMessages()
         // An empty grid would say the project has none; the add tile stays away as well, as whatever it added
         // could not be listed.
         m_grid->finish();
-        StationHub::toast(tr("Read failed!"));
+        StationHub::toastReadFailed(tr("Read failed!"));
         return;
     }
     for (const MessageDefinition &definition : *definitions) {
@@ -50,7 +50,7 @@ void PageSettingMessageManager::slotsEdit(int type, int id)
     if (type == AddTile) {
         const StoreRead<int> next = nextMessageId();
         if (!next.ok()) {
-            StationHub::toast(tr("Read failed!"));
+            StationHub::toastReadFailed(tr("Read failed!"));
             return;
         }
         messageId = QString::number(*next);

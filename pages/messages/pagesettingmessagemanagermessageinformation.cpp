@@ -104,7 +104,7 @@ void PageSettingMessageManagerMessageInformation::slotsPageEnter(QString message
     const StoreRead<std::optional<MessageDefinition>> read = MessageStore::readDefinition(m_messageId);
     if (!read.ok() || comboBoxType->count() == 0) {
         m_readFailed = true;
-        StationHub::toast(tr("Read failed!"));
+        StationHub::toastReadFailed(tr("Read failed!"));
         return;
     }
     if (read->has_value()) {

@@ -160,7 +160,7 @@ PageSettingRoomManagerMoodsDiyCommand::PageSettingRoomManagerMoodsDiyCommand(con
 void PageSettingRoomManagerMoodsDiyCommand::noteReadFailure() const
 {
     if (!formUnread)
-        StationHub::toast(tr("Read failed!"));
+        StationHub::toastReadFailed(tr("Read failed!"));
     formUnread = true;
 }
 
@@ -542,7 +542,7 @@ void PageSettingRoomManagerMoodsDiyCommand::slotsPageEnter(QString mood, QString
     const StoreRead<QList<moodCommandRecord>> commands = loadMoodCommands(moodId, roomId);
     readFailed = !commands.ok();
     if (readFailed)
-        StationHub::toast(tr("Read failed!"));
+        StationHub::toastReadFailed(tr("Read failed!"));
     commandList = commands.ok() ? *commands : QList<moodCommandRecord>();
     if (!commandList.isEmpty()) {
         m_command = commandList.first();
@@ -563,7 +563,7 @@ bool PageSettingRoomManagerMoodsDiyCommand::keepCommand()
     // A form built from lists that could not be read, or encoded without them, would store other bytes than those
     // it shows.
     if (formUnread) {
-        StationHub::toast(tr("Read failed!"));
+        StationHub::toastReadFailed(tr("Read failed!"));
         return false;
     }
     encodeCommand();

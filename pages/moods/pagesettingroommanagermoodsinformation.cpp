@@ -162,7 +162,7 @@ void PageSettingRoomManagerMoodsInformation::slotsPageEnter(QString moodRoomId, 
         const StoreRead<std::optional<StoredMood>> read = MoodStore::load(m_moodId, m_roomId);
         if (!read.ok()) {
             readFailed = true;
-            StationHub::toast(tr("Read failed!"));
+            StationHub::toastReadFailed(tr("Read failed!"));
         } else if (read->has_value()) {
             const StoredMood &mood = **read;
             stored = true;
@@ -176,7 +176,7 @@ void PageSettingRoomManagerMoodsInformation::slotsPageEnter(QString moodRoomId, 
     }
     const StoreRead<QList<moodCommandRecord>> commands = loadMoodCommands(m_moodId, m_roomId);
     if (!commands.ok() && !readFailed)
-        StationHub::toast(tr("Read failed!"));
+        StationHub::toastReadFailed(tr("Read failed!"));
     // Without its commands a save would store the mood without them.
     readFailed = readFailed || !commands.ok();
     commandList = commands.ok() ? *commands : QList<moodCommandRecord>();

@@ -75,7 +75,7 @@ bool ClimateInformationPage::readRow(ClimateRow &row)
         exists = true;
     } else if (!read.ok()) {
         readFailed = true;
-        StationHub::toast(tr("Read failed!"));
+        StationHub::toastReadFailed(tr("Read failed!"));
     }
     return exists;
 }

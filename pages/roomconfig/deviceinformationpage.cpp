@@ -54,7 +54,7 @@ void DeviceInformationPage::pushButtonSave_clicked()
 void DeviceInformationPage::tellReadFailed()
 {
     m_readFailed = true;
-    StationHub::toast(tr("Read failed!"));
+    StationHub::toastReadFailed(tr("Read failed!"));
 }
 
 void DeviceInformationPage::askForCompleteContent()

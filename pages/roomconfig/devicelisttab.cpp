@@ -22,7 +22,7 @@ void DeviceListTab::refreshList(int ownerId)
     if (!entries.ok()) {
         // An empty tab would say the owner has none. Without its list the limit cannot be kept, so no add tile.
         m_grid->finish();
-        StationHub::toast(tr("Read failed!"));
+        StationHub::toastReadFailed(tr("Read failed!"));
         return;
     }
     for (const DeviceListEntry &entry : *entries) {
@@ -49,7 +49,7 @@ void DeviceListTab::slotsEdit(int type, int id)
         if (m_kind.limit > 0) {
             const StoreRead<int> count = countDevices(m_ownerId);
             if (!count.ok()) {
-                StationHub::toast(tr("Read failed!"));
+                StationHub::toastReadFailed(tr("Read failed!"));
                 return;
             }
             if (*count >= m_kind.limit) {
@@ -59,7 +59,7 @@ void DeviceListTab::slotsEdit(int type, int id)
         }
         const StoreRead<int> next = m_kind.nextId(m_ownerId);
         if (!next.ok()) {
-            StationHub::toast(tr("Read failed!"));
+            StationHub::toastReadFailed(tr("Read failed!"));
             return;
         }
         deviceId = *next;

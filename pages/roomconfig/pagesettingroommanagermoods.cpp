@@ -27,7 +27,7 @@ void PageSettingRoomManagerMoods::refreshList(int roomId)
     if (!moods.ok()) {
         // An empty tab would say the room has no mood.
         m_grid->finish();
-        StationHub::toast(tr("Read failed!"));
+        StationHub::toastReadFailed(tr("Read failed!"));
         return;
     }
     for (const StoredMood &mood : *moods) {
@@ -45,7 +45,7 @@ void PageSettingRoomManagerMoods::slotsEdit(int type, int id)
     if (type == AddTile) {
         const StoreRead<int> next = nextMoodId();
         if (!next.ok()) {
-            StationHub::toast(tr("Read failed!"));
+            StationHub::toastReadFailed(tr("Read failed!"));
             return;
         }
         moodId = *next;

@@ -121,7 +121,7 @@ void RoomEditorPage::slotsPageEnter(QString edited, QString resetTabs)
     const StoreRead<std::optional<DeviceListEntry>> row = m_kind.read(m_editedId);
     m_readFailed = !row.ok();
     if (m_readFailed)
-        StationHub::toast(tr("Read failed!"));
+        StationHub::toastReadFailed(tr("Read failed!"));
     else if (row->has_value()) {
         lineEditName->setText((*row)->name);
         pictureTile->setIconName((*row)->picture);

@@ -71,7 +71,7 @@ void PageSettingRoomManagerMaster::loadMaster(int room)
     if (!master.ok()) {
         // The empty fields are not the switch: leaving would delete it.
         roomId = 0;
-        StationHub::toast(tr("Read failed!"));
+        StationHub::toastReadFailed(tr("Read failed!"));
     } else if (master->has_value()) {
         lineEditSubnet->setText(QString::asprintf("%d", (*master)->subnet));
         lineEditDevice->setText(QString::asprintf("%d", (*master)->device));
@@ -148,7 +148,7 @@ void PageSettingRoomManagerOccupation::loadOccupation(int room)
     if (!occupation.ok()) {
         // The empty fields are not the sensor: leaving would delete it.
         roomId = 0;
-        StationHub::toast(tr("Read failed!"));
+        StationHub::toastReadFailed(tr("Read failed!"));
     } else if (const std::optional<StoredSwitch> &row = *occupation) {
         const int type = row->type;
         if (type == 1)

@@ -41,7 +41,7 @@ bool addRooms()
 {
     const StoreRead<bool> hasTemplate = TemplateStore::any();
     if (!hasTemplate.ok()) {
-        StationHub::toast(TileListPage::tr("Read failed!"));
+        StationHub::toastReadFailed(TileListPage::tr("Read failed!"));
         return false;
     }
     if (!*hasTemplate) {
@@ -140,7 +140,7 @@ void TileListPage::tellReadFailure()
     if (readFailureTold)
         return;
     readFailureTold = true;
-    StationHub::toast(tr("Read failed!"));
+    StationHub::toastReadFailed(tr("Read failed!"));
 }
 
 QWidget *TileListPage::makeTile(int index, QWidget *parent)
@@ -189,7 +189,7 @@ void TileListPage::slotsDelete(int type, int id)
         return;
     const StoreRead<std::optional<DeviceListEntry>> row = m_kind.read(id);
     if (!row.ok())
-        StationHub::toast(tr("Read failed!"));
+        StationHub::toastReadFailed(tr("Read failed!"));
     if (!row.ok() || !row->has_value())
         return;
     ORVMessageBox box(QString::asprintf(m_kind.deleteQuestion, (*row)->name.toUtf8().constData()), 500, 160, false, 2,

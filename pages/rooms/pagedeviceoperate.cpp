@@ -222,7 +222,7 @@ void PageDeviceOperate::loadRooms()
         }
         // Missing cards would say that those rooms have no device of the kind.
         if (!ordered.ok() || !withDevice.ok())
-            StationHub::toast(tr("Read failed!"));
+            StationHub::toastReadFailed(tr("Read failed!"));
         listedStamp = ordered.ok() && withDevice.ok() ? stamp : std::nullopt;
     }
     sessions.setRooms(roomIds);

@@ -95,7 +95,7 @@ void PageRoomOperate::slotsPageEnter(QString roomId, QString resetTabs)
             tabStrip->setCurrentTab(0);
         // A tab left out for want of a read is not a room without that kind of device.
         if (readFailed)
-            StationHub::toast(tr("Read failed!"));
+            StationHub::toastReadFailed(tr("Read failed!"));
     }
 
     tabStrip->setVisible(tabStrip->count() > 0);

@@ -38,7 +38,7 @@ void RoomCardGrid::load()
     if (!ids.ok() || !names.ok()) {
         // A grid without cards would say the project has no rooms: the cards shown stay as they were read, unless
         // they are another project's.
-        StationHub::toast(tr("Read failed!"));
+        StationHub::toastReadFailed(tr("Read failed!"));
         loadOwed = true;
         watch.readFailed();
         if (readFrom != gDatabase.databaseName() && !roomIds.isEmpty()) {

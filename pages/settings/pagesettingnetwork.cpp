@@ -7,6 +7,7 @@
 #include "core/networkstore.h"
 #include "core/projectlist.h"
 #include "devicelink/broadcastsocket.h"
+#include "devicelink/stationhub.h"
 #include "materialwidgets/picturefile.h"
 #include "materialwidgets/qprogressindicator.h"
 #include "materialwidgets/qtmaterialcanvas.h"
@@ -292,7 +293,7 @@ void PageSettingNetwork::loadNetworkFromDatabase()
     const StoreRead<std::optional<NetworkRecord>> stored = NetworkStore::read();
     readFailed = !stored.ok();
     if (readFailed || !macs.ok() || !aliases.ok() || !domains.ok())
-        emit gBroadcastSocket.signalsInformation(tr("Read failed!"));
+        StationHub::toastReadFailed(tr("Read failed!"));
     if (stored.ok() && stored->has_value()) {
         const NetworkRecord &record = **stored;
         if (record.subnetId > 0)

@@ -29,7 +29,7 @@ void ClimatePlacementTab::appendDevices(int roomId)
     const StoreRead<QList<ClimateRow>> rows = ClimateStore::loadRows(roomId, m_kind);
     // The devices that cannot be read are not placed; the tab says so when the room is loaded.
     if (!rows.ok()) {
-        StationHub::toast(tr("Read failed!"));
+        StationHub::toastReadFailed(tr("Read failed!"));
         return;
     }
     for (const ClimateRow &row : *rows)

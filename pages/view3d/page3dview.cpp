@@ -18,7 +18,7 @@ void Page3DView::slotsEdit(int type, int id)
         return;
     const StoreRead<std::optional<RoomRow>> room = RoomStore::read(id);
     if (!room.ok())
-        StationHub::toast(tr("Read failed!"));
+        StationHub::toastReadFailed(tr("Read failed!"));
     if (!room.ok() || !room->has_value())
         return;
     const QString label = roomLabel3D((*room)->regionId, (*room)->floorId, (*room)->name);

@@ -41,7 +41,7 @@ void PageRoomOperate3DView::slotsPageEnter(QString roomId)
     tabs->clearTabs();
     const StoreRead<bool> hasLights = DeviceStore::roomHasAddressedLights(m_roomId);
     if (!hasLights.ok())
-        StationHub::toast(tr("Read failed!"));
+        StationHub::toastReadFailed(tr("Read failed!"));
     if (hasLights.ok() && *hasLights) {
         tabs->addTab(tr(":/myImages/png/edit_room/icon-room-lighting.png"), tr("Lighting"));
         lightingPage->loadRoom(m_roomId);

@@ -68,7 +68,7 @@ void PageSetting3DViewManagerEdit::slotsPageEnter(QString roomId)
     const StoreRead<bool> hasFloorHeatings = ClimateStore::hasDevices(m_roomId, ClimateKind::FloorHeatings);
     // A tab left out for want of a read is not a room without that kind of device.
     if (!hasLights.ok() || !hasAirConditioners.ok() || !hasFloorHeatings.ok())
-        StationHub::toast(tr("Read failed!"));
+        StationHub::toastReadFailed(tr("Read failed!"));
     if (hasLights.ok() && *hasLights) {
         tabs->addTab(tr(":/myImages/png/edit_room/icon-room-lighting.png"), tr("Lighting"));
         lightingTab->loadRoom(m_roomId);

@@ -74,7 +74,7 @@ void PlacementTab::paintEvent(QPaintEvent *event)
 
     const QFont &markerFont = QtMaterialStyle::instance().themeFont(12);
     for (int i = 0; i < count(); ++i) {
-        const QPoint corner = positionAt(i);
+        const QPoint corner = shownCorner(i);
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(0x1F, 0x29, 0x33));
         painter.drawEllipse(QRect(corner.x(), corner.y(), markerSize, markerSize));
@@ -95,10 +95,10 @@ void PlacementTab::mousePressEvent(QMouseEvent *event)
     if (event->button() == Qt::LeftButton) {
         const QPoint cursor = event->localPos().toPoint();
         for (int i = 0; i < count(); ++i) {
-            const QPoint corner = positionAt(i);
+            const QPoint corner = shownCorner(i);
             if (QRect(corner.x(), corner.y(), markerSize, markerSize).contains(cursor)) {
                 setDraggingAt(i, true);
-                m_dragStart = corner;
+                m_dragStart = positionAt(i);
                 break;
             }
         }
@@ -133,6 +133,26 @@ void PlacementTab::mouseReleaseEvent(QMouseEvent *event)
         }
     }
     MyDialog::mouseReleaseEvent(event);
+}
+
+QPoint PlacementTab::shownCorner(int index) const
+{
+    // Devices new to the picture all start at the same corner, and the first would hide the others until dragged
+    // away: markers that share their corner with earlier ones stand in a row beside the first, wrapping under it at
+    // the right edge, each where staff can see it and take it. Where they are stored changes only when dropped.
+    const QPoint stored = positionAt(index);
+    if (draggingAt(index))
+        return stored;
+    int rank = 0;
+    for (int i = 0; i < index; ++i) {
+        if (!draggingAt(i) && positionAt(i) == stored)
+            ++rank;
+    }
+    if (rank == 0)
+        return stored;
+    const int pitch = markerSize + 10;
+    const int perRow = qMax(1, (width() - 1 - stored.x()) / pitch);
+    return stored + QPoint((rank % perRow) * pitch, (rank / perRow) * pitch);
 }
 
 int PlacementTab::draggingIndex() const

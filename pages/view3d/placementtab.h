@@ -37,6 +37,8 @@ public:
     QString roomName() const { return m_roomName; }
     int markerCount() const { return count(); }
     QPoint markerPosition(int index) const { return positionAt(index); }
+    // Where the marker is drawn and taken: its stored corner, or beside the markers before it that share that corner.
+    QPoint markerShownAt(int index) const { return shownCorner(index); }
     int markerKey(int index) const { return keyAt(index); }
     QString markerText(int index) const { return textAt(index); }
     QString markerIconPath(int index) const { return iconPathAt(index); }
@@ -66,6 +68,7 @@ protected:
 
 private:
     int draggingIndex() const;
+    QPoint shownCorner(int index) const;
     // The marker's corner for a cursor: centred on it, kept inside the widget.
     QPoint cornerFor(const QPoint &cursor) const;
 

@@ -56,6 +56,7 @@ private slots:
     void spinnerSizeAndPlacement();
     void growsInFourStepsThenSpins();
     void growsWithRealSteps();
+    void spinnerStandsApartFromTheTexts();
     void finishesEarlyAtFullHeight();
     void hubStopHidesAtOnce();
     void successOnAHiddenBannerKeepsItHidden();
@@ -142,6 +143,32 @@ void TestRefreshingCtrl::growsInFourStepsThenSpins()
     QVERIFY(spinner()->isAnimated());
     QCOMPARE(spinner()->pos(), QPoint((600 - 32) / 2, 0));
     // The growing is over: a further step (none comes, its timer stopped) would start a new growth.
+}
+
+void TestRefreshingCtrl::spinnerStandsApartFromTheTexts()
+{
+    // Fully grown and spinning: the wheel and both texts each show whole, none over another.
+    banner->startRefresh("1_lighting");
+    for (int i = 0; i < 4; ++i)
+        banner->loading();
+    QVERIFY(spinner()->isAnimated());
+    QCOMPARE(status(), QString("Is Refreshing..."));
+    auto *statusLabel = banner->findChild<QtMaterialLabel *>("labelStatus");
+    auto *updateLabel = banner->findChild<QtMaterialLabel *>("labelLastUpdate");
+    QTRY_VERIFY(statusLabel->isVisible() && statusLabel->height() > 0);
+    // The texts as drawn: their lines' size, centred in their labels, which hold them whole.
+    const auto drawn = [](QtMaterialLabel *label) {
+        const QFontMetrics metrics = label->fontMetrics();
+        const QSize text(metrics.horizontalAdvance(label->text()), metrics.height());
+        const QRect area = label->geometry();
+        [&] { QVERIFY2(area.width() >= text.width() && area.height() >= text.height(), qPrintable(label->text())); }();
+        return QRect(area.center() - QPoint(text.width() / 2, text.height() / 2), text);
+    };
+    const QRect wheel = spinner()->geometry();
+    QVERIFY(!wheel.intersects(statusLabel->geometry()));
+    QVERIFY(!wheel.intersects(drawn(statusLabel)));
+    QVERIFY(!drawn(statusLabel).intersects(drawn(updateLabel)));
+    QVERIFY(banner->rect().contains(drawn(updateLabel)));
 }
 
 void TestRefreshingCtrl::growsWithRealSteps()

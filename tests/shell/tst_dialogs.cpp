@@ -12,7 +12,12 @@
 #include "materialwidgets/qtmaterialsnackbar.h"
 #include "tests/support/testenv.h"
 
+#include <QGuiApplication>
 #include <QLayout>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -32,6 +37,9 @@ private slots:
     void messageBoxAnswers();
     void messageBoxWrapsLongText_data();
     void messageBoxWrapsLongText();
+    void messageBoxGrowsToItsText();
+    void messageBoxScrollsWhatTheScreenCannotHold();
+    void messageBoxTextCanBeCopied();
     void messageBoxCentresItsText_data();
     void messageBoxCentresItsText();
     void messageBoxHookAnswersWithoutShowing();
@@ -199,6 +207,78 @@ void TestDialogs::messageBoxWrapsLongText()
     QVERIFY(needed.width() <= label->contentsRect().width());
     QVERIFY(box.rect().contains(label->geometry()));
     QVERIFY(label->geometry().bottom() < box.findChild<QtMaterialFlatButton *>("pushButtonOk")->y());
+}
+
+void TestDialogs::messageBoxGrowsToItsText()
+{
+    // The notice for a project the user cannot write: a path and a command that no line break may split, at the
+    // size its caller gives. Every word of it shows.
+    const QString text = "The project cannot be written by this user: "
+                         "/srv/hotel-station/front-desk/projects/Grand-Hotel-East/database.db3\n\n"
+                         "Ask the administrator to run: chown frontdesk:frontdesk "
+                         "/srv/hotel-station/front-desk/projects/Grand-Hotel-East/database.db3";
+    ORVMessageBox box(text, 500, 220, false, 0, nullptr);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    auto *label = box.findChild<QtMaterialLabel *>("labelText");
+    QVERIFY(!box.findChild<QWidget *>("scrollAreaText"));
+    QVERIFY(box.width() > 500);
+    QVERIFY(box.height() >= 220);
+    const QSize needed = wrappedText(*label);
+    QVERIFY2(needed.width() <= label->contentsRect().width(),
+             qPrintable(QString("%1 > %2").arg(needed.width()).arg(label->contentsRect().width())));
+    QVERIFY2(needed.height() <= label->contentsRect().height(),
+             qPrintable(QString("%1 > %2").arg(needed.height()).arg(label->contentsRect().height())));
+    QVERIFY(box.rect().contains(label->geometry()));
+    QVERIFY(label->geometry().bottom() < box.findChild<QtMaterialFlatButton *>("pushButtonOk")->y());
+    // On the screen.
+    QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().width() >= box.width());
+    QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().height() >= box.height());
+}
+
+void TestDialogs::messageBoxScrollsWhatTheScreenCannotHold()
+{
+    QStringList lines;
+    for (int i = 1; i <= 120; ++i)
+        lines << QString("Line %1 of what the box says.").arg(i);
+    ORVMessageBox box(lines.join('\n'), 500, 220, false, 0, nullptr);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY(box.width() <= screen.width());
+    QVERIFY(box.height() <= screen.height());
+    auto *scroll = box.findChild<QScrollArea *>("scrollAreaText");
+    QVERIFY(scroll);
+    auto *label = box.findChild<QtMaterialLabel *>("labelText");
+    QCOMPARE(scroll->widget(), label);
+    QVERIFY(box.rect().contains(scroll->geometry()));
+    QVERIFY(scroll->geometry().bottom() < box.findChild<QtMaterialFlatButton *>("pushButtonOk")->y());
+    // The whole text lies in what scrolls, down to its last line.
+    QVERIFY(wrappedText(*label).height() <= label->contentsRect().height());
+    QScrollBar *bar = scroll->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    bar->setValue(bar->maximum());
+    QCOMPARE(label->mapTo(scroll->viewport(), QPoint(0, label->height())).y(), scroll->viewport()->height());
+}
+
+void TestDialogs::messageBoxTextCanBeCopied()
+{
+    ORVMessageBox box("Run: chown frontdesk database.db3", 500, 160, false, 0, nullptr);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    auto *label = box.findChild<QtMaterialLabel *>("labelText");
+    QVERIFY(label->textInteractionFlags() & Qt::TextSelectableByMouse);
+    // A drag across the text selects it; the label's copy puts it on the clipboard.
+    const QRect ink = label->fontMetrics().boundingRect(label->contentsRect(), label->alignment(), label->text());
+    const QPoint from(ink.left() + 1, ink.center().y());
+    const QPoint to(ink.right() - 1, ink.center().y());
+    QTest::mousePress(label, Qt::LeftButton, Qt::NoModifier, from);
+    QMouseEvent move(QEvent::MouseMove, to, label->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(label, &move);
+    QTest::mouseRelease(label, Qt::LeftButton, Qt::NoModifier, to);
+    QVERIFY2(label->hasSelectedText(), qPrintable(label->selectedText()));
+    QVERIFY(QString("Run: chown frontdesk database.db3").contains(label->selectedText()));
+    QVERIFY(label->selectedText().size() > 20);
 }
 
 // The left and right edge of the light text within area.

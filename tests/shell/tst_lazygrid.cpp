@@ -8,10 +8,16 @@
 #include "shell/tilegrid.h"
 #include "tests/support/layoutcells.h"
 
+#include "materialwidgets/qtmaterialscrollbar.h"
+
 #include <QGridLayout>
+#include <QMouseEvent>
 #include <QPointer>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QtTest>
+
+#include <cmath>
 
 namespace {
 
@@ -74,6 +80,10 @@ private slots:
     void rowsTallerThanALayoutHolds();
     void makerAskedAgain();
     void resetDropsEveryCard();
+    void keysMoveThroughTheList_data();
+    void keysMoveThroughTheList();
+    void otherKeysAreLeftAlone();
+    void listBarCanBeTaken();
 };
 
 void TestLazyGrid::tilesNearTheViewOnly()
@@ -148,6 +158,134 @@ void TestLazyGrid::resetDropsEveryCard()
     QCOMPARE(frame.made(), range(0, 1));
     QCOMPARE(frame.grid->gridLayout()->rowStretch(2), 1);
     QCOMPARE(frame.grid->gridLayout()->rowStretch(10), 0);
+}
+
+void TestLazyGrid::keysMoveThroughTheList_data()
+{
+    QTest::addColumn<QString>("focused");
+    QTest::newRow("the list") << "grid";
+    QTest::newRow("a button of a card") << "card";
+    QTest::newRow("the canvas") << "canvas";
+}
+
+void TestLazyGrid::keysMoveThroughTheList()
+{
+    // A hotel's rooms: 10,003 tiles, six across, a view of three rows and a bit.
+    QFETCH(QString, focused);
+    Frame frame(LazyGrid::Tiles, 100, 100, QSize(640, 370));
+    frame.grid->reset(10003, 620);
+    QScrollBar *bar = frame.canvas.verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 1000 * 120);
+    frame.canvas.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&frame.canvas));
+    QWidget *holder = frame.grid;
+    if (focused == "card") {
+        auto *button = new QPushButton("Edit", frame.grid->cardAt(0));
+        button->show();
+        holder = button;
+    } else if (focused == "canvas") {
+        holder = &frame.canvas;
+    }
+    holder->setFocus(Qt::MouseFocusReason);
+    QVERIFY(holder->hasFocus());
+    const auto press = [&](Qt::Key key) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        QCoreApplication::processEvents();
+    };
+
+    const int page = bar->pageStep();
+    QVERIFY(page > 0);
+    press(Qt::Key_PageDown);
+    QCOMPARE(bar->value(), page);
+    press(Qt::Key_PageDown);
+    QCOMPARE(bar->value(), 2 * page);
+    press(Qt::Key_PageUp);
+    QCOMPARE(bar->value(), page);
+
+    // The last room, made once it is in view.
+    press(Qt::Key_End);
+    QCOMPARE(bar->value(), bar->maximum());
+    QTRY_VERIFY(frame.made().contains(10002));
+    QVERIFY(!frame.made().contains(0));
+    press(Qt::Key_PageDown);
+    QCOMPARE(bar->value(), bar->maximum());
+
+    press(Qt::Key_Home);
+    QCOMPARE(bar->value(), 0);
+    QTRY_VERIFY(frame.made().contains(0));
+}
+
+void TestLazyGrid::otherKeysAreLeftAlone()
+{
+    Frame frame(LazyGrid::Rows, 500, 400, QSize(600, 900));
+    frame.grid->reset(300);
+    QScrollBar *bar = frame.canvas.verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 0);
+    QVERIFY(frame.grid->moveByKey(Qt::Key_End));
+    QCOMPARE(bar->value(), bar->maximum());
+    QVERIFY(!frame.grid->moveByKey(Qt::Key_A));
+    QVERIFY(!frame.grid->moveByKey(Qt::Key_Space));
+    QCOMPARE(bar->value(), bar->maximum());
+    QCOMPARE(frame.grid->scrollArea(), &frame.canvas);
+}
+
+namespace {
+
+double luminance(const QColor &colour)
+{
+    const auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
+}
+
+double contrast(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+}
+
+} // namespace
+
+void TestLazyGrid::listBarCanBeTaken()
+{
+    // At 10,003 rooms a handle in proportion would be a pixel or two: the list's bar is wide and always shown, its
+    // handle long enough to take, light on its track, and a drag of it moves through the list.
+    Frame frame(LazyGrid::Tiles, 100, 100, QSize(640, 370));
+    frame.grid->reset(10003, 620);
+    auto *bar = qobject_cast<QtMaterialScrollBar *>(frame.canvas.verticalScrollBar());
+    QVERIFY(bar);
+    QTRY_VERIFY(bar->maximum() > 1000 * 120);
+    QVERIFY(bar->width() >= 16);
+    QVERIFY(!bar->hideOnMouseOut());
+    QVERIFY2(contrast(bar->sliderColor(), bar->backgroundColor()) >= 4.5,
+             qPrintable(QString::number(contrast(bar->sliderColor(), bar->backgroundColor()))));
+
+    // The handle as drawn: the run of the handle's colour down the middle of the bar.
+    const QImage image = bar->grab().toImage();
+    int first = -1;
+    int last = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        if (image.pixelColor(image.width() / 2, y) == bar->sliderColor()) {
+            if (first < 0)
+                first = y;
+            last = y;
+        }
+    }
+    QVERIFY(first >= 0);
+    QVERIFY2(last - first + 1 >= 40, qPrintable(QString("%1 px").arg(last - first + 1)));
+
+    // Taken at the middle of what is drawn and dragged down half the bar: the view goes about half way.
+    QPoint at(bar->width() / 2, (first + last) / 2);
+    QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, at);
+    QVERIFY(bar->isSliderDown());
+    at.ry() += (bar->height() - (last - first + 1)) / 2;
+    QMouseEvent move(QEvent::MouseMove, at, bar->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(bar, &move);
+    QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, at);
+    QVERIFY2(qAbs(bar->value() - bar->maximum() / 2) < bar->maximum() / 20,
+             qPrintable(QString("%1 of %2").arg(bar->value()).arg(bar->maximum())));
+    // The rooms there are made.
+    QTRY_VERIFY(frame.made().contains(bar->value() / 120 * 6));
 }
 
 QTEST_MAIN(TestLazyGrid)

@@ -62,6 +62,7 @@ private slots:
     void messageLineKeepsItsNamesWhileTheProjectCannotBeRead();
     void keptAlarmNeverShownBeforeHasItsLineDuringALock();
     void titleCutByTheGridEndsWithAnEllipsis();
+    void longTitleEndsBeforeTheDeleteCross();
     void clicksAndDelete();
 
 private:
@@ -706,6 +707,25 @@ void TestManagerItem::titleCutByTheGridEndsWithAnEllipsis()
     view.resize(400, 160);
     const QImage whole = card->grab().toImage();
     QVERIFY(drawnIn(whole, QRect(222, titleBand.y(), 68, titleBand.height()), tileColor));
+}
+
+void TestManagerItem::longTitleEndsBeforeTheDeleteCross()
+{
+    // A card staff may delete: its title, however long, ends with an ellipsis before the cross in its corner.
+    const QString name = "East Wing of the Grand Hotel-Third Floor-Presidential Suite";
+    ManagerItem card(RoomTile, 3, name, "photo_none", true, tileColor, 300, 160, nullptr);
+    card.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&card));
+    QAbstractButton *cross = card.deleteButton();
+    QVERIFY(cross);
+    QTRY_VERIFY(cross->geometry().right() >= 280);
+    // The card alone, without the cross drawn over it.
+    QImage image(card.size(), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    card.render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    const QRect underCross = cross->geometry();
+    QVERIFY(drawnIn(image, QRect(10, 10, underCross.left() - 10, 30), tileColor));
+    QVERIFY(!drawnIn(image, QRect(underCross.left(), 10, underCross.width(), 30), tileColor));
 }
 
 void TestManagerItem::clicksAndDelete()

@@ -9,12 +9,16 @@
 #include "pages/messages/alarmdlg.h"
 #include "pages/messages/messagedlg.h"
 #include "pages/messages/messageform.h"
+#include "shell/controlwheel.h"
 #include "tests/pages/messages/messagefixture.h"
 #include "tests/support/messagemodel.h"
 
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSpontaneKeyEvent>
+#include <QWheelEvent>
+#include <QWindow>
 #include <QtTest>
 
 using namespace messagefixture;
@@ -47,6 +51,9 @@ private slots:
     void messageDialogCancelAndCloseWriteNothing();
     void messageDialogStaysOpenOnFailure();
     void unreadStatusIsNotWrittenAsSuspend();
+    void wheelOverTheStatusChangesNothing_data();
+    void notSavedNoteStandsApartFromThePicture();
+    void wheelOverTheStatusChangesNothing();
 
 private:
     static QString textOf(QWidget *dialog, const char *name);
@@ -455,6 +462,98 @@ void TestMessageDialogs::unreadStatusIsNotWrittenAsSuspend()
     QCOMPARE(toasts.at(0).at(0).toString(), QString("The message could not be saved!"));
     QCOMPARE(logDump(), before);
     QVERIFY(updates->isEmpty());
+}
+
+void TestMessageDialogs::wheelOverTheStatusChangesNothing_data()
+{
+    QTest::addColumn<bool>("alarm");
+    QTest::addColumn<int>("notches");
+    QTest::newRow("alarm dialog, one notch") << true << 1;
+    QTest::newRow("alarm dialog, three notches") << true << 3;
+    QTest::newRow("Edit Message, one notch") << false << 1;
+    QTest::newRow("Edit Message, three notches") << false << 3;
+}
+
+void TestMessageDialogs::wheelOverTheStatusChangesNothing()
+{
+    // A porter scrolls with the pointer over the status while Ok has the focus, then presses Ok: the status shown
+    // before the wheel is stored, and the panels are told that one.
+    QFETCH(bool, alarm);
+    QFETCH(int, notches);
+    QScopedPointer<ControlWheel> wheelRule(ControlWheel::install());
+    const int id = addRow(alarm ? alarmMessage : serviceMessage, 1, panelA, roomA);
+    QScopedPointer<MyDialog> dialog;
+    MessageForm *form = nullptr;
+    if (alarm) {
+        auto *alarms = new AlarmDlg(&testmessages::model(), nullptr);
+        alarms->appendKey(modelKeyOf(id));
+        form = alarms->form();
+        dialog.reset(alarms);
+    } else {
+        auto *edit = new MessageDlg(testmessages::readWatch(), nullptr);
+        edit->record = recordOf(id);
+        edit->showRecord();
+        form = edit->form();
+        dialog.reset(edit);
+    }
+    dialog->show();
+    dialog->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(dialog.data()));
+    auto *ok = dialog->findChild<QAbstractButton *>("pushButtonOk");
+    QVERIFY(ok);
+    ok->setFocus(Qt::OtherFocusReason);
+    QtMaterialComboBox *status = form->statusField();
+    QVERIFY(status->isVisible());
+    const QString shown = status->currentText();
+    QCOMPARE(shown, QString("suspend"));
+
+    QWidget *window = status->window();
+    const QPoint local = status->mapTo(window, status->rect().center());
+    for (int i = 0; i < notches; ++i) {
+        // As the display server hands over a notch: to the window, which gives it to the widget under the pointer.
+        QWheelEvent event(QPointF(local), QPointF(window->mapToGlobal(local)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QSpontaneKeyEvent::setSpontaneous(&event);
+        qApp->notify(window->windowHandle(), &event);
+    }
+    QCOMPARE(status->currentText(), shown);
+    QVERIFY(ok->hasFocus());
+
+    // Stored as "suspend", as Ok stores it when nothing was touched (okDealsWithTheQueueInOrder).
+    ok->click();
+    QCOMPARE(recordOf(id).message_status, 0);
+    QCOMPARE(updatedIds(), QList<int>({id}));
+    QCOMPARE(updates->at(0).at(0).value<messageRecord>().message_status, 0);
+}
+
+void TestMessageDialogs::notSavedNoteStandsApartFromThePicture()
+{
+    // A call kept while the project could not be written: its dialog says so beside the picture, not over it.
+    const int id = addRow(alarmMessage, 1, panelA, roomA);
+    MessageDlg dialog(testmessages::readWatch(), nullptr);
+    dialog.record = recordOf(id);
+    dialog.record.id = 0;
+    dialog.showRecord();
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto *note = dialog.findChild<QLabel *>("labelNotSaved");
+    auto *picture = dialog.findChild<QLabel *>("labelPicture");
+    QVERIFY(note);
+    QVERIFY(picture);
+    QTRY_VERIFY(note->isVisible());
+    const QRect noteArea(note->mapTo(&dialog, QPoint()), note->size());
+    const QRect pictureArea(picture->mapTo(&dialog, QPoint()), picture->size());
+    QVERIFY2(!noteArea.intersects(pictureArea), qPrintable(QString("note %1,%2 %3x%4, picture %5,%6 %7x%8")
+                                                               .arg(noteArea.x())
+                                                               .arg(noteArea.y())
+                                                               .arg(noteArea.width())
+                                                               .arg(noteArea.height())
+                                                               .arg(pictureArea.x())
+                                                               .arg(pictureArea.y())
+                                                               .arg(pictureArea.width())
+                                                               .arg(pictureArea.height())));
+    // The whole text shows.
+    QVERIFY(noteArea.width() >= note->minimumSizeHint().width());
 }
 
 QTEST_MAIN(TestMessageDialogs)

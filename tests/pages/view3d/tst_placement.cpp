@@ -132,6 +132,7 @@ private slots:
     void cleanup();
 
     void defaultRowsInLoadOrder();
+    void newMarkersStandApart();
     void storedPositionsAreRead();
     void dropStoresTheCorner_data();
     void dropStoresTheCorner();
@@ -245,6 +246,41 @@ void TestPlacement::defaultRowsInLoadOrder()
     lights->loadRoom(roomId);
     QCOMPARE(rowCount("tbl_3d_view_light"), 2);
     QCOMPARE(lights->markerPosition(0), QPoint(160, 110));
+}
+
+void TestPlacement::newMarkersStandApart()
+{
+    // Six lights new to the picture: all stored at the corner, each drawn and taken at a place of its own, in a row
+    // that wraps at the tab's right edge.
+    for (int id = 1; id <= 6; ++id)
+        QVERIFY(addLight(roomId, light(id)));
+    auto *lights = tab<PageSetting3DViewManagerLighting>();
+    lights->loadRoom(roomId);
+    QCOMPARE(lights->markerCount(), 6);
+    QList<QRect> boxes;
+    for (int i = 0; i < 6; ++i) {
+        QCOMPARE(lights->markerPosition(i), QPoint(0, 0));
+        const QRect box(lights->markerShownAt(i), QSize(80, 80));
+        QVERIFY2(lights->rect().contains(box), qPrintable(QString("marker %1").arg(i)));
+        for (const QRect &other : qAsConst(boxes))
+            QVERIFY2(!box.intersects(other), qPrintable(QString("marker %1").arg(i)));
+        boxes << box;
+    }
+    QCOMPARE(lights->markerShownAt(0), QPoint(0, 0));
+
+    // Each is drawn where it stands: the marker's dark circle left of its icon.
+    const QColor marker(0x1F, 0x29, 0x33);
+    const QImage shot = lights->grab().toImage();
+    for (const QRect &box : qAsConst(boxes))
+        QCOMPARE(shot.pixelColor(box.left() + 8, box.top() + 40), marker);
+
+    // The fifth, taken where it shows, is the one dropped and stored; the others stay at the corner.
+    press(lights, boxes.at(4).center());
+    release(lights, QPoint(200, 150));
+    QCOMPARE(storedLight(5, roomId), QPoint(160, 110));
+    for (int id : {1, 2, 3, 4, 6})
+        QCOMPARE(storedLight(id, roomId), QPoint(0, 0));
+    QCOMPARE(lights->markerShownAt(4), QPoint(160, 110));
 }
 
 void TestPlacement::storedPositionsAreRead()
