@@ -76,15 +76,15 @@ bool add(const QString &device, const QString &event, int roomId, int logType)
         {logType, address, device, event, QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss")});
 }
 
-int readStamps(int afterId, const QString &from, const QString &to, int limit,
-               const std::function<void(int id, const QString &time)> &take)
+int readStamps(qint64 afterId, const QString &from, const QString &to, int limit,
+               const std::function<void(qint64 id, const QString &time)> &take)
 {
     QSqlQuery query = gDatabase.readSql(
         "select id,log_time from tbl_log where id>? and log_time>=? and log_time<=? order by id limit ?",
         {afterId, from, to, limit});
     int count = 0;
     while (query.next()) {
-        take(query.value(0).toInt(), query.value(1).toString());
+        take(query.value(0).toLongLong(), query.value(1).toString());
         ++count;
     }
     return count;

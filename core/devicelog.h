@@ -36,9 +36,10 @@ struct logRecord
 namespace DeviceLogStore {
 
 // Hands take the id and time of at most limit entries with an id above afterId whose time lies from from to to
-// (both included), by ascending id; answers how many it handed. For listing a long range a slice at a time.
-int readStamps(int afterId, const QString &from, const QString &to, int limit,
-               const std::function<void(int id, const QString &time)> &take);
+// (both included), by ascending id; answers how many it handed. For listing a long range a slice at a time. Ids are
+// handed as stored, any 64-bit number: a listing goes on after the last one, whatever it is.
+int readStamps(qint64 afterId, const QString &from, const QString &to, int limit,
+               const std::function<void(qint64 id, const QString &time)> &take);
 // The entries ids as records (texts cut before the first character that does not fit whole); an id without its
 // entry is left out.
 QList<logRecord> entries(const QVector<int> &ids);

@@ -407,34 +407,10 @@ StoreRead<QVector<messageRecord>> pendingOfDay(const QString &day, int roomId)
     return readStoreRows<QVector<messageRecord>>(sql, values, recordFromRow, true);
 }
 
-StoreRead<QVector<messageRecord>> logEntries(const MessageLogFilter &filter)
-{
-    // Each filter that takes one value adds its condition, in the order type, status, room.
-    QString sql = "select * from tbl_message_log where ";
-    QVariantList values;
-    if (filter.type >= 0) {
-        sql += "message_type=? and ";
-        values << filter.type;
-    }
-    if (filter.status >= 0) {
-        sql += "message_status=? and ";
-        values << filter.status;
-    }
-    if (filter.roomId >= 0) {
-        sql += "room_id=? and ";
-        values << filter.roomId;
-    }
-    sql += "recv_time>=? and recv_time<=? order by recv_time desc";
-    values << filter.from << filter.to;
-
-    return readStoreRows<QVector<messageRecord>>(sql, values, recordFromRow);
-}
-
 namespace {
 
-// The conditions of a filter, in the order type, status, room, and the range, with their values. A window next to
-// a key narrows the range to the key's time, so that the list's index is entered at the key and not at an end.
-QString logConditions(const MessageLogFilter &filter, QVariantList &values, const QString &from, const QString &to)
+// The conditions of a filter, in the order type, status, room, and the range, with their values.
+QString logConditions(const MessageLogFilter &filter, QVariantList &values)
 {
     QString sql;
     if (filter.type >= 0) {
@@ -449,93 +425,98 @@ QString logConditions(const MessageLogFilter &filter, QVariantList &values, cons
         sql += "room_id=? and ";
         values << filter.roomId;
     }
-    if (filter.lastId > 0) {
+    if (filter.lastId) {
         sql += "id<=? and ";
-        values << filter.lastId;
+        values << *filter.lastId;
     }
-    sql += "recv_time>=? and recv_time<=?";
-    values << from << to;
+    sql += "recv_time>=? and ";
+    values << filter.from;
     return sql;
-}
-
-QString logConditions(const MessageLogFilter &filter, QVariantList &values)
-{
-    return logConditions(filter, values, filter.from, filter.to);
 }
 
 // The rows of the filter after a key in the order newest first, or all of them without one.
 QString rowsAfter(const MessageLogFilter &filter, const std::optional<MessageLogKey> &after, QVariantList &values)
 {
-    if (!after)
-        return logConditions(filter, values);
-    // The key comes from the list, so its time lies within the range.
-    QString sql = logConditions(filter, values, filter.from, qMin(filter.to, after->recvTime));
-    values << after->recvTime << after->id;
-    return sql + " and (recv_time<? or id<?)";
-}
-
-MessageLogKey keyOfRow(const QSqlQuery &query)
-{
-    return {query.value(0).toString(), query.value(1).toInt()};
+    QString sql = logConditions(filter, values);
+    if (!after) {
+        values << filter.to;
+        return sql + "recv_time<=?";
+    }
+    // The key's time is a listed row's, within the range; it bounds the range from above, so that the index is
+    // entered at the key and not at the range's end. Bound as bytes and taken as text, it is the stored text itself.
+    const QByteArray time = after->recvTime;
+    values << time << time << after->id;
+    return sql + "recv_time<=cast(? as text) and (recv_time<cast(? as text) or id<?)";
 }
 
 } // namespace
 
-StoreRead<int> lastLogId()
+StoreRead<std::optional<qint64>> lastLogId()
 {
-    return firstNumber("select max(id) from tbl_message_log");
+    const StoreRead<std::optional<QVariant>> last = readStoreFirstRow<QVariant>(
+        "select max(id) from tbl_message_log", {}, [](const QSqlQuery &query) { return query.value(0); });
+    if (!last.ok())
+        return StoreFailure{last.error()};
+    if (!last->has_value() || (*last)->isNull())
+        return std::optional<qint64>();
+    return std::optional<qint64>((*last)->toLongLong());
 }
 
-StoreRead<int> countLog(const MessageLogFilter &filter)
+StoreRead<MessageLogSlice> logSliceAfter(const MessageLogFilter &filter, const std::optional<MessageLogKey> &after,
+                                         int count)
 {
+    count = qMax(1, count);
     QVariantList values;
-    const QString sql = "select count(*) from tbl_message_log where " + logConditions(filter, values);
-    return firstNumber(sql, values);
+    const QString sql = "select id,cast(recv_time as blob) from tbl_message_log where " +
+                        rowsAfter(filter, after, values) + " order by recv_time desc,id desc limit ?";
+    values << count;
+    QSqlQuery query = readRowsOnce(sql, values);
+    QString error;
+    if (!queryRan(query, &error))
+        return StoreFailure{error};
+    MessageLogSlice slice;
+    slice.ids.reserve(count);
+    while (query.next()) {
+        slice.ids.append(query.value(0).toLongLong());
+        // Only a full slice goes on from its last row.
+        if (slice.ids.size() == count)
+            slice.last = MessageLogKey{query.value(1).toByteArray(), slice.ids.last()};
+    }
+    if (query.lastError().isValid())
+        return StoreFailure{query.lastError().text()};
+    query.finish();
+    return slice;
 }
 
-StoreRead<QVector<messageRecord>> logWindowAfter(const MessageLogFilter &filter,
-                                                 const std::optional<MessageLogKey> &after, int count)
+StoreRead<QVector<messageRecord>> logRows(const QVector<int> &ids)
 {
-    QVariantList values;
-    const QString sql = "select * from tbl_message_log where " + rowsAfter(filter, after, values) +
-                        " order by recv_time desc,id desc limit ?";
-    values << qMax(0, count);
-    return readStoreRows<QVector<messageRecord>>(sql, values, recordFromRow);
-}
-
-StoreRead<QVector<messageRecord>> logWindowBefore(const MessageLogFilter &filter, const MessageLogKey &before,
-                                                  int count)
-{
-    QVariantList values;
-    const QString sql = "select * from tbl_message_log where " +
-                        logConditions(filter, values, qMax(filter.from, before.recvTime), filter.to) +
-                        " and (recv_time>? or id>?) order by recv_time asc,id asc limit ?";
-    values << before.recvTime << before.id << qMax(0, count);
-    StoreRead<QVector<messageRecord>> rows = readStoreRows<QVector<messageRecord>>(sql, values, recordFromRow);
-    if (!rows.ok())
-        return rows;
-    QVector<messageRecord> newestFirst = *rows;
-    std::reverse(newestFirst.begin(), newestFirst.end());
-    return newestFirst;
-}
-
-StoreRead<std::optional<MessageLogKey>> logKeyAt(const MessageLogFilter &filter, int index)
-{
-    QVariantList values;
-    QString sql = "select recv_time,id from tbl_message_log where " + logConditions(filter, values);
-    sql += " order by recv_time desc,id desc limit 1 offset ?";
-    values << qMax(0, index);
-    return readStoreFirstRow<MessageLogKey>(sql, values, keyOfRow);
-}
-
-StoreRead<QVector<MessageLogKey>> logKeysAfter(const MessageLogFilter &filter,
-                                               const std::optional<MessageLogKey> &after, int count)
-{
-    QVariantList values;
-    const QString sql = "select recv_time,id from tbl_message_log where " + rowsAfter(filter, after, values) +
-                        " order by recv_time desc,id desc limit ?";
-    values << qMax(0, count);
-    return readStoreRows<QVector<MessageLogKey>>(sql, values, keyOfRow);
+    if (ids.isEmpty())
+        return QVector<messageRecord>();
+    // The ids as one bound JSON array: a placeholder per id costs the parser time that grows with their count.
+    QByteArray list = "[";
+    for (int i = 0; i < ids.size(); ++i) {
+        if (i > 0)
+            list += ',';
+        list += QByteArray::number(ids.at(i));
+    }
+    list += ']';
+    const StoreRead<QVector<messageRecord>> read = readStoreRows<QVector<messageRecord>>(
+        "select * from tbl_message_log where id in (select value from json_each(?))", {QString::fromLatin1(list)},
+        recordFromRow);
+    if (!read.ok())
+        return read;
+    QHash<int, messageRecord> byId;
+    byId.reserve(read->size());
+    for (const messageRecord &record : *read)
+        byId.insert(record.id, record);
+    QVector<messageRecord> rows;
+    rows.reserve(ids.size());
+    for (const int id : ids) {
+        const auto found = byId.constFind(id);
+        if (found != byId.constEnd())
+            rows.append(*found);
+    }
+    return rows;
 }
 
 StoreRead<std::optional<MessageLogTexts>> readLogTexts(int id)

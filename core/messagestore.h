@@ -9,6 +9,7 @@
 #include "core/messagerecord.h"
 #include "core/storeread.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -168,8 +169,8 @@ ServiceRequestOutcome storeServiceRequest(const ServiceRequest &request);
 } // namespace MessageStore
 
 // What the message log page lists: a negative type, status or room takes every value; from and to bound the
-// time of reception, both included. lastId above 0 leaves out the rows logged after the row lastId, so that a list
-// read a window at a time stays the list it was when it was counted.
+// time of reception, both included. With lastId the rows logged after the row lastId stay out, so that a list read a
+// slice at a time stays the list it was when it was begun.
 struct MessageLogFilter
 {
     int type = -1;
@@ -177,38 +178,35 @@ struct MessageLogFilter
     int roomId = -1;
     QString from;
     QString to;
-    int lastId = 0;
+    std::optional<qint64> lastId;
 };
 
-// The place of a row in the message log page's order: newest first by time of reception, then by id.
+// The place of a row in the message log page's order: newest first by time of reception, then by id. The time is
+// the stored text's bytes as they are (another program may have written any bytes, of any length): a key read back
+// as text would be another text, and a list walked by it would skip rows or come back to them without end.
 struct MessageLogKey
 {
-    QString recvTime;
-    int id = 0;
+    QByteArray recvTime;
+    qint64 id = 0;
+};
+
+// A slice of the rows a filter lets through, in the list's order: their ids as stored, and the key of the last one,
+// from which the next slice goes on.
+struct MessageLogSlice
+{
+    QVector<qint64> ids;
+    std::optional<MessageLogKey> last;
 };
 
 namespace MessageStore {
 
-// The rows the filter lets through, newest first.
-StoreRead<QVector<messageRecord>> logEntries(const MessageLogFilter &filter);
-
-// The highest id of the log; 0 when it is empty.
-StoreRead<int> lastLogId();
-// How many rows the filter lets through.
-StoreRead<int> countLog(const MessageLogFilter &filter);
+// The highest id of the log; none when it is empty.
+StoreRead<std::optional<qint64>> lastLogId();
 // Up to count rows the filter lets through, newest first: the first ones, or with after those that follow it.
-StoreRead<QVector<messageRecord>> logWindowAfter(const MessageLogFilter &filter,
-                                                 const std::optional<MessageLogKey> &after, int count);
-// Up to count rows the filter lets through that come just before before, newest first.
-StoreRead<QVector<messageRecord>> logWindowBefore(const MessageLogFilter &filter, const MessageLogKey &before,
-                                                  int count);
-// The key of the row at position index (from 0) of the rows the filter lets through, newest first: where a window
-// far from the ones read starts. None when the list is shorter. Passes over the index's entries before it.
-StoreRead<std::optional<MessageLogKey>> logKeyAt(const MessageLogFilter &filter, int index);
-// The ids and keys of up to count rows the filter lets through after after (or from the first), newest first, for
-// what goes over the whole list a slice at a time.
-StoreRead<QVector<MessageLogKey>> logKeysAfter(const MessageLogFilter &filter,
-                                               const std::optional<MessageLogKey> &after, int count);
+StoreRead<MessageLogSlice> logSliceAfter(const MessageLogFilter &filter, const std::optional<MessageLogKey> &after,
+                                         int count);
+// The rows ids that are still there, in the order of ids; a row deleted since is left out.
+StoreRead<QVector<messageRecord>> logRows(const QVector<int> &ids);
 
 } // namespace MessageStore
 

@@ -58,7 +58,6 @@ public:
     };
     // Service requests waiting for their debounce, in arrival order.
     const QList<universalSwitchMessage> &pendingGuestRequests() const;
-    GuestCalls *guestCalls() const { return calls; }
 
     // The current project is about to be left: the requests still waiting belong to it and are stored now, before
     // their debounce has run out, rather than into the project that comes next; so are the calls kept for it, as

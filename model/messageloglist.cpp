@@ -1,113 +1,189 @@
 #include "model/messageloglist.h"
 
-#include <algorithm>
+#include <QElapsedTimer>
+
+#include <limits>
+
+namespace {
+
+// Ids per statement of a listing: a slice costs a few milliseconds.
+int listingSlice = 5000;
+
+} // namespace
+
+void MessageLogList::setListingSlice(int rows)
+{
+    listingSlice = qMax(1, rows);
+}
 
 bool MessageLogList::list(MessageLogFilter filter)
 {
+    // Kept whole until the new list is: a listing that fails halfway leaves the list that was.
+    const MessageLogFilter oldShown = shown;
+    const QVector<int> oldIds = ids;
+    const std::optional<MessageLogKey> oldNext = next;
+    const bool oldListed = listed;
+    const int oldSkipped = skipped;
+    const QMap<int, QVector<messageRecord>> oldWindows = windows;
+    const QList<int> oldUsed = used;
+    if (!begin(std::move(filter)))
+        return false;
+    if (finish())
+        return true;
+    shown = oldShown;
+    ids = oldIds;
+    next = oldNext;
+    listed = oldListed;
+    skipped = oldSkipped;
+    windows = oldWindows;
+    used = oldUsed;
+    return false;
+}
+
+bool MessageLogList::begin(MessageLogFilter filter)
+{
     markAll(false);
-    // The last id first: a call logged between the two reads is left out by both.
-    const StoreRead<int> last = MessageStore::lastLogId();
+    // The last id first: a call logged since is left out of every slice.
+    const StoreRead<std::optional<qint64>> last = MessageStore::lastLogId();
     if (!last.ok())
         return false;
-    filter.lastId = qMax(1, *last);
-    // The first window is read first: the rows in view need it, and a list shorter than a window is counted by it,
-    // which spares a count that passes over every row of the range (a room's few calls among a week's thousands).
-    StoreRead<QVector<messageRecord>> first = QVector<messageRecord>();
-    if (*last > 0)
-        first = MessageStore::logWindowAfter(filter, std::nullopt, windowRows);
-    if (!first.ok())
-        return false;
-    int counted = first->size();
-    if (counted == windowRows) {
-        // A count that tests each row's id costs a third more over a long list, and the id only leaves out calls
-        // logged since the last id was read: counted without it, and again with it when one was logged meanwhile.
-        MessageLogFilter unbounded = filter;
-        unbounded.lastId = 0;
-        StoreRead<int> all = MessageStore::countLog(unbounded);
-        if (!all.ok())
+    filter.lastId = *last;
+    MessageLogSlice first;
+    if (last->has_value()) {
+        const StoreRead<MessageLogSlice> read = MessageStore::logSliceAfter(filter, std::nullopt, windowRows);
+        if (!read.ok())
             return false;
-        const StoreRead<int> lastAfter = MessageStore::lastLogId();
-        if (!lastAfter.ok())
-            return false;
-        if (*lastAfter != *last) {
-            all = MessageStore::countLog(filter);
-            if (!all.ok())
-                return false;
-        }
-        counted = *all;
+        first = *read;
     }
+    QVector<int> firstIds;
+    int firstSkipped = 0;
+    for (const qint64 id : qAsConst(first.ids)) {
+        if (id >= 1 && id <= std::numeric_limits<qint32>::max())
+            firstIds.append(int(id));
+        else
+            ++firstSkipped;
+    }
+    const StoreRead<QVector<messageRecord>> rows = MessageStore::logRows(firstIds);
+    if (!rows.ok())
+        return false;
+
     shown = filter;
-    rows = counted;
+    ids = firstIds;
+    skipped = firstSkipped;
+    next = first.last;
+    listed = !next;
     windows.clear();
     used.clear();
     failed = false;
-    hold(0, *first);
+    // The first window's rows are the first ids': hold them as the window of those ids.
+    QHash<int, messageRecord> byId;
+    for (const messageRecord &record : *rows)
+        byId.insert(record.id, record);
+    QVector<messageRecord> window;
+    for (int i = 0; i < qMin(windowRows, ids.size()); ++i) {
+        messageRecord record = byId.value(ids.at(i), messageRecord());
+        if (!byId.contains(ids.at(i)))
+            record.id = 0;
+        window.append(record);
+    }
+    // A first slice with ids left out holds fewer than a window: at() reads the window again when it is asked
+    // past its end.
+    hold(0, window);
+    return true;
+}
+
+void MessageLogList::take(const QVector<qint64> &slice)
+{
+    for (const qint64 id : slice) {
+        if (id >= 1 && id <= std::numeric_limits<qint32>::max())
+            ids.append(int(id));
+        else
+            ++skipped;
+    }
+}
+
+bool MessageLogList::listMore(qint64 budgetMs)
+{
+    QElapsedTimer turn;
+    turn.start();
+    do {
+        if (!next) {
+            listed = true;
+            return true;
+        }
+        const StoreRead<MessageLogSlice> read = MessageStore::logSliceAfter(shown, next, listingSlice);
+        if (!read.ok())
+            return false;
+        take(read->ids);
+        // Each slice goes on strictly after its last key, so a listing always moves on and ends.
+        next = read->last;
+    } while (turn.elapsed() < budgetMs);
+    listed = !next;
+    return true;
+}
+
+bool MessageLogList::finish()
+{
+    while (!listed) {
+        if (!listMore(std::numeric_limits<qint64>::max()))
+            return false;
+    }
     return true;
 }
 
 void MessageLogList::clear()
 {
     shown = MessageLogFilter();
-    rows = 0;
+    ids.clear();
+    next.reset();
+    listed = true;
+    skipped = 0;
     windows.clear();
     used.clear();
     failed = false;
     markAll(false);
 }
 
-MessageLogKey MessageLogList::keyOf(const messageRecord &record)
-{
-    return {QString::fromUtf8(record.recv_time), record.id};
-}
-
 std::optional<messageRecord> MessageLogList::at(int index)
 {
-    if (index < 0 || index >= rows)
+    if (index < 0 || index >= ids.size())
         return std::nullopt;
     const int window = index / windowRows;
-    if (!windows.contains(window) && !readWindow(window))
+    const int offset = index % windowRows;
+    auto held = windows.constFind(window);
+    // A window read while the listing had not reached its end may be short of rows listed since.
+    if ((held == windows.cend() || offset >= held->size()) && !readWindow(window))
         return std::nullopt;
     used.removeOne(window);
     used.append(window);
     const QVector<messageRecord> &records = windows.value(window);
-    const int offset = index % windowRows;
-    // A window may come short when rows of the list were deleted since it was counted.
-    if (offset >= records.size())
+    if (offset >= records.size() || records.at(offset).id == 0)
         return std::nullopt;
     return records.at(offset);
 }
 
 bool MessageLogList::readWindow(int window)
 {
-    // Next to a window held the new one is read from its edge by key; elsewhere (a jump) from the key of the row
-    // before it, found by passing over the index.
-    StoreRead<QVector<messageRecord>> read = QVector<messageRecord>();
-    const auto before = windows.constFind(window - 1);
-    const auto after = windows.constFind(window + 1);
-    if (window == 0) {
-        read = MessageStore::logWindowAfter(shown, std::nullopt, windowRows);
-    } else if (before != windows.cend() && before->size() == windowRows) {
-        read = MessageStore::logWindowAfter(shown, keyOf(before->last()), windowRows);
-    } else if (after != windows.cend() && !after->isEmpty()) {
-        read = MessageStore::logWindowBefore(shown, keyOf(after->first()), windowRows);
-    } else {
-        const StoreRead<std::optional<MessageLogKey>> key = MessageStore::logKeyAt(shown, window * windowRows - 1);
-        if (!key.ok()) {
-            failed = true;
-            return false;
-        }
-        if (!key->has_value()) {
-            hold(window, {});
-            return true;
-        }
-        read = MessageStore::logWindowAfter(shown, **key, windowRows);
-    }
+    const QVector<int> windowIds = ids.mid(window * windowRows, windowRows);
+    const StoreRead<QVector<messageRecord>> read = MessageStore::logRows(windowIds);
     if (!read.ok()) {
         failed = true;
         return false;
     }
     failed = false;
-    hold(window, *read);
+    QHash<int, messageRecord> byId;
+    for (const messageRecord &record : *read)
+        byId.insert(record.id, record);
+    QVector<messageRecord> records;
+    records.reserve(windowIds.size());
+    for (const int id : windowIds) {
+        // A row deleted since it was listed keeps its place, empty.
+        messageRecord record = byId.value(id, messageRecord());
+        if (!byId.contains(id))
+            record.id = 0;
+        records.append(record);
+    }
+    hold(window, records);
     return true;
 }
 
@@ -124,7 +200,7 @@ void MessageLogList::updateRecord(const messageRecord &record)
 {
     for (QVector<messageRecord> &records : windows) {
         for (messageRecord &held : records) {
-            if (held.id == record.id) {
+            if (held.id == record.id && held.id != 0) {
                 held = record;
                 return;
             }
@@ -142,7 +218,7 @@ void MessageLogList::setMarked(const messageRecord &record, bool marked)
     if (marked == allMarked)
         exceptions.remove(record.id);
     else
-        exceptions.insert(record.id, keyOf(record));
+        exceptions.insert(record.id);
 }
 
 void MessageLogList::markAll(bool marked)
@@ -153,62 +229,43 @@ void MessageLogList::markAll(bool marked)
 
 int MessageLogList::markedCount() const
 {
-    return allMarked ? qMax(0, rows - exceptions.size()) : exceptions.size();
+    return allMarked ? qMax(0, ids.size() - exceptions.size()) : exceptions.size();
 }
 
 bool MessageLogList::forMarked(int sliceRows, const std::function<bool(const QVector<int> &)> &visit) const
 {
     sliceRows = qMax(1, sliceRows);
-    if (!allMarked) {
-        QVector<MessageLogKey> keys;
-        for (const MessageLogKey &key : exceptions)
-            keys.append(key);
-        std::sort(keys.begin(), keys.end(), [](const MessageLogKey &a, const MessageLogKey &b) {
-            return a.recvTime != b.recvTime ? a.recvTime > b.recvTime : a.id > b.id;
-        });
-        for (int at = 0; at < keys.size(); at += sliceRows) {
-            QVector<int> ids;
-            for (int i = at; i < qMin(keys.size(), at + sliceRows); ++i)
-                ids.append(keys.at(i).id);
-            if (!visit(ids))
+    QVector<int> slice;
+    for (const int id : ids) {
+        if (allMarked == exceptions.contains(id))
+            continue;
+        slice.append(id);
+        if (slice.size() == sliceRows) {
+            if (!visit(slice))
                 return true;
+            slice.clear();
         }
-        return true;
     }
-    std::optional<MessageLogKey> after;
-    for (;;) {
-        const StoreRead<QVector<MessageLogKey>> keys = MessageStore::logKeysAfter(shown, after, sliceRows);
-        if (!keys.ok())
-            return false;
-        if (keys->isEmpty())
-            return true;
-        QVector<int> ids;
-        for (const MessageLogKey &key : *keys) {
-            if (!exceptions.contains(key.id))
-                ids.append(key.id);
-        }
-        after = keys->last();
-        if (!ids.isEmpty() && !visit(ids))
-            return true;
-        if (keys->size() < sliceRows)
-            return true;
-    }
+    if (!slice.isEmpty())
+        visit(slice);
+    return true;
 }
 
-bool MessageLogList::forEachRow(int sliceRows, const std::function<bool(const QVector<messageRecord> &)> &visit) const
+bool MessageLogList::forEachRow(int sliceRows, const std::function<bool(const QVector<messageRecord> &)> &visit,
+                                int *gone) const
 {
     sliceRows = qMax(1, sliceRows);
-    std::optional<MessageLogKey> after;
-    for (;;) {
-        const StoreRead<QVector<messageRecord>> records = MessageStore::logWindowAfter(shown, after, sliceRows);
+    if (gone)
+        *gone = 0;
+    for (int at = 0; at < ids.size(); at += sliceRows) {
+        const QVector<int> slice = ids.mid(at, sliceRows);
+        const StoreRead<QVector<messageRecord>> records = MessageStore::logRows(slice);
         if (!records.ok())
             return false;
-        if (records->isEmpty())
-            return true;
-        after = keyOf(records->last());
+        if (gone)
+            *gone += slice.size() - records->size();
         if (!visit(*records))
             return true;
-        if (records->size() < sliceRows)
-            return true;
     }
+    return true;
 }

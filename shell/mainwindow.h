@@ -54,7 +54,6 @@ public:
     const QTimer &universalSwitchTimer() const { return guestIntake->universalSwitchTimer(); }
     const QTimer &networkConnectTimer() const { return loginCycle.timer(); }
     const QList<universalSwitchMessage> &pendingGuestRequests() const { return guestIntake->pendingGuestRequests(); }
-    GuestCalls *guestCalls() const { return guestIntake->guestCalls(); }
 
     // The main window's toast keeps at most this many texts waiting behind the one on show.
     static constexpr int toastQueueLimit = 5;

@@ -60,7 +60,10 @@ void LogListPage::buildPage(const QList<QPair<QString, QWidget *>> &filters, QWi
 
 void LogListPage::resetFilters() {}
 
-void LogListPage::completeList() {}
+bool LogListPage::completeList()
+{
+    return true;
+}
 
 void LogListPage::markAll(bool) {}
 
@@ -94,7 +97,8 @@ void LogListPage::labelDelete_pressed()
     frame.showDeleteButtons(true);
     emit signalsLogsVisible(true);
     // The count and the delete cover the whole list, not the part of it read so far.
-    completeList();
+    if (!completeList())
+        return;
 
     ORVMessageBox box(QString::asprintf(pageText(texts.deleteQuestion).toUtf8().constData(), markedCount()), 450, 160,
                       false, 2, nullptr);
@@ -115,7 +119,8 @@ void LogListPage::pushButtonSelectAll_clicked()
     if (deletingNow)
         return;
     // Every listed entry is marked, also those a listing under way has not reached yet.
-    completeList();
+    if (!completeList())
+        return;
     markAll(true);
     emit signalsLogsChecked(true);
 }
@@ -135,7 +140,8 @@ void LogListPage::labelExport_pressed()
     if (exporting || deletingNow)
         return;
     // Whether the list holds anything is known only once it is read to its end.
-    completeList();
+    if (!completeList())
+        return;
     if (isListEmpty()) {
         StationHub::toast(pageText(texts.nothingToExport));
         return;

@@ -48,8 +48,9 @@ protected:
     virtual void reload() = 0;
     // Puts the page's own filters back as a page entry finds them; nothing by default.
     virtual void resetFilters();
-    // Reads what is left of a listing under way, before anything acts on the whole list; nothing by default.
-    virtual void completeList();
+    // Reads what is left of a listing under way, before anything acts on the whole list; false when it could not be
+    // read (staff have been told), and nothing acts. Nothing to read by default.
+    virtual bool completeList();
     // Marks or unmarks every listed entry, also those without a row yet; nothing by default.
     virtual void markAll(bool marked);
     virtual int markedCount() const = 0;

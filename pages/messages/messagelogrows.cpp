@@ -66,6 +66,17 @@ void MessageLogRows::reset(int count)
     placeRows();
 }
 
+void MessageLogRows::setCount(int count)
+{
+    if (count == rowCount)
+        return;
+    rowCount = qMax(0, count);
+    // A range that grows keeps the value; the rows that came into reach are made below.
+    const QSignalBlocker blocker(verticalScrollBar());
+    updateScrollRange();
+    placeRows();
+}
+
 void MessageLogRows::placeRows()
 {
     const int value = verticalScrollBar()->value();

@@ -32,6 +32,8 @@ public:
 
     // Drops every row widget and shows count rows from the top.
     void reset(int count);
+    // The list grew to count rows (its listing went on): the rows made stay where they are.
+    void setCount(int count);
     int count() const { return rowCount; }
     // Makes the rows that came into view and drops those that left it; rows that could not be made before are
     // tried again.

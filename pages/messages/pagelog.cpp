@@ -1,6 +1,7 @@
 #include "pages/messages/pagelog.h"
 
 #include "core/devicelog.h"
+#include "devicelink/stationhub.h"
 #include "materialwidgets/qtmaterialcanvas.h"
 #include "pages/messages/logitem.h"
 #include "pages/messages/workbookexport.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -65,7 +67,8 @@ void PageLog::reload()
     ++listing;
     complete = false;
     listed.clear();
-    listedUpTo = 0;
+    listedUpTo = std::numeric_limits<qint64>::min();
+    leftOut = 0;
     listRange = storedRange();
     listSome(false);
 }
@@ -76,16 +79,23 @@ void PageLog::finishListing()
         listSome(true);
 }
 
-void PageLog::completeList()
+bool PageLog::completeList()
 {
     finishListing();
+    return true;
 }
 
-int PageLog::readStamps(int afterId, const QString &from, const QString &to, std::vector<Listed> &into)
+int PageLog::readStamps(qint64 afterId, const QString &from, const QString &to, std::vector<Listed> &into,
+                        int &leftOut, qint64 &lastId)
 {
-    return DeviceLogStore::readStamps(afterId, from, to, listSlice, [&into](int id, const QString &time) {
+    return DeviceLogStore::readStamps(afterId, from, to, listSlice, [&](qint64 id, const QString &time) {
+        lastId = id;
+        if (id < 1 || id > std::numeric_limits<qint32>::max()) {
+            ++leftOut;
+            return;
+        }
         Listed entry;
-        entry.id = id;
+        entry.id = int(id);
         // Times are "yyyy-MM-dd HH:mm:ss": their first bytes order them as the text does.
         const QByteArray bytes = time.toUtf8();
         std::memcpy(entry.time, bytes.constData(), size_t(qMin(bytes.size(), int(sizeof entry.time))));
@@ -111,9 +121,8 @@ void PageLog::listSome(bool toTheEnd)
     const QString to = listRange.at(1).toString();
     // Every turn reads at least one slice, so the listing always moves on.
     do {
-        const int count = readStamps(listedUpTo, from, to, listed);
-        if (count > 0)
-            listedUpTo = listed.back().id;
+        // Each slice goes on after the last id it read, so the listing always moves on and ends.
+        const int count = readStamps(listedUpTo, from, to, listed, leftOut, listedUpTo);
         more = count == listSlice;
     } while (more && (toTheEnd || turn.elapsed() < listBudgetMs));
     if (more) {
@@ -133,6 +142,8 @@ void PageLog::listSome(bool toTheEnd)
     marks = QVector<bool>(ids.size(), false);
     complete = true;
     showMoreRows();
+    if (leftOut > 0)
+        StationHub::toast(tr("%1 logs cannot be listed: their ids are out of range.").arg(leftOut));
     emit signalsListed();
 }
 
@@ -211,31 +222,17 @@ bool PageLog::writeExport(WorkbookExport &out)
 {
     // The type names are few; each is looked up once rather than once per entry.
     const QHash<int, QString> typeNames = DeviceLogStore::typeNames();
-    // The range is read again, so the workbook has every entry of the range with its whole texts, in the list's
-    // order: first the entries' ids and times a slice at a time, as a listing reads them, then their texts a
-    // batch at a time, each batch handed to the writer.
-    const QVariantList range = storedRange();
-    const QString from = range.at(0).toString();
-    const QString to = range.at(1).toString();
-    std::vector<Listed> entries;
-    for (int afterId = 0;;) {
-        const int count = readStamps(afterId, from, to, entries);
-        if (count < listSlice)
-            break;
-        afterId = entries.back().id;
-        out.keepAnswering();
-    }
-    sortNewestFirst(entries);
-    out.setTotal(int(entries.size()));
-
+    // Exactly the entries listed, in the list's order, with their whole texts read fresh a batch at a time, each
+    // batch handed to the writer.
+    out.setTotal(ids.size());
     constexpr int exportBatch = 500;
-    QVector<int> batchIds;
     QList<DeviceLogLine> lines;
-    for (size_t at = 0; at < entries.size(); at += exportBatch) {
-        batchIds.clear();
-        for (size_t i = at; i < qMin(entries.size(), at + exportBatch); ++i)
-            batchIds.append(entries[i].id);
+    for (int at = 0; at < ids.size(); at += exportBatch) {
+        const QVector<int> batchIds = ids.mid(at, exportBatch);
         if (!DeviceLogStore::readLines(batchIds, lines))
+            return false;
+        // An entry deleted since it was listed cannot be written: the workbook would not hold the list.
+        if (lines.size() != batchIds.size())
             return false;
         QVector<QStringList> batch;
         batch.reserve(lines.size());

@@ -28,6 +28,8 @@ public:
 
     // The entries of the range as listed, newest first.
     int listedCount() const { return ids.size(); }
+    // The entries of the range left out of the list: their ids do not fit a log record.
+    int leftOutCount() const { return leftOut; }
     int markedCount() const override;
     // The row widgets built so far, top to bottom.
     QList<LogItem *> rows() const;
@@ -53,7 +55,7 @@ private slots:
 
 private:
     void reload() override;
-    void completeList() override;
+    bool completeList() override;
     void markAll(bool marked) override;
     bool isListEmpty() const override;
     bool deleteMarked() override;
@@ -66,8 +68,11 @@ private:
         char time[20] = {};
         int id = 0;
     };
-    // Reads a slice of the range's entries after afterId (by id) into into; answers how many.
-    static int readStamps(int afterId, const QString &from, const QString &to, std::vector<Listed> &into);
+    // Reads a slice of the range's entries after afterId (by id) into into; answers how many were read, those
+    // left out with them. An entry whose id does not fit a log record is left out and counted in leftOut; lastId is
+    // the last id read.
+    static int readStamps(qint64 afterId, const QString &from, const QString &to, std::vector<Listed> &into,
+                          int &leftOut, qint64 &lastId);
     // The order of the list and the export: newest first.
     static void sortNewestFirst(std::vector<Listed> &entries);
 
@@ -84,6 +89,8 @@ private:
     quint64 listing = 0;
     QVariantList listRange;
     std::vector<Listed> listed;
-    int listedUpTo = 0;
+    qint64 listedUpTo = 0;
+    // Entries of the range left out because their id does not fit a log record.
+    int leftOut = 0;
     bool complete = false;
 };

@@ -33,6 +33,9 @@ int deleteSlice = 500;
 // thousands are read right after, so that the rows do not wait for them.
 constexpr int roomsReadAtEntry = 500;
 const QEvent::Type roomFillEvent = QEvent::Type(QEvent::registerEventType());
+const QEvent::Type listMoreEvent = QEvent::Type(QEvent::registerEventType());
+// How long the listing goes on within one turn of the event loop.
+constexpr qint64 listingBudgetMs = 15;
 
 const LogListPage::Texts pageTexts = {"PageMessage", QT_TRANSLATE_NOOP("PageMessage", "No messages"),
                                       QT_TRANSLATE_NOOP("PageMessage", "%d msgs will be deleted."), "message"};
@@ -306,6 +309,11 @@ void PageMessage::fillRoomFilterSoon()
 
 bool PageMessage::event(QEvent *event)
 {
+    if (event->type() == listMoreEvent) {
+        listingWaiting = false;
+        listMore();
+        return true;
+    }
     if (event->type() != roomFillEvent)
         return LogListPage::event(event);
     roomFillWaiting = false;
@@ -348,6 +356,53 @@ void PageMessage::readAgain()
         reload();
     else if (list.readFailed())
         rowsArea->placeRows();
+    if (listRead && !list.isListed())
+        listMoreSoon();
+}
+
+void PageMessage::listMoreSoon()
+{
+    if (listingWaiting)
+        return;
+    listingWaiting = true;
+    // Below the low priority the window's paint is asked with, as the room filter's fill.
+    QCoreApplication::postEvent(this, new QEvent(listMoreEvent), Qt::LowEventPriority - 1);
+}
+
+void PageMessage::listMore()
+{
+    if (!listRead || list.isListed())
+        return;
+    if (!list.listMore(listingBudgetMs)) {
+        // The rows listed so far stay; the listing goes on once the project can be read.
+        StationHub::toast(tr("Read failed!"));
+        watch.readFailed();
+        return;
+    }
+    rowsArea->setCount(list.count());
+    if (!list.isListed()) {
+        listMoreSoon();
+        return;
+    }
+    if (list.leftOut() > 0)
+        StationHub::toast(tr("%1 messages of the log cannot be listed: their ids are out of range.")
+                              .arg(list.leftOut()));
+}
+
+bool PageMessage::completeList()
+{
+    if (list.isListed())
+        return true;
+    if (!list.finish()) {
+        StationHub::toast(tr("Read failed!"));
+        watch.readFailed();
+        return false;
+    }
+    rowsArea->setCount(list.count());
+    if (list.leftOut() > 0)
+        StationHub::toast(tr("%1 messages of the log cannot be listed: their ids are out of range.")
+                              .arg(list.leftOut()));
+    return true;
 }
 
 void PageMessage::comboBoxChange(int index)
@@ -375,9 +430,13 @@ void PageMessage::reload()
     filter.from = range.at(0).toString();
     filter.to = range.at(1).toString();
 
-    // Counted now, read a window at a time as the rows come into view.
+    // The first rows now, the rest listed after them; read a window at a time as the rows come into view.
     const QList<int> codes = {type, status, room};
-    listRead = list.list(filter);
+    listRead = list.begin(filter);
+    // One slice more at once: a list of a few thousand rows is listed whole before it is shown, a longer one goes on
+    // after its first rows are painted. A slice that cannot be read now is read with the rest.
+    if (listRead)
+        list.listMore(0);
     if (!listRead) {
         // An empty list would say the log has no such entries. The rows of the same filters stay, as they were
         // read; rows of other filters would answer a question not asked, and give way to "Read failed!".
@@ -398,6 +457,13 @@ void PageMessage::reload()
     frame.showReadFailed(false);
     shownFilter = codes;
     rowsArea->reset(list.count());
+    if (list.isListed()) {
+        if (list.leftOut() > 0)
+            StationHub::toast(tr("%1 messages of the log cannot be listed: their ids are out of range.")
+                                  .arg(list.leftOut()));
+    } else {
+        listMoreSoon();
+    }
 }
 
 MessageItem *PageMessage::makeRow(int index, QWidget *parent)
@@ -481,8 +547,8 @@ QStringList PageMessage::exportHeaders() const
 
 bool PageMessage::writeExport(WorkbookExport &out)
 {
-    // The list as it was listed, read again a window at a time by the statement that lists it. Names shared by
-    // many entries are looked up once per export.
+    // The rows as they were listed, by their ids, read fresh a batch at a time. Names shared by many entries are
+    // looked up once per export.
     out.setTotal(list.count());
     QHash<int, QString> rooms;
     QHash<int, QString> panels;
@@ -491,61 +557,69 @@ bool PageMessage::writeExport(WorkbookExport &out)
     QHash<int, QString> statusNames;
     bool readAll = true;
     constexpr int exportBatch = 100;
-    const bool walked = list.forEachRow(exportBatch, [&](const QVector<messageRecord> &records) {
-        QVector<QStringList> batch;
-        for (const messageRecord &record : records) {
-            // Times and the remark are read whole: the record cuts them. A read that fails ends the export, as a
-            // write that fails does: its rows would be blank.
-            const StoreRead<std::optional<MessageLogTexts>> readTexts = MessageStore::readLogTexts(record.id);
-            if (!readTexts.ok()) {
+    int gone = 0;
+    const bool walked = list.forEachRow(
+        exportBatch,
+        [&](const QVector<messageRecord> &records) {
+            QVector<QStringList> batch;
+            for (const messageRecord &record : records) {
+                // Times and the remark are read whole: the record cuts them. A read that fails ends the export, as
+                // a write that fails does: its rows would be blank.
+                const StoreRead<std::optional<MessageLogTexts>> readTexts = MessageStore::readLogTexts(record.id);
+                if (!readTexts.ok()) {
+                    readAll = false;
+                    return false;
+                }
+                if (!panels.contains(record.panel_id)) {
+                    const StoreRead<QString> panel = DeviceStore::readPanelRemark(record.panel_id);
+                    if (!panel.ok()) {
+                        readAll = false;
+                        return false;
+                    }
+                    panels.insert(record.panel_id, *panel);
+                }
+                if (!messageNames.contains(record.message_id)) {
+                    const StoreRead<std::optional<MessageDefinition>> definition =
+                        MessageStore::readDefinition(record.message_id);
+                    if (!definition.ok()) {
+                        readAll = false;
+                        return false;
+                    }
+                    messageNames.insert(record.message_id,
+                                        definition->has_value() ? (*definition)->remark : QString());
+                }
+                if (!typeNames.contains(record.message_type)) {
+                    const StoreRead<QString> name = MessageStore::typeName(record.message_type);
+                    if (!name.ok()) {
+                        readAll = false;
+                        return false;
+                    }
+                    typeNames.insert(record.message_type, *name);
+                }
+                if (!statusNames.contains(record.message_status)) {
+                    const StoreRead<QString> name = MessageStore::statusName(record.message_status);
+                    if (!name.ok()) {
+                        readAll = false;
+                        return false;
+                    }
+                    statusNames.insert(record.message_status, *name);
+                }
+                if (!rooms.contains(record.room_id))
+                    rooms.insert(record.room_id, roomFullName(record.room_id));
+                const MessageLogTexts logTexts = readTexts->value_or(MessageLogTexts());
+                batch.append(QStringList{logTexts.recvTime, rooms.value(record.room_id),
+                                         panels.value(record.panel_id), messageNames.value(record.message_id),
+                                         typeNames.value(record.message_type),
+                                         statusNames.value(record.message_status), logTexts.remark,
+                                         logTexts.dealTime});
+            }
+            if (!out.addRows(std::move(batch))) {
                 readAll = false;
                 return false;
             }
-            if (!panels.contains(record.panel_id)) {
-                const StoreRead<QString> panel = DeviceStore::readPanelRemark(record.panel_id);
-                if (!panel.ok()) {
-                    readAll = false;
-                    return false;
-                }
-                panels.insert(record.panel_id, *panel);
-            }
-            if (!messageNames.contains(record.message_id)) {
-                const StoreRead<std::optional<MessageDefinition>> definition =
-                    MessageStore::readDefinition(record.message_id);
-                if (!definition.ok()) {
-                    readAll = false;
-                    return false;
-                }
-                messageNames.insert(record.message_id, definition->has_value() ? (*definition)->remark : QString());
-            }
-            if (!typeNames.contains(record.message_type)) {
-                const StoreRead<QString> name = MessageStore::typeName(record.message_type);
-                if (!name.ok()) {
-                    readAll = false;
-                    return false;
-                }
-                typeNames.insert(record.message_type, *name);
-            }
-            if (!statusNames.contains(record.message_status)) {
-                const StoreRead<QString> name = MessageStore::statusName(record.message_status);
-                if (!name.ok()) {
-                    readAll = false;
-                    return false;
-                }
-                statusNames.insert(record.message_status, *name);
-            }
-            if (!rooms.contains(record.room_id))
-                rooms.insert(record.room_id, roomFullName(record.room_id));
-            const MessageLogTexts logTexts = readTexts->value_or(MessageLogTexts());
-            batch.append(QStringList{logTexts.recvTime, rooms.value(record.room_id), panels.value(record.panel_id),
-                                     messageNames.value(record.message_id), typeNames.value(record.message_type),
-                                     statusNames.value(record.message_status), logTexts.remark, logTexts.dealTime});
-        }
-        if (!out.addRows(std::move(batch))) {
-            readAll = false;
-            return false;
-        }
-        return true;
-    });
-    return walked && readAll;
+            return true;
+        },
+        &gone);
+    // A row deleted since it was listed cannot be written: the workbook would not hold the list.
+    return walked && readAll && gone == 0;
 }

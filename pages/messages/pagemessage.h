@@ -3,9 +3,10 @@
 // opens the message dialog; marked rows are deleted in two steps (and leave the message strip and the room tiles);
 // the rows listed are exported to an Excel workbook.
 //
-// A week of a large hotel holds a hundred thousand calls. The list is counted when it is listed and read a window
-// at a time around the view (MessageLogList); rows exist as widgets only in view and a few around it
-// (MessageLogRows). Marks, delete and export go over the whole list as listed, a slice at a time.
+// A week of a large hotel holds a hundred thousand calls. The list shows its first rows at once and lists the rest
+// a slice at a time after them, the window answering meanwhile; its rows are read a window at a time around the view
+// (MessageLogList); rows exist as widgets only in view and a few around it (MessageLogRows). Marks, delete and
+// export go over exactly the rows listed, a slice at a time.
 
 #include "model/messageloglist.h"
 #include "pages/messages/loglistpage.h"
@@ -30,8 +31,10 @@ public:
 
     // The row widgets there are, top to bottom: those in view and a few around it.
     QList<MessageItem *> rows() const;
-    // The rows listed, with or without a widget.
+    // The rows listed so far, with or without a widget.
     int listedCount() const;
+    // False while the list is still being listed after its first rows.
+    bool isListed() const { return list.isListed(); }
 
     // How many entries a delete takes per transaction, the window answering between two. Process-wide; tests make
     // it small to see a delete of several slices.
@@ -46,6 +49,7 @@ protected:
 
 private:
     void reload() override;
+    bool completeList() override;
     void resetFilters() override;
     void markAll(bool marked) override;
     int markedCount() const override;
@@ -68,6 +72,9 @@ private:
     void fillRoomFilterSoon();
     // The project can be read again after a failed read: the names and the list are read anew.
     void readAgain();
+    // Lists on after the rows shown, once the events waiting now (the rows' paint among them) are handled.
+    void listMoreSoon();
+    void listMore();
 
     ProjectReadWatch &watch;
     QtMaterialComboBox *comboBoxType = nullptr;
@@ -87,5 +94,6 @@ private:
     // Where the rooms offered were read from; none when that could not be asked.
     std::optional<MessageStore::RoomFilterStamp> roomsStamp;
     bool roomFillWaiting = false;
+    bool listingWaiting = false;
     bool listRead = true;
 };

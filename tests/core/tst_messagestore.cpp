@@ -35,6 +35,23 @@ int lastLogId()
     return queryIntValue("select max(id) as id from tbl_message_log", "id");
 }
 
+// The rows a filter lets through, newest first, as the message log page lists them: their ids a slice at a time,
+// then the rows of those ids.
+StoreRead<QVector<messageRecord>> listedRows(const MessageLogFilter &filter)
+{
+    QVector<int> ids;
+    std::optional<MessageLogKey> after;
+    do {
+        const StoreRead<MessageLogSlice> slice = MessageStore::logSliceAfter(filter, after, 2);
+        if (!slice.ok())
+            return StoreFailure{slice.error()};
+        for (const qint64 id : slice->ids)
+            ids << int(id);
+        after = slice->last;
+    } while (after);
+    return MessageStore::logRows(ids);
+}
+
 void refuse(const QString &when, const QString &table)
 {
     QVERIFY(gDatabase.execSql(
@@ -608,7 +625,7 @@ void TestMessageStore::filters()
     filter.roomId = room;
     filter.from = from;
     filter.to = "2026-12-10 12:00:00";
-    const StoreRead<QVector<messageRecord>> entries = MessageStore::logEntries(filter);
+    const StoreRead<QVector<messageRecord>> entries = listedRows(filter);
     QVERIFY2(entries.ok(), qPrintable(entries.error()));
     QStringList listed;
     for (const messageRecord &record : *entries)
@@ -772,7 +789,7 @@ void TestMessageStore::failedReadsAreToldFromNoRows()
     QVERIFY(!texts.ok());
     QVERIFY2(texts.error().contains("no such table"), qPrintable(texts.error()));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Fail to exec sql"));
-    const StoreRead<QVector<messageRecord>> entries = MessageStore::logEntries(MessageLogFilter());
+    const StoreRead<QVector<messageRecord>> entries = listedRows(MessageLogFilter());
     QVERIFY(!entries.ok());
     QVERIFY2(entries.error().contains("no such table"), qPrintable(entries.error()));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Fail to exec sql"));

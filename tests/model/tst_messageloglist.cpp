@@ -1,6 +1,7 @@
 // The message log page's list read a window at a time: whatever order its rows are asked for in, they are the rows
 // of the filter in the list's order (newest first, then by id); calls logged after the listing stay out of it; the
-// marks cover rows never read; a read that fails leaves the list as it was.
+// marks cover rows never read; a read that fails leaves the list as it was; a row another program damaged (a time
+// that is not UTF-8 or longer than a record holds, an id a call cannot carry) neither holds the list nor empties it.
 
 #include "core/cppsqlite3db.h"
 #include "core/globals.h"
@@ -13,6 +14,8 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <limits>
 
 namespace {
 
@@ -33,6 +36,9 @@ private slots:
     void callsLoggedAfterTheListingStayOut();
     void marksCoverRowsNeverRead();
     void failedReadKeepsTheList();
+    void damagedRowsNeitherHoldNorEmptyTheList_data();
+    void damagedRowsNeitherHoldNorEmptyTheList();
+    void rowsKeepTheirPlaceWhenRaisedAgain();
 
 private:
     MessageLogFilter everything() const
@@ -87,6 +93,7 @@ void TestMessageLogList::init()
 
 void TestMessageLogList::cleanup()
 {
+    MessageLogList::setListingSlice(5000);
     gDatabase.close();
 }
 
@@ -240,6 +247,141 @@ void TestMessageLogList::failedReadKeepsTheList()
     QVERIFY(other.release());
     QCOMPARE(list.at(300)->id, listed.at(300));
     QVERIFY(!list.readFailed());
+}
+
+void TestMessageLogList::damagedRowsNeitherHoldNorEmptyTheList_data()
+{
+    QTest::addColumn<QStringList>("rows"); // the id and the time of reception of each damaged row, as SQL values
+    QTest::addColumn<int>("leftOut");
+    // Within the range, among the fixture's rows; the text is cut after the seconds' tens.
+    const QByteArray time = QDateTime::currentDateTime().addSecs(-90).toString(timeFormat).left(18).toUtf8();
+    const QString notUtf8 = "cast(x'" + (time + "\xff").toHex() + "' as text)";
+    const QString withNul = "cast(x'" + (time + QByteArray("5\0zz", 4)).toHex() + "' as text)";
+    const QString long300 = "'" + QString::fromUtf8(time) + "5" + QString(281, 'x') + "'";
+    const QString sound = "'" + QString::fromUtf8(time) + "4'";
+    QTest::newRow("time not UTF-8") << QStringList({"null", notUtf8}) << 0;
+    QTest::newRow("several times not UTF-8") << QStringList({"null", notUtf8, "null", notUtf8, "null", notUtf8}) << 0;
+    QTest::newRow("time of 300 bytes") << QStringList({"null", long300, "null", long300}) << 0;
+    QTest::newRow("time with a NUL byte") << QStringList({"null", withNul}) << 0;
+    QTest::newRow("id 2^31") << QStringList({"2147483648", sound}) << 1;
+    QTest::newRow("id 2^63 - 1") << QStringList({"9223372036854775807", sound}) << 1;
+    QTest::newRow("id 0 and a negative id") << QStringList({"0", sound, "-5", sound}) << 2;
+    // Ids given by the log come before the large ones, which would take the log's ids past them.
+    QTest::newRow("all of them") << QStringList({"null", notUtf8, "null", long300, "null", withNul, "2147483648",
+                                                 notUtf8, "4294967297", long300})
+                                 << 2;
+}
+
+void TestMessageLogList::damagedRowsNeitherHoldNorEmptyTheList()
+{
+    QFETCH(QStringList, rows);
+    QFETCH(int, leftOut);
+    for (int i = 0; i < rows.size(); i += 2)
+        QVERIFY(gDatabase.execSql(QString("insert into tbl_message_log(id,message_id,message_type,message_status,"
+                                          "panel_id,room_id,message_log_remark,recv_time,deal_time) "
+                                          "values(%1,11,0,0,1,1,'',%2,'')")
+                                      .arg(rows.at(i), rows.at(i + 1))));
+    // The rows a call can carry, in the list's order, as SQLite orders them.
+    const MessageLogFilter filter = everything();
+    QList<int> expected;
+    int outOfRange = 0;
+    QSqlQuery q = gDatabase.querySql(
+        "select id from tbl_message_log where recv_time>=? and recv_time<=? order by recv_time desc, id desc",
+        {filter.from, filter.to});
+    while (q.next()) {
+        const qint64 id = q.value(0).toLongLong();
+        if (id >= 1 && id <= std::numeric_limits<qint32>::max())
+            expected << int(id);
+        else
+            ++outOfRange;
+    }
+    QCOMPARE(outOfRange, leftOut);
+    QCOMPARE(expected.size(), rowsWritten + rows.size() / 2 - leftOut);
+
+    // Listed a few rows a slice, so that slices begin and end at the damaged rows.
+    MessageLogList::setListingSlice(3);
+    MessageLogList list;
+    QVERIFY(list.list(filter));
+    QVERIFY(list.isListed());
+    QCOMPARE(list.count(), expected.size());
+    QCOMPARE(list.leftOut(), leftOut);
+    for (int i = 0; i < expected.size(); ++i) {
+        const std::optional<messageRecord> record = list.at(i);
+        QVERIFY2(record, qPrintable(QString::number(i)));
+        QCOMPARE(record->id, expected.at(i));
+    }
+    QList<int> walked;
+    QVERIFY(list.forEachRow(7, [&walked](const QVector<messageRecord> &records) {
+        for (const messageRecord &record : records)
+            walked << record.id;
+        return true;
+    }));
+    QCOMPARE(walked, expected);
+    // What a delete of every row takes is exactly the rows listed.
+    list.markAll(true);
+    QCOMPARE(list.markedCount(), expected.size());
+    QList<int> marked;
+    QVERIFY(list.forMarked(11, [&marked](const QVector<int> &ids) {
+        marked += QList<int>(ids.cbegin(), ids.cend());
+        return true;
+    }));
+    QCOMPARE(marked, expected);
+
+    // Begun, the list shows its first rows; the rest follows a slice at a time and ends.
+    QVERIFY(list.begin(filter));
+    QVERIFY(!list.isListed());
+    QCOMPARE(list.at(0)->id, expected.at(0));
+    int slices = 0;
+    while (!list.isListed()) {
+        QVERIFY(list.listMore(0));
+        QVERIFY(++slices <= expected.size());
+    }
+    QCOMPARE(list.count(), expected.size());
+    QCOMPARE(list.at(expected.size() - 1)->id, expected.last());
+}
+
+void TestMessageLogList::rowsKeepTheirPlaceWhenRaisedAgain()
+{
+    MessageLogList list;
+    QVERIFY(list.list(everything()));
+    const QList<int> listed = expectedIds(everything());
+    // A guest raises a listed call again: it takes a new time of reception, past the list's end.
+    const int raised = listed.at(300);
+    QString error;
+    QVERIFY(MessageStore::setLogState(raised, 0, now.addSecs(60).toString(timeFormat), error));
+    QCOMPARE(list.count(), listed.size());
+    QCOMPARE(list.at(300)->id, raised);
+    QCOMPARE(QByteArray(list.at(300)->recv_time), now.addSecs(60).toString(timeFormat).toUtf8());
+    QList<int> walked;
+    QVERIFY(list.forEachRow(100, [&walked](const QVector<messageRecord> &records) {
+        for (const messageRecord &record : records)
+            walked << record.id;
+        return true;
+    }));
+    QCOMPARE(walked, listed);
+    list.markAll(true);
+    QList<int> marked;
+    QVERIFY(list.forMarked(100, [&marked](const QVector<int> &ids) {
+        marked += QList<int>(ids.cbegin(), ids.cend());
+        return true;
+    }));
+    QCOMPARE(marked, listed);
+
+    // A row deleted since it was listed is missing from what is read, and counted.
+    QVERIFY(MessageStore::deleteLogEntries({listed.at(10)}, error));
+    int gone = -1;
+    walked.clear();
+    QVERIFY(list.forEachRow(
+        100,
+        [&walked](const QVector<messageRecord> &records) {
+            for (const messageRecord &record : records)
+                walked << record.id;
+            return true;
+        },
+        &gone));
+    QCOMPARE(gone, 1);
+    QCOMPARE(walked.size(), listed.size() - 1);
+    QVERIFY(!walked.contains(listed.at(10)));
 }
 
 QTEST_MAIN(TestMessageLogList)

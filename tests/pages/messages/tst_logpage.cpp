@@ -77,6 +77,9 @@ private slots:
     void exportLetsTheWindowAnswer();
     void projectSwitchDuringExportKeepsTheOldFile();
     void deleteWhileListingCoversTheWholeRange();
+    void damagedEntriesNeitherHoldNorEmptyTheList_data();
+    void damagedEntriesNeitherHoldNorEmptyTheList();
+    void exportTakesTheEntriesListed();
 
 private:
     PageLog *logPage() const { return qobject_cast<PageLog *>(pages.page("Log")); }
@@ -615,6 +618,77 @@ void TestLogPage::deleteWhileListingCoversTheWholeRange()
     QCOMPARE(logIds(), QList<int>{old});
     QTRY_VERIFY(logPage()->isListed());
     QCOMPARE(logPage()->listedCount(), 0);
+}
+
+void TestLogPage::damagedEntriesNeitherHoldNorEmptyTheList_data()
+{
+    QTest::addColumn<QString>("id");   // as an SQL value
+    QTest::addColumn<QString>("time"); // as an SQL value
+    QTest::addColumn<int>("leftOut");
+    const QByteArray time = QDateTime::currentDateTime().addSecs(-3600).toString(timeFormat).toUtf8();
+    QTest::newRow("time not UTF-8") << "null" << "cast(x'" + QString::fromLatin1((time + "\xff").toHex()) + "' as text)"
+                                    << 0;
+    QTest::newRow("time of 300 bytes") << "null" << "'" + QString::fromUtf8(time) + QString(281, 'x') + "'" << 0;
+    QTest::newRow("id 2^31") << "2147483648" << "'" + QString::fromUtf8(time) + "'" << 1;
+    QTest::newRow("id 2^63 - 1") << "9223372036854775807" << "'" + QString::fromUtf8(time) + "'" << 1;
+}
+
+void TestLogPage::damagedEntriesNeitherHoldNorEmptyTheList()
+{
+    QFETCH(QString, id);
+    QFETCH(QString, time);
+    QFETCH(int, leftOut);
+    const int older = addLog(now.addSecs(-7200), "older");
+    const int newer = addLog(now.addSecs(-60), "newer");
+    QVERIFY(gDatabase.execSql(QString("insert into tbl_log(id,log_type,log_address,log_device,log_event,log_time) "
+                                      "values(%1,0,'East-Ground-101','light_Desk','damaged',%2)")
+                                  .arg(id, time)));
+    // A slice a row: the listing goes on after the damaged entry.
+    PageLog::setListingPace(1, 0);
+    pages.go("Log");
+    QTRY_VERIFY(logPage()->isListed());
+    QCOMPARE(logPage()->listedCount(), 3 - leftOut);
+    QCOMPARE(logPage()->leftOutCount(), leftOut);
+    QCOMPARE(rowIds().first(), newer);
+    QCOMPARE(rowIds().last(), older);
+
+    const QString path = file("damaged.xlsx");
+    pages.savePaths << path;
+    pressExport();
+    QVERIFY(pages.toasts.contains("Exprot successfully"));
+    QCOMPARE(workbookreader::read(path).rows.size(), 1 + 3 - leftOut);
+
+    // Every entry listed goes, and no other.
+    pressDelete();
+    button("pushButtonSelectAll")->click();
+    pressDelete();
+    QCOMPARE(pages.boxTexts, QStringList{QString("%1 logs will be deleted.").arg(3 - leftOut)});
+    QCOMPARE(logIds().size(), leftOut);
+}
+
+void TestLogPage::exportTakesTheEntriesListed()
+{
+    const int a = addLog(now.addSecs(-300), "a");
+    addLog(now.addSecs(-200), "b");
+    pages.go("Log");
+    QTRY_VERIFY(logPage()->isListed());
+    QCOMPARE(logPage()->listedCount(), 2);
+    // Logged after the list was read, within the range: not listed, so not exported.
+    addLog(now.addSecs(-100), "c");
+    const QString path = file("listed.xlsx");
+    pages.savePaths << path;
+    pressExport();
+    QCOMPARE(pages.toasts, QStringList{"Exprot successfully"});
+    const workbookreader::Workbook book = workbookreader::read(path);
+    QCOMPARE(book.rows.size(), 1 + 2);
+    QCOMPARE(book.values(1).at(3), QString("b"));
+
+    // An entry listed but deleted meanwhile cannot be written: the export does not say it succeeded.
+    QVERIFY(gDatabase.execSql("delete from tbl_log where id=?", {a}));
+    pages.toasts.clear();
+    pages.savePaths << file("listed2.xlsx");
+    pressExport();
+    QCOMPARE(pages.toasts, QStringList{"Export failed"});
 }
 
 QTEST_MAIN(TestLogPage)

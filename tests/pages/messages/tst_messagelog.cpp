@@ -3,6 +3,7 @@
 
 #include "core/cppsqlite3db.h"
 #include "core/globals.h"
+#include "core/messagestore.h"
 #include "core/sqltransaction.h"
 #include "devicelink/broadcastsocket.h"
 #include "materialwidgets/qtmaterialcombobox.h"
@@ -69,6 +70,9 @@ private slots:
     void filterSwitchesWithAlarmsArriving();
     void selectAllDeletesTheWholeListInSlices();
     void exportTakesTheWholeList();
+    void actionsTakeTheRowsListed_data();
+    void actionsTakeTheRowsListed();
+    void damagedRowsAreListedExportedAndDeleted();
 
 private:
     // Count rows of room A and room B in turn, service requests pending, the first one secondsAgo old and each
@@ -816,6 +820,101 @@ void TestMessageLog::exportTakesTheWholeList()
     QCOMPARE(book.values(6), QStringList({now.addSecs(-1000).toString(timeFormat), "East-Ground-101", "panel 7",
                                           "Clean the room", "service message", "suspend", "", ""}));
     QCOMPARE(book.values(305).at(0), now.addSecs(-1000 - 10 * 299).toString(timeFormat));
+}
+
+void TestMessageLog::actionsTakeTheRowsListed_data()
+{
+    QTest::addColumn<bool>("exporting"); // else Select All and delete
+    QTest::addColumn<bool>("deletedElsewhere");
+    QTest::newRow("export") << true << false;
+    QTest::newRow("select all and delete") << false << false;
+    QTest::newRow("export of a row deleted meanwhile") << true << true;
+}
+
+void TestMessageLog::actionsTakeTheRowsListed()
+{
+    QFETCH(bool, exporting);
+    QFETCH(bool, deletedElsewhere);
+    const QList<int> many = addMany(300, 1000);
+    QCOMPARE(many.size(), 300);
+    pages.go("Message");
+    QCOMPARE(logPage()->listedCount(), 305);
+    // A guest raises a listed call again: it re-opens with a new time of reception, after the page's end.
+    QString error;
+    const QString raisedAt = now.addSecs(120).toString(timeFormat);
+    QVERIFY(MessageStore::setLogState(many.at(150), 0, raisedAt, error));
+    if (deletedElsewhere)
+        QVERIFY(MessageStore::deleteLogEntries({many.at(7)}, error));
+
+    if (exporting) {
+        const QString path = QDir(pages.home.path()).filePath("listed.xlsx");
+        pages.savePaths << path;
+        StationPages::pressLabel(logPage(), "labelExport");
+        if (deletedElsewhere) {
+            // The workbook cannot hold every row listed: it is not said to have succeeded.
+            QCOMPARE(pages.toasts, QStringList{"Export failed"});
+            return;
+        }
+        QCOMPARE(pages.toasts, QStringList{"Exprot successfully"});
+        const workbookreader::Workbook book = workbookreader::read(path);
+        QVERIFY2(book.ok, qPrintable(book.error));
+        // Every row listed, the one raised again at its place with its new time.
+        QCOMPARE(book.rows.size(), 1 + 305);
+        QCOMPARE(book.values(1 + 5 + 150).at(0), raisedAt);
+        QCOMPARE(book.values(305).at(0), now.addSecs(-1000 - 10 * 299).toString(timeFormat));
+        return;
+    }
+    StationPages::pressLabel(logPage(), "labelDelete");
+    logPage()->findChild<QAbstractButton *>("pushButtonSelectAll")->click();
+    StationPages::pressLabel(logPage(), "labelDelete");
+    QCOMPARE(pages.boxTexts, QStringList{"305 msgs will be deleted."});
+    // The count announced is the count deleted, the row raised again among them; the row outside the range stays.
+    QCOMPARE(pages.removals.size(), 305);
+    QVERIFY(pages.removals.contains(qMakePair(many.at(150), 0)));
+    QCOMPARE(guestfixture::logRowCount(), 1);
+    QCOMPARE(logPage()->listedCount(), 0);
+}
+
+// Rows another program wrote: a time that is not UTF-8, one of 300 bytes, an id no call can carry.
+void TestMessageLog::damagedRowsAreListedExportedAndDeleted()
+{
+    const QByteArray time = now.addSecs(-250).toString(timeFormat).left(18).toUtf8();
+    const QStringList damaged = {"null", "cast(x'" + QString::fromLatin1((time + "\xfe").toHex()) + "' as text)",
+                                 "null", "'" + QString::fromUtf8(time) + "5" + QString(281, 'y') + "'",
+                                 "2147483648", "'" + QString::fromUtf8(time) + "4'"};
+    for (int i = 0; i < damaged.size(); i += 2)
+        QVERIFY(gDatabase.execSql(QString("insert into tbl_message_log(id,message_id,message_type,message_status,"
+                                          "panel_id,room_id,message_log_remark,recv_time,deal_time) "
+                                          "values(%1,%2,0,0,%3,%4,'',%5,'')")
+                                      .arg(damaged.at(i))
+                                      .arg(serviceMessage)
+                                      .arg(panelA)
+                                      .arg(roomA)
+                                      .arg(damaged.at(i + 1))));
+    pages.go("Message");
+    // Every sound row, and a note of the one left out.
+    QCOMPARE(logPage()->listedCount(), 5 + 2);
+    QVERIFY2(pages.toasts.contains("1 messages of the log cannot be listed: their ids are out of range."),
+             qPrintable(pages.toasts.join('|')));
+    QVERIFY(!logPage()->rows().isEmpty());
+
+    pages.toasts.clear();
+    const QString path = QDir(pages.home.path()).filePath("damaged.xlsx");
+    pages.savePaths << path;
+    StationPages::pressLabel(logPage(), "labelExport");
+    QCOMPARE(pages.toasts, QStringList{"Exprot successfully"});
+    const workbookreader::Workbook book = workbookreader::read(path);
+    QVERIFY2(book.ok, qPrintable(book.error));
+    QCOMPARE(book.rows.size(), 1 + 7);
+
+    // A delete of every row removes the rows listed, and no other.
+    StationPages::pressLabel(logPage(), "labelDelete");
+    logPage()->findChild<QAbstractButton *>("pushButtonSelectAll")->click();
+    StationPages::pressLabel(logPage(), "labelDelete");
+    QCOMPARE(pages.boxTexts, QStringList{"7 msgs will be deleted."});
+    QCOMPARE(pages.removals.size(), 7);
+    QCOMPARE(guestfixture::logRowCount(), 2);
+    QCOMPARE(projectfixture::rowCount("tbl_message_log", "id=2147483648", {}), 1);
 }
 
 QTEST_MAIN(TestMessageLog)
