@@ -1344,7 +1344,8 @@ void stallFigures(PanelPeer &peer, GuestCalls &guestCalls, const QList<QByteArra
     std::printf("stall_alarms_stored_after_restart %d\n", stored + waiting.size());
     std::printf("stall_kept_in_journal_alone %ld\n", gBroadcastSocket.answeredInJournalCount());
     std::printf("stall_peak_rss_mb %.1f\n", double(usage.ru_maxrss) / 1024.0);
-    std::printf("stall_unsettled_at_end %llu\n", static_cast<unsigned long long>(guestCalls.journal().unsettledCount()));
+    std::printf("stall_unsettled_at_end %llu\n",
+                static_cast<unsigned long long>(guestCalls.journal().unsettledCount()));
     std::fflush(stdout);
 }
 

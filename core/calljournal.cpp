@@ -91,8 +91,7 @@ bool decode(const uchar *in, Call &call, uchar &kind)
         return false;
     // Only a call's time is in range, and within range the sum cannot overflow; the other kinds carry no place
     // of their own.
-    call.eventSeconds =
-        kind == kindCall ? call.recvSeconds + qFromLittleEndian<quint16>(in + 26) : call.recvSeconds;
+    call.eventSeconds = kind == kindCall ? call.recvSeconds + qFromLittleEndian<quint16>(in + 26) : call.recvSeconds;
     call.panelId = qFromLittleEndian<qint32>(in + 28);
     call.roomId = qFromLittleEndian<qint32>(in + 32);
     call.messageId = qFromLittleEndian<qint32>(in + 36);
@@ -512,9 +511,9 @@ Contents readContents(const QString &databasePath)
                 const Intent intent = decodeIntent(record);
                 if ((intent.hasRow && !isTimeInRange(intent.recvSeconds)) || intent.arrival > arrivalLimit ||
                     intent.batch > quint32(std::numeric_limits<qint32>::max()))
-                    nameDamage(index, QStringLiteral("(an intent of batch %1, arrival %2)")
-                                          .arg(intent.batch)
-                                          .arg(intent.arrival));
+                    nameDamage(
+                        index,
+                        QStringLiteral("(an intent of batch %1, arrival %2)").arg(intent.batch).arg(intent.arrival));
                 else if (intent.arrival == 0 || seen.contains(intent.arrival))
                     intents.append(intent);
             }

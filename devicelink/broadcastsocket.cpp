@@ -934,7 +934,7 @@ bool BroadcastSocket::deliverQueuedUdp(ReadBudget &budget)
         udpQueue.pop_front();
         if (datagram.isInJournal()) {
             for (const auto &run : datagram.inJournal)
-                emit answeredCallsInJournal(run.first, run.second);
+                emit inJournal.calls(run.first, run.second);
             continue;
         }
         const qint64 size = datagram.bytes.size();

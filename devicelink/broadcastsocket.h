@@ -33,11 +33,28 @@ void parseDottedQuad(const QString &text, int parts[4]);
 // reads no member, so the bus reader's thread uses it too.
 bool acceptBusFrame(const quint8 *buf, qint64 length, quint8 subnet, quint8 device);
 
+// Tells of calls the bus reader answered while the window's thread was too far behind to hold them in memory. An
+// object of its own beside the hub, whose signals are the ones its pages and panels know.
+class AnsweredInJournal : public QObject
+{
+    Q_OBJECT
+
+signals:
+    // The calls are in the journal alone, with the arrival numbers first to last, and come in their place among the
+    // blocks the hub delivers through dataIsComming.
+    void calls(quint64 first, quint64 last);
+
+private:
+    friend class BroadcastSocket;
+};
+
 class BroadcastSocket : public QObject
 {
     Q_OBJECT
 
 public:
+    // Where calls kept in the journal alone are announced, in their place among the received blocks.
+    AnsweredInJournal &answeredInJournal() { return inJournal; }
     enum {
         PacketBufferSize = 8192,
         HeaderLength = 16,       // source IPv4, lead-in text and start mark
@@ -178,10 +195,6 @@ public:
 signals:
     // A block of received bus data; the buffer is valid only during the emission.
     void dataIsComming(quint8 *recvBuff, qlonglong recvLength);
-    // Calls the bus reader answered while the window's thread was too far behind to hold them in memory: they are
-    // in the journal alone, with the arrival numbers first to last, and come in their place among the blocks
-    // delivered through dataIsComming.
-    void answeredCallsInJournal(quint64 first, quint64 last);
     // A status text to show as a toast in the main window.
     void signalsInformation(QString info);
     // Every running device refresh and its indicator stops.
@@ -223,6 +236,7 @@ private slots:
     void disconnected();
 
 private:
+    AnsweredInJournal inJournal;
     void closeSockets();
     bool resolveHost(const QString &host);
     void sendBuffer();

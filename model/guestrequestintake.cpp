@@ -17,10 +17,11 @@ GuestRequestIntake::GuestRequestIntake(GuestCalls *guestCalls, QObject *parent) 
     holdTimer.setSingleShot(true);
     connect(&holdTimer, &QTimer::timeout, this, &GuestRequestIntake::storeHeld);
     // Calls the bus reader answered while this thread was far behind wait in the journal, in their place.
-    connect(&gBroadcastSocket, &BroadcastSocket::answeredCallsInJournal, this, [this](quint64 first, quint64 last) {
-        storeHeld();
-        calls->takeUpAnswered(first, last);
-    });
+    connect(&gBroadcastSocket.answeredInJournal(), &AnsweredInJournal::calls, this,
+            [this](quint64 first, quint64 last) {
+                storeHeld();
+                calls->takeUpAnswered(first, last);
+            });
     // The frames held come before whatever the guest calls write at a quit or when the project is left.
     connect(guestCalls, &GuestCalls::finishing, this, &GuestRequestIntake::storeHeld);
 }
@@ -70,8 +71,7 @@ void GuestRequestIntake::dataIsComming(quint8 *recvBuff, qlonglong recvLength)
         // Both checks read only the bytes received, and the hub's buffer is valid for this call: nothing is copied.
         const qint64 length = recvBuff ? qBound<qint64>(0, recvLength, BroadcastSocket::PacketBufferSize) : 0;
         GuestRequests::SwitchFrame frame;
-        if (!gBroadcastSocket.checkPacket(recvBuff, length) ||
-            !GuestRequests::readSwitchFrame(recvBuff, length, frame))
+        if (!gBroadcastSocket.checkPacket(recvBuff, length) || !GuestRequests::readSwitchFrame(recvBuff, length, frame))
             return;
         taken.frame = frame;
         // Into the journal first, then answered at once and to all devices, before the panel is even looked up: a

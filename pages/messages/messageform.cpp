@@ -144,6 +144,13 @@ void MessageForm::show(const messageRecord &record, const GuestMessageNames *nam
             : QCoreApplication::translate(textContext, "Not saved yet: kept, and stored when the project can be "
                                                        "written"));
     notSaved->setVisible(record.id <= 0);
+    // The note takes a row of its own: the dialog grows to hold it rather than squeeze the picture under it.
+    if (QWidget *dialog = picture->window(); dialog && dialog->layout()) {
+        dialog->layout()->activate();
+        const int needed = dialog->layout()->totalMinimumSize().height();
+        if (needed > dialog->height())
+            dialog->resize(dialog->width(), needed);
+    }
     recvTime->setText(QString::fromUtf8(record.recv_time));
     remark->setText(QString::fromUtf8(record.message_log_remark));
 

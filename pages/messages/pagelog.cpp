@@ -85,8 +85,8 @@ bool PageLog::completeList()
     return true;
 }
 
-int PageLog::readStamps(qint64 afterId, const QString &from, const QString &to, std::vector<Listed> &into,
-                        int &leftOut, qint64 &lastId)
+int PageLog::readStamps(qint64 afterId, const QString &from, const QString &to, std::vector<Listed> &into, int &leftOut,
+                        qint64 &lastId)
 {
     return DeviceLogStore::readStamps(afterId, from, to, listSlice, [&](qint64 id, const QString &time) {
         lastId = id;

@@ -385,8 +385,8 @@ void PageMessage::listMore()
         return;
     }
     if (list.leftOut() > 0)
-        StationHub::toast(tr("%1 messages of the log cannot be listed: their ids are out of range.")
-                              .arg(list.leftOut()));
+        StationHub::toast(
+            tr("%1 messages of the log cannot be listed: their ids are out of range.").arg(list.leftOut()));
 }
 
 bool PageMessage::completeList()
@@ -400,8 +400,8 @@ bool PageMessage::completeList()
     }
     rowsArea->setCount(list.count());
     if (list.leftOut() > 0)
-        StationHub::toast(tr("%1 messages of the log cannot be listed: their ids are out of range.")
-                              .arg(list.leftOut()));
+        StationHub::toast(
+            tr("%1 messages of the log cannot be listed: their ids are out of range.").arg(list.leftOut()));
     return true;
 }
 
@@ -459,8 +459,8 @@ void PageMessage::reload()
     rowsArea->reset(list.count());
     if (list.isListed()) {
         if (list.leftOut() > 0)
-            StationHub::toast(tr("%1 messages of the log cannot be listed: their ids are out of range.")
-                                  .arg(list.leftOut()));
+            StationHub::toast(
+                tr("%1 messages of the log cannot be listed: their ids are out of range.").arg(list.leftOut()));
     } else {
         listMoreSoon();
     }
@@ -585,8 +585,7 @@ bool PageMessage::writeExport(WorkbookExport &out)
                         readAll = false;
                         return false;
                     }
-                    messageNames.insert(record.message_id,
-                                        definition->has_value() ? (*definition)->remark : QString());
+                    messageNames.insert(record.message_id, definition->has_value() ? (*definition)->remark : QString());
                 }
                 if (!typeNames.contains(record.message_type)) {
                     const StoreRead<QString> name = MessageStore::typeName(record.message_type);
@@ -607,11 +606,9 @@ bool PageMessage::writeExport(WorkbookExport &out)
                 if (!rooms.contains(record.room_id))
                     rooms.insert(record.room_id, roomFullName(record.room_id));
                 const MessageLogTexts logTexts = readTexts->value_or(MessageLogTexts());
-                batch.append(QStringList{logTexts.recvTime, rooms.value(record.room_id),
-                                         panels.value(record.panel_id), messageNames.value(record.message_id),
-                                         typeNames.value(record.message_type),
-                                         statusNames.value(record.message_status), logTexts.remark,
-                                         logTexts.dealTime});
+                batch.append(QStringList{logTexts.recvTime, rooms.value(record.room_id), panels.value(record.panel_id),
+                                         messageNames.value(record.message_id), typeNames.value(record.message_type),
+                                         statusNames.value(record.message_status), logTexts.remark, logTexts.dealTime});
             }
             if (!out.addRows(std::move(batch))) {
                 readAll = false;

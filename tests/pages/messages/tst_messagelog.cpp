@@ -504,11 +504,13 @@ void TestMessageLog::entryUnderLockKeepsTheListAndReadsAgain()
     QVERIFY(guestfixture::addRoom(9, "South", "Top", "901"));
     OtherProgram other(gDatabase.databaseName());
     QVERIFY(other.holdExclusive());
-    pages.go("Home");
     pages.toasts.clear();
+    pages.go("Home");
     pages.go("Message");
-    // The list and the room names read last stay; nothing says the log is empty.
+    // The list and the room names read last stay; nothing says the log is empty. The lock is told once, by
+    // whichever page met it first.
     QVERIFY(pages.toasts.contains("Read failed!"));
+    QCOMPARE(pages.toasts.count("Read failed!"), 1);
     QCOMPARE(rowIds(), QList<int>({ids.at(4), ids.at(3), ids.at(2), ids.at(1), ids.at(0)}));
     QCOMPARE(itemTexts("comboBoxRoom"), rooms);
     QVERIFY(!readFailedNotice()->isVisible());
