@@ -421,8 +421,8 @@ void TestCallJournal::arrivalsNoStationGivesAreDamage()
     file.close();
     QVERIFY(CallJournal::append(database(), {call(3, 1003, 1003, 6), call(4, 1004, 1004, 6)}));
 
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QString("record .*arrival %1.* cannot be the station's")
-                                                              .arg(forged)));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QString("record .*arrival %1.* cannot be the station's").arg(forged)));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("1 damaged records skipped"));
     quint64 last = 0;
     QCOMPARE(arrivals(CallJournal::read(database(), &last)), QList<quint64>({1, 2, 3, 4}));
@@ -609,8 +609,8 @@ void TestCallJournal::compactedToWhatIsUnsettled()
 
 void TestCallJournal::callsAreReadBackByNumber()
 {
-    QVERIFY(CallJournal::append(database(), {call(1, 1000, 1000, 6), call(2, 1001, 1001, 5), call(3, 1002, 1002, 6),
-                                             call(4, 1003, 1003, 6)}));
+    QVERIFY(CallJournal::append(
+        database(), {call(1, 1000, 1000, 6), call(2, 1001, 1001, 5), call(3, 1002, 1002, 6), call(4, 1003, 1003, 6)}));
     QList<quint64> read;
     QCOMPARE(CallJournal::readCalls(database(), 2, 3, [&read](const CallJournal::Call &c) { read.append(c.arrival); }),
              2);

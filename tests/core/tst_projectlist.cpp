@@ -401,9 +401,9 @@ void TestProjectList::rewriteMatchesTheDocumentModel_data()
     QTest::newRow("cdata") << QByteArray("<general><project><name><![CDATA[<b>&]]></name></project></general>");
     QTest::newRow("attribute") << QByteArray(
         "<general><project id='a \"q\" &lt;&amp;&gt; &#10;&#9;&#13;'><name>A</name></project></general>");
-    QTest::newRow("empty elements")
-        << QByteArray("<general>\n  <other/>\n  <other></other>\n  <project>\n    <name>A</name>\n  </project>\n"
-                      "</general>");
+    QTest::newRow("empty elements") << QByteArray(
+        "<general>\n  <other/>\n  <other></other>\n  <project>\n    <name>A</name>\n  </project>\n"
+        "</general>");
     QTest::newRow("mixed content") << QByteArray(
         "<general><project><name>a<b>c</b>d<i/></name><x>y<!--c-->z</x></project></general>");
     QTest::newRow("deep") << QByteArray("<general><a><b><c><project><name>Deep</name></project></c></b></a></general>");
@@ -468,7 +468,8 @@ void TestProjectList::blanksOfANameSurviveARewrite()
     // The file's own layout between elements is made anew, but the blanks of a text are the text.
     QFETCH(QByteArray, written);
     QFETCH(QString, name);
-    writeList("<general>\n  <project>\n    " + written + "\n    <network_type>1</network_type>\n  </project>\n"
+    writeList("<general>\n  <project>\n    " + written +
+              "\n    <network_type>1</network_type>\n  </project>\n"
               "</general>\n");
     QString type;
     QVERIFY(getProjectProperty(name, "network_type", type));

@@ -594,8 +594,8 @@ void TestClimateSessions::floorHeatPowerThenSetPoint()
     QTRY_COMPARE(*acks, 2);
     QVERIFY(session->isRefreshFinished());
     QVERIFY(panelbus::settle(*d));
-    QCOMPARE(panelbus::framesTo(*d), QStringList({"E3D8:" + hex({0x23, 0x14, 0})}) +
-                                         repeated(3, "E3D8:" + hex({0x23, 0x18, 30})));
+    QCOMPARE(panelbus::framesTo(*d),
+             QStringList({"E3D8:" + hex({0x23, 0x14, 0})}) + repeated(3, "E3D8:" + hex({0x23, 0x18, 30})));
     QCOMPARE(session->deviceInfo().current_temperature, 30);
     QCOMPARE(session->deviceInfo().status, 0);
     QCOMPARE(stored("current_temperature", 2).toInt(), 30);

@@ -604,8 +604,8 @@ void TestGuestCalls::forgedArrivalInTheJournalLosesNothing()
     calls->journalAnswered(next);
     QCOMPARE(next.at(0).arrival, quint64(3));
     calls->receive({1, 20, 6, 1}, noon + 2, next.at(0).arrival);
-    QCOMPARE(logRows(), QStringList({"12|0|2026-12-10 12:00:00", "12|0|2026-12-10 12:00:01",
-                                     "12|0|2026-12-10 12:00:02"}));
+    QCOMPARE(logRows(),
+             QStringList({"12|0|2026-12-10 12:00:00", "12|0|2026-12-10 12:00:01", "12|0|2026-12-10 12:00:02"}));
     QTRY_VERIFY(!QFile::exists(CallJournal::pathFor(file())));
 }
 
@@ -633,7 +633,8 @@ void TestGuestCalls::journalFollowsWhatIsUnsettledWhileRequestsWait()
     // Its size follows what is unsettled (the request), give or take the records written since it was last
     // compacted, not the three records of every call that came meanwhile.
     QTRY_VERIFY(calls->journal().recordCount() < CallJournal::Journal::CompactAtRecords);
-    QVERIFY(QFileInfo(CallJournal::pathFor(file())).size() < CallJournal::Journal::CompactAtRecords * CallJournal::recordSize);
+    QVERIFY(QFileInfo(CallJournal::pathFor(file())).size() <
+            CallJournal::Journal::CompactAtRecords * CallJournal::recordSize);
     QCOMPARE(CallJournal::read(file()).size(), 1);
 }
 

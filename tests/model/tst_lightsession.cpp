@@ -437,7 +437,9 @@ void TestLightSession::everySliderValueReachesTheDevice()
     const int *acks = countAcknowledgements();
     int temperatureSlider = 0;
     int levelSlider = 0;
-    const auto moveTemperature = [&] { s->moveSlider(LightSession::Slider::ColourTemperature, 30, &temperatureSlider); };
+    const auto moveTemperature = [&] {
+        s->moveSlider(LightSession::Slider::ColourTemperature, 30, &temperatureSlider);
+    };
     const auto moveLevel = [&] { s->moveSlider(LightSession::Slider::Level, 80, &levelSlider); };
     const QString temperatureFrame = "0031:" + hex({105, 30, 0, 0});
     const QString levelFrame = "0031:" + hex({5, 80, 0, 0});

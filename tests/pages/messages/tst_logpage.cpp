@@ -626,11 +626,14 @@ void TestLogPage::damagedEntriesNeitherHoldNorEmptyTheList_data()
     QTest::addColumn<QString>("time"); // as an SQL value
     QTest::addColumn<int>("leftOut");
     const QByteArray time = QDateTime::currentDateTime().addSecs(-3600).toString(timeFormat).toUtf8();
-    QTest::newRow("time not UTF-8") << "null" << "cast(x'" + QString::fromLatin1((time + "\xff").toHex()) + "' as text)"
-                                    << 0;
-    QTest::newRow("time of 300 bytes") << "null" << "'" + QString::fromUtf8(time) + QString(281, 'x') + "'" << 0;
-    QTest::newRow("id 2^31") << "2147483648" << "'" + QString::fromUtf8(time) + "'" << 1;
-    QTest::newRow("id 2^63 - 1") << "9223372036854775807" << "'" + QString::fromUtf8(time) + "'" << 1;
+    QTest::newRow("time not UTF-8") << "null"
+                                    << "cast(x'" + QString::fromLatin1((time + "\xff").toHex()) + "' as text)" << 0;
+    QTest::newRow("time of 300 bytes") << "null"
+                                       << "'" + QString::fromUtf8(time) + QString(281, 'x') + "'" << 0;
+    QTest::newRow("id 2^31") << "2147483648"
+                             << "'" + QString::fromUtf8(time) + "'" << 1;
+    QTest::newRow("id 2^63 - 1") << "9223372036854775807"
+                                 << "'" + QString::fromUtf8(time) + "'" << 1;
 }
 
 void TestLogPage::damagedEntriesNeitherHoldNorEmptyTheList()

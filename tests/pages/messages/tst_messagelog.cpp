@@ -881,8 +881,8 @@ void TestMessageLog::actionsTakeTheRowsListed()
 void TestMessageLog::damagedRowsAreListedExportedAndDeleted()
 {
     const QByteArray time = now.addSecs(-250).toString(timeFormat).left(18).toUtf8();
-    const QStringList damaged = {"null", "cast(x'" + QString::fromLatin1((time + "\xfe").toHex()) + "' as text)",
-                                 "null", "'" + QString::fromUtf8(time) + "5" + QString(281, 'y') + "'",
+    const QStringList damaged = {"null",       "cast(x'" + QString::fromLatin1((time + "\xfe").toHex()) + "' as text)",
+                                 "null",       "'" + QString::fromUtf8(time) + "5" + QString(281, 'y') + "'",
                                  "2147483648", "'" + QString::fromUtf8(time) + "4'"};
     for (int i = 0; i < damaged.size(); i += 2)
         QVERIFY(gDatabase.execSql(QString("insert into tbl_message_log(id,message_id,message_type,message_status,"
