@@ -67,7 +67,8 @@ void TestStationProcess::answersWhileAnotherProgramHoldsTheProjectAtStart()
     QCOMPARE(other.text("select count(*) from tbl_message_log"), QString("0"));
     QVERIFY(other.release());
     // Kept meanwhile, each call is stored once the project opens.
-    QTRY_COMPARE_WITH_TIMEOUT(other.text("select count(*) from tbl_message_log"), QString::number(calls), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(other.textOnceFree("select count(*) from tbl_message_log"), QString::number(calls),
+                              30000);
 }
 
 void TestStationProcess::answersWhileTheStartsNoticeIsUp_data()
@@ -130,7 +131,8 @@ void TestStationProcess::answersWhileTheStartsNoticeIsUp()
         QTRY_COMPARE_WITH_TIMEOUT(m_station.panel->answers.size(), i + 1, 30000);
     }
     // Each one is stored while the notice is still up.
-    QTRY_COMPARE_WITH_TIMEOUT(other.text("select count(*) from tbl_message_log"), QString::number(alarms), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(other.textOnceFree("select count(*) from tbl_message_log"), QString::number(alarms),
+                              30000);
     QVERIFY2(!readLog().contains(noticeClosed), qPrintable(log));
 
     // The end comes while the notice is up: it ends as the menu's Quit does, and none of the calls is lost.
@@ -148,7 +150,7 @@ void TestStationProcess::answersWhileTheStartsNoticeIsUp()
     QVERIFY(m_station.answered(alarmSwitch, 30000));
     // Every frame the panel sent was answered once and has its one row.
     QVERIFY(m_station.panel->answers.size() > alarms);
-    QTRY_COMPARE_WITH_TIMEOUT(other.text("select count(*) from tbl_message_log"),
+    QTRY_COMPARE_WITH_TIMEOUT(other.textOnceFree("select count(*) from tbl_message_log"),
                               QString::number(m_station.panel->answers.size()), 30000);
     QVERIFY2(!readLog().contains(noticeUp), qPrintable(log));
 }
@@ -175,7 +177,7 @@ void TestStationProcess::endsOnASignalAsOnQuit()
     // The project is open once a call is stored.
     QVERIFY(m_station.answered(alarmSwitch, 30000));
     OtherProgram other(file);
-    QTRY_VERIFY_WITH_TIMEOUT(other.text("select count(*) from tbl_message_log").toInt() >= 1, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(other.textOnceFree("select count(*) from tbl_message_log").toInt() >= 1, 30000);
     // Calls answered while another program holds the project are kept for it; the end tries once more to store them
     // and says what stays in the journal. (A lock asked for while the station writes is refused: asked again.)
     const auto lockOut = [&other] {

@@ -319,12 +319,14 @@ void TestStartup::projectHeldByAnotherProgramIsOpenedOnceFree()
     // Once the other program lets go, the station opens the project on its own.
     QVERIFY(other.release());
     QVERIFY(QTest::qWaitFor(
-        [&] { return station.state() == QProcess::NotRunning || other.text("select count(*) from tbl_log") == "0"; },
+        [&] {
+            return station.state() == QProcess::NotRunning || other.textOnceFree("select count(*) from tbl_log") == "0";
+        },
         30000));
     QCOMPARE(station.state(), QProcess::Running);
-    // The station goes on writing what its start writes: a read that meets its lock is made again.
-    QTRY_COMPARE_WITH_TIMEOUT(other.text("select count(*) from tbl_log"), QString("0"), 30000);
-    QTRY_COMPARE_WITH_TIMEOUT(other.text("select region_name from tbl_region"), QString("A"), 30000);
+    // The station goes on writing what its start writes: a read waits out its lock.
+    QTRY_COMPARE_WITH_TIMEOUT(other.textOnceFree("select count(*) from tbl_log"), QString("0"), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(other.textOnceFree("select region_name from tbl_region"), QString("A"), 30000);
     station.kill();
     station.waitForFinished(5000);
     QVERIFY(!QFileInfo::exists(file + ".invalid"));

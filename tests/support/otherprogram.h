@@ -38,6 +38,16 @@ public:
         sqlite3_finalize(statement);
         return result;
     }
+    // As text(), for a file a station in another process goes on writing: a read that meets its lock waits for it
+    // as any other reader would, rather than failing. A QTRY_COMPARE evaluates its expression more than once, the
+    // last time for the comparison it reports, so a read that fails on a passing lock fails the test.
+    QString textOnceFree(const char *sql)
+    {
+        sqlite3_busy_timeout(db, 10000);
+        const QString result = text(sql);
+        sqlite3_busy_timeout(db, 0);
+        return result;
+    }
 
 private:
     sqlite3 *db = nullptr;
