@@ -28,6 +28,8 @@ constexpr int alarmSwitch = StationProcess::alarmSwitch;
 const uid_t Member = 65534;
 const gid_t MembersOwnGroup = 65533;
 const gid_t InstallGroup = 65534;
+// An account outside that group.
+const uid_t Outsider = Member - 1;
 
 // Installs the station from this build into folder as an installer does; empty, or what went wrong.
 QString installInto(const QString &folder)
@@ -99,6 +101,9 @@ private:
     // Starts the station installed in m_station's install folder as the member, with a home and a temporary folder
     // of the member's own below home.
     bool startAsMember(const QString &home);
+    // The same as an account outside the install's group.
+    bool startAsOutsider(const QString &home);
+    bool startAs(uid_t user, gid_t group, const QString &groups, const QString &home);
     // Whether the member's station, started with home, has loaded its settings and opened the project, and written
     // the icon copy for shortcuts in the install folder.
     bool memberStartSettled(const QString &home) const;
@@ -144,9 +149,19 @@ void TestInstall::installedStationFindsItsParts()
 
 bool TestInstall::startAsMember(const QString &home)
 {
+    return startAs(Member, MembersOwnGroup, QString("--groups=%1").arg(InstallGroup), home);
+}
+
+bool TestInstall::startAsOutsider(const QString &home)
+{
+    return startAs(Outsider, MembersOwnGroup, "--clear-groups", home);
+}
+
+bool TestInstall::startAs(uid_t user, gid_t group, const QString &groups, const QString &home)
+{
     const QByteArray homeName = QFile::encodeName(home);
-    if (!QDir().mkpath(home + "/tmp") || ::chown(homeName.constData(), Member, MembersOwnGroup) != 0 ||
-        ::chown(QFile::encodeName(home + "/tmp").constData(), Member, MembersOwnGroup) != 0)
+    if (!QDir().mkpath(home + "/tmp") || ::chown(homeName.constData(), user, group) != 0 ||
+        ::chown(QFile::encodeName(home + "/tmp").constData(), user, group) != 0)
         return false;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("HOME", home);
@@ -156,9 +171,8 @@ bool TestInstall::startAsMember(const QString &home)
     environment.remove("XDG_RUNTIME_DIR");
     // The member's temporary folder is given by env, after StationProcess has named the test's own.
     return m_station.start(QProcess::MergedChannels, environment,
-                           {QStandardPaths::findExecutable("setpriv"), QString("--reuid=%1").arg(Member),
-                            QString("--regid=%1").arg(MembersOwnGroup), QString("--groups=%1").arg(InstallGroup), "env",
-                            "TMPDIR=" + home + "/tmp"});
+                           {QStandardPaths::findExecutable("setpriv"), QString("--reuid=%1").arg(user),
+                            QString("--regid=%1").arg(group), groups, "env", "TMPDIR=" + home + "/tmp"});
 }
 
 bool TestInstall::memberStartSettled(const QString &home) const
@@ -197,6 +211,21 @@ void TestInstall::installAndItsCopyServeTheGroup()
         QCOMPARE(info.st_gid, InstallGroup);
         QCOMPARE(int(info.st_mode & 07777), 02770);
     }
+    m_station.kill();
+
+    // An account outside the group may run the program but not work on the group's projects: its start is refused
+    // and says why.
+    const QString outsiderHome = place.path() + "/outsider";
+    QVERIFY(startAsOutsider(outsiderHome));
+    const QString refusal =
+        QString("the start is refused: The station cannot start: this user cannot write to its folder %1 "
+                "(Permission denied).")
+            .arg(install + "/database");
+    QString said;
+    QTRY_VERIFY_WITH_TIMEOUT((said += QString::fromLocal8Bit(m_station.process.readAll())).contains(refusal) ||
+                                 m_station.process.state() == QProcess::NotRunning,
+                             30000);
+    QVERIFY2(said.contains(refusal), qPrintable(said));
     m_station.kill();
 
     // The installer works on the install's project (as root: its files are root's), then copies the install.
