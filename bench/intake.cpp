@@ -13,6 +13,7 @@
 //   bench_intake --memory-minutes M [--call-rate R] [--smoke]
 //   bench_intake --crash [--rounds K] [--alarm-rate R]
 //   bench_intake --start-under-lock [--lock-seconds L] [--alarms A]
+//   bench_intake --process-cpu S [--alarm-rate R] [--rounds K] [--station PROGRAM]
 //
 // The window is off screen unless a platform is chosen; as staff see it, on a virtual X display:
 //   scripts/netns-run xvfb-run -a -s "-screen 0 1920x1080x24" env QT_QPA_PLATFORM=xcb build-release/bench/bench_intake
@@ -57,6 +58,11 @@
 // alarms at R a second (3500) and is ended a second into it, K times (3) by kill -9 and K times by SIGTERM, then
 // started again: for each round the calls answered, those on disk once the new start has written what it kept, and
 // answered_not_on_disk (their difference); for SIGTERM the exit status as well.
+// --process-cpu S: the station as staff run it (the program, a process of its own, or another build's PROGRAM to
+// compare with) takes K rounds (5) of S seconds (4) of frames of a panel the project does not know (the answer
+// alone), then S seconds of alarms, both at R a second (3500): the medians of the whole process's CPU time (every
+// thread, less its idle use) per answer and per alarm, process_cpu_us_per_answer and process_cpu_us_per_alarm, and
+// of the rounds' ratios, process_alarm_over_answer.
 // --start-under-lock: another program holds the project exclusively for L seconds (20) while the station starts;
 // A alarms (80) are sent during the lock: alarms_answered_under_lock_at_start and, 60 s at most after the lock
 // ended, alarms_stored_after_lock_at_start.
@@ -1423,10 +1429,12 @@ int storedRows(const QString &file)
 class StationProcess
 {
 public:
-    explicit StationProcess(const QString &folder) : program(folder + "/zoduv")
+    // from: the program to run, this build's own unless another build's is named (to compare the two).
+    explicit StationProcess(const QString &folder, const QString &from = QStringLiteral(STATION_PROGRAM))
+        : program(folder + "/zoduv")
     {
         QFile::remove(program);
-        if (!QFile::copy(QStringLiteral(STATION_PROGRAM), program))
+        if (!QFile::copy(from, program))
             qFatal("the station program could not be copied");
         QDir(folder).mkpath("tmp");
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -1456,6 +1464,18 @@ public:
         return process.waitForFinished(60000);
     }
     bool running() const { return process.state() == QProcess::Running; }
+    // CPU time of all the station's threads so far, in microseconds, as the kernel's scheduler counts it.
+    double cpuUs() const
+    {
+        double ns = 0;
+        const QString tasks = QString("/proc/%1/task").arg(process.processId());
+        for (const QString &task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile stat(tasks + "/" + task + "/schedstat");
+            if (stat.open(QIODevice::ReadOnly))
+                ns += QString::fromLatin1(stat.readAll()).section(' ', 0, 0).toDouble();
+        }
+        return ns / 1000.0;
+    }
     // "exit N" or "killed by signal N".
     QString howItEnded() const
     {
@@ -1547,6 +1567,66 @@ void crashFigures(PanelPeer &peer, StationProcess &station, const QString &file,
             std::printf("sigterm_end %s\n", qPrintable(ends.join(',')));
         std::fflush(stdout);
     }
+    station.stop(SIGKILL);
+}
+
+// The whole station process's CPU per alarm, and per answer alone (frames of a panel the project does not know,
+// answered and not stored), in rounds taken in turns: each part sends for seconds at rate, and counts until its
+// answers are heard and, for alarms, its rows stored; the station's own idle use over as long is taken off.
+void processCpuFigures(PanelPeer &peer, StationProcess &station, const QString &file, const QList<QByteArray> &alarms,
+                       const QByteArray &probe, double rate, double seconds, int rounds)
+{
+    if (!station.start() || !waitUntilAnswering(peer, probe, station, 60000))
+        qFatal("the station did not start");
+    settledRows(file, 2000, 60000);
+    // What the station uses doing nothing, per millisecond.
+    QElapsedTimer clock;
+    const double idleStart = station.cpuUs();
+    clock.start();
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    const double idlePerMs = (station.cpuUs() - idleStart) / double(clock.elapsed());
+    const long count = long(rate * seconds);
+    const auto part = [&](bool alarm) {
+        const long answersBefore = peer.answerCount();
+        const double before = station.cpuUs();
+        clock.restart();
+        if (alarm)
+            peer.start(alarms, count, rate);
+        else
+            peer.start(probe, count, rate);
+        peer.join();
+        QElapsedTimer wait;
+        wait.start();
+        while (peer.answerCount() - answersBefore < count && wait.elapsed() < 5000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (alarm)
+            settledRows(file, 500, 60000);
+        const long answered = peer.answerCount() - answersBefore;
+        const double used = station.cpuUs() - before - idlePerMs * double(clock.elapsed() - qint64(seconds * 1000));
+        return std::make_pair(answered, used / double(qMax(1L, answered)));
+    };
+    QVector<double> perAlarm, perAnswer, ratios;
+    long unanswered = 0;
+    for (int round = 0; round < rounds; ++round) {
+        const auto answer = part(false);
+        const auto alarm = part(true);
+        unanswered += 2 * count - answer.first - alarm.first;
+        perAnswer << answer.second;
+        perAlarm << alarm.second;
+        ratios << alarm.second / answer.second;
+        if (qEnvironmentVariableIsSet("BENCH_VERBOSE"))
+            std::fprintf(stderr, "round %d: answer %.1f us, alarm %.1f us\n", round + 1, answer.second, alarm.second);
+    }
+    const auto median = [](QVector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values.isEmpty() ? 0.0 : values.at(values.size() / 2);
+    };
+    std::printf("process_cpu_us_per_alarm %.1f\n", median(perAlarm));
+    std::printf("process_cpu_us_per_answer %.1f\n", median(perAnswer));
+    std::printf("process_alarm_over_answer %.2f\n", median(ratios));
+    std::printf("process_idle_cpu_us_per_s %.0f\n", idlePerMs * 1000.0);
+    std::printf("process_frames_unanswered %ld\n", unanswered);
+    std::fflush(stdout);
     station.stop(SIGKILL);
 }
 
@@ -1663,12 +1743,18 @@ int main(int argc, char **argv)
 
     // The modes that run the station as a program of its own: the bench only prepares its project and plays the
     // panels.
-    if (args.contains("--crash") || args.contains("--start-under-lock")) {
+    if (args.contains("--crash") || args.contains("--start-under-lock") || args.contains("--process-cpu")) {
         const QString file = gDatabase.databaseName();
         gDatabase.close();
         PanelPeer panel(QCoreApplication::applicationFilePath());
-        StationProcess station(home.path());
-        if (args.contains("--crash"))
+        const int programAt = args.indexOf("--station");
+        StationProcess station(home.path(), programAt > 0 && programAt + 1 < args.size()
+                                                ? QFileInfo(args.at(programAt + 1)).absoluteFilePath()
+                                                : QStringLiteral(STATION_PROGRAM));
+        if (args.contains("--process-cpu"))
+            processCpuFigures(panel, station, file, alarms, unconfigured, option("--alarm-rate", 3500),
+                              option("--process-cpu", 4), int(option("--rounds", 5)));
+        else if (args.contains("--crash"))
             crashFigures(panel, station, file, alarms, unconfigured, option("--alarm-rate", 3500),
                          int(option("--rounds", 3)));
         else

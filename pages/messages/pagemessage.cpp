@@ -375,7 +375,7 @@ void PageMessage::listMore()
         return;
     if (!list.listMore(listingBudgetMs)) {
         // The rows listed so far stay; the listing goes on once the project can be read.
-        StationHub::toast(tr("Read failed!"));
+        StationHub::toastReadFailed(tr("Read failed!"));
         watch.readFailed();
         return;
     }
@@ -394,7 +394,7 @@ bool PageMessage::completeList()
     if (list.isListed())
         return true;
     if (!list.finish()) {
-        StationHub::toast(tr("Read failed!"));
+        StationHub::toastReadFailed(tr("Read failed!"));
         watch.readFailed();
         return false;
     }

@@ -71,7 +71,7 @@ void MarkerView3D::reportLoadFailure()
 {
     if (m_loadError.isEmpty())
         return;
-    StationHub::toast(tr("The 3D positions of this room could not be read or stored: %1").arg(m_loadError));
+    StationHub::toastReadFailed(tr("The 3D positions of this room could not be read or stored: %1").arg(m_loadError));
     m_loadError.clear();
 }
 

@@ -56,7 +56,7 @@ void PlacementTab::loadRoom(int roomId)
     }
     update();
     if (!loadError.isEmpty())
-        StationHub::toast(tr("The 3D positions of this room could not be read or stored: %1").arg(loadError));
+        StationHub::toastReadFailed(tr("The 3D positions of this room could not be read or stored: %1").arg(loadError));
 }
 
 void PlacementTab::paintEvent(QPaintEvent *event)

@@ -19,6 +19,7 @@
 #include "tests/app/stationpages.h"
 #include "tests/support/framedispatcher.h"
 #include "tests/support/messagemodel.h"
+#include "tests/support/otherprogram.h"
 #include "tests/support/privatenetwork.h"
 #include "tests/support/projectfixture.h"
 #include "tests/support/simulatedgateway.h"
@@ -44,6 +45,7 @@ private slots:
     void settingCardsLeadToTheirPages_data();
     void settingCardsLeadToTheirPages();
     void networkPageTalksToTheGateway();
+    void oneLockIsToldOnceOverManyPages();
 
 private:
     void buildProject();
@@ -331,6 +333,41 @@ void TestStationWalk::networkPageTalksToTheGateway()
     QCOMPARE(projectfixture::value("select * from tbl_network", {}, "password").toString(), QString("ab12"));
     // The save ends on the settings menu.
     QTRY_COMPARE(shownPage()->pageId(), QString("Setting"));
+}
+
+void TestStationWalk::oneLockIsToldOnceOverManyPages()
+{
+    // Staff go from page to page while another program holds the project: each page finds it locked, and they are
+    // told so once, not once a page. Once the project can be read again, the next lock is news and told again.
+    const QStringList walk = {"Message",       "Log",           "Rooms",          "3D View",
+                              "Rooms Manager", "Room Template", "Message Manager"};
+    const auto request = [this](const QString &id) {
+        for (const stationpages::PageRequest &page : stationpages::table(ids)) {
+            if (page.id == id)
+                emit gBroadcastSocket.signalsPageIdChanged(page.id, page.name, page.prm1, page.prm2);
+        }
+    };
+    const QString file = gDatabase.databaseName();
+    request("Home");
+    QTRY_VERIFY(shownPage() && shownPage()->pageId() == "Home");
+    for (int lock = 0; lock < 2; ++lock) {
+        gDatabase.close();
+        OtherProgram other(file);
+        QVERIFY(other.holdExclusive());
+        toasts.clear();
+        for (const QString &id : walk) {
+            request(id);
+            QVERIFY(shownPage());
+            QCOMPARE(shownPage()->pageId(), id);
+        }
+        QVERIFY2(toasts == QStringList({"Read failed!"}), qPrintable(toasts.join(" / ")));
+        QVERIFY(other.release());
+        // Back on a page the project is read again, and nothing more is told.
+        toasts.clear();
+        request("Home");
+        request("Rooms");
+        QCOMPARE(toasts, QStringList());
+    }
 }
 
 QTEST_MAIN(TestStationWalk)
