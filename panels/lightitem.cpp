@@ -95,10 +95,12 @@ LightItem::LightItem(LightSession &session, Ownership ownership, bool obeysAllSw
         colorSwatch = new ColorLabel(this);
         brightnessSlider = new LightSliderCtrl(false, this);
         temperatureSlider = new LightSliderCtrl(true, this);
-        controlGrid->addWidget(colorSwatch, 0, 0, 2, 1);
-        controlGrid->addWidget(brightnessSlider, 0, 1);
-        controlGrid->addWidget(temperatureSlider, 1, 1);
-        controlGrid->setRowStretch(2, 1);
+        // The swatch stands above the two sliders: beside it they would be squeezed below the width they need in
+        // the room left of the picture.
+        controlGrid->addWidget(colorSwatch, 0, 0);
+        controlGrid->addWidget(brightnessSlider, 1, 0);
+        controlGrid->addWidget(temperatureSlider, 2, 0);
+        controlGrid->setRowStretch(3, 1);
         break;
     default:
         break;
@@ -117,18 +119,21 @@ LightItem::LightItem(LightSession &session, Ownership ownership, bool obeysAllSw
     headerGrid->setColumnStretch(2, 1);
     headerGrid->setRowStretch(1, 1);
 
+    // The controls stand in the room left of the picture, under the name. Below the picture they would not fit in
+    // the panel's height (two sliders never, one as soon as the offline hint shows) and be drawn across it.
     auto *pictureGrid = new QGridLayout;
     pictureGrid->setSpacing(20);
-    pictureGrid->addWidget(remarkLabel, 0, 0);
-    pictureGrid->addWidget(iconLabel, 1, 0, Qt::AlignRight);
+    pictureGrid->addWidget(remarkLabel, 0, 0, 1, 2);
+    pictureGrid->addLayout(controlGrid, 1, 0);
+    pictureGrid->addWidget(iconLabel, 1, 1, Qt::AlignRight);
+    pictureGrid->setColumnStretch(0, 1);
     pictureGrid->setRowStretch(1, 1);
 
     auto *panelGrid = new QGridLayout(this);
     panelGrid->setSpacing(20);
     panelGrid->addLayout(headerGrid, 0, 0);
     panelGrid->addLayout(pictureGrid, 1, 0);
-    panelGrid->addLayout(controlGrid, 2, 0, Qt::AlignBottom);
-    panelGrid->setRowStretch(3, 1);
+    panelGrid->setRowStretch(2, 1);
 
     installEventFilter(this);
     setFixedSize(500, 320);

@@ -22,6 +22,8 @@ LightSliderCtrl::LightSliderCtrl(bool forColourTemperature, QWidget *parent)
     picture->setPixmap(picturePixmap(QStringLiteral(":/myImages/png/icon-lighting-brightness.png")));
 
     auto *layout = new QGridLayout(this);
+    // The row stands beside the light's picture, where the slider needs every pixel of the panel's width.
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(picture, 0, 0);
     layout->addWidget(slider, 0, 1);
     layout->addWidget(valueLabel, 0, 2);

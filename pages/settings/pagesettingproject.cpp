@@ -139,8 +139,12 @@ void PageSettingProject::slotsProjectDelete(QString projectName)
 void PageSettingProject::pushButtonAddProject_clicked()
 {
     ProjectAddDlg dialog(nullptr);
-    if (dialog.exec() == QDialog::Accepted)
-        refreshProjectList();
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    refreshProjectList();
+    // The dialog is gone by now; where an older folder was kept must still reach staff.
+    if (!dialog.setAsideNotice().isEmpty())
+        StationHub::toast(dialog.setAsideNotice());
 }
 
 void PageSettingProject::pushButtonUpload_clicked()

@@ -98,38 +98,53 @@ void ProjectAddDlg::pushButtonAdd_clicked()
         return;
     }
 
-    if (!createProject(name)) {
-        emit signalsInformation(tr("Failed to create the project!"));
-        return;
-    }
-    accept();
+    if (createProject(name))
+        accept();
 }
 
 bool ProjectAddDlg::createProject(const QString &name)
 {
-    if (!addProject(name))
+    // A folder of this name that the list does not know (left by an earlier project of the name, or put there by
+    // hand) is moved aside whole before anything is made: staff may still want what it holds. When it cannot be
+    // moved, the project is not made and nothing changes.
+    QString keptAt;
+    switch (ProjectFolderGuard::setAsideProjectFolder(name, &keptAt)) {
+    case ProjectFolderGuard::SetAside::NothingThere:
+    case ProjectFolderGuard::SetAside::Moved:
+        break;
+    case ProjectFolderGuard::SetAside::NotMovable:
+        emit signalsInformation(tr("Failed to create the project!"));
         return false;
+    case ProjectFolderGuard::SetAside::MoveFailed:
+        emit signalsInformation(tr("The folder named %1 could not be moved aside; no project was made.").arg(name));
+        return false;
+    }
+
     const QString inUse = gDatabase.databaseName();
     const QString folder = projectFolderPath(name);
-    bool madeFolder = false;
-    // A stale folder of an earlier project of this name goes first; anything else in its place stays and
-    // the project is not made.
-    bool ok = ProjectFolderGuard::removeProjectFolder(name);
-    if (ok) {
-        ok = QDir().mkdir(folder);
-        madeFolder = ok;
-    }
-    if (ok)
-        ok = createEmptyProjectDatabase(folder + QString("/%1.db3").arg(name));
+    const bool listed = addProject(name);
+    const bool madeFolder = listed && QDir().mkdir(folder);
+    const bool ok = madeFolder && createEmptyProjectDatabase(folder + QString("/%1.db3").arg(name));
     // The copy leaves the connection on the new file; the station goes on with the project it was using.
     gDatabase.close();
     gDatabase.setDatabaseName(inUse);
     if (!ok) {
         qWarning() << "Could not create the project" << name;
-        if (!removeProject(name))
+        if (listed && !removeProject(name))
             qWarning() << "The project list still names the project" << name << "that could not be made.";
+        // Only what was made here goes: the folder holds nothing but the copy it was given.
         if (madeFolder)
             ProjectFolderGuard::removeProjectFolder(name);
+        // The folder set aside goes back where it was, so that a failed add leaves everything as it found it.
+        if (!keptAt.isEmpty() && !QFileInfo::exists(folder) && QDir().rename(keptAt, folder)) {
+            keptAt.clear();
+            QDir().rmdir(ProjectFolderGuard::setAsideFolderPath()); // only when nothing else was kept there
+        }
+        emit signalsInformation(tr("Failed to create the project!"));
+    }
+    if (!keptAt.isEmpty()) {
+        m_setAsideNotice = tr("The folder that had this name was kept as %1.").arg(QDir::toNativeSeparators(keptAt));
+        emit signalsInformation(m_setAsideNotice);
     }
     return ok;
 }

@@ -5,6 +5,7 @@
 #include "core/projectfolders.h"
 #include "core/projectlist.h"
 
+#include <QDateTime>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -57,6 +58,44 @@ bool removeProjectFolder(const QString &projectName)
         return false;
     }
     return QDir(path).removeRecursively();
+}
+
+QString setAsideFolderPath()
+{
+    return gAppDirPath + "/database-set-aside";
+}
+
+SetAside setAsideProjectFolder(const QString &projectName, QString *keptAt)
+{
+    const QString path = projectFolderPath(projectName);
+    if (!QFileInfo(path).exists() && !QFileInfo(path).isSymLink())
+        return SetAside::NothingThere;
+    if (!isRemovableProjectFolder(projectName)) {
+        qWarning() << "Project folder left in place: it is no project folder that may be moved:" << path;
+        return SetAside::NotMovable;
+    }
+    const QString place = setAsideFolderPath();
+    const bool madePlace = !QFileInfo(place).exists() && !QFileInfo(place).isSymLink();
+    if (madePlace && !QDir().mkdir(place)) {
+        qWarning() << "Could not make the folder for set-aside project folders:" << place;
+        return SetAside::MoveFailed;
+    }
+    // A name of its own for every move, also for two within one second.
+    const QString stamp = QDateTime::currentDateTimeUtc().toString("yyyyMMdd'T'HHmmss'Z'");
+    const QString base = place + "/" + projectName + " " + stamp;
+    QString target = base;
+    for (int n = 2; QFileInfo(target).exists() || QFileInfo(target).isSymLink(); ++n)
+        target = QString("%1 (%2)").arg(base).arg(n);
+    // A rename only: a copy that fails half-way, or a removal after the copy, could lose what the folder holds.
+    if (!QFileInfo(place).isDir() || QFileInfo(place).isSymLink() || !QDir().rename(path, target)) {
+        qWarning() << "Could not move the project folder" << path << "aside to" << target;
+        if (madePlace)
+            QDir().rmdir(place);
+        return SetAside::MoveFailed;
+    }
+    if (keptAt)
+        *keptAt = target;
+    return SetAside::Moved;
 }
 
 bool databaseFolderIgnoresCase()

@@ -18,6 +18,23 @@ bool isRemovableProjectFolder(const QString &projectName);
 // left; a folder that must not be removed is left alone and answers false.
 bool removeProjectFolder(const QString &projectName);
 
+// Where setAsideProjectFolder keeps folders: a folder beside the database folder, so that nothing in it is ever
+// taken for a project, listed, packed or cleaned up with the projects.
+QString setAsideFolderPath();
+
+// Outcome of setAsideProjectFolder.
+enum class SetAside {
+    NothingThere, // no folder of that name
+    Moved,        // the folder now lies in the set-aside folder, whole
+    NotMovable,   // something of that name that is no project folder of ours (a file, a link, the one in use)
+    MoveFailed    // the folder could not be moved (another file system, no permission); it stays where it was
+};
+
+// Moves the project's folder, whatever it holds, into the set-aside folder under "<name> <UTC time>" (with " (n)"
+// added while that is taken), by one rename: its files are never copied, never left half moved and never removed.
+// keptAt receives the folder's new path when it was moved.
+SetAside setAsideProjectFolder(const QString &projectName, QString *keptAt);
+
 // True when the database folder's file system ignores letter case, so that names differing only in case
 // share one folder. Probed with a temporary file in the database folder.
 bool databaseFolderIgnoresCase();

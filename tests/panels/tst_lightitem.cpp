@@ -22,6 +22,7 @@
 #include <QAbstractSlider>
 #include <QApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QScrollBar>
 #include <QSpontaneKeyEvent>
 #include <QWheelEvent>
@@ -92,6 +93,8 @@ private slots:
     void lateAcknowledgementAfterLost();
     void versionStoredAsReceived();
     void pictureAndColours();
+    void controlsStandBesideThePicture_data();
+    void controlsStandBesideThePicture();
 
 private:
     LightItem *panel(const QList<LightRow> &rows, bool alwaysListen = false, bool visible = true);
@@ -950,6 +953,69 @@ void TestLightItem::pictureAndColours()
     QCOMPARE(swatch->color(), QColor(218, 103, 19));
     panelbus::deliver(panelbus::replyFrom(1, 37, 0x0032, QByteArray("\x65\xF8\x30", 3)));
     QCOMPARE(swatch->color(), QColor(245, 190, 24));
+}
+
+void TestLightItem::controlsStandBesideThePicture_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("offline");
+    for (const bool offline : {false, true}) {
+        const char *state = offline ? "offline" : "online";
+        QTest::addRow("dimmer, %s", state) << int(LightDimmer) << offline;
+        QTest::addRow("RGB, %s", state) << int(LightRgb) << offline;
+        QTest::addRow("HSB RGB, %s", state) << int(LightHsbRgb) << offline;
+        QTest::addRow("DALI DT8, %s", state) << int(LightDaliDt8) << offline;
+    }
+    // A scene light is never read, so it never shows the offline hint.
+    QTest::addRow("scene, online") << int(LightScene) << false;
+}
+
+void TestLightItem::controlsStandBesideThePicture()
+{
+    // At the panel's fixed size, with and without the offline hint, every part of the panel shows whole: no
+    // control is drawn across the light's picture or another part, none reaches past the panel, and no slider is
+    // squeezed below the width it needs.
+    QFETCH(int, type);
+    QFETCH(bool, offline);
+    device(1, 41)->answers = false;
+    QList<LightRow> rows = {row(type, 1, 41, 1, type == LightDaliDt8 ? 50 * 256 + 20 : 50, type == LightRgb ? 1 : 0)};
+    if (type == LightRgb)
+        rows << row(LightRgb, 1, 41, 2, 50, 2) << row(LightRgb, 1, 41, 3, 50, 3);
+    LightItem *p = panel(rows);
+    QVERIFY(p);
+    if (offline) {
+        p->startRefreshDelayed(0);
+        for (int tick = 0; tick < 10; ++tick)
+            p->slotsGetStatus();
+        QVERIFY(p->findChild<QLabel *>("offlineText")->isVisible());
+    }
+    p->layout()->activate();
+    QCOMPARE(p->size(), QSize(500, 320));
+
+    QList<QWidget *> parts;
+    for (const char *name : {"offlineIcon", "offlineText", "remarkLabel", "iconLabel", "colorSwatch",
+                             "brightnessSlider", "temperatureSlider", "pushButtonSceneReduce", "pushButtonSceneAdd"}) {
+        if (auto *part = p->findChild<QWidget *>(name); part && !part->isHidden())
+            parts << part;
+    }
+    auto *picture = p->findChild<QWidget *>("iconLabel");
+    QVERIFY(parts.contains(picture));
+    QVERIFY(parts.size() > 2);
+    const auto placed = [p](const QWidget *part) { return QRect(part->mapTo(p, QPoint(0, 0)), part->size()); };
+    for (QWidget *part : qAsConst(parts)) {
+        QVERIFY2(part->isVisible(), qPrintable(part->objectName()));
+        QVERIFY2(p->rect().contains(placed(part)), qPrintable(part->objectName()));
+        for (QWidget *other : qAsConst(parts)) {
+            if (other != part)
+                QVERIFY2(!placed(part).intersects(placed(other)),
+                         qPrintable(part->objectName() + " across " + other->objectName()));
+        }
+    }
+    for (auto *slider : p->findChildren<QAbstractSlider *>()) {
+        QVERIFY(slider->isVisible());
+        QVERIFY(slider->width() >= slider->minimumSizeHint().width());
+        QVERIFY(!placed(slider).intersects(placed(picture)));
+    }
 }
 
 QTEST_MAIN(TestLightItem)

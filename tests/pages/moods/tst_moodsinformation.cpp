@@ -26,6 +26,7 @@
 #include "tests/support/stationfixture.h"
 #include "tests/support/testenv.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QSqlQuery>
 #include <QtTest>
@@ -101,6 +102,26 @@ void press(DynamicWidget *tile)
     emit tile->signalsPressed();
 }
 
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A picture with a pattern, so that a cut copy of it is no picture.
+QByteArray pngBytes()
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImage image(64, 48, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb(x * 4, y * 5, (x ^ y) * 3));
+    image.save(&buffer, "PNG");
+    return png;
+}
+
 int pressStyle(IconStyleDlg &dialog, int style)
 {
     for (IconStyleItem *row : dialog.findChildren<IconStyleItem *>()) {
@@ -135,6 +156,8 @@ private slots:
     void unsavedMoodLosesItsCommandsWhenLeftBehind();
     void savedMoodKeepsItsCommands();
     void galleryPictureOfUnsavedMoodStays();
+    void pictureThatIsNoPictureIsRefused_data();
+    void pictureThatIsNoPictureIsRefused();
     void failedSaveChangesNothing();
     void refusedRemovalKeepsCommandsUntilItWorks();
 
@@ -568,6 +591,70 @@ void TestMoodsInformation::galleryPictureOfUnsavedMoodStays()
     window->menu()->labelBack_pressed();
     QVERIFY(QFile::exists(picture));
     QCOMPARE(projectfixture::rowCount("tbl_mood"), 0);
+}
+
+void TestMoodsInformation::pictureThatIsNoPictureIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("picture");
+    QTest::addColumn<bool>("galleryBefore");
+    const QByteArray png = pngBytes();
+    QVERIFY(!png.isEmpty());
+    for (const bool gallery : {false, true}) {
+        const char *over = gallery ? "over a gallery picture" : "over a built-in picture";
+        QTest::addRow("a text file %s", over) << QByteArray("Evening: dim the lights\n") << false << gallery;
+        QTest::addRow("an empty file %s", over) << QByteArray() << false << gallery;
+        QTest::addRow("a PNG cut short %s", over) << png.left(png.size() / 2) << false << gallery;
+        QTest::addRow("a PNG %s", over) << png << true << gallery;
+    }
+}
+
+void TestMoodsInformation::pictureThatIsNoPictureIsRefused()
+{
+    // Chosen through the picture tile and then saved: a file that gives no picture is refused with a message, and
+    // the mood keeps the picture it had, in the form, in its row and on disk. A picture is taken.
+    QFETCH(QByteArray, content);
+    QFETCH(bool, picture);
+    QFETCH(bool, galleryBefore);
+    addDevices("dimmer");
+    const QString name = "photo_Mood_5";
+    const QString file = home.path() + "/database/Home/" + name + ".png";
+    const QString before = galleryBefore ? name : "moods_2";
+    QVERIFY(projectfixture::addMood(roomId, 5, "Evening", before));
+    QFile::remove(file);
+    if (galleryBefore) {
+        QImage earlier(12, 9, QImage::Format_RGB32);
+        earlier.fill(Qt::red);
+        QVERIFY(earlier.save(file));
+    }
+    const QByteArray earlierBytes = fileBytes(file);
+    const QString source = home.path() + "/chosen.png";
+    QFile chosen(source);
+    QVERIFY(chosen.open(QIODevice::WriteOnly));
+    QCOMPARE(chosen.write(content), qint64(content.size()));
+    chosen.close();
+    IconStyleDlg::setExecHook([](IconStyleDlg &dialog) { return pressStyle(dialog, 1); });
+    PictureChoice::setOpenFileHook([&source](QWidget *, const QString &, const QString &) { return source; });
+
+    go("Edit Room", QString::number(roomId), "1");
+    openMood(5);
+    QCOMPARE(pictureTile()->iconName(), before);
+    toasts.clear();
+    press(pictureTile());
+    QCOMPARE(toasts, picture ? QStringList() : QStringList({"The file is not a picture!"}));
+    QCOMPARE(pictureTile()->iconName(), picture ? name : before);
+    save();
+    QCOMPARE(navigations.last(), "Edit Room/" + QString::number(roomId) + "/0");
+    QCOMPARE(projectfixture::value("select mood_icon_name from tbl_mood where mood_id=5 and room_id=?", {roomId},
+                                   "mood_icon_name")
+                 .toString(),
+             picture ? name : before);
+    if (picture) {
+        QCOMPARE(QImage(file).size(), QSize(64, 48));
+    } else {
+        QCOMPARE(QFile::exists(file), galleryBefore);
+        QCOMPARE(fileBytes(file), earlierBytes);
+    }
 }
 
 void TestMoodsInformation::failedSaveChangesNothing()

@@ -52,6 +52,33 @@ QString readAll(const QString &path)
     return QString::fromUtf8(file.readAll());
 }
 
+// Every entry below folder with its bytes (folders with a trailing slash and no bytes), to find a tree again whole.
+QMap<QString, QByteArray> contents(const QString &folder)
+{
+    QMap<QString, QByteArray> entries;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QString path = it.filePath().mid(folder.size());
+        if (it.fileInfo().isDir()) {
+            entries.insert(path + "/", QByteArray());
+            continue;
+        }
+        QFile file(it.filePath());
+        entries.insert(path, file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("unreadable"));
+    }
+    return entries;
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    if (!QDir().mkpath(QFileInfo(path).path()))
+        return false;
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
 // Pressed and released inside the widget: what a user's click does.
 void click(QWidget *w)
 {
@@ -81,6 +108,10 @@ private slots:
     void addAcceptsANameDifferingInCase();
     void addRefusesACaseTwinWhereCaseIsIgnored();
     void addReplacesAStaleFolder();
+    void addSetsAStaleFolderAside_data();
+    void addSetsAStaleFolderAside();
+    void addRefusesWhenTheFolderCannotBeMovedAside();
+    void addThroughThePageTellsWhereTheFolderWasKept();
     void addKeepsANameAsTypedOrRefusesIt_data();
     void addKeepsANameAsTypedOrRefusesIt();
     void addNeverReachesOutside_data();
@@ -257,6 +288,106 @@ void TestProjects::addReplacesAStaleFolder()
     stale.close();
     QCOMPARE(runAdd("B"), int(QDialog::Accepted));
     QCOMPARE(QDir(appDir() + "/database/B").entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList({"B.db3"}));
+}
+
+void TestProjects::addSetsAStaleFolderAside_data()
+{
+    QTest::addColumn<QStringList>("paths");
+    QTest::addColumn<int>("times");
+    QTest::newRow("a stale folder with a file") << QStringList({"photo_Room_1.png"}) << 1;
+    QTest::newRow("with a nested folder")
+        << QStringList({"B.db3", "old/notes.txt", "old/deeper/photo_Mood_2.png", "empty/"}) << 1;
+    QTest::newRow("added twice") << QStringList({"photo_Room_1.png", "old/notes.txt"}) << 2;
+}
+
+void TestProjects::addSetsAStaleFolderAside()
+{
+    // A folder of the name that the list does not know is no longer the new project's, but what it holds is
+    // someone's work: it is found again, byte for byte, outside the database folder, and staff are told where.
+    QFETCH(QStringList, paths);
+    QFETCH(int, times);
+    const QString folder = appDir() + "/database/B";
+    const QString place = appDir() + "/database-set-aside";
+    QStringList keptAt;
+    for (int round = 1; round <= times; ++round) {
+        if (round > 1) {
+            // The project made the round before leaves the list, its folder stays: stale again, B.db3 and all.
+            gDatabase.close();
+            QVERIFY(removeProject("B"));
+        }
+        for (const QString &path : paths) {
+            if (path.endsWith('/'))
+                QVERIFY(QDir().mkpath(folder + "/" + path));
+            else
+                QVERIFY(writeFile(folder + "/" + path, QString("round %1, %2").arg(round).arg(path).toUtf8()));
+        }
+        gDatabase.close();
+        const QMap<QString, QByteArray> stale = contents(folder);
+        const QStringList before = QDir(place).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+        QStringList toasts;
+        QCOMPARE(runAdd("B", &toasts), int(QDialog::Accepted));
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList({"B.db3"}));
+        QStringList made = QDir(place).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        for (const QString &entry : before)
+            made.removeOne(entry);
+        QCOMPARE(made.size(), 1);
+        QVERIFY(made.first().startsWith("B "));
+        const QString kept = place + "/" + made.first();
+        QCOMPARE(contents(kept), stale);
+        QCOMPARE(toasts,
+                 QStringList({"The folder that had this name was kept as " + QDir::toNativeSeparators(kept) + "."}));
+        keptAt << kept;
+    }
+    QCOMPARE(QDir(place).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), times);
+    QStringList names;
+    QVERIFY(getProjectNames(names));
+    QCOMPARE(names, QStringList({"Home", "B"}));
+}
+
+void TestProjects::addRefusesWhenTheFolderCannotBeMovedAside()
+{
+    // Where the folder cannot be moved (here the place for it is taken by a file), the add is refused as a whole:
+    // nothing is listed, made, moved or removed.
+    const QString folder = appDir() + "/database/B";
+    QVERIFY(writeFile(folder + "/photo_Room_1.png", "kept"));
+    QVERIFY(writeFile(folder + "/old/notes.txt", "kept too"));
+    QVERIFY(writeFile(appDir() + "/database-set-aside", "in the way"));
+    gDatabase.close();
+    const QMap<QString, qint64> before = snapshot(root->path());
+    const QMap<QString, QByteArray> stale = contents(folder);
+
+    QStringList toasts;
+    QCOMPARE(runAdd("B", &toasts), 0);
+    QCOMPARE(toasts, QStringList({"The folder named B could not be moved aside; no project was made."}));
+    gDatabase.close();
+    QCOMPARE(snapshot(root->path()), before);
+    QCOMPARE(contents(folder), stale);
+    QVERIFY(!projectExists("B"));
+}
+
+void TestProjects::addThroughThePageTellsWhereTheFolderWasKept()
+{
+    // The dialog closes with the add; the station's own toast still says where the older folder went.
+    QVERIFY(writeFile(appDir() + "/database/B/photo_Room_1.png", "kept"));
+    PageSettingProject page("Project Setting", "Project Setting", nullptr);
+    page.show();
+    emit gBroadcastSocket.signalsPageEnter("", "");
+    ProjectAddDlg::setExecHook([](ProjectAddDlg &dialog) {
+        dialog.show();
+        dialog.nameField()->setText("B");
+        dialog.findChild<QtMaterialFlatButton *>("pushButtonAdd")->click();
+        return dialog.result();
+    });
+    QSignalSpy toasts(&gBroadcastSocket, &BroadcastSocket::signalsInformation);
+    page.findChild<QtMaterialFlatButton *>("pushButtonAddProject")->click();
+    QCOMPARE(toasts.size(), 1);
+    const QStringList kept = QDir(appDir() + "/database-set-aside").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QCOMPARE(kept.size(), 1);
+    const QString keptAt = QDir::toNativeSeparators(appDir() + "/database-set-aside/" + kept.first());
+    QCOMPARE(toasts.at(0).at(0).toString(), "The folder that had this name was kept as " + keptAt + ".");
+    QCOMPARE(contents(appDir() + "/database-set-aside/" + kept.first()),
+             (QMap<QString, QByteArray>{{"/photo_Room_1.png", "kept"}}));
 }
 
 void TestProjects::addKeepsANameAsTypedOrRefusesIt_data()

@@ -22,6 +22,7 @@
 #include "tests/support/stationfixture.h"
 #include "tests/support/testenv.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QMouseEvent>
 #include <QSignalSpy>
@@ -112,6 +113,26 @@ QStringList messages(const QSignalSpy &spy)
     return texts;
 }
 
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A picture with a pattern, so that a cut copy of it is no picture.
+QByteArray pngBytes()
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImage image(64, 48, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb(x * 4, y * 5, (x ^ y) * 3));
+    image.save(&buffer, "PNG");
+    return png;
+}
+
 QStringList tabTexts(QtMaterialTabs *tabs)
 {
     QStringList texts;
@@ -157,6 +178,8 @@ private slots:
     void editorGalleryPicture();
     void editorCancelledChoiceChangesNothing();
     void editorRefusedPictureKeepsTheStoredOne();
+    void editorRefusesAFileThatIsNoPicture_data();
+    void editorRefusesAFileThatIsNoPicture();
 
 private:
     template <class Tab> Tab *tab();
@@ -750,6 +773,67 @@ void TestPlacement::editorRefusedPictureKeepsTheStoredOne()
     QCOMPARE(rowCount("tbl_3d_view_manager"), 1);
     for (PlacementTab *placement : page->findChildren<PlacementTab *>())
         QCOMPARE(placement->iconName(), QString("3d_view_02"));
+}
+
+void TestPlacement::editorRefusesAFileThatIsNoPicture_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("picture");
+    QTest::addColumn<bool>("galleryBefore");
+    const QByteArray png = pngBytes();
+    QVERIFY(!png.isEmpty());
+    for (const bool gallery : {false, true}) {
+        const char *over = gallery ? "over a gallery picture" : "over a built-in picture";
+        QTest::addRow("a text file %s", over) << QByteArray("room 101: lamp by the window\n") << false << gallery;
+        QTest::addRow("an empty file %s", over) << QByteArray() << false << gallery;
+        QTest::addRow("a PNG cut short %s", over) << png.left(png.size() / 2) << false << gallery;
+        QTest::addRow("a PNG %s", over) << png << true << gallery;
+    }
+}
+
+void TestPlacement::editorRefusesAFileThatIsNoPicture()
+{
+    // Chosen with "Change Image": a file that gives no picture is refused with a message, and the room keeps its
+    // 3D picture, stored, shown and on disk. A picture is taken, stored and shown at once.
+    QFETCH(QByteArray, content);
+    QFETCH(bool, picture);
+    QFETCH(bool, galleryBefore);
+    QVERIFY(addLight(roomId, light(1)));
+    const QString name = QString("photo_3dView_%1").arg(roomId);
+    const QString file = home.path() + "/database/Home/" + name + ".png";
+    const QString before = galleryBefore ? name : "3d_view_02";
+    QFile::remove(file);
+    if (galleryBefore) {
+        QImage earlier(12, 9, QImage::Format_RGB32);
+        earlier.fill(Qt::red);
+        QVERIFY(earlier.save(file));
+        QVERIFY(gDatabase.execSql("update tbl_3d_view_manager set icon_name=? where room_id=?", {name, roomId}));
+    }
+    const QByteArray earlierBytes = fileBytes(file);
+    const QString source = home.path() + "/chosen.png";
+    QFile chosen(source);
+    QVERIFY(chosen.open(QIODevice::WriteOnly));
+    QCOMPARE(chosen.write(content), qint64(content.size()));
+    chosen.close();
+    PageSetting3DViewManagerEdit *page = editor();
+    enterEditor(QString::number(roomId));
+    auto *lighting = page->findChild<PageSetting3DViewManagerLighting *>();
+    QCOMPARE(lighting->iconName(), before);
+    IconStyleDlg::setExecHook([](IconStyleDlg &dialog) { return pressStyle(dialog, 1); });
+    PictureChoice::setOpenFileHook([&source](QWidget *, const QString &, const QString &) { return source; });
+    QSignalSpy told(&gBroadcastSocket, &BroadcastSocket::signalsInformation);
+    QTest::mousePress(page->findChild<QtMaterialLabel *>("labelChangeImage"), Qt::LeftButton);
+
+    QCOMPARE(messages(told), picture ? QStringList() : QStringList({"The file is not a picture!"}));
+    QCOMPARE(value("select icon_name from tbl_3d_view_manager where room_id=?", {roomId}, "icon_name").toString(),
+             picture ? name : before);
+    QCOMPARE(lighting->iconName(), picture ? name : before);
+    if (picture) {
+        QCOMPARE(QImage(file).size(), QSize(64, 48));
+    } else {
+        QCOMPARE(QFile::exists(file), galleryBefore);
+        QCOMPARE(fileBytes(file), earlierBytes);
+    }
 }
 
 QTEST_MAIN(TestPlacement)
