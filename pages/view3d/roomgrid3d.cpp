@@ -70,7 +70,8 @@ void RoomGrid3D::loadRooms()
             noteFailure(error);
     }
     if (!buildError.isEmpty())
-        StationHub::toastReadFailed(tr("The 3D view pictures of the rooms could not be read or stored: %1").arg(buildError));
+        StationHub::toastReadFailed(
+            tr("The 3D view pictures of the rooms could not be read or stored: %1").arg(buildError));
 }
 
 QWidget *RoomGrid3D::makeCard(int index, QWidget *parent)
