@@ -19,6 +19,7 @@
 #include "shell/mainwindow.h"
 #include "shell/manageritem.h"
 #include "shell/menubar.h"
+#include "tests/support/chosenpictures.h"
 #include "tests/support/framedispatcher.h"
 #include "tests/support/messagemodel.h"
 #include "tests/support/privatenetwork.h"
@@ -106,20 +107,6 @@ QByteArray fileBytes(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// A picture with a pattern, so that a cut copy of it is no picture.
-QByteArray pngBytes()
-{
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    QImage image(64, 48, QImage::Format_RGB32);
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            image.setPixel(x, y, qRgb(x * 4, y * 5, (x ^ y) * 3));
-    image.save(&buffer, "PNG");
-    return png;
 }
 
 int pressStyle(IconStyleDlg &dialog, int style)
@@ -595,18 +582,7 @@ void TestMoodsInformation::galleryPictureOfUnsavedMoodStays()
 
 void TestMoodsInformation::pictureThatIsNoPictureIsRefused_data()
 {
-    QTest::addColumn<QByteArray>("content");
-    QTest::addColumn<bool>("picture");
-    QTest::addColumn<bool>("galleryBefore");
-    const QByteArray png = pngBytes();
-    QVERIFY(!png.isEmpty());
-    for (const bool gallery : {false, true}) {
-        const char *over = gallery ? "over a gallery picture" : "over a built-in picture";
-        QTest::addRow("a text file %s", over) << QByteArray("Evening: dim the lights\n") << false << gallery;
-        QTest::addRow("an empty file %s", over) << QByteArray() << false << gallery;
-        QTest::addRow("a PNG cut short %s", over) << png.left(png.size() / 2) << false << gallery;
-        QTest::addRow("a PNG %s", over) << png << true << gallery;
-    }
+    chosenpictures::addChosenFileRows(QByteArray("Evening: dim the lights\n"));
 }
 
 void TestMoodsInformation::pictureThatIsNoPictureIsRefused()

@@ -18,6 +18,7 @@
 #include "materialwidgets/qtmaterialtabs.h"
 #include "resources/stationresources.h"
 #include "shell/manageritem.h"
+#include "tests/support/chosenpictures.h"
 #include "tests/support/projectfixture.h"
 #include "tests/support/stationfixture.h"
 #include "tests/support/testenv.h"
@@ -117,20 +118,6 @@ QByteArray fileBytes(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// A picture with a pattern, so that a cut copy of it is no picture.
-QByteArray pngBytes()
-{
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    QImage image(64, 48, QImage::Format_RGB32);
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            image.setPixel(x, y, qRgb(x * 4, y * 5, (x ^ y) * 3));
-    image.save(&buffer, "PNG");
-    return png;
 }
 
 QStringList tabTexts(QtMaterialTabs *tabs)
@@ -777,18 +764,7 @@ void TestPlacement::editorRefusedPictureKeepsTheStoredOne()
 
 void TestPlacement::editorRefusesAFileThatIsNoPicture_data()
 {
-    QTest::addColumn<QByteArray>("content");
-    QTest::addColumn<bool>("picture");
-    QTest::addColumn<bool>("galleryBefore");
-    const QByteArray png = pngBytes();
-    QVERIFY(!png.isEmpty());
-    for (const bool gallery : {false, true}) {
-        const char *over = gallery ? "over a gallery picture" : "over a built-in picture";
-        QTest::addRow("a text file %s", over) << QByteArray("room 101: lamp by the window\n") << false << gallery;
-        QTest::addRow("an empty file %s", over) << QByteArray() << false << gallery;
-        QTest::addRow("a PNG cut short %s", over) << png.left(png.size() / 2) << false << gallery;
-        QTest::addRow("a PNG %s", over) << png << true << gallery;
-    }
+    chosenpictures::addChosenFileRows(QByteArray("room 101: lamp by the window\n"));
 }
 
 void TestPlacement::editorRefusesAFileThatIsNoPicture()
