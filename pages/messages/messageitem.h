@@ -33,6 +33,14 @@ public:
     // A strip row takes its model row's record and names again.
     void refresh();
 
+    // What a row of record paints (with names, at width x height), for a row drawn without a widget of its own:
+    // its text colour, its text columns and its picture.
+    static QColor textColorOf(const messageRecord &record, bool identified);
+    static QList<TextCell> textCellsOf(const messageRecord &record, const GuestMessageNames &names, bool saved,
+                                       int width, int height);
+    static Look lookOf(const messageRecord &record, const GuestMessageNames &names, bool saved, bool identified,
+                       const QSize &size);
+
     // What the row paints, in the order it paints it.
     QColor textColor() const override;
     // The message picture; empty when the entry's message definition is gone.
