@@ -143,9 +143,12 @@ bool MessageLogModel::begin(MessageLogFilter filter)
 
 bool MessageLogModel::listMore(qint64 budgetMs)
 {
-    const bool read = rows.listMore(budgetMs);
+    return rows.listMore(budgetMs);
+}
+
+void MessageLogModel::showListed()
+{
     takeListed();
-    return read;
 }
 
 bool MessageLogModel::finish()

@@ -32,10 +32,12 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     // As MessageLogList's, with the view told of what changed: begin() resets the rows (and only when the new list
-    // could be read), the listing adds rows.
+    // could be read), finish() adds the rows listed. listMore() lists on without telling: the rows it listed are
+    // added by showListed(), as often as the view should lay out anew (each time costs a pass over every row).
     bool begin(MessageLogFilter filter);
     bool listMore(qint64 budgetMs);
     bool finish();
+    void showListed();
     void clear();
 
     // The list the rows stand for; what acts on the whole list (delete, export) walks it.

@@ -40,6 +40,8 @@ const QEvent::Type roomFillEvent = QEvent::Type(QEvent::registerEventType());
 const QEvent::Type listMoreEvent = QEvent::Type(QEvent::registerEventType());
 // How long the listing goes on within one turn of the event loop.
 constexpr qint64 listingBudgetMs = 15;
+// How often the view is told of the rows listed meanwhile.
+constexpr qint64 showListedEveryMs = 250;
 
 const LogListPage::Texts pageTexts = {"PageMessage", QT_TRANSLATE_NOOP("PageMessage", "No messages"),
                                       QT_TRANSLATE_NOOP("PageMessage", "%d msgs will be deleted."), "message"};
@@ -386,9 +388,15 @@ void PageMessage::listMore()
         return;
     if (!model.listMore(listingBudgetMs)) {
         // The rows listed so far stay; the listing goes on once the project can be read.
+        model.showListed();
         StationHub::toast(tr("Read failed!"));
         watch.readFailed();
         return;
+    }
+    // The view lays its rows out anew each time it is told of more: a few times a second, not at every turn.
+    if (model.list().isListed() || !sinceShown.isValid() || sinceShown.elapsed() >= showListedEveryMs) {
+        model.showListed();
+        sinceShown.start();
     }
     if (!model.list().isListed()) {
         listMoreSoon();
@@ -448,8 +456,11 @@ void PageMessage::reload()
     listRead = model.begin(filter);
     // One slice more at once: a list of a few thousand rows is listed whole before it is shown, a longer one goes on
     // after its first rows are painted. A slice that cannot be read now is read with the rest.
-    if (listRead)
+    if (listRead) {
         model.listMore(0);
+        model.showListed();
+        sinceShown.start();
+    }
     if (!listRead) {
         // An empty list would say the log has no such entries. The rows of the same filters stay, as they were
         // read; rows of other filters would answer a question not asked, and give way to "Read failed!".

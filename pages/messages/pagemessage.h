@@ -11,6 +11,7 @@
 #include "model/messagelogmodel.h"
 #include "pages/messages/loglistpage.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 
@@ -97,5 +98,7 @@ private:
     std::optional<MessageStore::RoomFilterStamp> roomsStamp;
     bool roomFillWaiting = false;
     bool listingWaiting = false;
+    // Since the view was last told of the rows listed.
+    QElapsedTimer sinceShown;
     bool listRead = true;
 };

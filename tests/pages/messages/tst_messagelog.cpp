@@ -24,6 +24,7 @@
 
 #include <QAbstractScrollArea>
 #include <QDateTime>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -68,6 +69,9 @@ private slots:
     void dialogWithoutNamesReadsThemOnceReadable();
     void rowUnderLockKeepsItsNamesAndReadsAgain();
     void longListMakesRowsOnlyInView();
+    void rowsLookAsTheRowWidget();
+    void keysAndBarMoveThroughTheList_data();
+    void keysAndBarMoveThroughTheList();
     void filterSwitchesWithAlarmsArriving();
     void selectAllDeletesTheWholeListInSlices();
     void exportTakesTheWholeList();
@@ -747,6 +751,59 @@ void TestMessageLog::longListMakesRowsOnlyInView()
         checkRowsInView();
     }
     QCOMPARE(rowIds().first(), ids.at(4));
+}
+
+// The view paints each row as the row widget paints itself: the same background, check box, picture, texts and line.
+void TestMessageLog::rowsLookAsTheRowWidget()
+{
+    pages.go("Message");
+    StationPages::pressLabel(logPage(), "labelDelete");
+    pressRow(rowInView(1));
+    QCoreApplication::processEvents();
+    for (const int row : rowsView()->rowsInView()) {
+        const QRect rect = rowsView()->rowRect(row);
+        MessageItem widget(rowRecord(row), testmessages::readWatch(), nullptr);
+        widget.slotsLogsVisible(true);
+        widget.slotsLogsChecked(row == rowInView(1));
+        widget.resize(rect.size());
+        const QImage drawn = rowsView()->viewport()->grab(rect).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage own = widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(drawn.size(), own.size());
+        // The rounded corners lie on different backgrounds; the rest is the same, pixel for pixel.
+        const QRect inner = QRect(QPoint(), rect.size()).adjusted(10, 0, -10, 0);
+        QCOMPARE(drawn.copy(inner), own.copy(inner));
+    }
+}
+
+void TestMessageLog::keysAndBarMoveThroughTheList_data()
+{
+    QTest::addColumn<bool>("onTheView"); // else on the page around it
+    QTest::newRow("the rows have the focus") << true;
+    QTest::newRow("the page has the focus") << false;
+}
+
+void TestMessageLog::keysAndBarMoveThroughTheList()
+{
+    QFETCH(bool, onTheView);
+    QCOMPARE(addMany(600, 1000).size(), 600);
+    pages.go("Message");
+    QScrollBar *bar = rowsArea()->verticalScrollBar();
+    // The long lists' bar: wide, always in sight, its handle light on the dark track.
+    QVERIFY(bar->width() >= 16);
+    QVERIFY(bar->maximum() > 0);
+    QWidget *target = onTheView ? static_cast<QWidget *>(rowsView()) : logPage();
+    QCOMPARE(bar->value(), 0);
+    QTest::keyClick(target, Qt::Key_PageDown);
+    QCOMPARE(bar->value(), bar->pageStep());
+    QVERIFY(rowsView()->rowsInView().first() >= bar->pageStep() - 1);
+    QTest::keyClick(target, Qt::Key_End);
+    QCOMPARE(bar->value(), bar->maximum());
+    QCOMPARE(rowRecord(rowsView()->rowsInView().last()).id, rowRecord(logPage()->listedCount() - 1).id);
+    QTest::keyClick(target, Qt::Key_PageUp);
+    QCOMPARE(bar->value(), bar->maximum() - bar->pageStep());
+    QTest::keyClick(target, Qt::Key_Home);
+    QCOMPARE(bar->value(), 0);
+    QCOMPARE(rowsView()->rowsInView().first(), 0);
 }
 
 // The station once went down (its stack overflowed painting thousands of rows piled up in the view) when the
