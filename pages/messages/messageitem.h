@@ -3,9 +3,10 @@
 // came from, what it asks for, its type and status, coloured by what staff still have to do. Pressing it opens
 // the message dialog for the entry; in the log page's delete mode it marks the row instead.
 //
-// A strip row draws a row of the guest-message model, with the names the model keeps; a log page row keeps the
-// record it was given and reads its own names, keeping the last known while the project cannot be read and
-// reading them again once it can.
+// The strip and the log page list their rows in a view that makes no widget per row: its delegate paints each row
+// with the look this class gives (lookOf). As a widget of its own, a row of the guest-message model draws that row
+// with the names the model keeps; a row made for a record keeps it and reads its own names, keeping the last known
+// while the project cannot be read and reading them again once it can.
 
 #include "devicelink/messagerecords.h"
 #include "model/guestmessagemodel.h"
