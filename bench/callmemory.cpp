@@ -6,7 +6,8 @@
 // hub). The strip is shown, as below the home page.
 //   calls                         the calls announced after the warm-up
 //   rss_bytes_per_stored_call     what they added to the resident memory, per call (freed memory given back first)
-//   strip_rows, strip_widgets     the strip's rows, and how many of them have widgets
+//   strip_rows, strip_widgets     the strip's rows, and how many widgets the strip holds for them (none: a view
+//                                 paints them)
 //   alarm_queue                   the alarms queued in the dialog
 //
 //     scripts/netns-run build-release/bench/bench_callmemory [--smoke] [--calls N] [--minutes M --rate R]
@@ -22,6 +23,7 @@
 #include "model/guestmessagemodel.h"
 #include "model/projectreadwatch.h"
 #include "pages/messages/messagebar.h"
+#include "pages/messages/messageitem.h"
 #include "tests/support/processmemory.h"
 #include "tests/support/projectfixture.h"
 #include "tests/support/testenv.h"
@@ -153,7 +155,7 @@ int main(int argc, char **argv)
     std::printf("calls %d\n", calls);
     std::printf("rss_bytes_per_stored_call %.0f\n", double(after - before) * 1024.0 / double(calls));
     std::printf("strip_rows %d\n", bar.rowCount());
-    std::printf("strip_widgets %d\n", bar.rowWidgetCount());
+    std::printf("strip_widgets %d\n", int(bar.findChildren<MessageItem *>().size()));
     std::printf("alarm_queue %d\n", bar.alarmDialog().queue().rowCount());
     return bar.rowCount() == warmUp + calls ? 0 : 1;
 }

@@ -44,7 +44,7 @@
 #include "model/guestmessagemodel.h"
 #include "model/projectreadwatch.h"
 #include "model/projectswitch.h"
-#include "pages/messages/messageitem.h"
+#include "pages/messages/messagerowsview.h"
 #include "panels/devicepanel.h"
 #include "resources/stationresources.h"
 #include "shell/mainwindow.h"
@@ -183,24 +183,46 @@ double homeAnchor(MainWindow &window)
     return opens.at(opens.size() / 2);
 }
 
-// The rows of the page that are shown, top to bottom.
-QList<MessageItem *> shownRows(QWidget *page)
+// Waits for the page's rows to be painted: the first paint of its rows' view while the view has a row to paint.
+class RowsPaintWatch : public QObject
 {
-    QList<MessageItem *> rows;
-    for (MessageItem *row : page->findChildren<MessageItem *>()) {
-        if (row->isVisible())
-            rows << row;
+public:
+    RowsPaintWatch(MainWindow &mainWindow, const QString &id) : window(mainWindow), pageId(id)
+    {
+        qApp->installEventFilter(this);
     }
-    std::sort(rows.begin(), rows.end(), [page](MessageItem *a, MessageItem *b) {
-        return a->mapTo(page, QPoint()).y() < b->mapTo(page, QPoint()).y();
-    });
-    return rows;
-}
+    ~RowsPaintWatch() override { qApp->removeEventFilter(this); }
+    bool done = false;
+    Clock::time_point doneAt;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (done || event->type() != QEvent::Paint)
+            return false;
+        auto *viewport = qobject_cast<QWidget *>(watched);
+        auto *view = viewport ? qobject_cast<MessageRowsView *>(viewport->parentWidget()) : nullptr;
+        if (!view || view->viewport() != viewport || !view->model() || view->model()->rowCount() == 0)
+            return false;
+        QWidget *page = window.page(pageId);
+        if (!page || !page->isAncestorOf(view))
+            return false;
+        // The rows paint now, within the same paint of their window; then the time is taken.
+        done = true;
+        QCoreApplication::sendEvent(viewport, event);
+        doneAt = Clock::now();
+        return true;
+    }
+
+private:
+    MainWindow &window;
+    const QString pageId;
+};
 
 // Sets a filter box and times it until a row has been painted; false when none was within timeoutMs.
 bool filterChange(MainWindow &window, QComboBox *box, int index, int timeoutMs, double &ms)
 {
-    ItemPaintWatch<MessageItem> painted(window, "Message");
+    RowsPaintWatch painted(window, "Message");
     const Clock::time_point begin = Clock::now();
     box->setCurrentIndex(index);
     runUntil([&] { return painted.done; }, timeoutMs);
@@ -260,7 +282,7 @@ bool hotelFigures(QApplication &app, int rooms, int calls, int openTimeoutMs)
 
     PassWatch watch;
     {
-        ItemPaintWatch<MessageItem> painted(window, "Message");
+        RowsPaintWatch painted(window, "Message");
         const Clock::time_point begin = Clock::now();
         emit gBroadcastSocket.signalsPageIdChanged("Message", "Message", QString(), QString());
         runUntil([&] { return painted.done; }, openTimeoutMs);
@@ -278,11 +300,12 @@ bool hotelFigures(QApplication &app, int rooms, int calls, int openTimeoutMs)
     runFor(500);
     print(QString("open_longest_pass_ms_%1").arg(calls), watch.longest);
     print(QString("open_rss_growth_mb_%1").arg(calls), double(residentKb() - rssStart) / 1024.0);
-    const QList<MessageItem *> rows = shownRows(page);
+    auto *rowsView = page->findChild<MessageRowsView *>();
+    const QList<int> rows = rowsView ? rowsView->rowsInView() : QList<int>();
     if (rows.size() >= 2) {
         print(QString("row_pitch_px_%1").arg(calls),
-              rows.at(1)->mapTo(page, QPoint()).y() - rows.at(0)->mapTo(page, QPoint()).y());
-        print(QString("row_height_px_%1").arg(calls), rows.at(0)->height());
+              rowsView->rowRect(rows.at(1)).y() - rowsView->rowRect(rows.at(0)).y());
+        print(QString("row_height_px_%1").arg(calls), rowsView->rowRect(rows.at(0)).height());
     }
 
     // Entered again from Home: the page is made, its list is read anew.
@@ -290,7 +313,7 @@ bool hotelFigures(QApplication &app, int rooms, int calls, int openTimeoutMs)
     runFor(300);
     watch.reset();
     {
-        ItemPaintWatch<MessageItem> painted(window, "Message");
+        RowsPaintWatch painted(window, "Message");
         const Clock::time_point begin = Clock::now();
         emit gBroadcastSocket.signalsPageIdChanged("Message", "Message", QString(), QString());
         runUntil([&] { return painted.done; }, openTimeoutMs);

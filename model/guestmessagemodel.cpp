@@ -464,6 +464,8 @@ QVariant GuestMessageModel::data(const QModelIndex &index, int role) const
         return message.identified();
     case AnnouncedRole:
         return message.announcedThisRun();
+    case NamesRole:
+        return QVariant::fromValue(names(index.row()));
     default:
         break;
     }
@@ -509,6 +511,7 @@ QHash<int, QByteArray> GuestMessageModel::roleNames() const
     roles.insert(TypeRole, "type");
     roles.insert(IdentifiedRole, "identified");
     roles.insert(AnnouncedRole, "announced");
+    roles.insert(NamesRole, "names");
     return roles;
 }
 

@@ -88,6 +88,8 @@ struct GuestMessageNames
     QString keptFor;
 };
 
+Q_DECLARE_METATYPE(GuestMessageNames)
+
 class GuestMessageModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -108,7 +110,8 @@ public:
         StatusRole,        // int, MessageStatus
         TypeRole,          // int, MessageType
         IdentifiedRole,    // bool: its panel and message are known
-        AnnouncedRole      // bool: announced during this run
+        AnnouncedRole,     // bool: announced during this run
+        NamesRole          // GuestMessageNames: every name the row shows, as names() gives them
     };
 
     // readWatch: the station's watch of the project's reads, which tells the model when names it could not read

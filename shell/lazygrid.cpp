@@ -331,7 +331,12 @@ void LazyGrid::markScrollBar()
 {
     // A hotel's list is thousands of cards long: its bar is wide, always in sight, with a light handle on the dark
     // track and a handle long enough to take, however long the list.
-    auto *bar = qobject_cast<QtMaterialScrollBar *>(watchedArea->verticalScrollBar());
+    markLongListBar(watchedArea->verticalScrollBar());
+}
+
+void markLongListBar(QScrollBar *scrollBar)
+{
+    auto *bar = qobject_cast<QtMaterialScrollBar *>(scrollBar);
     if (!bar || bar->thickness() == listBarThickness)
         return;
     bar->setThickness(listBarThickness, listBarLeastHandle);
@@ -339,16 +344,8 @@ void LazyGrid::markScrollBar()
     bar->setSliderColor(listBarHandleColor);
 }
 
-QAbstractScrollArea *LazyGrid::scrollArea() const
+bool moveLongListByKey(QScrollBar *bar, int key)
 {
-    return watchedArea;
-}
-
-bool LazyGrid::moveByKey(int key)
-{
-    if (!watchedArea)
-        return false;
-    QScrollBar *bar = watchedArea->verticalScrollBar();
     switch (key) {
     case Qt::Key_PageUp:
         bar->triggerAction(QAbstractSlider::SliderPageStepSub);
@@ -365,6 +362,18 @@ bool LazyGrid::moveByKey(int key)
     default:
         return false;
     }
+}
+
+QAbstractScrollArea *LazyGrid::scrollArea() const
+{
+    return watchedArea;
+}
+
+bool LazyGrid::moveByKey(int key)
+{
+    if (!watchedArea)
+        return false;
+    return moveLongListByKey(watchedArea->verticalScrollBar(), key);
 }
 
 void LazyGrid::keyPressEvent(QKeyEvent *event)

@@ -39,6 +39,7 @@
 
 class QGridLayout;
 class QLayoutItem;
+class QScrollBar;
 class TileGrid;
 
 class LazyGrid : public QtMaterialGroupBox
@@ -127,6 +128,12 @@ private:
     QMap<int, QLayoutItem *> rowKeepers;
     int stretchRow = -1;
 };
+
+// What every long list shares, a grid of cards or a list view of rows: its bar wide, always in sight, with a light
+// handle on the dark track long enough to take (a material scroll bar; any other is left as it is), and the keys that
+// move through it (Page Up, Page Down, Home, End: moves bar as the key says and answers true; any other key, false).
+void markLongListBar(QScrollBar *bar);
+bool moveLongListByKey(QScrollBar *bar, int key);
 
 // Fills owner with a vertically scrolling canvas holding a lazy grid of tiles, and returns the grid: the frame of
 // every page that lists a tile per room (as addTileCanvas of shell/tilegrid.h).

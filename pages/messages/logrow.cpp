@@ -48,9 +48,13 @@ QFont LogRow::textFont()
 
 QStringList LogRow::paintedTexts() const
 {
-    const QFontMetrics metrics(textFont(), this);
+    return fittedTexts(QFontMetrics(textFont(), this), textCells());
+}
+
+QStringList LogRow::fittedTexts(const QFontMetrics &metrics, const QList<TextCell> &cells)
+{
     QStringList texts;
-    for (const TextCell &cell : textCells()) {
+    for (const TextCell &cell : cells) {
         if (cell.keepFrom > 0)
             texts << elideKeeping(metrics, cell.text, cell.keepFrom, cell.rect.width());
         else
@@ -104,4 +108,34 @@ void LogRow::paintEvent(QPaintEvent *event)
 
     painter.setPen(Qt::lightGray);
     painter.drawLine(0, h - 1, w - 1, h - 1);
+}
+
+void LogRow::paintRow(QPainter &painter, const QRect &rect, const Look &look)
+{
+    // As DynamicWidget and paintEvent above paint a row widget, in the row's own coordinates.
+    painter.save();
+    painter.translate(rect.topLeft());
+    const int w = rect.width();
+    const int h = rect.height();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(look.background);
+    painter.drawRoundedRect(QRect(0, 0, w, h), 10, 10, Qt::AbsoluteSize);
+    if (look.checkBoxVisible) {
+        const QString box =
+            look.checked ? ":/myImages/png/icon_checkbox2_on.png" : ":/myImages/png/icon_checkbox2_off.png";
+        painter.drawPixmap(QRect(20, (h - 20) / 2, 20, 20), picturePixmap(box));
+    }
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(look.textColor);
+    const QFont font = textFont();
+    painter.setFont(font);
+    if (!look.picture.isEmpty())
+        painter.drawPixmap(look.pictureRect, picturePixmap(look.picture));
+    const QStringList texts = fittedTexts(QFontMetrics(font, painter.device()), look.cells);
+    for (int i = 0; i < look.cells.size(); ++i)
+        painter.drawText(look.cells.at(i).rect, look.cells.at(i).flags, texts.at(i));
+    painter.setPen(Qt::lightGray);
+    painter.drawLine(0, h - 1, w - 1, h - 1);
+    painter.restore();
 }

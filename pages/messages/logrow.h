@@ -48,6 +48,25 @@ public:
     // alone, whole when it fits ("101 Suite") and its beginning when it does not ("101 Su…").
     static QString elideKeeping(const QFontMetrics &metrics, const QString &text, int keepFrom, int width);
 
+    // What one row paints, for a row drawn without a widget of its own (a list view's row).
+    struct Look
+    {
+        QColor background;
+        bool checkBoxVisible = false;
+        bool checked = false;
+        QColor textColor;
+        // A picture before the texts, in the row's own coordinates; none when empty.
+        QString picture;
+        QRect pictureRect;
+        QList<TextCell> cells;
+    };
+    // Paints a row of size rect.size() at rect's top left, as a row widget paints itself.
+    static void paintRow(QPainter &painter, const QRect &rect, const Look &look);
+    // The texts of cells as painted in the rows' font: each elided to its cell's width.
+    static QStringList fittedTexts(const QFontMetrics &metrics, const QList<TextCell> &cells);
+    // The font the rows' texts are painted in.
+    static QFont textFont();
+
 public slots:
     // In delete mode a press marks or unmarks the row; a row that does more when pressed overrides this.
     virtual void slotsPressed();
@@ -62,8 +81,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    static QFont textFont();
-
     bool checked = false;
     bool checkBoxVisible = false;
 };

@@ -20,6 +20,7 @@ const QColor alarmColor(227, 81, 81);
 const QColor serviceColor(171, 210, 101);
 // A call not known for what it is yet: neither a service's green nor an alarm's red.
 const QColor unknownColor(200, 200, 200);
+const QColor rowColor(61, 83, 102);
 
 } // namespace
 
@@ -152,6 +153,11 @@ void MessageItem::slotsPressed()
 
 QColor MessageItem::textColor() const
 {
+    return textColorOf(record, identified);
+}
+
+QColor MessageItem::textColorOf(const messageRecord &record, bool identified)
+{
     if (record.message_status != 0)
         return dealtColor;
     if (!identified)
@@ -168,9 +174,13 @@ QString MessageItem::picturePath() const
 
 QList<LogRow::TextCell> MessageItem::textCells() const
 {
-    const int w = width();
-    const int h = height();
-    if (!hasDefinition) {
+    return textCellsOf(record, shownNames(), saved, width(), height());
+}
+
+QList<LogRow::TextCell> MessageItem::textCellsOf(const messageRecord &record, const GuestMessageNames &names,
+                                                 bool saved, int w, int h)
+{
+    if (!names.hasDefinition) {
         // A call not saved whose panel and message could not be looked up shows what its frame said.
         if ((record.id == 0 || !saved) && record.message_log_remark[0] != '\0')
             return {{QRect(80, 0, 250, h), QString::fromUtf8(record.recv_time)},
@@ -180,11 +190,25 @@ QList<LogRow::TextCell> MessageItem::textCells() const
     }
     return {{QRect(80, 0, 250, h), QString::fromUtf8(record.recv_time)},
             // Rooms of one region and floor differ in the room's own name: the region and floor give way first.
-            {QRect(340, 0, 150, h), roomName, Qt::AlignCenter, Qt::ElideRight, roomOwnNameAt},
-            {QRect(500, 0, 150, h), panelName},
-            {QRect(660, 0, w - 1080, h), messageName},
-            {QRect(w - 421, 0, 250, h), typeName},
-            {QRect(w - 161, 0, 150, h), record.id == 0 || !saved ? tr("not saved") : statusName}};
+            {QRect(340, 0, 150, h), names.roomName, Qt::AlignCenter, Qt::ElideRight, names.roomOwnNameAt},
+            {QRect(500, 0, 150, h), names.panelName},
+            {QRect(660, 0, w - 1080, h), names.messageName},
+            {QRect(w - 421, 0, 250, h), names.typeName},
+            {QRect(w - 161, 0, 150, h), record.id == 0 || !saved ? tr("not saved") : names.statusName}};
+}
+
+LogRow::Look MessageItem::lookOf(const messageRecord &record, const GuestMessageNames &names, bool saved,
+                                 bool identified, const QSize &size)
+{
+    Look look;
+    look.background = rowColor;
+    look.textColor = textColorOf(record, identified);
+    if (names.hasDefinition) {
+        look.picture = names.picture;
+        look.pictureRect = QRect(50, (size.height() - 24) / 2, 24, 24);
+    }
+    look.cells = textCellsOf(record, names, saved, size.width(), size.height());
+    return look;
 }
 
 void MessageItem::paintBeforeTexts(QPainter &painter)

@@ -3,9 +3,10 @@
 // came from, what it asks for, its type and status, coloured by what staff still have to do. Pressing it opens
 // the message dialog for the entry; in the log page's delete mode it marks the row instead.
 //
-// A strip row draws a row of the guest-message model, with the names the model keeps; a log page row keeps the
-// record it was given and reads its own names, keeping the last known while the project cannot be read and
-// reading them again once it can.
+// The strip and the log page list their rows in a view that makes no widget per row: its delegate paints each row
+// with the look this class gives (lookOf). As a widget of its own, a row of the guest-message model draws that row
+// with the names the model keeps; a row made for a record keeps it and reads its own names, keeping the last known
+// while the project cannot be read and reading them again once it can.
 
 #include "devicelink/messagerecords.h"
 #include "model/guestmessagemodel.h"
@@ -32,6 +33,14 @@ public:
     quint64 modelKey() const { return key; }
     // A strip row takes its model row's record and names again.
     void refresh();
+
+    // What a row of record paints (with names, at width x height), for a row drawn without a widget of its own:
+    // its text colour, its text columns and its picture.
+    static QColor textColorOf(const messageRecord &record, bool identified);
+    static QList<TextCell> textCellsOf(const messageRecord &record, const GuestMessageNames &names, bool saved,
+                                       int width, int height);
+    static Look lookOf(const messageRecord &record, const GuestMessageNames &names, bool saved, bool identified,
+                       const QSize &size);
 
     // What the row paints, in the order it paints it.
     QColor textColor() const override;

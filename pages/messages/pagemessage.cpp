@@ -7,14 +7,18 @@
 #include "devicelink/stationhub.h"
 #include "materialwidgets/qtmaterialcombobox.h"
 #include "model/projectreadwatch.h"
-#include "pages/messages/messageitem.h"
-#include "pages/messages/messagelogrows.h"
+#include "pages/messages/messagedlg.h"
+#include "pages/messages/messagerowsview.h"
 #include "pages/messages/workbookexport.h"
+#include "shell/lazygrid.h"
 
 #include <QAbstractListModel>
 #include <QCoreApplication>
 #include <QHash>
+#include <QKeyEvent>
 #include <QListView>
+#include <QPointer>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QtMath>
@@ -36,6 +40,8 @@ const QEvent::Type roomFillEvent = QEvent::Type(QEvent::registerEventType());
 const QEvent::Type listMoreEvent = QEvent::Type(QEvent::registerEventType());
 // How long the listing goes on within one turn of the event loop.
 constexpr qint64 listingBudgetMs = 15;
+// How often the view is told of the rows listed meanwhile.
+constexpr qint64 showListedEveryMs = 250;
 
 const LogListPage::Texts pageTexts = {"PageMessage", QT_TRANSLATE_NOOP("PageMessage", "No messages"),
                                       QT_TRANSLATE_NOOP("PageMessage", "%d msgs will be deleted."), "message"};
@@ -158,7 +164,7 @@ private:
 };
 
 PageMessage::PageMessage(const QString &id, const QString &name, ProjectReadWatch &readWatch, QWidget *parent)
-    : LogListPage(id, name, pageTexts, parent), watch(readWatch)
+    : LogListPage(id, name, pageTexts, parent), watch(readWatch), model(readWatch)
 {
     setObjectName("PageMessage");
 
@@ -177,17 +183,20 @@ PageMessage::PageMessage(const QString &id, const QString &name, ProjectReadWatc
     roomEntries->setEntries({{tr("All Rooms"), allRooms}});
     fitToTexts(comboBoxRoom, textWidths);
 
-    rowsArea = new MessageLogRows(this);
-    rowsArea->setObjectName("canvasRows");
-    rowsArea->setRowMaker([this](int index, QWidget *holder) { return makeRow(index, holder); });
-    buildPage({{tr("Type:"), comboBoxType}, {tr("Status:"), comboBoxStatus}, {tr("Room:"), comboBoxRoom}}, rowsArea);
+    view = new MessageRowsView(this);
+    view->setObjectName("canvasRows");
+    view->setModel(&model);
+    connect(view, &MessageRowsView::rowPressed, this, &PageMessage::slotsRowPressed);
+    connect(this, &LogListPage::signalsLogsVisible, view, &MessageRowsView::setCheckBoxesShown);
+    connect(this, &LogListPage::signalsLogsChecked, this, [this](bool checked) { model.markAll(checked); });
+    buildPage({{tr("Type:"), comboBoxType}, {tr("Status:"), comboBoxStatus}, {tr("Room:"), comboBoxRoom}}, view);
 
     for (QtMaterialComboBox *box : {comboBoxType, comboBoxStatus, comboBoxRoom})
         connect(box, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &PageMessage::comboBoxChange);
     connect(&watch, &ProjectReadWatch::readable, this, &PageMessage::readAgain);
     // A row dealt with elsewhere while it was out of view shows its new state when it comes back.
     connect(&gBroadcastSocket, &BroadcastSocket::signalsUpdateMessage, this,
-            [this](messageRecord record) { list.updateRecord(record); });
+            [this](messageRecord record) { model.updateRecord(record); });
 }
 
 void PageMessage::setDeleteSlice(int rows)
@@ -271,14 +280,18 @@ bool PageMessage::fillRoomFilter()
     return true;
 }
 
-QList<MessageItem *> PageMessage::rows() const
-{
-    return rowsArea->rows();
-}
-
 int PageMessage::listedCount() const
 {
-    return list.count();
+    return model.list().count();
+}
+
+void PageMessage::keyPressEvent(QKeyEvent *event)
+{
+    if (event->modifiers() == Qt::NoModifier && moveLongListByKey(view->verticalScrollBar(), event->key())) {
+        event->accept();
+        return;
+    }
+    LogListPage::keyPressEvent(event);
 }
 
 void PageMessage::resetFilters()
@@ -354,9 +367,9 @@ void PageMessage::readAgain()
     // A hidden page lists again when it is entered.
     if (!listRead && isVisible())
         reload();
-    else if (list.readFailed())
-        rowsArea->placeRows();
-    if (listRead && !list.isListed())
+    else
+        model.readAgain();
+    if (listRead && !model.list().isListed())
         listMoreSoon();
 }
 
@@ -371,37 +384,41 @@ void PageMessage::listMoreSoon()
 
 void PageMessage::listMore()
 {
-    if (!listRead || list.isListed())
+    if (!listRead || model.list().isListed())
         return;
-    if (!list.listMore(listingBudgetMs)) {
+    if (!model.listMore(listingBudgetMs)) {
         // The rows listed so far stay; the listing goes on once the project can be read.
+        model.showListed();
         StationHub::toastReadFailed(tr("Read failed!"));
         watch.readFailed();
         return;
     }
-    rowsArea->setCount(list.count());
-    if (!list.isListed()) {
+    // The view lays its rows out anew each time it is told of more: a few times a second, not at every turn.
+    if (model.list().isListed() || !sinceShown.isValid() || sinceShown.elapsed() >= showListedEveryMs) {
+        model.showListed();
+        sinceShown.start();
+    }
+    if (!model.list().isListed()) {
         listMoreSoon();
         return;
     }
-    if (list.leftOut() > 0)
+    if (model.list().leftOut() > 0)
         StationHub::toast(
-            tr("%1 messages of the log cannot be listed: their ids are out of range.").arg(list.leftOut()));
+            tr("%1 messages of the log cannot be listed: their ids are out of range.").arg(model.list().leftOut()));
 }
 
 bool PageMessage::completeList()
 {
-    if (list.isListed())
+    if (model.list().isListed())
         return true;
-    if (!list.finish()) {
+    if (!model.finish()) {
         StationHub::toastReadFailed(tr("Read failed!"));
         watch.readFailed();
         return false;
     }
-    rowsArea->setCount(list.count());
-    if (list.leftOut() > 0)
+    if (model.list().leftOut() > 0)
         StationHub::toast(
-            tr("%1 messages of the log cannot be listed: their ids are out of range.").arg(list.leftOut()));
+            tr("%1 messages of the log cannot be listed: their ids are out of range.").arg(model.list().leftOut()));
     return true;
 }
 
@@ -432,19 +449,25 @@ void PageMessage::reload()
 
     // The first rows now, the rest listed after them; read a window at a time as the rows come into view.
     const QList<int> codes = {type, status, room};
-    listRead = list.begin(filter);
+    // The rows of the old list go, and with them delete mode's check boxes.
+    view->setCheckBoxesShown(false);
+    // The model keeps the list that was when the new one cannot be read.
+    const bool hadRows = model.list().count() > 0;
+    listRead = model.begin(filter);
     // One slice more at once: a list of a few thousand rows is listed whole before it is shown, a longer one goes on
     // after its first rows are painted. A slice that cannot be read now is read with the rest.
-    if (listRead)
-        list.listMore(0);
+    if (listRead) {
+        model.listMore(0);
+        model.showListed();
+        sinceShown.start();
+    }
     if (!listRead) {
         // An empty list would say the log has no such entries. The rows of the same filters stay, as they were
         // read; rows of other filters would answer a question not asked, and give way to "Read failed!".
         StationHub::toastReadFailed(tr("Read failed!"));
         watch.readFailed();
-        if (codes != shownFilter || list.count() == 0) {
-            list.clear();
-            rowsArea->reset(0);
+        if (codes != shownFilter || !hadRows) {
+            model.clear();
             shownFilter.clear();
             frame.showReadFailed(true);
         } else {
@@ -456,55 +479,52 @@ void PageMessage::reload()
     }
     frame.showReadFailed(false);
     shownFilter = codes;
-    rowsArea->reset(list.count());
-    if (list.isListed()) {
-        if (list.leftOut() > 0)
+    view->scrollToTop();
+    // The names of the rows in view are read now, as the list is: a row opened while another program holds the
+    // project then shows them.
+    for (const int row : view->rowsInView())
+        model.names(row);
+    if (model.list().isListed()) {
+        if (model.list().leftOut() > 0)
             StationHub::toast(
-                tr("%1 messages of the log cannot be listed: their ids are out of range.").arg(list.leftOut()));
+                tr("%1 messages of the log cannot be listed: their ids are out of range.").arg(model.list().leftOut()));
     } else {
         listMoreSoon();
     }
 }
 
-MessageItem *PageMessage::makeRow(int index, QWidget *parent)
+void PageMessage::slotsRowPressed(int row)
 {
-    const std::optional<messageRecord> record = list.at(index);
-    if (!record) {
-        // Tried again when the project can be read.
-        if (list.readFailed())
-            watch.readFailed();
-        return nullptr;
+    if (view->checkBoxesShown()) {
+        model.setMarked(row, !model.isMarked(row));
+        return;
     }
-    auto *row = new MessageItem(*record, watch, parent);
-    row->slotsLogsChecked(list.isMarked(*record));
-    row->slotsLogsVisible(frame.inDeleteMode());
-    connect(this, &PageMessage::signalsLogsChecked, row, &MessageItem::slotsLogsChecked);
-    connect(this, &PageMessage::signalsLogsVisible, row, &MessageItem::slotsLogsVisible);
-    // After the row's own handler: the row has taken its new mark.
-    connect(row, &DynamicWidget::signalsPressed, this, &PageMessage::slotsRowPressed);
-    return row;
-}
-
-void PageMessage::slotsRowPressed()
-{
-    auto *row = qobject_cast<MessageItem *>(sender());
-    if (row && row->isCheckBoxVisible())
-        list.setMarked(row->messageInfo(), row->isChecked());
+    const std::optional<messageRecord> record = model.record(row);
+    if (!record)
+        return;
+    MessageDlg dialog(watch, nullptr);
+    dialog.record = *record;
+    dialog.setKnownNames(model.names(row));
+    dialog.showRecord();
+    // The page may list anew while the dialog runs: the dialog's record goes to the row of its id, wherever it is.
+    QPointer<PageMessage> self(this);
+    if (dialog.exec() == QDialog::Accepted && self)
+        model.updateRecord(dialog.record);
 }
 
 void PageMessage::markAll(bool marked)
 {
-    list.markAll(marked);
+    model.markAll(marked);
 }
 
 int PageMessage::markedCount() const
 {
-    return list.markedCount();
+    return model.markedCount();
 }
 
 bool PageMessage::isListEmpty() const
 {
-    return list.count() == 0;
+    return model.list().count() == 0;
 }
 
 bool PageMessage::deleteMarked()
@@ -518,7 +538,7 @@ bool PageMessage::deleteMarked()
     bool switched = false;
     const QMetaObject::Connection switching =
         StationHub::onProjectChanged(this, [&switched](const QString &) { switched = true; });
-    const bool walked = list.forMarked(deleteSlice, [&deleted, &first, &switched](const QVector<int> &ids) {
+    const bool walked = model.list().forMarked(deleteSlice, [&deleted, &first, &switched](const QVector<int> &ids) {
         if (!first)
             QCoreApplication::processEvents();
         first = false;
@@ -549,7 +569,7 @@ bool PageMessage::writeExport(WorkbookExport &out)
 {
     // The rows as they were listed, by their ids, read fresh a batch at a time. Names shared by many entries are
     // looked up once per export.
-    out.setTotal(list.count());
+    out.setTotal(model.list().count());
     QHash<int, QString> rooms;
     QHash<int, QString> panels;
     QHash<int, QString> messageNames;
@@ -558,7 +578,7 @@ bool PageMessage::writeExport(WorkbookExport &out)
     bool readAll = true;
     constexpr int exportBatch = 100;
     int gone = 0;
-    const bool walked = list.forEachRow(
+    const bool walked = model.list().forEachRow(
         exportBatch,
         [&](const QVector<messageRecord> &records) {
             QVector<QStringList> batch;

@@ -3,21 +3,21 @@
 // opens the message dialog; marked rows are deleted in two steps (and leave the message strip and the room tiles);
 // the rows listed are exported to an Excel workbook.
 //
-// A week of a large hotel holds a hundred thousand calls. The list shows its first rows at once and lists the rest
-// a slice at a time after them, the window answering meanwhile; its rows are read a window at a time around the view
-// (MessageLogList); rows exist as widgets only in view and a few around it (MessageLogRows). Marks, delete and
-// export go over exactly the rows listed, a slice at a time.
+// A week of a large hotel holds a hundred thousand calls, a year a million and more. The list shows its first rows at
+// once and lists the rest a slice at a time after them, the window answering meanwhile; its rows are read a window at
+// a time around the view (MessageLogModel), and a list view paints the rows in view (MessageRowsView). Marks, delete
+// and export go over exactly the rows listed, a slice at a time.
 
-#include "model/messageloglist.h"
+#include "model/messagelogmodel.h"
 #include "pages/messages/loglistpage.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 
 #include <optional>
 
-class MessageItem;
-class MessageLogRows;
+class MessageRowsView;
 class ProjectReadWatch;
 class QtMaterialComboBox;
 
@@ -29,12 +29,13 @@ public:
     // readWatch: the station's watch of the project's reads, told when the log or its names could not be read.
     PageMessage(const QString &id, const QString &name, ProjectReadWatch &readWatch, QWidget *parent);
 
-    // The row widgets there are, top to bottom: those in view and a few around it.
-    QList<MessageItem *> rows() const;
-    // The rows listed so far, with or without a widget.
+    // The view of the rows and the model it shows.
+    MessageRowsView *rowsView() const { return view; }
+    const MessageLogModel &rowsModel() const { return model; }
+    // The rows listed so far.
     int listedCount() const;
     // False while the list is still being listed after its first rows.
-    bool isListed() const { return list.isListed(); }
+    bool isListed() const { return model.list().isListed(); }
 
     // How many entries a delete takes per transaction, the window answering between two. Process-wide; tests make
     // it small to see a delete of several slices.
@@ -42,10 +43,13 @@ public:
 
 private slots:
     void comboBoxChange(int index);
-    void slotsRowPressed();
+    // A row was pressed: in delete mode it is marked or unmarked, else its message dialog opens.
+    void slotsRowPressed(int row);
 
 protected:
     bool event(QEvent *event) override;
+    // Page Up, Page Down, Home and End move through the rows wherever the focus is on the page.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void reload() override;
@@ -58,7 +62,6 @@ private:
     QStringList exportHeaders() const override;
     bool writeExport(WorkbookExport &out) override;
 
-    MessageItem *makeRow(int index, QWidget *parent);
     // Each fills its filter with the names in the project now; names that cannot be read leave the last ones known
     // in place, to be read again once the project can be read. False when the read failed.
     bool fillNameFilters();
@@ -82,10 +85,10 @@ private:
     QtMaterialComboBox *comboBoxRoom = nullptr;
     class RoomEntries;
     RoomEntries *roomEntries = nullptr;
-    MessageLogRows *rowsArea = nullptr;
+    MessageRowsView *view = nullptr;
     // What each filter text takes to draw in the boxes' font, measured once.
     QHash<QString, int> textWidths;
-    MessageLogList list;
+    MessageLogModel model;
     // The type, status and room codes of the list shown: a list that cannot be read again for the same filters
     // stays as it is rather than giving way to nothing.
     QList<int> shownFilter;
@@ -95,5 +98,7 @@ private:
     std::optional<MessageStore::RoomFilterStamp> roomsStamp;
     bool roomFillWaiting = false;
     bool listingWaiting = false;
+    // Since the view was last told of the rows listed.
+    QElapsedTimer sinceShown;
     bool listRead = true;
 };

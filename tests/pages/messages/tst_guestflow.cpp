@@ -14,6 +14,7 @@
 #include "pages/messages/messagedlg.h"
 #include "pages/messages/messageform.h"
 #include "pages/messages/messageitem.h"
+#include "pages/messages/messagerowsview.h"
 #include "shell/mainwindow.h"
 #include "shell/menubar.h"
 #include "shell/pagefactory.h"
@@ -72,7 +73,8 @@ private:
     // A frame the station answers at once: once its answer is in, everything sent before it has arrived too.
     void flushStation();
     static QByteArray switchSetting(int switchNo, quint8 state);
-    static void clickRow(MessageItem *row);
+    // Clicks the strip's row at position.
+    void clickRow(int position);
     // The next message dialog is looked at by look, then set "processed" and confirmed; said gets its first
     // information text (empty without one).
     static void processNextDialog(const std::function<void(MessageDlg &)> &look, QString &said);
@@ -133,11 +135,13 @@ void TestGuestFlow::cleanupTestCase()
     gDatabase.close();
 }
 
-// A row added to the strip shows itself once control is back in the event loop; a click reaches it only then.
-void TestGuestFlow::clickRow(MessageItem *row)
+// A row added to the strip is laid out once control is back in the event loop; a click reaches it only then.
+void TestGuestFlow::clickRow(int position)
 {
-    QTRY_VERIFY(row->isVisible());
-    QTest::mouseClick(row, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    MessageRowsView *rows = strip()->rowsView();
+    QTRY_VERIFY(rows->isVisible() && rows->rowsInView().contains(position));
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      rows->rowRect(position).topLeft() + QPoint(5, 5));
 }
 
 void TestGuestFlow::processNextDialog(const std::function<void(MessageDlg &)> &look, QString &said)
@@ -185,7 +189,7 @@ void TestGuestFlow::alarmShowsARedRowAndTheDialog()
     QVERIFY(strip()->isVisible());
     panel->sendSwitch(alarmSwitch, 1);
     QTRY_COMPARE(strip()->rowCount(), 1);
-    QCOMPARE(strip()->rowWidget(0)->textColor(), QColor(227, 81, 81));
+    QCOMPARE(strip()->rowLook(0).textColor, QColor(227, 81, 81));
     AlarmDlg &dialog = strip()->alarmDialog();
     QVERIFY(dialog.isVisible());
     QCOMPARE(dialog.findChild<QLabel *>("labelMessagePos")->text(), QString("1/1"));
@@ -226,7 +230,7 @@ void TestGuestFlow::queuedAlarmsAreDealtWithInQueueOrder()
     QVERIFY(dialog.isHidden());
     QCOMPARE(strip()->rowRecord(0).message_status, 0);
     QCOMPARE(strip()->rowRecord(1).message_status, 3);
-    QCOMPARE(strip()->rowWidget(1)->textColor(), QColor(255, 165, 0));
+    QCOMPARE(strip()->rowLook(1).textColor, QColor(255, 165, 0));
     QCOMPARE(strip()->rowRecord(2).message_status, 0);
     QCOMPARE(recordOf(strip()->rowRecord(1).id).message_status, 3);
 }
@@ -239,8 +243,7 @@ void TestGuestFlow::serviceRequestDealtWithFromItsRow()
     QVERIFY(strip()->rowCount() == 0);
     clock = start + 20;
     QTRY_COMPARE(strip()->rowCount(), 1);
-    MessageItem *row = strip()->rowWidget(0);
-    QCOMPARE(row->textColor(), QColor(171, 210, 101));
+    QCOMPARE(strip()->rowLook(0).textColor, QColor(171, 210, 101));
     QCOMPARE(tones, QStringList({MessageTone::toneFor(0)}));
     QVERIFY(strip()->alarmDialog().isHidden());
 
@@ -250,13 +253,13 @@ void TestGuestFlow::serviceRequestDealtWithFromItsRow()
         dialog.findChild<QAbstractButton *>("pushButtonOk")->click();
         return dialog.result();
     });
-    clickRow(row);
+    clickRow(0);
     QTRY_COMPARE(panel->switchSettings.size(), 1);
     QCOMPARE(panel->switchSettings.at(0), switchSetting(serviceSwitch, 0x00));
-    const messageRecord stored = recordOf(row->messageInfo().id);
+    const messageRecord stored = recordOf(strip()->rowRecord(0).id);
     QCOMPARE(stored.message_status, 2);
     QCOMPARE(QString::fromUtf8(stored.message_log_remark), QString("guest's request"));
-    QCOMPARE(row->textColor(), QColor(255, 165, 0));
+    QCOMPARE(strip()->rowLook(0).textColor, QColor(255, 165, 0));
     clock = start;
 }
 
@@ -273,7 +276,7 @@ void TestGuestFlow::withdrawnRequestRefreshesItsRow()
     clock = start + 50;
     QTRY_COMPARE(strip()->rowRecord(0).message_status, 1);
     QCOMPARE(strip()->rowCount(), 1);
-    QCOMPARE(strip()->rowWidget(0)->textColor(), QColor(255, 165, 0));
+    QCOMPARE(strip()->rowLook(0).textColor, QColor(255, 165, 0));
     QCOMPARE(tones, QStringList({MessageTone::toneFor(0), MessageTone::toneFor(0)}));
     clock = start;
 }
@@ -310,7 +313,7 @@ void TestGuestFlow::cancelAndCloseSendNothing()
             single.findChild<QAbstractButton *>(button)->click();
             return single.result();
         });
-        clickRow(strip()->rowWidget(0));
+        clickRow(0);
     }
     flushStation();
     QVERIFY(panel->switchSettings.isEmpty());
@@ -373,11 +376,9 @@ void TestGuestFlow::alarmsNotStoredAreShownMarked()
     // Each alarm has a row of its own, in the alarm colour, saying that it was not saved.
     QStringList rooms;
     for (int i = 0; i < strip()->rowCount(); ++i) {
-        MessageItem *row = strip()->rowWidget(i);
-        QVERIFY(row);
-        QCOMPARE(row->messageInfo().id, 0);
-        QCOMPARE(row->textColor(), QColor(227, 81, 81));
-        const QList<MessageItem::TextCell> cells = row->textCells();
+        QCOMPARE(strip()->rowRecord(i).id, 0);
+        QCOMPARE(strip()->rowLook(i).textColor, QColor(227, 81, 81));
+        const QList<MessageItem::TextCell> cells = strip()->rowLook(i).cells;
         QCOMPARE(cells.size(), 6);
         QCOMPARE(cells.at(0).text, GuestRequests::timeText(clock));
         QCOMPARE(cells.at(5).text, QString("not saved"));
@@ -414,10 +415,10 @@ void TestGuestFlow::alarmsNotStoredAreShownMarked()
     processNextDialog([&marked](MessageDlg &single) { marked = single.form()->notSavedMark()->isVisibleTo(&single); },
                       said);
     // Pressed as a release over the row does.
-    strip()->rowWidget(0)->slotsPressed();
+    strip()->slotsRowPressed(0);
     QVERIFY(marked);
     QCOMPARE(said, QString("The message could not be saved!"));
-    QCOMPARE(strip()->rowWidget(0)->messageInfo().message_status, 0);
+    QCOMPARE(strip()->rowRecord(0).message_status, 0);
 
     // Ok deals with nothing that was never stored: no frame, no announcement, no row, and the dialog goes.
     dialog.findChild<QAbstractButton *>("pushButtonOk")->click();
@@ -428,7 +429,7 @@ void TestGuestFlow::alarmsNotStoredAreShownMarked()
     QVERIFY(updates.isEmpty());
     QVERIFY(logDump().isEmpty());
     QCOMPARE(strip()->rowCount(), 2);
-    QCOMPARE(strip()->rowWidget(1)->textCells().at(5).text, QString("not saved"));
+    QCOMPARE(strip()->rowLook(1).cells.at(5).text, QString("not saved"));
 }
 
 void TestGuestFlow::alarmsDuringALockReachTheDialogAfterIt_data()
@@ -547,7 +548,7 @@ void TestGuestFlow::keptAlarmShowsItsTypeRoomAndTimeDuringALock()
     // debounce. The station has looked up both panels and the alarm switch, but has shown nothing of room B.
     panel->sendSwitch(alarmSwitch, 1);
     QTRY_COMPARE(strip()->rowCount(), 1);
-    QTRY_VERIFY(strip()->rowWidget(0) && strip()->rowWidget(0)->textCells().size() == 6);
+    QTRY_VERIFY(strip()->rowLook(0).cells.size() == 6);
     otherPanel->sendSwitch(serviceSwitch, 1);
     flushStation();
     QCOMPARE(strip()->rowCount(), 1);
@@ -563,12 +564,21 @@ void TestGuestFlow::keptAlarmShowsItsTypeRoomAndTimeDuringALock()
         QVERIFY(strip()->rows().message(1).identified());
         // The strip's own row, and one made afresh for the call, as a row scrolled into view is.
         const MessageItem fresh(&testmessages::model(), strip()->rows().keyAt(1), nullptr);
-        for (const MessageItem *row : {static_cast<const MessageItem *>(strip()->rowWidget(1)), &fresh}) {
-            QVERIFY(row);
-            QCOMPARE(row->messageInfo().id, 0);
-            QCOMPARE(row->textColor(), QColor(227, 81, 81));
-            QVERIFY(!row->picturePath().isEmpty());
-            const QList<MessageItem::TextCell> cells = row->textCells();
+        struct Shown
+        {
+            int id;
+            LogRow::Look look;
+        };
+        LogRow::Look freshLook;
+        freshLook.textColor = fresh.textColor();
+        freshLook.picture = fresh.picturePath();
+        freshLook.cells = fresh.textCells();
+        for (const Shown &row :
+             {Shown{strip()->rowRecord(1).id, strip()->rowLook(1)}, Shown{fresh.messageInfo().id, freshLook}}) {
+            QCOMPARE(row.id, 0);
+            QCOMPARE(row.look.textColor, QColor(227, 81, 81));
+            QVERIFY(!row.look.picture.isEmpty());
+            const QList<MessageItem::TextCell> cells = row.look.cells;
             QCOMPARE(cells.size(), 6);
             QCOMPARE(cells.at(0).text, GuestRequests::timeText(clock));
             QCOMPARE(cells.at(1).text, QString("West-First-201"));
@@ -627,7 +637,7 @@ void TestGuestFlow::keptAlarmStaysThroughASwitchAndIsAnnouncedOnce()
     // An alarm stored before the lock: its panel, message and names are read. Staff close its dialog.
     panel->sendSwitch(alarmSwitch, 1);
     QTRY_COMPARE(strip()->rowCount(), 1);
-    QTRY_VERIFY(strip()->rowWidget(0) && strip()->rowWidget(0)->textCells().size() == 6);
+    QTRY_VERIFY(strip()->rowLook(0).cells.size() == 6);
     dialog.close();
     tones.clear();
     ShowCounter pops;
@@ -658,8 +668,8 @@ void TestGuestFlow::keptAlarmStaysThroughASwitchAndIsAnnouncedOnce()
     QCOMPARE(dialog.findChild<QLabel *>("labelMessagePos")->text(), QString("1/1"));
     QCOMPARE(dialog.findChild<QLineEdit *>("lineEditRoomName")->text(), QString("East-Ground-101"));
     QCOMPARE(dialog.findChild<QLineEdit *>("lineEditMessageName")->text(), QString("Emergency"));
-    QTRY_VERIFY(strip()->rowWidget(0) && strip()->rowWidget(0)->textCells().size() == 6);
-    const QList<MessageItem::TextCell> cells = strip()->rowWidget(0)->textCells();
+    QTRY_VERIFY(strip()->rowLook(0).cells.size() == 6);
+    const QList<MessageItem::TextCell> cells = strip()->rowLook(0).cells;
     QCOMPARE(cells.at(0).text, GuestRequests::timeText(clock));
     QCOMPARE(cells.at(1).text, QString("East-Ground-101"));
     QCOMPARE(cells.at(3).text, QString("Emergency"));
@@ -670,7 +680,7 @@ void TestGuestFlow::keptAlarmStaysThroughASwitchAndIsAnnouncedOnce()
     processNextDialog(
         [&roomShown](MessageDlg &single) { roomShown = single.findChild<QLineEdit *>("lineEditRoomName")->text(); },
         said);
-    strip()->rowWidget(0)->slotsPressed();
+    strip()->slotsRowPressed(0);
     QCOMPARE(roomShown, QString("East-Ground-101"));
     QCOMPARE(said, QString("The message could not be saved!"));
     QVERIFY(logDump().isEmpty());

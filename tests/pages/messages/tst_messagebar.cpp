@@ -9,6 +9,7 @@
 #include "pages/messages/messagebar.h"
 #include "pages/messages/messageform.h"
 #include "pages/messages/messageitem.h"
+#include "pages/messages/messagerowsview.h"
 #include "tests/pages/messages/messagefixture.h"
 #include "tests/support/guestannounce.h"
 #include "tests/support/messagemodel.h"
@@ -52,7 +53,7 @@ private slots:
     void projectSwitchClearsRowsAndQueue();
     void withoutAudioOutputStillShows();
     void costPerAlarmDoesNotGrowWithTheRows();
-    void onlyRowsAroundTheViewHaveWidgets();
+    void onlyRowsInViewArePainted();
     void rowsInViewAreNotRepaintedByRowsBelow();
 
 private:
@@ -116,7 +117,7 @@ void TestMessageBar::serviceRequestAddsARowWithItsTone()
     const int id = addRow(serviceMessage, 0, panelA, roomA);
     announce(id, 0, 0);
     QCOMPARE(rowIds(), QList<int>({id}));
-    QCOMPARE(bar->rowWidget(0)->textColor(), QColor(171, 210, 101));
+    QCOMPARE(bar->rowLook(0).textColor, QColor(171, 210, 101));
     QCOMPARE(tones, QStringList({serviceTone}));
     QVERIFY(bar->alarmDialog().isHidden());
 }
@@ -130,7 +131,7 @@ void TestMessageBar::reannouncedEntryRefreshesItsRow()
     announce(id, 0, 1);
     QCOMPARE(rowIds(), QList<int>({id}));
     QCOMPARE(bar->rowRecord(0).message_status, 1);
-    QCOMPARE(bar->rowWidget(0)->textColor(), QColor(255, 165, 0));
+    QCOMPARE(bar->rowLook(0).textColor, QColor(255, 165, 0));
     // Re-opened: still the one row.
     QVERIFY(gDatabase.execSql("update tbl_message_log set message_status=0 where id=?", {id}));
     announce(id, 0, 0);
@@ -172,11 +173,9 @@ void TestMessageBar::callsNotStoredGetRowsOfTheirOwn()
     QCOMPARE(rowIds(), QList<int>({0, 0}));
     QCOMPARE(tones, QStringList({alarmTone, alarmTone}));
     for (int i = 0; i < bar->rowCount(); ++i) {
-        MessageItem *row = bar->rowWidget(i);
-        QVERIFY(row);
-        QCOMPARE(row->messageInfo().message_id, alarmMessage);
-        QCOMPARE(QString(row->messageInfo().recv_time), QString("2026-12-10 12:00:05"));
-        QCOMPARE(row->textCells().at(5).text, QString("not saved"));
+        QCOMPARE(bar->rowRecord(i).message_id, alarmMessage);
+        QCOMPARE(QString(bar->rowRecord(i).recv_time), QString("2026-12-10 12:00:05"));
+        QCOMPARE(bar->rowLook(i).cells.at(5).text, QString("not saved"));
     }
     AlarmDlg &dialog = bar->alarmDialog();
     QVERIFY(dialog.isVisible());
@@ -187,7 +186,7 @@ void TestMessageBar::callsNotStoredGetRowsOfTheirOwn()
     const int id = addRow(alarmMessage, 1, panelA, roomA);
     announce(id, 1, 0);
     QCOMPARE(rowIds(), QList<int>({0, 0, id}));
-    QCOMPARE(bar->rowWidget(2)->textCells().at(5).text, QString("suspend"));
+    QCOMPARE(bar->rowLook(2).cells.at(5).text, QString("suspend"));
 }
 
 void TestMessageBar::showsTheModelsRows()
@@ -203,8 +202,8 @@ void TestMessageBar::showsTheModelsRows()
     QCOMPARE(late.rowCount(), 2);
     QCOMPARE(late.rowRecord(0).id, first);
     QCOMPARE(late.rowRecord(1).id, second);
-    QVERIFY(late.rowWidget(1));
-    QCOMPARE(late.rowWidget(1)->textCells().at(1).text, QString("West-First-201"));
+    QVERIFY(late.rowsView()->rowsInView().contains(1));
+    QCOMPARE(late.rowLook(1).cells.at(1).text, QString("West-First-201"));
 
     // Both strips follow the model's rows, whoever changes them.
     emit gBroadcastSocket.signalsRemoveMessage(first, 0);
@@ -223,7 +222,7 @@ void TestMessageBar::notSavedRowTurnsOrdinaryWhenStored()
     guestannounce::announce(msg);
     AlarmDlg &dialog = bar->alarmDialog();
     dialog.form()->remarkField()->setText("on my way");
-    QCOMPARE(bar->rowWidget(0)->textCells().at(5).text, QString("not saved"));
+    QCOMPARE(bar->rowLook(0).cells.at(5).text, QString("not saved"));
     QVERIFY(dialog.findChild<QLabel *>("labelNotSaved")->isVisible());
 
     // The project takes the call later: the same row, now with its id and status, and no second tone or alarm.
@@ -231,7 +230,7 @@ void TestMessageBar::notSavedRowTurnsOrdinaryWhenStored()
     GuestMessageModel &model = testmessages::model();
     model.markStored(model.at(0).key, recordOf(id));
     QCOMPARE(rowIds(), QList<int>({id}));
-    QCOMPARE(bar->rowWidget(0)->textCells().at(5).text, QString("suspend"));
+    QCOMPARE(bar->rowLook(0).cells.at(5).text, QString("suspend"));
     QCOMPARE(tones, QStringList({alarmTone}));
     QCOMPARE(dialog.queuedRecords().size(), 1);
     // The alarm on show can now be dealt with; what staff typed stays.
@@ -248,8 +247,8 @@ void TestMessageBar::renameReachesRowsShown()
     const int id = addRow(serviceMessage, 0, panelA, roomA);
     announce(id, 0, 0);
     announce(addRow(serviceMessage, 0, panelB, roomB), 0, 0);
-    QCOMPARE(bar->rowWidget(0)->textCells().at(1).text, QString("East-Ground-101"));
-    QCOMPARE(bar->rowWidget(0)->textCells().at(3).text, QString("Clean the room"));
+    QCOMPARE(bar->rowLook(0).cells.at(1).text, QString("East-Ground-101"));
+    QCOMPARE(bar->rowLook(0).cells.at(3).text, QString("Clean the room"));
     QString error;
     QVERIFY(RoomStore::saveNameAndPicture(roomA, "Suite", "room_3", error));
     const StoreRead<std::optional<MessageDefinition>> read = MessageStore::readDefinition(serviceMessage);
@@ -257,10 +256,10 @@ void TestMessageBar::renameReachesRowsShown()
     MessageDefinition definition = **read;
     definition.remark = "Fresh towels";
     QVERIFY(MessageStore::updateDefinition(definition, false, error));
-    QCOMPARE(bar->rowWidget(0)->textCells().at(1).text, QString("East-Ground-Suite"));
-    QCOMPARE(bar->rowWidget(0)->textCells().at(3).text, QString("Fresh towels"));
-    QCOMPARE(bar->rowWidget(1)->textCells().at(1).text, QString("West-First-201"));
-    QCOMPARE(bar->rowWidget(1)->textCells().at(3).text, QString("Fresh towels"));
+    QCOMPARE(bar->rowLook(0).cells.at(1).text, QString("East-Ground-Suite"));
+    QCOMPARE(bar->rowLook(0).cells.at(3).text, QString("Fresh towels"));
+    QCOMPARE(bar->rowLook(1).cells.at(1).text, QString("West-First-201"));
+    QCOMPARE(bar->rowLook(1).cells.at(3).text, QString("Fresh towels"));
 }
 
 void TestMessageBar::alarmOpensTheDialog()
@@ -271,7 +270,7 @@ void TestMessageBar::alarmOpensTheDialog()
     QVERIFY(dialog.isVisible());
     QVERIFY(!dialog.testAttribute(Qt::WA_QuitOnClose));
     QCOMPARE(dialog.findChild<QLabel *>("labelMessagePos")->text(), QString("1/1"));
-    QCOMPARE(bar->rowWidget(0)->textColor(), QColor(227, 81, 81));
+    QCOMPARE(bar->rowLook(0).textColor, QColor(227, 81, 81));
     QCOMPARE(tones, QStringList({alarmTone}));
 
     const int second = addRow(alarmMessage, 1, panelB, roomB);
@@ -296,13 +295,13 @@ void TestMessageBar::newRowGoesBelowTheLastAfterAMiddleRemoval()
     ids << addRow(serviceMessage, 0, panelA, roomA);
     announce(ids.last(), 0, 0);
     QCOMPARE(bar->rowCount(), 3);
-    QCOMPARE(bar->gridRowAt(0), 0);
-    QCOMPARE(bar->gridRowAt(1), 2);
-    QCOMPARE(bar->gridRowAt(2), 3);
+    // Each row in a place of its own, the new one below the last.
+    MessageRowsView *rows = bar->rowsView();
     QCOMPARE(bar->rowRecord(2).id, ids.last());
+    QCOMPARE(rows->rowRect(2).y() - rows->rowRect(1).y(), 60);
     // The row below the removed one moved up into its place.
-    QCOMPARE(bar->rowWidget(1)->messageInfo().id, ids.at(2));
-    QCOMPARE(bar->rowWidget(1)->y() - bar->rowWidget(0)->y(), 60);
+    QCOMPARE(bar->rowRecord(1).id, ids.at(2));
+    QCOMPARE(rows->rowRect(1).y() - rows->rowRect(0).y(), 60);
 }
 
 void TestMessageBar::removal_data()
@@ -352,7 +351,9 @@ void TestMessageBar::projectSwitchClearsRowsAndQueue()
     const int next = addRow(alarmMessage, 1, panelB, roomB);
     announce(next, 1, 0);
     QCOMPARE(rowIds(), QList<int>({next}));
-    QCOMPARE(bar->gridRowAt(0), 0);
+    // At the top of the strip.
+    QCOMPARE(bar->rowsView()->rowsInView(), QList<int>({0}));
+    QCOMPARE(bar->rowsView()->rowRect(0).y(), MessageRowsView::rowSpacing / 2);
     QCOMPARE(bar->alarmDialog().findChild<QLabel *>("labelMessagePos")->text(), QString("1/1"));
 }
 
@@ -367,8 +368,9 @@ void TestMessageBar::withoutAudioOutputStillShows()
 
 void TestMessageBar::costPerAlarmDoesNotGrowWithTheRows()
 {
-    // Announces count new alarms in one pass; the row widgets placed for them once the pass is over.
-    const auto burst = [this](int count) {
+    // Announces count new alarms in one pass; answers how many rows the strip painted for them once the pass is over.
+    MessageRowsView *rows = bar->rowsView();
+    const auto burst = [this, rows](int count) {
         QList<int> ids;
         if (!gDatabase.beginTransaction())
             return -1;
@@ -376,43 +378,46 @@ void TestMessageBar::costPerAlarmDoesNotGrowWithTheRows()
             ids << addRow(alarmMessage, 1, panelB, roomB);
         if (!gDatabase.commitTransaction())
             return -1;
-        const int placementsBefore = bar->rowPlacements();
-        const int passesBefore = bar->layoutPasses();
+        QCoreApplication::processEvents();
+        const int paintedBefore = rows->rowsPainted();
         for (int id : ids)
             announce(id, 1, 0);
-        // However many rows the pass added, the container is sized once.
-        if (!QTest::qWaitFor([&] { return bar->layoutPasses() != passesBefore; }))
-            return -1;
+        // However many rows the pass added, the strip paints what is in view: laid out and painted now, as the
+        // pass's end would.
+        rows->rowsInView();
+        rows->viewport()->repaint();
         QCoreApplication::processEvents();
-        return bar->layoutPasses() == passesBefore + 1 ? bar->rowPlacements() - placementsBefore : -1;
+        return rows->rowsPainted() - paintedBefore;
     };
 
-    // Enough rows to fill the view and bring up the scroll bar, which narrows the rows in view once.
-    QVERIFY(burst(10) > 0);
-    const int widgets = bar->rowWidgetCount();
-    QVERIFY(widgets > 0);
-    QVERIFY(widgets < 10);
-    // Rows below the view are entries only: ten more or 2000 more place nothing and make no widget, so the
-    // strip's paints and layouts walk as many widgets with 2020 rows as with ten.
-    QCOMPARE(burst(10), 0);
-    QCOMPARE(burst(2000), 0);
+    // Enough rows to fill the view and bring up the scroll bar.
+    const int first = burst(10);
+    QVERIFY(first > 0);
+    const int inView = rows->rowsInView().size();
+    QVERIFY(inView > 0);
+    QVERIFY(inView < 10);
+    // Rows below the view are entries only: ten more or 2000 more paint no more rows than are in view, and make no
+    // widget, so the strip's paints walk as many rows with 2020 as with ten.
+    QVERIFY(burst(10) <= 2 * inView);
+    QVERIFY(burst(2000) <= 2 * inView);
     QCOMPARE(bar->rowCount(), 2020);
-    QCOMPARE(bar->rowWidgetCount(), widgets);
-    QCOMPARE(bar->findChildren<MessageItem *>().size(), widgets);
-    // The container is as tall as every row, for the scroll bar's range.
-    QVERIFY(bar->rowWidget(0)->parentWidget()->height() >= 2020 * 60 - 20);
+    QCOMPARE(rows->rowsInView().size(), inView);
+    QVERIFY(bar->findChildren<MessageItem *>().isEmpty());
+    // The scroll bar spans every row, a row a step.
+    QScrollBar *scroll = rows->verticalScrollBar();
+    QVERIFY(scroll->maximum() + scroll->pageStep() >= 2020 - 1);
 
-    // An entry announced again is found by its id: no row is placed, nothing is laid out.
-    const int placementsBefore = bar->rowPlacements();
-    const int passesBefore = bar->layoutPasses();
+    // An entry announced again is found by its id: no row is added, nothing is laid out anew.
+    QSignalSpy inserted(&bar->rows(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy reset(&bar->rows(), &QAbstractItemModel::modelReset);
+    QSignalSpy moved(&bar->rows(), &QAbstractItemModel::layoutChanged);
     announce(bar->rowRecord(0).id, 1, 0);
     QCoreApplication::processEvents();
-    QCOMPARE(bar->rowPlacements(), placementsBefore);
-    QCOMPARE(bar->layoutPasses(), passesBefore);
+    QCOMPARE(inserted.count() + reset.count() + moved.count(), 0);
     QCOMPARE(bar->rowCount(), 2020);
 }
 
-void TestMessageBar::onlyRowsAroundTheViewHaveWidgets()
+void TestMessageBar::onlyRowsInViewArePainted()
 {
     QVERIFY(gDatabase.beginTransaction());
     QList<int> ids;
@@ -421,17 +426,15 @@ void TestMessageBar::onlyRowsAroundTheViewHaveWidgets()
     QVERIFY(gDatabase.commitTransaction());
     for (int id : ids)
         announce(id, 1, 0);
-    auto *canvas = bar->findChild<QScrollArea *>();
-    QVERIFY(canvas);
-    QScrollBar *scroll = canvas->verticalScrollBar();
+    MessageRowsView *rows = bar->rowsView();
+    QScrollBar *scroll = rows->verticalScrollBar();
     QTRY_VERIFY(scroll->maximum() > 0);
-    const auto drawn = [this] {
-        QList<int> positions;
-        for (int i = 0; i < bar->rowCount(); ++i) {
-            if (MessageItem *row = bar->rowWidget(i)) {
-                if (row->isVisible() && row->messageInfo().id == bar->rowRecord(i).id)
-                    positions << i;
-            }
+    // The rows drawn, each showing its own entry, a row apart.
+    const auto drawn = [this, rows] {
+        const QList<int> positions = rows->rowsInView();
+        for (int i = 1; i < positions.size(); ++i) {
+            if (rows->rowRect(positions.at(i)).y() - rows->rowRect(positions.at(i - 1)).y() != 60)
+                return QList<int>();
         }
         return positions;
     };
@@ -441,8 +444,8 @@ void TestMessageBar::onlyRowsAroundTheViewHaveWidgets()
     QVERIFY(atTop.contains(0));
     QVERIFY(!atTop.contains(199));
     QVERIFY(atTop.size() < 20);
-    QCOMPARE(bar->rowWidgetCount(), atTop.size());
-    const int top = bar->rowWidget(0)->y();
+    QVERIFY(bar->findChildren<MessageItem *>().isEmpty());
+    const int top = rows->rowRect(0).y();
 
     // Far below the view, an entry dealt with and one announced again keep their news for when they are shown.
     messageRecord dealt = bar->rowRecord(199);
@@ -452,7 +455,7 @@ void TestMessageBar::onlyRowsAroundTheViewHaveWidgets()
     announce(ids.at(198), 1, 1);
     QCOMPARE(bar->rowRecord(199).message_status, 3);
     QCOMPARE(bar->rowRecord(198).message_status, 1);
-    QVERIFY(!bar->rowWidget(199));
+    QVERIFY(!rows->rowsInView().contains(199));
 
     // Scrolled to the end, the last rows are drawn where they belong, and the first ones no longer.
     scroll->setValue(scroll->maximum());
@@ -460,40 +463,31 @@ void TestMessageBar::onlyRowsAroundTheViewHaveWidgets()
     QVERIFY(atEnd.contains(199));
     QVERIFY(!atEnd.contains(0));
     QVERIFY(atEnd.size() < 20);
-    QCOMPARE(bar->rowWidget(199)->y(), top + 199 * 60);
-    QCOMPARE(bar->rowWidget(199)->messageInfo().message_status, 3);
-    QCOMPARE(bar->rowWidget(199)->textColor(), QColor(255, 165, 0));
-    QCOMPARE(bar->rowWidget(198)->messageInfo().message_status, 1);
-    QTRY_COMPARE(bar->findChildren<MessageItem *>().size(), atEnd.size());
+    QCOMPARE(rows->rowRect(199).y(), rows->rowRect(atEnd.first()).y() + (199 - atEnd.first()) * 60);
+    QCOMPARE(bar->rowRecord(199).message_status, 3);
+    QCOMPARE(bar->rowLook(199).textColor, QColor(255, 165, 0));
+    QCOMPARE(bar->rowRecord(198).message_status, 1);
+    QVERIFY(bar->findChildren<MessageItem *>().isEmpty());
 
     // Back on top, as before.
     scroll->setValue(0);
     QCOMPARE(drawn(), atTop);
-    QCOMPARE(bar->rowWidget(0)->y(), top);
+    QCOMPARE(rows->rowRect(0).y(), top);
 
     // A row removed above the view moves the rows in view up a place.
     scroll->setValue(scroll->maximum());
     emit gBroadcastSocket.signalsRemoveMessage(ids.at(0), 0);
     QCOMPARE(bar->rowCount(), 199);
     QCOMPARE(bar->rowRecord(198).id, ids.last());
-    QVERIFY(bar->rowWidget(198));
-    QCOMPARE(bar->rowWidget(198)->messageInfo().id, ids.last());
-    QCOMPARE(bar->rowWidget(198)->y(), top + 198 * 60);
+    const QList<int> afterRemoval = drawn();
+    QVERIFY(afterRemoval.contains(198));
+    QVERIFY(!afterRemoval.contains(199));
+    QCOMPARE(rows->rowRect(198).y(), rows->rowRect(afterRemoval.first()).y() + (198 - afterRemoval.first()) * 60);
 }
 
 void TestMessageBar::rowsInViewAreNotRepaintedByRowsBelow()
 {
-    // Paint events of a widget, counted.
-    struct PaintCounter : QObject
-    {
-        int paints = 0;
-        bool eventFilter(QObject *, QEvent *event) override
-        {
-            if (event->type() == QEvent::Paint)
-                ++paints;
-            return false;
-        }
-    };
+    MessageRowsView *rows = bar->rowsView();
     const auto burst = [this](int count) {
         QList<int> ids;
         if (!gDatabase.beginTransaction())
@@ -502,38 +496,32 @@ void TestMessageBar::rowsInViewAreNotRepaintedByRowsBelow()
             ids << addRow(alarmMessage, 1, panelB, roomB);
         if (!gDatabase.commitTransaction())
             return false;
-        const int passesBefore = bar->layoutPasses();
         for (int id : ids)
             announce(id, 1, 0);
-        return QTest::qWaitFor([&] { return bar->layoutPasses() != passesBefore; });
+        return true;
     };
     QVERIFY(burst(30));
-    auto *canvas = bar->findChild<QScrollArea *>();
-    QVERIFY(canvas);
-    QScrollBar *scroll = canvas->verticalScrollBar();
+    QScrollBar *scroll = rows->verticalScrollBar();
     QTRY_VERIFY(scroll->isVisible() && scroll->maximum() > 0);
-    MessageItem *top = bar->rowWidget(0);
-    QVERIFY(top && top->isVisible());
-    PaintCounter topPaints;
-    PaintCounter scrollPaints;
-    top->installEventFilter(&topPaints);
-    scroll->installEventFilter(&scrollPaints);
-    // Whatever is still waiting to be painted from the first rows is painted with the scroll bar.
-    scroll->update();
-    QTRY_VERIFY(scrollPaints.paints > 0);
+    QCoreApplication::processEvents();
+    const int inView = rows->rowsInView().size();
+    QVERIFY(inView > 0);
 
-    // More rows below the view grow the container and the scroll range; the rows in view are left as they are.
+    // More rows below the view grow the scroll range; the rows in view are painted at most once for the pass that
+    // brought them, not once per row.
     const int rangeBefore = scroll->maximum();
-    const int topBefore = topPaints.paints;
-    const int scrollBefore = scrollPaints.paints;
-    QVERIFY(burst(5));
+    const int paintedBefore = rows->rowsPainted();
+    QVERIFY(burst(50));
     QTRY_VERIFY(scroll->maximum() > rangeBefore);
-    scroll->update();
-    QTRY_VERIFY(scrollPaints.paints > scrollBefore);
-    QCOMPARE(topPaints.paints, topBefore);
-    // A change to the row itself still paints it.
-    top->update();
-    QTRY_VERIFY(topPaints.paints > topBefore);
+    QCoreApplication::processEvents();
+    QVERIFY2(rows->rowsPainted() - paintedBefore <= inView,
+             qPrintable(QString::number(rows->rowsPainted() - paintedBefore)));
+    // A change to a row in view still paints it.
+    const int paintedAfter = rows->rowsPainted();
+    messageRecord dealt = bar->rowRecord(0);
+    dealt.message_status = 3;
+    emit gBroadcastSocket.signalsUpdateMessage(dealt);
+    QTRY_VERIFY(rows->rowsPainted() > paintedAfter);
 }
 
 QTEST_MAIN(TestMessageBar)

@@ -14,6 +14,7 @@
 #include "pages/messages/messagedlg.h"
 #include "pages/messages/messageform.h"
 #include "pages/messages/messageitem.h"
+#include "pages/messages/messagerowsview.h"
 #include "pages/messages/pagemessage.h"
 #include "tests/pages/messages/stationpages.h"
 #include "tests/support/guestannounce.h"
@@ -23,6 +24,7 @@
 
 #include <QAbstractScrollArea>
 #include <QDateTime>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -67,6 +69,9 @@ private slots:
     void dialogWithoutNamesReadsThemOnceReadable();
     void rowUnderLockKeepsItsNamesAndReadsAgain();
     void longListMakesRowsOnlyInView();
+    void rowsLookAsTheRowWidget();
+    void keysAndBarMoveThroughTheList_data();
+    void keysAndBarMoveThroughTheList();
     void filterSwitchesWithAlarmsArriving();
     void selectAllDeletesTheWholeListInSlices();
     void exportTakesTheWholeList();
@@ -98,20 +103,30 @@ private:
         return added;
     }
     QAbstractScrollArea *rowsArea() const { return logPage()->findChild<QAbstractScrollArea *>("canvasRows"); }
-    // The rows made are a view's worth and a few around it, 40 pixels high and 60 apart, in list order: the rows
+    MessageRowsView *rowsView() const { return logPage()->rowsView(); }
+    // The rows painted are a view's worth and a few around it, 40 pixels high and 60 apart, in list order: the rows
     // of a list of any length never pile up on one another.
     void checkRowsInView()
     {
-        const QList<MessageItem *> made = logPage()->rows();
+        const QList<int> made = rowsView()->rowsInView();
         const int view = rowsArea()->viewport()->height();
         QVERIFY(view > 0);
         QVERIFY2(made.size() <= view / 60 + 2 * 5 + 2, qPrintable(QString::number(made.size())));
         for (int i = 0; i < made.size(); ++i) {
-            QCOMPARE(made.at(i)->height(), 40);
-            if (i > 0)
-                QCOMPARE(made.at(i)->y() - made.at(i - 1)->y(), 60);
+            QCOMPARE(rowsView()->rowRect(made.at(i)).height(), 40);
+            if (i > 0) {
+                QCOMPARE(made.at(i), made.at(i - 1) + 1);
+                QCOMPARE(rowsView()->rowRect(made.at(i)).y() - rowsView()->rowRect(made.at(i - 1)).y(), 60);
+            }
         }
     }
+    // The row at position in view (0 the top one in view), as the list counts its rows.
+    int rowInView(int position) const { return rowsView()->rowsInView().at(position); }
+    messageRecord rowRecord(int row) const { return logPage()->rowsModel().record(row).value_or(messageRecord()); }
+    // A press on the row, as the view reports a click on it (the window's own scroller holds real presses back).
+    void pressRow(int row) { emit rowsView()->rowPressed(row); }
+    bool rowChecked(int row) const { return rowsView()->rowLook(row).checked; }
+    bool rowCheckBoxVisible(int row) const { return rowsView()->rowLook(row).checkBoxVisible; }
     // The names the message dialog shows: room, panel, message.
     static QStringList formNames(const MessageDlg &dialog)
     {
@@ -121,9 +136,10 @@ private:
         return names;
     }
     // The texts of a row's room, panel, message and status cells; none when it shows no names.
-    static QStringList rowNames(const MessageItem &row)
+    static QStringList rowNames(const MessageItem &row) { return cellNames(row.textCells()); }
+    QStringList rowNames(int row) const { return cellNames(rowsView()->rowLook(row).cells); }
+    static QStringList cellNames(const QList<LogRow::TextCell> &cells)
     {
-        const QList<LogRow::TextCell> cells = row.textCells();
         if (cells.size() < 6)
             return {};
         return {cells.at(1).text, cells.at(2).text, cells.at(3).text, cells.at(5).text};
@@ -141,8 +157,8 @@ private:
     QList<int> rowIds() const
     {
         QList<int> shown;
-        for (MessageItem *row : logPage()->rows())
-            shown << row->messageInfo().id;
+        for (const int row : rowsView()->rowsInView())
+            shown << rowRecord(row).id;
         return shown;
     }
     int add(int messageId, int type, int status, int panelId, int roomId, qint64 secondsAgo)
@@ -346,8 +362,8 @@ void TestMessageLog::hotelRoomFilterFollowsTheRows()
 void TestMessageLog::rowIsDealtWithInTheMessageDialog()
 {
     pages.go("Message");
-    MessageItem *row = logPage()->rows().at(1); // ids[3], the pending alarm
-    QCOMPARE(row->messageInfo().id, ids.at(3));
+    const int row = rowInView(1); // ids[3], the pending alarm
+    QCOMPARE(rowRecord(row).id, ids.at(3));
     int shown = 0;
     MessageDlg::setExecHook([&shown](MessageDlg &dialog) {
         ++shown;
@@ -356,17 +372,17 @@ void TestMessageLog::rowIsDealtWithInTheMessageDialog()
         dialog.findChild<QAbstractButton *>("pushButtonOk")->click();
         return dialog.result();
     });
-    emit row->signalsPressed();
+    pressRow(row);
     QCOMPARE(shown, 1);
     QCOMPARE(recordOf(ids.at(3)).message_status, 2);
     QCOMPARE(QString::fromUtf8(recordOf(ids.at(3)).message_log_remark), QString("on the way"));
-    QCOMPARE(row->messageInfo().message_status, 2);
+    QCOMPARE(rowRecord(row).message_status, 2);
 
     // In delete mode a press marks the row instead.
     StationPages::pressLabel(logPage(), "labelDelete");
-    emit row->signalsPressed();
+    pressRow(row);
     QCOMPARE(shown, 1);
-    QVERIFY(row->isChecked());
+    QVERIFY(rowChecked(row));
 }
 
 void TestMessageLog::deleteTakesMarkedRowsOffTheStrip()
@@ -378,9 +394,9 @@ void TestMessageLog::deleteTakesMarkedRowsOffTheStrip()
 
     pages.go("Message");
     StationPages::pressLabel(logPage(), "labelDelete");
-    for (MessageItem *row : logPage()->rows()) {
-        if (row->messageInfo().id == ids.at(3) || row->messageInfo().id == ids.at(1))
-            emit row->signalsPressed();
+    for (const int row : rowsView()->rowsInView()) {
+        if (rowRecord(row).id == ids.at(3) || rowRecord(row).id == ids.at(1))
+            pressRow(row);
     }
     pages.boxAnswer = QDialog::Rejected;
     StationPages::pressLabel(logPage(), "labelDelete");
@@ -415,9 +431,9 @@ void TestMessageLog::refusedDeleteKeepsRowsAndStrip()
 
     pages.go("Message");
     StationPages::pressLabel(logPage(), "labelDelete");
-    for (MessageItem *row : logPage()->rows()) {
-        if (row->messageInfo().id == ids.at(3) || row->messageInfo().id == ids.at(1))
-            emit row->signalsPressed();
+    for (const int row : rowsView()->rowsInView()) {
+        if (rowRecord(row).id == ids.at(3) || rowRecord(row).id == ids.at(1))
+            pressRow(row);
     }
     StationPages::pressLabel(logPage(), "labelDelete");
     QCOMPARE(pages.boxTexts, QStringList{"2 msgs will be deleted."});
@@ -572,9 +588,10 @@ void TestMessageLog::deleteUnderLockKeepsTheRowsOutOfDeleteMode()
 {
     pages.go("Message");
     StationPages::pressLabel(logPage(), "labelDelete");
-    MessageItem *row = logPage()->rows().at(1);
-    emit row->signalsPressed();
-    QVERIFY(row->isChecked());
+    const int row = rowInView(1);
+    pressRow(row);
+    QVERIFY(rowChecked(row));
+    QSignalSpy listings(&logPage()->rowsModel(), &QAbstractItemModel::modelReset);
     OtherProgram other(gDatabase.databaseName());
     QVERIFY(other.holdExclusive());
     pages.toasts.clear();
@@ -584,13 +601,13 @@ void TestMessageLog::deleteUnderLockKeepsTheRowsOutOfDeleteMode()
     // listing.
     QCOMPARE(pages.toasts.first(), QString("Delete failed!"));
     QCOMPARE(rowIds(), QList<int>({ids.at(4), ids.at(3), ids.at(2), ids.at(1), ids.at(0)}));
-    QCOMPARE(logPage()->rows().at(1), row);
-    QVERIFY(!row->isChecked());
-    QVERIFY(!row->isCheckBoxVisible());
+    QCOMPARE(listings.count(), 0);
+    QVERIFY(!rowChecked(row));
+    QVERIFY(!rowCheckBoxVisible(row));
     QVERIFY(logPage()->findChild<QWidget *>("pushButtonCancel")->isHidden());
 
     QVERIFY(other.release());
-    QTRY_VERIFY(!logPage()->rows().contains(row));
+    QTRY_VERIFY(listings.count() > 0);
     QCOMPARE(rowIds(), QList<int>({ids.at(4), ids.at(3), ids.at(2), ids.at(1), ids.at(0)}));
 }
 
@@ -604,17 +621,17 @@ void TestMessageLog::dialogUnderLockShowsTheRowsLastNames_data()
 void TestMessageLog::dialogUnderLockShowsTheRowsLastNames()
 {
     QFETCH(bool, stripRow);
-    MessageItem *row = nullptr;
+    int pageRow = -1;
     if (stripRow) {
         guestannounce::announce(announcement(ids.at(3), 1, 0));
         strip()->alarmDialog().hide();
         QCOMPARE(stripIds(), QList<int>{ids.at(3)});
-        row = strip()->rowWidget(0);
+        QCOMPARE(strip()->rowRecord(0).id, ids.at(3));
     } else {
         pages.go("Message");
-        row = logPage()->rows().at(1);
+        pageRow = rowInView(1);
+        QCOMPARE(rowRecord(pageRow).id, ids.at(3));
     }
-    QCOMPARE(row->messageInfo().id, ids.at(3));
     const QStringList known = {"West-First-201", "panel 8", "Emergency"};
 
     // Another program takes the project while staff open the entry.
@@ -635,7 +652,10 @@ void TestMessageLog::dialogUnderLockShowsTheRowsLastNames()
             afterLock << "remark lost";
         return int(QDialog::Rejected);
     });
-    emit row->signalsPressed();
+    if (stripRow)
+        strip()->slotsRowPressed(0);
+    else
+        pressRow(pageRow);
     QCOMPARE(shown, known);
     QCOMPARE(afterLock, known);
 }
@@ -676,21 +696,21 @@ void TestMessageLog::dialogWithoutNamesReadsThemOnceReadable()
 void TestMessageLog::rowUnderLockKeepsItsNamesAndReadsAgain()
 {
     pages.go("Message");
-    MessageItem *row = logPage()->rows().at(1);
-    QCOMPARE(row->messageInfo().id, ids.at(3));
-    QCOMPARE(rowNames(*row), QStringList({"West-First-201", "panel 8", "Emergency", "suspend"}));
+    const int row = rowInView(1);
+    QCOMPARE(rowRecord(row).id, ids.at(3));
+    QCOMPARE(rowNames(row), QStringList({"West-First-201", "panel 8", "Emergency", "suspend"}));
 
     OtherProgram other(gDatabase.databaseName());
     QVERIFY(other.holdExclusive());
     // The entry was dealt with just before the lock: the row takes the record, but cannot read the new names.
-    messageRecord dealt = row->messageInfo();
+    messageRecord dealt = rowRecord(row);
     dealt.message_status = 2;
     emit gBroadcastSocket.signalsUpdateMessage(dealt);
-    QCOMPARE(row->messageInfo().message_status, 2);
-    QCOMPARE(rowNames(*row), QStringList({"West-First-201", "panel 8", "Emergency", "suspend"}));
+    QCOMPARE(rowRecord(row).message_status, 2);
+    QCOMPARE(rowNames(row), QStringList({"West-First-201", "panel 8", "Emergency", "suspend"}));
 
     QVERIFY(other.release());
-    QTRY_COMPARE(rowNames(*row), QStringList({"West-First-201", "panel 8", "Emergency", "processing"}));
+    QTRY_COMPARE(rowNames(row), QStringList({"West-First-201", "panel 8", "Emergency", "processing"}));
 }
 
 void TestMessageLog::longListMakesRowsOnlyInView()
@@ -702,28 +722,28 @@ void TestMessageLog::longListMakesRowsOnlyInView()
     checkRowsInView();
     QCOMPARE(rowIds().mid(0, 6), QList<int>({ids.at(4), ids.at(3), ids.at(2), ids.at(1), ids.at(0), many.at(0)}));
 
-    // The scroll bar tells the whole list's length.
+    // The scroll bar tells the whole list's length: it scrolls a row at a time, so its length is the rows'.
     QScrollBar *bar = rowsArea()->verticalScrollBar();
     const int length = bar->maximum() + bar->pageStep();
-    QVERIFY2(length >= 2005 * 60 - 20 && length <= 2005 * 60 + 40, qPrintable(QString::number(length)));
+    QVERIFY2(length >= 2005 - 1 && length <= 2005 + 1, qPrintable(QString::number(length)));
 
     // At the bottom: the oldest row of the list last, whole in view.
     bar->setValue(bar->maximum());
     checkRowsInView();
-    QCOMPARE(logPage()->rows().last()->messageInfo().id, many.last());
-    QVERIFY(logPage()->rows().last()->geometry().bottom() < rowsArea()->viewport()->height());
+    QCOMPARE(rowRecord(rowsView()->rowsInView().last()).id, many.last());
+    QVERIFY(rowsView()->rowRect(rowsView()->rowsInView().last()).bottom() < rowsArea()->viewport()->height());
 
     // A jump into the middle: the row at the top of the view is the list's row there.
-    bar->setValue(1000 * 60);
+    bar->setValue(1000);
     checkRowsInView();
-    MessageItem *top = nullptr;
-    for (MessageItem *row : logPage()->rows()) {
-        if (!top && row->y() >= 0)
+    int top = -1;
+    for (const int row : rowsView()->rowsInView()) {
+        if (top < 0 && rowsView()->rowRect(row).y() >= 0)
             top = row;
     }
-    QVERIFY(top);
-    QVERIFY(top->y() < 60);
-    QCOMPARE(top->messageInfo().id, many.at(1000 - 5));
+    QVERIFY(top >= 0);
+    QVERIFY(rowsView()->rowRect(top).y() < 60);
+    QCOMPARE(rowRecord(top).id, many.at(1000 - 5));
 
     // And back to the top, by steps of a view, as staff scroll.
     while (bar->value() > 0) {
@@ -731,6 +751,59 @@ void TestMessageLog::longListMakesRowsOnlyInView()
         checkRowsInView();
     }
     QCOMPARE(rowIds().first(), ids.at(4));
+}
+
+// The view paints each row as the row widget paints itself: the same background, check box, picture, texts and line.
+void TestMessageLog::rowsLookAsTheRowWidget()
+{
+    pages.go("Message");
+    StationPages::pressLabel(logPage(), "labelDelete");
+    pressRow(rowInView(1));
+    QCoreApplication::processEvents();
+    for (const int row : rowsView()->rowsInView()) {
+        const QRect rect = rowsView()->rowRect(row);
+        MessageItem widget(rowRecord(row), testmessages::readWatch(), nullptr);
+        widget.slotsLogsVisible(true);
+        widget.slotsLogsChecked(row == rowInView(1));
+        widget.resize(rect.size());
+        const QImage drawn = rowsView()->viewport()->grab(rect).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage own = widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(drawn.size(), own.size());
+        // The rounded corners lie on different backgrounds; the rest is the same, pixel for pixel.
+        const QRect inner = QRect(QPoint(), rect.size()).adjusted(10, 0, -10, 0);
+        QCOMPARE(drawn.copy(inner), own.copy(inner));
+    }
+}
+
+void TestMessageLog::keysAndBarMoveThroughTheList_data()
+{
+    QTest::addColumn<bool>("onTheView"); // else on the page around it
+    QTest::newRow("the rows have the focus") << true;
+    QTest::newRow("the page has the focus") << false;
+}
+
+void TestMessageLog::keysAndBarMoveThroughTheList()
+{
+    QFETCH(bool, onTheView);
+    QCOMPARE(addMany(600, 1000).size(), 600);
+    pages.go("Message");
+    QScrollBar *bar = rowsArea()->verticalScrollBar();
+    // The long lists' bar: wide, always in sight, its handle light on the dark track.
+    QVERIFY(bar->width() >= 16);
+    QVERIFY(bar->maximum() > 0);
+    QWidget *target = onTheView ? static_cast<QWidget *>(rowsView()) : logPage();
+    QCOMPARE(bar->value(), 0);
+    QTest::keyClick(target, Qt::Key_PageDown);
+    QCOMPARE(bar->value(), bar->pageStep());
+    QVERIFY(rowsView()->rowsInView().first() >= bar->pageStep() - 1);
+    QTest::keyClick(target, Qt::Key_End);
+    QCOMPARE(bar->value(), bar->maximum());
+    QCOMPARE(rowRecord(rowsView()->rowsInView().last()).id, rowRecord(logPage()->listedCount() - 1).id);
+    QTest::keyClick(target, Qt::Key_PageUp);
+    QCOMPARE(bar->value(), bar->maximum() - bar->pageStep());
+    QTest::keyClick(target, Qt::Key_Home);
+    QCOMPARE(bar->value(), 0);
+    QCOMPARE(rowsView()->rowsInView().first(), 0);
 }
 
 // The station once went down (its stack overflowed painting thousands of rows piled up in the view) when the
@@ -771,15 +844,16 @@ void TestMessageLog::selectAllDeletesTheWholeListInSlices()
     StationPages::pressLabel(logPage(), "labelDelete");
     logPage()->findChild<QAbstractButton *>("pushButtonSelectAll")->click();
     // One row is left out again.
-    MessageItem *kept = logPage()->rows().at(1);
-    QCOMPARE(kept->messageInfo().id, ids.at(3));
-    emit kept->signalsPressed();
-    QVERIFY(!kept->isChecked());
+    const int kept = rowInView(1);
+    QCOMPARE(rowRecord(kept).id, ids.at(3));
+    pressRow(kept);
+    QVERIFY(!rowChecked(kept));
     // Rows that come into view later are marked too.
     QScrollBar *bar = rowsArea()->verticalScrollBar();
     bar->setValue(bar->maximum());
-    for (MessageItem *row : logPage()->rows())
-        QVERIFY(row->isChecked());
+    QVERIFY(!rowsView()->rowsInView().isEmpty());
+    for (const int row : rowsView()->rowsInView())
+        QVERIFY(rowChecked(row));
 
     // The window answers between the slices.
     int turns = 0;
@@ -898,7 +972,7 @@ void TestMessageLog::damagedRowsAreListedExportedAndDeleted()
     QCOMPARE(logPage()->listedCount(), 5 + 2);
     QVERIFY2(pages.toasts.contains("1 messages of the log cannot be listed: their ids are out of range."),
              qPrintable(pages.toasts.join('|')));
-    QVERIFY(!logPage()->rows().isEmpty());
+    QVERIFY(!rowsView()->rowsInView().isEmpty());
 
     pages.toasts.clear();
     const QString path = QDir(pages.home.path()).filePath("damaged.xlsx");

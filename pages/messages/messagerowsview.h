@@ -1,0 +1,66 @@
+#pragma once
+// The rows of a list of guest messages (the message log page, the message strip) as a list view: one 40-pixel row
+// per message, 20 apart, each painted by MessageRowDelegate as a message row paints itself. Only the rows in view are
+// painted and nothing is made for a row, so a list of a million messages costs what one view of it costs; the view
+// scrolls a row at a time.
+//
+// A press on a row and its release inside the same row is a click on it (rowPressed), as on a row widget; the row
+// shows the pressed colour meanwhile. In delete mode (setCheckBoxesShown) every row shows its check box, checked as
+// the model's Qt::CheckStateRole says. The bar is the long lists' (wide, always shown), and Page Up, Page Down, Home
+// and End move a view, or to either end, while the view has the focus.
+
+#include "pages/messages/logrow.h"
+
+#include <QListView>
+
+class MessageRowsView : public QListView
+{
+    Q_OBJECT
+
+public:
+    static constexpr int rowHeight = 40;
+    static constexpr int rowSpacing = 20;
+
+    explicit MessageRowsView(QWidget *parent);
+
+    // Delete mode: every row shows its check box.
+    void setCheckBoxesShown(bool shown);
+    bool checkBoxesShown() const { return boxesShown; }
+
+    // The rows any part of which is in view, top to bottom.
+    QList<int> rowsInView() const;
+    // Where row is painted in the viewport (40 pixels high); empty for a row that is not a row of the model.
+    QRect rowRect(int row) const;
+    // What row paints.
+    LogRow::Look rowLook(int row) const;
+    // The row pressed and not released yet; -1 for none.
+    int pressedRow() const { return pressed; }
+    // How many rows the view has painted since it was made: what its paints cost.
+    int rowsPainted() const { return painted; }
+
+    // The row at point, anywhere across the view's width.
+    QModelIndex indexAt(const QPoint &point) const override;
+
+signals:
+    // row was pressed and released inside itself.
+    void rowPressed(int row);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+private:
+    friend class MessageRowDelegate;
+
+    // The row whose painted rectangle holds point; -1 for none (between two rows, or below the last).
+    int rowAtPoint(const QPoint &point) const;
+    void setPressed(int row);
+
+    bool boxesShown = false;
+    int pressed = -1;
+    int painted = 0;
+};
