@@ -183,6 +183,10 @@ public:
     // of one read of the bus, in order, which it fills in with their arrival numbers. An empty sink leaves them 0.
     // Once this returns, the sink set before is no longer running or called.
     void setAnsweredCallSink(AnsweredCallSink sink);
+    // Answers calls the bus reader did not (none runs, or it does not answer, or the frame came to the hub by other
+    // means) by the function the reader answers with: each call made durable through journal first, then answered
+    // (0xE01D to all devices), here on the window's thread, through the sending socket or the cloud connection.
+    void answerUnanswered(QVector<AnsweredCall> &calls, const AnsweredCallSink &journal);
     // While held, nothing received is handed on (the bus reader still answers the calls and keeps every datagram):
     // the station holds it back at start until it knows which project the calls belong to.
     void setDeliveryHeld(bool held);
@@ -269,9 +273,13 @@ private:
     // Takes what the bus reader read, after it has read the sockets to their end, into udpQueue (up to
     // ReceiveQueueLimit).
     void takeFromReader();
-    // On the bus reader's thread: the calls made durable, then answered, in order.
-    void answerCalls(QVector<AnsweredCall> &calls, int socket, quint32 target, quint16 port, const QByteArray &leadIn);
-    void answerStreamCalls(QVector<AnsweredCall> &calls, const QByteArray &leadIn);
+    // The one way the station answers calls, on whichever thread answers: the calls made durable through journal,
+    // then their answers built, in order, and handed to send all at once (count frames of AnswerFrameLength bytes).
+    using AnswerSend = std::function<void(const quint8 *frames, int count)>;
+    void answerCalls(QVector<AnsweredCall> &calls, const AnsweredCallSink &journal, const QByteArray &leadIn,
+                     const AnswerSend &send);
+    // On the bus reader's thread: the answers of one read, to the target of the style in one system call.
+    void sendAnswers(const quint8 *frames, int count, int socket, quint32 target, quint16 port);
     void journalCalls(QVector<AnsweredCall> &calls);
     // The frame sendCommand builds for the answer to a call, byte for byte, into frame (AnswerFrameLength bytes).
     void buildAnswer(quint8 *frame, const QByteArray &leadIn, const AnsweredCall &call) const;
