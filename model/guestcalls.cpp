@@ -94,11 +94,15 @@ GuestCalls::GuestCalls(GuestMessageModel *model, QObject *parent)
     if (QCoreApplication::instance())
         connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
                 [this] { finishProject(QStringLiteral("the station ends")); });
-    // A project opened (at start or by a switch) has its journal taken up.
+    // A project opened (at start or by a switch) has its journal taken up. Where the bus is answered, the network
+    // of the project is opened right after this news (in whatever style the project has): the journal, which may be
+    // long, is read once that is done, at the event loop's next turn, so that no call waits for the reading to be
+    // answered. A call taken before then takes the journal up itself.
     connect(&gBroadcastSocket, &BroadcastSocket::signalsProjectStateChanged, this, [this](const QString &) {
-        keptCalls.followProject();
-        if (!keptCalls.isEmpty())
-            scheduleRetry(0);
+        if (gBroadcastSocket.isAnswering())
+            QTimer::singleShot(0, this, &GuestCalls::takeUpJournal);
+        else
+            takeUpJournal();
     });
 }
 

@@ -1,9 +1,12 @@
 // The window's part in answering the wall panels: the bus reader answers a call read from the bus and the window
 // does not answer it again, and the bus is open before the project is, so that a project waiting for another
 // program's lock at start does not keep the hotel unanswered. Every call is answered exactly once, whoever answers
-// it.
+// it, and at a project switch the bus is open again before the journal of the project opened is read.
 
 #include "core/databaseinit.h"
+#include "core/databaseschema.h"
+#include "core/projectfolders.h"
+#include "core/projectlist.h"
 #include "model/guestrequests.h"
 #include "model/projectswitch.h"
 #include "shell/mainwindow.h"
@@ -43,6 +46,8 @@ private slots:
     void aCallFromTheBusIsAnsweredOnce();
     void everyCallIsAnsweredExactlyOnce_data();
     void everyCallIsAnsweredExactlyOnce();
+    void theBusIsOpenAgainBeforeTheJournalOfASwitchIsRead_data();
+    void theBusIsOpenAgainBeforeTheJournalOfASwitchIsRead();
     void theBusIsAnsweredWhileTheProjectWaitsAtStart();
 
 private:
@@ -127,6 +132,43 @@ void TestAnswerPath::everyCallIsAnsweredExactlyOnce()
     QCOMPARE(panel->answers.size(), sent.size() + 1);
     for (int i = 0; i < sent.size(); ++i)
         QCOMPARE(panel->answers.at(i).mid(16), answerBody(sent.at(i).first, sent.at(i).second));
+}
+
+void TestAnswerPath::theBusIsOpenAgainBeforeTheJournalOfASwitchIsRead_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::newRow("local network") << int(LocalNetwork);
+    QTest::newRow("cloud server") << int(CloudServer);
+    QTest::newRow("router") << int(DnsServer);
+}
+
+void TestAnswerPath::theBusIsOpenAgainBeforeTheJournalOfASwitchIsRead()
+{
+    QFETCH(int, style);
+    window.reset(new MainWindow(nullptr, {}, calls.data()));
+    QTRY_VERIFY(gBroadcastSocket.hasUsableUdpSocket());
+    const QString second = ProjectSwitch::databasePath("Second");
+    QVERIFY(addProject("Second"));
+    QVERIFY(QDir().mkpath(projectFolderPath("Second")));
+    createDatabaseTables(second);
+    // Made through the station's connection, which goes back to the project open.
+    const QString first = ProjectSwitch::databasePath("Home");
+    createDatabaseTables(first);
+    QCOMPARE(gDatabase.databaseName(), first);
+    calls->takeUpJournal();
+    QVERIFY(setProjectProperty("Second", "network_type", QString::number(style)));
+    QVERIFY(calls->journal().project() != second);
+    // Connected after the window's own slot: when it runs, the network of the project opened is open.
+    QStringList order;
+    QObject context;
+    connect(&gBroadcastSocket, &BroadcastSocket::signalsNetworkOpen, &context,
+            [&] { order << (calls->journal().project() == second ? "journal read" : "bus open"); });
+    ProjectSwitch::switchProject("Second", {}, [this] { calls->finishProject(QStringLiteral("the project is left")); },
+                                 {});
+    QCOMPARE(gDatabase.databaseName(), second);
+    QCOMPARE(order, QStringList("bus open"));
+    // And then it is read.
+    QTRY_COMPARE(calls->journal().project(), second);
 }
 
 void TestAnswerPath::theBusIsAnsweredWhileTheProjectWaitsAtStart()
