@@ -430,6 +430,31 @@ constexpr qint64 shortTail = 64 * recordSize;
 // Records named one by one as damage in the log; the rest are counted.
 constexpr int namedDamage = 20;
 
+// Hands each whole record of the journal open on fd, from where it stands to its end, to each with its index in
+// the file; a torn record at the end is left. A block of records is read at a time: a long journal is never held
+// whole. Answers the number of whole records.
+template <typename Each> qint64 forEachRecord(int fd, Each each)
+{
+    QByteArray block(recordSize * 4096, Qt::Uninitialized);
+    qint64 filled = 0;
+    qint64 index = 0;
+    for (;;) {
+        const ssize_t n = ::read(fd, block.data() + filled, size_t(block.size() - filled));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        filled += n;
+        const qint64 whole = filled / recordSize;
+        for (qint64 i = 0; i < whole; ++i, ++index)
+            each(reinterpret_cast<const uchar *>(block.constData()) + i * recordSize, index);
+        const qint64 rest = filled - whole * recordSize;
+        std::memmove(block.data(), block.constData() + whole * recordSize, size_t(rest));
+        filled = rest;
+    }
+    return index;
+}
+
 // The call arrivals of a journal that cannot be the station's: beyond the limit, or far above (or below) all the
 // others. A station's numbers lie together, so the largest group of numbers with no gap wider than a run could
 // hand out is the station's, and whatever lies outside it is damage.
@@ -483,52 +508,33 @@ Contents readContents(const QString &databasePath)
             qWarning().noquote() << "guest call journal" << path << ": record" << index << what
                                  << "cannot be the station's; it is skipped as damage";
     };
-    // Read a block of records at a time: a long journal is never held whole.
-    QByteArray block(recordSize * 4096, Qt::Uninitialized);
-    qint64 filled = 0;
-    qint64 index = 0;
-    for (;;) {
-        const ssize_t n = ::read(fd, block.data() + filled, size_t(block.size() - filled));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        filled += n;
-        const qint64 whole = filled / recordSize;
-        for (qint64 i = 0; i < whole; ++i, ++index) {
-            const uchar *record = reinterpret_cast<const uchar *>(block.constData()) + i * recordSize;
-            Call call;
-            uchar kind = kindCall;
-            if (!decode(record, call, kind)) {
-                ++damaged;
-                continue;
-            }
-            if (kind == kindWritten) {
-                if (seen.contains(call.arrival))
-                    written.insert(call.arrival);
-            } else if (kind == kindCall) {
-                if (call.arrival == 0 || call.arrival > arrivalLimit) {
-                    nameDamage(index, QStringLiteral("(a call of arrival %1)").arg(call.arrival));
-                    continue;
-                }
-                seen.insert(call.arrival);
-                calls.append(call);
-            } else if (kind == kindIntent) {
-                const Intent intent = decodeIntent(record);
-                if ((intent.hasRow && !isTimeInRange(intent.recvSeconds)) || intent.arrival > arrivalLimit ||
-                    intent.batch > quint32(std::numeric_limits<qint32>::max()))
-                    nameDamage(
-                        index,
-                        QStringLiteral("(an intent of batch %1, arrival %2)").arg(intent.batch).arg(intent.arrival));
-                else if (intent.arrival == 0 || seen.contains(intent.arrival))
-                    intents.append(intent);
-            }
+    contents.records = forEachRecord(fd, [&](const uchar *record, qint64 index) {
+        Call call;
+        uchar kind = kindCall;
+        if (!decode(record, call, kind)) {
+            ++damaged;
+            return;
         }
-        contents.records += whole;
-        const qint64 rest = filled - whole * recordSize;
-        std::memmove(block.data(), block.constData() + whole * recordSize, size_t(rest));
-        filled = rest;
-    }
+        if (kind == kindWritten) {
+            if (seen.contains(call.arrival))
+                written.insert(call.arrival);
+        } else if (kind == kindCall) {
+            if (call.arrival == 0 || call.arrival > arrivalLimit) {
+                nameDamage(index, QStringLiteral("(a call of arrival %1)").arg(call.arrival));
+                return;
+            }
+            seen.insert(call.arrival);
+            calls.append(call);
+        } else if (kind == kindIntent) {
+            const Intent intent = decodeIntent(record);
+            if ((intent.hasRow && !isTimeInRange(intent.recvSeconds)) || intent.arrival > arrivalLimit ||
+                intent.batch > quint32(std::numeric_limits<qint32>::max()))
+                nameDamage(index,
+                           QStringLiteral("(an intent of batch %1, arrival %2)").arg(intent.batch).arg(intent.arrival));
+            else if (intent.arrival == 0 || seen.contains(intent.arrival))
+                intents.append(intent);
+        }
+    });
     ::close(fd);
     // A call far from all the others is damage, and so is what names it.
     QVector<quint64> numbers;
@@ -584,30 +590,15 @@ int readCalls(const QString &databasePath, quint64 first, quint64 last, const st
         return 0;
     }
     QSet<quint64> taken;
-    QByteArray block(recordSize * 4096, Qt::Uninitialized);
-    qint64 filled = 0;
-    for (;;) {
-        const ssize_t n = ::read(fd, block.data() + filled, size_t(block.size() - filled));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        filled += n;
-        const qint64 whole = filled / recordSize;
-        for (qint64 i = 0; i < whole; ++i) {
-            const uchar *record = reinterpret_cast<const uchar *>(block.constData()) + i * recordSize;
-            Call call;
-            uchar kind = kindCall;
-            if (decode(record, call, kind) && kind == kindCall && call.arrival >= first && call.arrival <= last &&
-                !taken.contains(call.arrival)) {
-                taken.insert(call.arrival);
-                take(call);
-            }
+    forEachRecord(fd, [&](const uchar *record, qint64) {
+        Call call;
+        uchar kind = kindCall;
+        if (decode(record, call, kind) && kind == kindCall && call.arrival >= first && call.arrival <= last &&
+            !taken.contains(call.arrival)) {
+            taken.insert(call.arrival);
+            take(call);
         }
-        const qint64 rest = filled - whole * recordSize;
-        std::memmove(block.data(), block.constData() + whole * recordSize, size_t(rest));
-        filled = rest;
-    }
+    });
     ::close(fd);
     return taken.size();
 }
