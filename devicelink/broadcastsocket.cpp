@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QHostInfo>
 #include <QNetworkInterface>
+#include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
 #include <QUdpSocket>
@@ -22,6 +23,7 @@
 #if defined(Q_OS_UNIX)
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <time.h>
@@ -173,6 +175,11 @@ BroadcastSocket::~BroadcastSocket()
 {
     liveInstances().removeAll(this);
     reader.reset();
+    // No reader writes to the channel any more.
+    delete announceNotifier;
+    announceNotifier = nullptr;
+    if (announceFd >= 0)
+        ::close(announceFd);
     udpQueue.clear();
     tcpConnected = false;
     closeStream();
@@ -995,7 +1002,7 @@ void BroadcastSocket::startStreamReader()
     setup.flushStream = [this] { return flushStream(); };
     // The connection is not read in another style; what comes meanwhile waits in it.
     setup.reading = [] { return gNetworkType.load(std::memory_order_relaxed) == CloudServer; };
-    setup.announce = [this] { QMetaObject::invokeMethod(this, "readyRead", Qt::QueuedConnection); };
+    setup.announce = announcer();
     setup.queueLimit = ReceiveQueueLimit;
     setup.gapMs = ReaderGapMs;
     reader = std::make_unique<BusReader>(std::move(setup));
@@ -1051,10 +1058,34 @@ void BroadcastSocket::startReader()
     };
     // The style may change before the next open; the sockets of the local network are not read in the cloud's.
     setup.reading = [] { return gNetworkType.load(std::memory_order_relaxed) != CloudServer; };
-    setup.announce = [this] { QMetaObject::invokeMethod(this, "readyRead", Qt::QueuedConnection); };
+    setup.announce = announcer();
     setup.queueLimit = ReceiveQueueLimit;
     setup.gapMs = ReaderGapMs;
     reader = std::make_unique<BusReader>(std::move(setup));
+}
+
+std::function<void()> BroadcastSocket::announcer()
+{
+    if (announceFd < 0) {
+        announceFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        if (announceFd >= 0) {
+            announceNotifier = new QSocketNotifier(announceFd, QSocketNotifier::Read, this);
+            connect(announceNotifier, &QSocketNotifier::activated, this, [this] {
+                quint64 count = 0;
+                while (::read(announceFd, &count, sizeof count) > 0) {
+                }
+                readyRead();
+            });
+        }
+    }
+    const int channel = announceFd;
+    if (channel < 0)
+        return [this] { QMetaObject::invokeMethod(this, "readyRead", Qt::QueuedConnection); };
+    return [channel] {
+        const quint64 one = 1;
+        while (::write(channel, &one, sizeof one) < 0 && errno == EINTR) {
+        }
+    };
 }
 
 void BroadcastSocket::stopReader()

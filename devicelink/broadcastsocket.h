@@ -18,6 +18,7 @@
 
 class QAbstractSocket;
 class QTimer;
+class QSocketNotifier;
 class QUdpSocket;
 
 // CRC-16/XMODEM of the first length bytes of buf (length taken modulo 65536), stored high byte first
@@ -315,6 +316,12 @@ private:
     // Datagrams taken from the bus reader, oldest first, waiting to be handed on.
     std::deque<BusReader::Datagram> udpQueue;
     std::unique_ptr<BusReader> reader;
+    // How the bus reader tells this thread that datagrams wait: an eventfd it writes to and a notifier here, made
+    // before the first reader starts. Nothing of Qt's event queue is touched from the reader's thread.
+    int announceFd = -1;
+    QSocketNotifier *announceNotifier = nullptr;
+    // The announce step of a reader's setup, on the channel above (made when it is first needed).
+    std::function<void()> announcer();
     std::atomic<bool> answering{false};
     bool deliveryHeld = false;
     const AnsweredCall *currentCall = nullptr;
