@@ -315,7 +315,8 @@ QString pathFor(const QString &databasePath)
 bool isJournalName(const QString &fileName)
 {
     return fileName.startsWith('.') &&
-           (fileName.endsWith(QLatin1String(".calls")) || fileName.contains(QLatin1String(".calls.aside-")));
+           (fileName.endsWith(QLatin1String(".calls")) || fileName.endsWith(QLatin1String(".calls.removing")) ||
+            fileName.contains(QLatin1String(".calls.aside-")));
 }
 
 namespace {
@@ -421,8 +422,38 @@ bool rewrite(const QString &databasePath, const QVector<Call> &calls, QString *w
 
 namespace {
 
+// The compaction copies what the answering thread appends while it works outside the lock, in at most tailRounds
+// rounds, until no more than shortTail bytes are left for the lock.
+constexpr int tailRounds = 8;
+constexpr qint64 shortTail = 64 * recordSize;
+
 // Records named one by one as damage in the log; the rest are counted.
 constexpr int namedDamage = 20;
+
+// Hands each whole record of the journal open on fd, from where it stands to its end, to each with its index in
+// the file; a torn record at the end is left. A block of records is read at a time: a long journal is never held
+// whole. Answers the number of whole records.
+template <typename Each> qint64 forEachRecord(int fd, Each each)
+{
+    QByteArray block(recordSize * 4096, Qt::Uninitialized);
+    qint64 filled = 0;
+    qint64 index = 0;
+    for (;;) {
+        const ssize_t n = ::read(fd, block.data() + filled, size_t(block.size() - filled));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        filled += n;
+        const qint64 whole = filled / recordSize;
+        for (qint64 i = 0; i < whole; ++i, ++index)
+            each(reinterpret_cast<const uchar *>(block.constData()) + i * recordSize, index);
+        const qint64 rest = filled - whole * recordSize;
+        std::memmove(block.data(), block.constData() + whole * recordSize, size_t(rest));
+        filled = rest;
+    }
+    return index;
+}
 
 // The call arrivals of a journal that cannot be the station's: beyond the limit, or far above (or below) all the
 // others. A station's numbers lie together, so the largest group of numbers with no gap wider than a run could
@@ -477,52 +508,33 @@ Contents readContents(const QString &databasePath)
             qWarning().noquote() << "guest call journal" << path << ": record" << index << what
                                  << "cannot be the station's; it is skipped as damage";
     };
-    // Read a block of records at a time: a long journal is never held whole.
-    QByteArray block(recordSize * 4096, Qt::Uninitialized);
-    qint64 filled = 0;
-    qint64 index = 0;
-    for (;;) {
-        const ssize_t n = ::read(fd, block.data() + filled, size_t(block.size() - filled));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        filled += n;
-        const qint64 whole = filled / recordSize;
-        for (qint64 i = 0; i < whole; ++i, ++index) {
-            const uchar *record = reinterpret_cast<const uchar *>(block.constData()) + i * recordSize;
-            Call call;
-            uchar kind = kindCall;
-            if (!decode(record, call, kind)) {
-                ++damaged;
-                continue;
-            }
-            if (kind == kindWritten) {
-                if (seen.contains(call.arrival))
-                    written.insert(call.arrival);
-            } else if (kind == kindCall) {
-                if (call.arrival == 0 || call.arrival > arrivalLimit) {
-                    nameDamage(index, QStringLiteral("(a call of arrival %1)").arg(call.arrival));
-                    continue;
-                }
-                seen.insert(call.arrival);
-                calls.append(call);
-            } else if (kind == kindIntent) {
-                const Intent intent = decodeIntent(record);
-                if ((intent.hasRow && !isTimeInRange(intent.recvSeconds)) || intent.arrival > arrivalLimit ||
-                    intent.batch > quint32(std::numeric_limits<qint32>::max()))
-                    nameDamage(
-                        index,
-                        QStringLiteral("(an intent of batch %1, arrival %2)").arg(intent.batch).arg(intent.arrival));
-                else if (intent.arrival == 0 || seen.contains(intent.arrival))
-                    intents.append(intent);
-            }
+    contents.records = forEachRecord(fd, [&](const uchar *record, qint64 index) {
+        Call call;
+        uchar kind = kindCall;
+        if (!decode(record, call, kind)) {
+            ++damaged;
+            return;
         }
-        contents.records += whole;
-        const qint64 rest = filled - whole * recordSize;
-        std::memmove(block.data(), block.constData() + whole * recordSize, size_t(rest));
-        filled = rest;
-    }
+        if (kind == kindWritten) {
+            if (seen.contains(call.arrival))
+                written.insert(call.arrival);
+        } else if (kind == kindCall) {
+            if (call.arrival == 0 || call.arrival > arrivalLimit) {
+                nameDamage(index, QStringLiteral("(a call of arrival %1)").arg(call.arrival));
+                return;
+            }
+            seen.insert(call.arrival);
+            calls.append(call);
+        } else if (kind == kindIntent) {
+            const Intent intent = decodeIntent(record);
+            if ((intent.hasRow && !isTimeInRange(intent.recvSeconds)) || intent.arrival > arrivalLimit ||
+                intent.batch > quint32(std::numeric_limits<qint32>::max()))
+                nameDamage(index,
+                           QStringLiteral("(an intent of batch %1, arrival %2)").arg(intent.batch).arg(intent.arrival));
+            else if (intent.arrival == 0 || seen.contains(intent.arrival))
+                intents.append(intent);
+        }
+    });
     ::close(fd);
     // A call far from all the others is damage, and so is what names it.
     QVector<quint64> numbers;
@@ -578,30 +590,15 @@ int readCalls(const QString &databasePath, quint64 first, quint64 last, const st
         return 0;
     }
     QSet<quint64> taken;
-    QByteArray block(recordSize * 4096, Qt::Uninitialized);
-    qint64 filled = 0;
-    for (;;) {
-        const ssize_t n = ::read(fd, block.data() + filled, size_t(block.size() - filled));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        filled += n;
-        const qint64 whole = filled / recordSize;
-        for (qint64 i = 0; i < whole; ++i) {
-            const uchar *record = reinterpret_cast<const uchar *>(block.constData()) + i * recordSize;
-            Call call;
-            uchar kind = kindCall;
-            if (decode(record, call, kind) && kind == kindCall && call.arrival >= first && call.arrival <= last &&
-                !taken.contains(call.arrival)) {
-                taken.insert(call.arrival);
-                take(call);
-            }
+    forEachRecord(fd, [&](const uchar *record, qint64) {
+        Call call;
+        uchar kind = kindCall;
+        if (decode(record, call, kind) && kind == kindCall && call.arrival >= first && call.arrival <= last &&
+            !taken.contains(call.arrival)) {
+            taken.insert(call.arrival);
+            take(call);
         }
-        const qint64 rest = filled - whole * recordSize;
-        std::memmove(block.data(), block.constData() + whole * recordSize, size_t(rest));
-        filled = rest;
-    }
+    });
     ::close(fd);
     return taken.size();
 }
@@ -1174,7 +1171,9 @@ bool Journal::sync(QString *why, bool withFolder)
 
 bool Journal::removeIfSettled(quint64 lastSeen, QString *why)
 {
-    QString file;
+    // Settled is decided under the lock, where the answering thread appends; whatever stands at the journal's
+    // place is looked at before, for only the station's own file is removed.
+    QString database;
     {
         std::lock_guard<std::mutex> lock(mutex);
         if (next - 1 > lastSeen || !unsettled.isEmpty())
@@ -1184,21 +1183,54 @@ bool Journal::removeIfSettled(quint64 lastSeen, QString *why)
                 *why = systemError(ENOSPC);
             return false;
         }
-        closeFile();
-        if (path.isEmpty())
-            return true;
-        file = pathFor(path);
-        // Removed under the lock: the answering thread's next call makes a new file, never writes into this one.
-        const bool existed = fileExists(file);
-        if (!rewrite(path, {}, why))
-            return false;
-        if (!existed)
-            return true;
-        unsynced = false;
-        records = 0;
-        trace(FileStep::Remove, file);
+        database = path;
     }
-    // Gone for good once the folder says so; the folder is synced after the lock is let go.
+    if (database.isEmpty()) {
+        std::lock_guard<std::mutex> lock(mutex);
+        closeFile();
+        return true;
+    }
+    const QString file = pathFor(database);
+    const SafeFile::Examined found = SafeFile::examine(file, false);
+    if (!found.missing() && !found.isTaken()) {
+        if (why)
+            *why = QStringLiteral("%1 %2; it is left alone").arg(file, found.problem);
+        return false;
+    }
+    const QString removing = file + QStringLiteral(".removing");
+    int renamed = -1;
+    int error = ENOENT;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        // A call answered since the look, or a switch to another project, decides otherwise.
+        if (next - 1 > lastSeen || !unsettled.isEmpty() || refusing || path != database)
+            return false;
+        closeFile();
+        if (found.missing())
+            return true;
+        // Moved out of the way under the lock, and removed once it is let go: the answering thread's next call makes
+        // a new file at the journal's place, never writes into the one going.
+        renamed = ::rename(QFile::encodeName(file).constData(), QFile::encodeName(removing).constData());
+        error = errno;
+        if (renamed == 0) {
+            unsynced = false;
+            records = 0;
+        }
+    }
+    if (renamed != 0) {
+        if (error == ENOENT)
+            return true;
+        if (why)
+            *why = QStringLiteral("%1 could not be removed: %2").arg(file, systemError(error));
+        return false;
+    }
+    if (::unlink(QFile::encodeName(removing).constData()) != 0) {
+        // Every call in it is settled, and no station reads it under this name: it only takes room.
+        qWarning().noquote() << "the settled guest call journal" << removing
+                             << "could not be removed:" << systemError(errno);
+    }
+    trace(FileStep::Remove, file);
+    // Gone for good once the folder says so.
     if (!syncFolder(file, why))
         return false;
     trace(FileStep::SyncFolder, file);
@@ -1298,34 +1330,55 @@ bool Journal::compactIfLarge(QString *why)
         ::unlink(QFile::encodeName(fresh).constData());
         return false;
     }
+    // What the answering thread appended meanwhile follows. It is copied here while it is more than a few records,
+    // and only what came after the last of these copies is copied under the lock, right before the new file takes
+    // the old one's place: the answering thread waits for no long copy.
+    const auto copyTail = [in, out, why](qint64 from, qint64 to) {
+        QByteArray tail(int(to - from), Qt::Uninitialized);
+        qint64 got = 0;
+        while (got < tail.size()) {
+            const ssize_t n = ::pread(in, tail.data() + got, size_t(tail.size() - got), off_t(from + got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            got += n;
+        }
+        return writeAll(out, tail, why);
+    };
+    const auto wholeEnd = [](int descriptor, qint64 &end) {
+        struct stat info;
+        if (::fstat(descriptor, &info) != 0)
+            return false;
+        end = info.st_size - info.st_size % recordSize;
+        return true;
+    };
+    qint64 copied = size;
+    for (int round = 0; round < tailRounds; ++round) {
+        qint64 end = 0;
+        if (!wholeEnd(in, end) || end - copied <= shortTail)
+            break;
+        if (!copyTail(copied, end)) {
+            ::close(out);
+            ::unlink(QFile::encodeName(fresh).constData());
+            return false;
+        }
+        copied = end;
+    }
     int duplicate = -1;
     bool swapped = false;
     {
         std::lock_guard<std::mutex> lock(mutex);
-        // What the answering thread appended meanwhile follows, and the new file takes the old one's place.
-        if (fd >= 0 && path == database) {
-            struct stat info;
-            QByteArray tail;
-            bool ok = ::fstat(fd, &info) == 0;
-            const qint64 end = ok ? info.st_size - info.st_size % recordSize : 0;
-            if (ok && end > size) {
-                tail.resize(int(end - size));
-                qint64 got = 0;
-                while (ok && got < tail.size()) {
-                    const ssize_t n = ::pread(in, tail.data() + got, size_t(tail.size() - got), off_t(size + got));
-                    ok = n > 0 || (n < 0 && errno == EINTR);
-                    got += n > 0 ? n : 0;
-                }
-            }
-            if (ok && writeAll(out, tail, why) &&
-                ::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(file).constData()) == 0) {
-                closeFile();
-                fd = out;
-                records = (kept.size() + tail.size()) / recordSize;
-                duplicate = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-                unsynced = false;
-                swapped = true;
-            }
+        qint64 end = 0;
+        if (fd >= 0 && path == database && wholeEnd(fd, end) && end >= copied &&
+            (end == copied || copyTail(copied, end)) &&
+            ::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(file).constData()) == 0) {
+            closeFile();
+            fd = out;
+            records = (kept.size() + (end - size)) / recordSize;
+            duplicate = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+            unsynced = false;
+            swapped = true;
         }
     }
     if (!swapped) {

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QHostInfo>
 #include <QNetworkInterface>
+#include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
 #include <QUdpSocket>
@@ -22,6 +23,7 @@
 #if defined(Q_OS_UNIX)
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <time.h>
@@ -173,6 +175,11 @@ BroadcastSocket::~BroadcastSocket()
 {
     liveInstances().removeAll(this);
     reader.reset();
+    // No reader writes to the channel any more.
+    delete announceNotifier;
+    announceNotifier = nullptr;
+    if (announceFd >= 0)
+        ::close(announceFd);
     udpQueue.clear();
     tcpConnected = false;
     closeStream();
@@ -984,11 +991,18 @@ void BroadcastSocket::startStreamReader()
                UniversalSwitch::readCall(buf, length, call);
     };
     const QByteArray leadIn(reinterpret_cast<const char *>(packetBuffer), HeaderLength);
-    setup.answer = [this, leadIn](QVector<AnsweredCall> &calls) { answerStreamCalls(calls, leadIn); };
+    setup.answer = [this, leadIn](QVector<AnsweredCall> &calls) {
+        // All answers of the read in one write, whole frames in order behind whatever was written before them.
+        answerCalls(
+            calls, [this](QVector<AnsweredCall> &c) { journalCalls(c); }, leadIn,
+            [this](const quint8 *frames, int count) {
+                writeStream(reinterpret_cast<const char *>(frames), qint64(count) * AnswerFrameLength);
+            });
+    };
     setup.flushStream = [this] { return flushStream(); };
     // The connection is not read in another style; what comes meanwhile waits in it.
     setup.reading = [] { return gNetworkType.load(std::memory_order_relaxed) == CloudServer; };
-    setup.announce = [this] { QMetaObject::invokeMethod(this, "readyRead", Qt::QueuedConnection); };
+    setup.announce = announcer();
     setup.queueLimit = ReceiveQueueLimit;
     setup.gapMs = ReaderGapMs;
     reader = std::make_unique<BusReader>(std::move(setup));
@@ -1036,14 +1050,42 @@ void BroadcastSocket::startReader()
     const quint16 port = udpPortNumber;
     const QByteArray leadIn(reinterpret_cast<const char *>(packetBuffer), HeaderLength);
     setup.answer = [this, out, target, port, leadIn](QVector<AnsweredCall> &calls) {
-        answerCalls(calls, out, target, port, leadIn);
+        answerCalls(
+            calls, [this](QVector<AnsweredCall> &c) { journalCalls(c); }, leadIn,
+            [this, out, target, port](const quint8 *frames, int count) {
+                sendAnswers(frames, count, out, target, port);
+            });
     };
     // The style may change before the next open; the sockets of the local network are not read in the cloud's.
     setup.reading = [] { return gNetworkType.load(std::memory_order_relaxed) != CloudServer; };
-    setup.announce = [this] { QMetaObject::invokeMethod(this, "readyRead", Qt::QueuedConnection); };
+    setup.announce = announcer();
     setup.queueLimit = ReceiveQueueLimit;
     setup.gapMs = ReaderGapMs;
     reader = std::make_unique<BusReader>(std::move(setup));
+}
+
+std::function<void()> BroadcastSocket::announcer()
+{
+    if (announceFd < 0) {
+        announceFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        if (announceFd >= 0) {
+            announceNotifier = new QSocketNotifier(announceFd, QSocketNotifier::Read, this);
+            connect(announceNotifier, &QSocketNotifier::activated, this, [this] {
+                quint64 count = 0;
+                while (::read(announceFd, &count, sizeof count) > 0) {
+                }
+                readyRead();
+            });
+        }
+    }
+    const int channel = announceFd;
+    if (channel < 0)
+        return [this] { QMetaObject::invokeMethod(this, "readyRead", Qt::QueuedConnection); };
+    return [channel] {
+        const quint64 one = 1;
+        while (::write(channel, &one, sizeof one) < 0 && errno == EINTR) {
+        }
+    };
 }
 
 void BroadcastSocket::stopReader()
@@ -1100,33 +1142,41 @@ void BroadcastSocket::buildAnswer(quint8 *frame, const QByteArray &leadIn, const
     appendCrc16(frame + HeaderLength, unsigned(AnswerFrameLength - 2 - HeaderLength));
 }
 
-void BroadcastSocket::answerStreamCalls(QVector<AnsweredCall> &calls, const QByteArray &leadIn)
+void BroadcastSocket::answerCalls(QVector<AnsweredCall> &calls, const AnsweredCallSink &journal,
+                                  const QByteArray &leadIn, const AnswerSend &send)
 {
-    journalCalls(calls);
-    // All answers of the read in one write, whole frames in order behind whatever was written before them.
-    QByteArray frames(calls.size() * AnswerFrameLength, '\0');
+    if (calls.isEmpty())
+        return;
+    if (journal)
+        journal(calls);
+    std::vector<quint8> frames(size_t(calls.size()) * AnswerFrameLength);
     for (int i = 0; i < calls.size(); ++i)
-        buildAnswer(reinterpret_cast<quint8 *>(frames.data()) + i * AnswerFrameLength, leadIn, calls.at(i));
-    writeStream(frames.constData(), frames.size());
+        buildAnswer(frames.data() + size_t(i) * AnswerFrameLength, leadIn, calls.at(i));
+    send(frames.data(), calls.size());
 }
 
-void BroadcastSocket::answerCalls(QVector<AnsweredCall> &calls, int socket, quint32 target, quint16 port,
-                                  const QByteArray &leadIn)
+void BroadcastSocket::answerUnanswered(QVector<AnsweredCall> &calls, const AnsweredCallSink &journal)
 {
-    journalCalls(calls);
+    // Sent as every frame of the window's thread is, to the target of the style or into the cloud connection.
+    const QByteArray leadIn(reinterpret_cast<const char *>(packetBuffer), HeaderLength);
+    answerCalls(calls, journal, leadIn, [this](const quint8 *frames, int count) {
+        for (int i = 0; i < count; ++i)
+            sendRawData(reinterpret_cast<const char *>(frames) + qint64(i) * AnswerFrameLength, AnswerFrameLength);
+    });
+}
+
+void BroadcastSocket::sendAnswers(const quint8 *frames, int count, int socket, quint32 target, quint16 port)
+{
     // One datagram per call; all of them in one system call.
     constexpr int frameBytes = AnswerFrameLength;
     sockaddr_in to = {};
     to.sin_family = AF_INET;
     to.sin_port = htons(port);
     to.sin_addr.s_addr = htonl(target);
-    std::vector<quint8> frames(size_t(calls.size()) * frameBytes);
-    std::vector<iovec> vectors(size_t(calls.size()));
-    std::vector<mmsghdr> messages(size_t(calls.size()));
-    for (int i = 0; i < calls.size(); ++i) {
-        quint8 *frame = frames.data() + size_t(i) * frameBytes;
-        buildAnswer(frame, leadIn, calls.at(i));
-        vectors[size_t(i)] = {frame, size_t(frameBytes)};
+    std::vector<iovec> vectors(static_cast<size_t>(count));
+    std::vector<mmsghdr> messages(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        vectors[size_t(i)] = {const_cast<quint8 *>(frames) + size_t(i) * frameBytes, size_t(frameBytes)};
         mmsghdr &message = messages[size_t(i)];
         message = {};
         message.msg_hdr.msg_name = &to;

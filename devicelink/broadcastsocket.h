@@ -18,6 +18,7 @@
 
 class QAbstractSocket;
 class QTimer;
+class QSocketNotifier;
 class QUdpSocket;
 
 // CRC-16/XMODEM of the first length bytes of buf (length taken modulo 65536), stored high byte first
@@ -183,6 +184,10 @@ public:
     // of one read of the bus, in order, which it fills in with their arrival numbers. An empty sink leaves them 0.
     // Once this returns, the sink set before is no longer running or called.
     void setAnsweredCallSink(AnsweredCallSink sink);
+    // Answers calls the bus reader did not (none runs, or it does not answer, or the frame came to the hub by other
+    // means) by the function the reader answers with: each call made durable through journal first, then answered
+    // (0xE01D to all devices), here on the window's thread, through the sending socket or the cloud connection.
+    void answerUnanswered(QVector<AnsweredCall> &calls, const AnsweredCallSink &journal);
     // While held, nothing received is handed on (the bus reader still answers the calls and keeps every datagram):
     // the station holds it back at start until it knows which project the calls belong to.
     void setDeliveryHeld(bool held);
@@ -269,9 +274,13 @@ private:
     // Takes what the bus reader read, after it has read the sockets to their end, into udpQueue (up to
     // ReceiveQueueLimit).
     void takeFromReader();
-    // On the bus reader's thread: the calls made durable, then answered, in order.
-    void answerCalls(QVector<AnsweredCall> &calls, int socket, quint32 target, quint16 port, const QByteArray &leadIn);
-    void answerStreamCalls(QVector<AnsweredCall> &calls, const QByteArray &leadIn);
+    // The one way the station answers calls, on whichever thread answers: the calls made durable through journal,
+    // then their answers built, in order, and handed to send all at once (count frames of AnswerFrameLength bytes).
+    using AnswerSend = std::function<void(const quint8 *frames, int count)>;
+    void answerCalls(QVector<AnsweredCall> &calls, const AnsweredCallSink &journal, const QByteArray &leadIn,
+                     const AnswerSend &send);
+    // On the bus reader's thread: the answers of one read, to the target of the style in one system call.
+    void sendAnswers(const quint8 *frames, int count, int socket, quint32 target, quint16 port);
     void journalCalls(QVector<AnsweredCall> &calls);
     // The frame sendCommand builds for the answer to a call, byte for byte, into frame (AnswerFrameLength bytes).
     void buildAnswer(quint8 *frame, const QByteArray &leadIn, const AnsweredCall &call) const;
@@ -307,6 +316,12 @@ private:
     // Datagrams taken from the bus reader, oldest first, waiting to be handed on.
     std::deque<BusReader::Datagram> udpQueue;
     std::unique_ptr<BusReader> reader;
+    // How the bus reader tells this thread that datagrams wait: an eventfd it writes to and a notifier here, made
+    // before the first reader starts. Nothing of Qt's event queue is touched from the reader's thread.
+    int announceFd = -1;
+    QSocketNotifier *announceNotifier = nullptr;
+    // The announce step of a reader's setup, on the channel above (made when it is first needed).
+    std::function<void()> announcer();
     std::atomic<bool> answering{false};
     bool deliveryHeld = false;
     const AnsweredCall *currentCall = nullptr;

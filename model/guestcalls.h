@@ -20,7 +20,8 @@
 // At quit and when the project is left, one last bounded try writes them and the requests still in their
 // debounce; what remains stays in the project's journal and is written when the project is next opened. Calls kept
 // for a project left stay shown, and are not announced again when they are written there later.
-// Staff are told once per such episode.
+// Staff are told once per such episode. The kept calls and the journal are held by KeptCalls (model/keptcalls.h);
+// this object decides when and how they are written.
 
 #include "core/calljournal.h"
 #include "core/messagestore.h"
@@ -29,12 +30,11 @@
 #include "model/guestcalllookup.h"
 #include "model/guestcallnotices.h"
 #include "model/guestrequests.h"
+#include "model/keptcalls.h"
 
-#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QObject>
-#include <QSet>
 #include <QTimer>
 #include <QVector>
 
@@ -89,7 +89,7 @@ public:
     void storeDue(const QList<universalSwitchMessage> &due);
 
     // The calls kept because they could not be stored yet.
-    int unsavedCount() const { return int(kept.size()); }
+    int unsavedCount() const { return keptCalls.size(); }
     // Writes what it can of the kept calls now, oldest first (the retry timer does this every retry interval).
     void retryUnsaved();
     // How long the kept calls wait between two tries; tests shorten it.
@@ -105,7 +105,7 @@ public:
     void finishProject(const QString &occasion);
 
     // The journal the answered calls go to.
-    CallJournal::Journal &journal() { return callJournal; }
+    CallJournal::Journal &journal() { return keptCalls.journal(); }
 
 signals:
     // finishProject begins: whoever still holds calls taken off the bus hands them on now, so that they are written
@@ -113,26 +113,9 @@ signals:
     void finishing();
 
 private:
-    // A call the project has not stored yet.
-    struct KeptCall
-    {
-        quint64 arrival = 0;          // arrival order, its number in the journal
-        qint64 event = 0;             // when it takes its place: its reception, or when its debounce ran out
-        universalSwitchMessage msg{}; // ids filled once identified; id 0
-        bool identified = false;      // false: only what the frame says is known
-        quint64 shownKey = 0;         // the not-saved row shown for it; 0 when none is shown
-        QString project;              // the database file it belongs in
-        bool journaled = false;       // it is in the project's journal on disk
-        QVector<quint64> absorbed;    // earlier calls of the same panel switch it stands for in the debounce
-        bool fromJournal = false;     // its ids were read from a journal: they must name what the project has
-    };
-    // A row written in the transaction under way, and the calls it settles once committed.
-    struct RowWritten
-    {
-        universalSwitchMessage msg;
-        bool updated = false;
-        QVector<quint64> arrivals;
-    };
+    using RowWritten = KeptCalls::RowWritten;
+    using Replayed = KeptCalls::Replayed;
+    using Released = KeptCalls::Released;
 
     // The live path.
     void logAlarm(KeptCall call);
@@ -140,16 +123,6 @@ private:
     bool storeTogether(const QList<KeptCall> &calls);
     void storeAndAnnounce(KeptCall call, bool behind);
     void announceWhenCommitted(const KeptCall &call, bool opened, const QVector<quint64> &arrivals);
-    void nameRowBeforeCommit(const universalSwitchMessage &msg, bool updated, const QVector<quint64> &arrivals);
-    bool writeIntentsOfTransaction();
-    KeptCall newCall(const universalSwitchMessage &msg, bool identified, quint64 arrival = 0);
-    QVector<quint64> arrivalsOf(const KeptCall &call) const;
-
-    // Marks in the journal, once per reading pass; the journal goes once nothing in it is waiting.
-    void settle(const QVector<quint64> &arrivals);
-    void flushMarks();
-    void removeJournalIfSettled();
-    void planSync();
 
     // Kept calls.
     void keep(KeptCall call, const QString &why, bool show);
@@ -157,15 +130,8 @@ private:
     bool keepingWithoutTrying();
     void endEpisode();
     void reportNotStored(const universalSwitchMessage &msg, const QString &why);
-    void reportAtRisk(const QString &project, const QString &why, int calls);
-    void nameLost(const KeptCall &call, const QString &why) const;
-    void flushJournal();
-    void planFlush();
     void scheduleRetry(int delayMs);
-    void followProject();
-    void takeUpCalls(const QString &project, quint64 taken, const CallJournal::Contents &found);
     void leaveKept(const QString &occasion);
-    void leaveBehind(const KeptCall &call);
     void keepPendingBehind();
 
     // Writing the kept calls.
@@ -175,45 +141,27 @@ private:
         bool failed = false;
         QString why;
     };
-    struct Replayed
-    {
-        KeptCall call;
-        bool needed = false; // a row was written for it
-        messageRecord record;
-    };
     Replay replayKept(int limit, bool takeAll);
     bool replayOne(KeptCall call, QList<Replayed> &written, QString &why);
     bool namesKnown(const universalSwitchMessage &msg, QString &unknown, QString &why);
-    bool isReceptionPlausible(qint64 recvSeconds) const;
-    bool storeDueBy(qint64 time, bool all, QList<std::pair<RowWritten, messageRecord>> &released, QString &why);
-    void afterReplay(const QList<Replayed> &written, const QList<std::pair<RowWritten, messageRecord>> &released,
-                     int done);
-    bool settleUndecided(QString *why);
-    quint32 batchToName(const QList<Replayed> &written, const QList<std::pair<RowWritten, messageRecord>> &released,
-                        QVector<CallJournal::Intent> &intents, QVector<CallJournal::Intent> &unnamed);
-    QVector<CallJournal::Intent> batchIntents(quint32 batch, const QList<Replayed> &written,
-                                              const QList<std::pair<RowWritten, messageRecord>> &released) const;
+    bool storeDueBy(qint64 time, bool all, Released &released, QString &why);
+    void afterReplay(const QList<Replayed> &written, const Released &released, int done);
 
-    // Set in the environment of a station started by a test: the process ends at once right before ("before") or
-    // right after ("after") the commit of a batch of kept calls, as a crash there would end it.
-    const QByteArray crashPoint;
     std::function<qint64()> clockFunction;
     GuestCallLookup lookup;
     GuestCallAnnouncer announcer;
-    CallJournal::Journal callJournal;
     GuestCallNotices notices;
 
     QList<universalSwitchMessage> pendingRequests;
     // The arrivals each request in its debounce stands for, by panel switch: settled when its row is committed.
     QHash<quint32, QVector<quint64>> pendingArrivals;
 
-    QList<KeptCall> kept;
+    // The calls kept and their journal.
+    KeptCalls keptCalls;
     int retryIntervalMs = 3000;
     QTimer retryTimer;
-    QTimer syncTimer;
-    // Staff have been told of the present episode of failures; and that the kept calls are not on disk either.
+    // Staff have been told of the present episode of failures.
     bool told = false;
-    bool toldAtRisk = false;
     // Calls kept in the present episode: a long lock keeps thousands, and the log names the first ones only.
     int keptInEpisode = 0;
     // Why the last write failed: the reason given for the calls kept behind it without trying.
@@ -221,35 +169,10 @@ private:
     // The last failure was another program's lock: the calls kept behind it are not even looked up, so that the
     // window does not wait for the lock once per call.
     bool lockedOut = false;
-    // The project whose journal the kept calls are of: the calls in memory and in its journal are one list.
-    QString journalProject;
-    bool flushPlanned = false;
     // Calls announced to be stored when their transaction commits, counted: the last one's rollback handler runs
     // last, and flushes what the rolled-back transaction left to keep.
     quint64 announced = 0;
-    // The rows the transaction under way writes, named in the journal right before it commits.
-    QVector<CallJournal::Intent> transactionIntents;
-    // The intents of batches found in the journal without their calls marked written: settled against the
-    // project's rows before anything else is written. The last batch number used in the journal.
-    QVector<CallJournal::Intent> undecided;
-    quint32 lastBatch = 0;
-    // The batch of kept calls whose commit failed last, and its intents, which are in the journal: a retry of the
-    // same calls under the same number names only what the failed try did not, so that a lock held for an hour
-    // does not grow the journal by a set of intents every few seconds. 0 when the last try committed.
-    quint32 voidBatch = 0;
-    QVector<CallJournal::Intent> voidIntents;
     // What the project was found to hold of the panel, room and message a call names ("7 3 12"), for one try of the
     // kept calls.
     QHash<QString, LogRowReferences> knownNames;
-    // Calls settled and not yet marked in the journal; the highest arrival this object has taken.
-    QVector<quint64> marks;
-    bool marksPlanned = false;
-    quint64 lastSeenArrival = 0;
-    // Not-saved rows still shown for calls kept in the journals of projects left, by project and arrival: taken
-    // over again, not announced anew, when the calls are written there.
-    QHash<QString, QHash<quint64, quint64>> shownElsewhere;
-    // The calls this run left in the journals of projects left, by project; and the projects whose journals this
-    // run took up whole.
-    QHash<QString, QSet<quint64>> leftBehind;
-    QSet<QString> takenUp;
 };

@@ -74,17 +74,17 @@ void GuestRequestIntake::dataIsComming(quint8 *recvBuff, qlonglong recvLength)
         if (!gBroadcastSocket.checkPacket(recvBuff, length) || !GuestRequests::readSwitchFrame(recvBuff, length, frame))
             return;
         taken.frame = frame;
-        // Into the journal first, then answered at once and to all devices, before the panel is even looked up: a
-        // call the panel saw answered is never one the station has not kept.
+        // No bus reader answered it: the link answers it now, as the reader would have, into the journal first and
+        // then to all devices, before the panel is even looked up: a call the panel saw answered is never one the
+        // station has not kept.
         QVector<AnsweredCall> one(1);
         one[0].recvSeconds = calls->now();
         one[0].subnet = frame.subnet;
         one[0].device = frame.device;
         one[0].switchNo = quint8(frame.switchNo);
         one[0].state = quint8(frame.state);
-        calls->journalAnswered(one);
-        const char payload[2] = {char(frame.switchNo), char(frame.state)};
-        gBroadcastSocket.sendCommand(13, GuestRequests::answerOpcode, 255, 255, payload, 2);
+        gBroadcastSocket.answerUnanswered(
+            one, [this](QVector<AnsweredCall> &journaled) { calls->journalAnswered(journaled); });
         taken.recvSeconds = one.at(0).recvSeconds;
         taken.arrival = one.at(0).arrival;
     }

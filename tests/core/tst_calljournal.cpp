@@ -10,10 +10,13 @@
 #include <QDeadlineTimer>
 #include <QtEndian>
 
+#include <chrono>
 #include <cstring>
+#include <future>
 #include <limits>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,6 +45,7 @@ private slots:
     void namesAreSyncedInTheirFolder();
     void syncedWithinASecondWithoutBeingAsked();
     void compactedToWhatIsUnsettled();
+    void removalWorksOnTheFileOutsideTheLock();
     void callsAreReadBackByNumber();
 
 private:
@@ -605,6 +609,41 @@ void TestCallJournal::compactedToWhatIsUnsettled()
     QCOMPARE(CallJournal::read(database()).size(), waiting.size() + 1);
     QVERIFY(journal.markWritten(waiting + QVector<quint64>{late.at(0).arrival}));
     QVERIFY(journal.removeIfSettled(late.at(0).arrival));
+}
+
+void TestCallJournal::removalWorksOnTheFileOutsideTheLock()
+{
+    CallJournal::Journal journal;
+    journal.setSyncDelay(3600 * 1000);
+    // At each step of the removal another thread asks for the lock, as the answering thread does for its next call:
+    // it gets it at once, or the step was taken while the lock was held.
+    QList<CallJournal::FileStep> heldAt;
+    int removals = 0;
+    // The askers outlive the removal: one still waiting gets the lock once the removal lets it go.
+    std::vector<std::future<quint64>> askers;
+    journal.setFileTrace([&](CallJournal::FileStep step, const QString &) {
+        if (step != CallJournal::FileStep::Remove && step != CallJournal::FileStep::SyncFolder)
+            return;
+        removals += step == CallJournal::FileStep::Remove ? 1 : 0;
+        askers.push_back(std::async(std::launch::async, [&journal] { return journal.unsettledCount(); }));
+        if (askers.back().wait_for(std::chrono::seconds(30)) != std::future_status::ready)
+            heldAt.append(step);
+    });
+    journal.setProject(database());
+    QVector<CallJournal::Call> answered{call(0, 1000, 1000, 6), call(0, 1001, 1001, 5)};
+    QVERIFY(journal.appendAnswered(answered));
+    QVERIFY(journal.sync());
+    QVERIFY(journal.markWritten({answered.at(0).arrival, answered.at(1).arrival}));
+    QVERIFY(journal.removeIfSettled(answered.at(1).arrival));
+    QCOMPARE(removals, 1);
+    QCOMPARE(heldAt, QList<CallJournal::FileStep>());
+    // Nothing of it is left beside the database, under any name.
+    QCOMPARE(QDir(dir.path()).entryList({".Home.db3.calls*"}, QDir::Files | QDir::Hidden), QStringList());
+
+    // The next call makes a new journal, which holds it alone.
+    QVector<CallJournal::Call> next{call(0, 1002, 1002, 6)};
+    QVERIFY(journal.appendAnswered(next));
+    QCOMPARE(arrivals(CallJournal::read(database())), QList<quint64>({next.at(0).arrival}));
 }
 
 void TestCallJournal::callsAreReadBackByNumber()

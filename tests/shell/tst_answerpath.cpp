@@ -1,8 +1,12 @@
 // The window's part in answering the wall panels: the bus reader answers a call read from the bus and the window
 // does not answer it again, and the bus is open before the project is, so that a project waiting for another
-// program's lock at start does not keep the hotel unanswered.
+// program's lock at start does not keep the hotel unanswered. Every call is answered exactly once, whoever answers
+// it, and at a project switch the bus is open again before the journal of the project opened is read.
 
 #include "core/databaseinit.h"
+#include "core/databaseschema.h"
+#include "core/projectfolders.h"
+#include "core/projectlist.h"
 #include "model/guestrequests.h"
 #include "model/projectswitch.h"
 #include "shell/mainwindow.h"
@@ -24,10 +28,10 @@ constexpr quint8 panelDevice = 20;
 constexpr int alarmSwitch = 6;
 constexpr int unknownSwitch = 200;
 
-QByteArray answerBody(int switchNo)
+QByteArray answerBody(int switchNo, int state = 1)
 {
-    // From the length byte on: the station's answer to 255/255, the switch, on.
-    return buspeer::withCrc(QByteArray::fromHex("0D01FECCC2E01DFFFF") + char(switchNo) + char(1));
+    // From the length byte on: the station's answer to 255/255, the switch, its state.
+    return buspeer::withCrc(QByteArray::fromHex("0D01FECCC2E01DFFFF") + char(switchNo) + char(state));
 }
 } // namespace
 
@@ -40,6 +44,10 @@ private slots:
     void init();
     void cleanup();
     void aCallFromTheBusIsAnsweredOnce();
+    void everyCallIsAnsweredExactlyOnce_data();
+    void everyCallIsAnsweredExactlyOnce();
+    void theBusIsOpenAgainBeforeTheJournalOfASwitchIsRead_data();
+    void theBusIsOpenAgainBeforeTheJournalOfASwitchIsRead();
     void theBusIsAnsweredWhileTheProjectWaitsAtStart();
 
 private:
@@ -96,6 +104,71 @@ void TestAnswerPath::aCallFromTheBusIsAnsweredOnce()
     QTRY_COMPARE(panel->answers.size(), 2);
     QCOMPARE(panel->answers.at(0).mid(16), answerBody(alarmSwitch));
     QCOMPARE(panel->answers.at(1).mid(16), answerBody(unknownSwitch));
+}
+
+void TestAnswerPath::everyCallIsAnsweredExactlyOnce_data()
+{
+    QTest::addColumn<bool>("readerAnswers");
+    QTest::newRow("the bus reader answers") << true;
+    // A link whose reader does not answer hands the frames on unanswered: they are answered all the same, once.
+    QTest::newRow("no reader answers") << false;
+}
+
+void TestAnswerPath::everyCallIsAnsweredExactlyOnce()
+{
+    QFETCH(bool, readerAnswers);
+    gBroadcastSocket.setAnswering(readerAnswers);
+    window.reset(new MainWindow(nullptr, {}, calls.data()));
+    QTRY_VERIFY(gBroadcastSocket.hasUsableUdpSocket());
+    // An alarm, its repeat, a switch no message has, and a switch turned off: four calls, each stored or dropped.
+    const QList<QPair<int, int>> sent{{alarmSwitch, 1}, {alarmSwitch, 1}, {unknownSwitch, 1}, {alarmSwitch, 0}};
+    for (const auto &call : sent)
+        panel->sendSwitch(call.first, call.second);
+    QTRY_COMPARE(guestfixture::logRowCount(), 3);
+    // A last call behind them: once its answer is in, every answer to the calls before it is too.
+    panel->sendSwitch(unknownSwitch, 0);
+    QTRY_COMPARE(panel->answers.size(), sent.size() + 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(panel->answers.size(), sent.size() + 1);
+    for (int i = 0; i < sent.size(); ++i)
+        QCOMPARE(panel->answers.at(i).mid(16), answerBody(sent.at(i).first, sent.at(i).second));
+}
+
+void TestAnswerPath::theBusIsOpenAgainBeforeTheJournalOfASwitchIsRead_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::newRow("local network") << int(LocalNetwork);
+    QTest::newRow("cloud server") << int(CloudServer);
+    QTest::newRow("router") << int(DnsServer);
+}
+
+void TestAnswerPath::theBusIsOpenAgainBeforeTheJournalOfASwitchIsRead()
+{
+    QFETCH(int, style);
+    window.reset(new MainWindow(nullptr, {}, calls.data()));
+    QTRY_VERIFY(gBroadcastSocket.hasUsableUdpSocket());
+    const QString second = ProjectSwitch::databasePath("Second");
+    QVERIFY(addProject("Second"));
+    QVERIFY(QDir().mkpath(projectFolderPath("Second")));
+    createDatabaseTables(second);
+    // Made through the station's connection, which goes back to the project open.
+    const QString first = ProjectSwitch::databasePath("Home");
+    createDatabaseTables(first);
+    QCOMPARE(gDatabase.databaseName(), first);
+    calls->takeUpJournal();
+    QVERIFY(setProjectProperty("Second", "network_type", QString::number(style)));
+    QVERIFY(calls->journal().project() != second);
+    // Connected after the window's own slot: when it runs, the network of the project opened is open.
+    QStringList order;
+    QObject context;
+    connect(&gBroadcastSocket, &BroadcastSocket::signalsNetworkOpen, &context,
+            [&] { order << (calls->journal().project() == second ? "journal read" : "bus open"); });
+    ProjectSwitch::switchProject("Second", {}, [this] { calls->finishProject(QStringLiteral("the project is left")); },
+                                 {});
+    QCOMPARE(gDatabase.databaseName(), second);
+    QCOMPARE(order, QStringList("bus open"));
+    // And then it is read.
+    QTRY_COMPARE(calls->journal().project(), second);
 }
 
 void TestAnswerPath::theBusIsAnsweredWhileTheProjectWaitsAtStart()
