@@ -24,20 +24,8 @@ namespace {
 
 // Kept calls written in one transaction, before the event loop gets its turn again.
 constexpr int retryBatch = 500;
-// Kept calls of one episode named in the log one by one; the rest are counted when the episode ends.
-constexpr int namedPerEpisode = 20;
 // How long the last attempt at quit or at a project switch may write kept calls.
 constexpr int finalAttemptMs = 3000;
-
-QString baseName(const QString &databasePath)
-{
-    return QFileInfo(databasePath).completeBaseName();
-}
-
-QString projectName()
-{
-    return baseName(gDatabase.databaseName());
-}
 
 // The debounce list holds one request per panel switch.
 quint32 switchKey(const universalSwitchMessage &msg)
@@ -411,7 +399,7 @@ void GuestCalls::keep(KeptCall call, const QString &why, bool show)
 {
     keptCalls.followProject();
     // The log names the row a refused re-open or cancel was for.
-    if (keptInEpisode++ < namedPerEpisode)
+    if (keptInEpisode++ < KeptCalls::namedPerEpisode)
         reportNotStored(call.msg, why);
     call.msg.id = 0;
     if (call.project.isEmpty())
@@ -427,8 +415,9 @@ void GuestCalls::keep(KeptCall call, const QString &why, bool show)
 // Every kept call is stored: the next failure starts a new episode, told to staff again.
 void GuestCalls::endEpisode()
 {
-    if (keptInEpisode > namedPerEpisode)
-        qWarning().noquote() << keptInEpisode << "guest calls were kept while project" << projectName()
+    if (keptInEpisode > KeptCalls::namedPerEpisode)
+        qWarning().noquote() << keptInEpisode << "guest calls were kept while project"
+                             << KeptCalls::projectNameOf(gDatabase.databaseName())
                              << "could not be written; all are stored now";
     told = false;
     keptCalls.endEpisode();
@@ -454,7 +443,7 @@ bool GuestCalls::keepingWithoutTrying()
 
 void GuestCalls::reportNotStored(const universalSwitchMessage &msg, const QString &why)
 {
-    const QString project = projectName();
+    const QString project = KeptCalls::projectNameOf(gDatabase.databaseName());
     qWarning().nospace().noquote() << "guest call not stored in project " << project << ": "
                                    << (msg.message_id == 0 && msg.panel_id == 0 ? "call"
                                        : isAlarm(msg)                           ? "alarm"
@@ -513,7 +502,7 @@ bool GuestCalls::replayOne(KeptCall call, QList<Replayed> &written, QString &why
         if (!namesKnown(msg, unknown, why))
             return false;
         if (!unknown.isEmpty()) {
-            qWarning().noquote() << "guest call of the journal of project" << baseName(call.project)
+            qWarning().noquote() << "guest call of the journal of project" << KeptCalls::projectNameOf(call.project)
                                  << "left aside:" << unknown << "is not in the project; panel"
                                  << QString("%1.%2").arg(msg.subnet_id).arg(msg.device_id) << "switch"
                                  << msg.universal_switch_no << "received" << timeText(msg.recv_seconds);

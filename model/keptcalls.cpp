@@ -23,20 +23,8 @@ using namespace GuestRequests;
 
 namespace {
 
-// Kept calls of one episode named in the log one by one; the rest are counted when the episode ends.
-constexpr int namedPerEpisode = 20;
 // The longest an answered call waits in the system's hands before it is synced to disk: what a power cut may take.
 constexpr int syncDelayMs = 1000;
-
-QString baseName(const QString &databasePath)
-{
-    return QFileInfo(databasePath).completeBaseName();
-}
-
-QString projectName()
-{
-    return baseName(gDatabase.databaseName());
-}
 
 // The order the kept calls are written in: by the moment each takes its place, then by arrival.
 bool comesBefore(const KeptCall &a, const KeptCall &b)
@@ -158,7 +146,7 @@ void KeptCalls::reportUnread(quint64 first, quint64 last, int found) const
     if (missing > 0)
         qWarning().noquote() << missing << "answered guest calls (arrivals" << first << "to" << last
                              << ") could not be read back from the journal of project"
-                             << baseName(callJournal.projectOf(first));
+                             << KeptCalls::projectNameOf(callJournal.projectOf(first));
 }
 
 void KeptCalls::planSync()
@@ -203,7 +191,8 @@ void KeptCalls::removeJournalIfSettled()
         // Requests in their debounce keep the journal: while calls keep coming it is never free to go, and is
         // rewritten with what is unsettled instead, so that its size follows that.
         if (!callJournal.compactIfLarge(&why))
-            qWarning().noquote() << "the guest call journal of" << projectName() << "could not be compacted:" << why;
+            qWarning().noquote() << "the guest call journal of" << KeptCalls::projectNameOf(gDatabase.databaseName())
+                                 << "could not be compacted:" << why;
         return;
     }
     voidBatch = 0;
@@ -232,7 +221,7 @@ void KeptCalls::reportAtRisk(const QString &project, const QString &why, int cal
             "guest call(s) are not stored, and are kept in this station's memory only. They are "
             "stored when the project can be written; they are lost if the station ends before.",
             nullptr, inMemory)
-            .arg(baseName(project), GuestCallNotices::journalShown(project), why));
+            .arg(KeptCalls::projectNameOf(project), GuestCallNotices::journalShown(project), why));
 }
 
 // Writes the kept calls not yet in their project's journal to it, with one sync to disk. A call that cannot be
@@ -301,8 +290,8 @@ void KeptCalls::planFlush()
 // Names in the log a kept call that is lost: it is neither stored nor in a journal.
 void KeptCalls::nameLost(const KeptCall &call, const QString &why) const
 {
-    qWarning().noquote() << "guest call not saved (" + why + "): project" << baseName(call.project) << "panel"
-                         << QString("%1.%2").arg(call.msg.subnet_id).arg(call.msg.device_id) << "switch"
+    qWarning().noquote() << "guest call not saved (" + why + "): project" << KeptCalls::projectNameOf(call.project)
+                         << "panel" << QString("%1.%2").arg(call.msg.subnet_id).arg(call.msg.device_id) << "switch"
                          << call.msg.universal_switch_no << (call.msg.switch_state ? "on" : "off") << "message"
                          << call.msg.message_id << "received" << timeText(call.msg.recv_seconds);
 }
@@ -377,8 +366,8 @@ void KeptCalls::takeUpCalls(const QString &project, quint64 taken, const CallJou
             continue;
         if (!isReceptionPlausible(record.recvSeconds)) {
             // A time no station could have given this call now: not written, not taken again.
-            if (implausible++ < namedPerEpisode)
-                qWarning().noquote() << "guest call of the journal of project" << baseName(project)
+            if (implausible++ < KeptCalls::namedPerEpisode)
+                qWarning().noquote() << "guest call of the journal of project" << KeptCalls::projectNameOf(project)
                                      << "left aside: its reception time" << record.recvSeconds
                                      << "is out of range; panel"
                                      << QString("%1.%2").arg(record.subnet).arg(record.device) << "switch"
@@ -416,7 +405,8 @@ void KeptCalls::takeUpCalls(const QString &project, quint64 taken, const CallJou
     for (quint64 key : qAsConst(shown))
         announcer.dropShown(key);
     if (implausible > 0) {
-        qWarning().noquote() << implausible << "guest calls of the journal of project" << baseName(project)
+        qWarning().noquote() << implausible << "guest calls of the journal of project"
+                             << KeptCalls::projectNameOf(project)
                              << "were left aside for a reception time out of range";
         settle(leftAside);
     }
@@ -427,8 +417,8 @@ void KeptCalls::takeUpCalls(const QString &project, quint64 taken, const CallJou
         return;
     }
     std::stable_sort(kept.begin(), kept.end(), comesBefore);
-    qWarning().noquote() << count << "guest calls answered but not yet stored in project" << baseName(project)
-                         << "are taken up from its journal";
+    qWarning().noquote() << count << "guest calls answered but not yet stored in project"
+                         << KeptCalls::projectNameOf(project) << "are taken up from its journal";
     emit callsTakenUp();
 }
 
@@ -469,7 +459,7 @@ void KeptCalls::leave(const QString &occasion, const QString &why)
         }
     }
     if (journaled > 0)
-        qWarning().noquote() << journaled << "guest calls of project" << baseName(kept.at(0).project)
+        qWarning().noquote() << journaled << "guest calls of project" << KeptCalls::projectNameOf(kept.at(0).project)
                              << "could not be written before" << occasion
                              << "(" + why + "): they stay in its journal and are written when the project is"
                              << "next opened";
@@ -489,7 +479,8 @@ void KeptCalls::forget(const QString &why)
     callJournal.setProject(QString());
     for (const QString &project : qAsConst(journals))
         if (!callJournal.removeJournalOf(project))
-            qWarning().noquote() << "the guest call journal of" << baseName(project) << "could not be removed";
+            qWarning().noquote() << "the guest call journal of" << KeptCalls::projectNameOf(project)
+                                 << "could not be removed";
     kept.clear();
     marks.clear();
     shownElsewhere.clear();
@@ -538,7 +529,7 @@ bool KeptCalls::writeIntentsOfTransaction()
         return true;
     }
     // Committed without its note, the transaction's calls could be written twice after a crash: not committed.
-    qWarning().noquote() << "the journal of project" << projectName()
+    qWarning().noquote() << "the journal of project" << KeptCalls::projectNameOf(gDatabase.databaseName())
                          << "could not name the guest calls about to be stored; they are kept:" << why;
     return false;
 }
@@ -603,7 +594,8 @@ bool KeptCalls::settleUndecided(QString *why)
     undecided.clear();
     if (settled.isEmpty())
         return true;
-    qWarning().noquote() << settled.size() << "guest calls of the journal of project" << baseName(journalProject)
+    qWarning().noquote() << settled.size() << "guest calls of the journal of project"
+                         << KeptCalls::projectNameOf(journalProject)
                          << "were stored before the station ended; they are not written again";
     kept = staying;
     settleNow(settled);
@@ -692,4 +684,9 @@ void KeptCalls::batchEnded(quint32 batch, const QVector<CallJournal::Intent> &in
         voidBatch = batch;
         voidIntents = intents;
     }
+}
+
+QString KeptCalls::projectNameOf(const QString &databasePath)
+{
+    return QFileInfo(databasePath).completeBaseName();
 }

@@ -47,6 +47,11 @@ class KeptCalls : public QObject
     Q_OBJECT
 
 public:
+    // Kept calls of one episode named in the log one by one; the rest are counted when the episode ends.
+    static constexpr int namedPerEpisode = 20;
+    // A project as the log names it: its database file's name without the extension.
+    static QString projectNameOf(const QString &databasePath);
+
     // A row written in the transaction under way, and the calls it settles once committed.
     struct RowWritten
     {
