@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QScroller>
 #include <QTouchDevice>
@@ -17,13 +18,21 @@ const QColor pageColor(0x26, 0x34, 0x40);
 
 } // namespace
 
-MessageRowsView::MessageRowsView(QWidget *parent) : QListView(parent)
+MessageRowsView::MessageRowsView(QWidget *parent) : QAbstractItemView(parent)
 {
     setFrameShape(QFrame::NoFrame);
     setItemDelegate(new MessageRowDelegate(this));
-    // Every row is as high: the view lays out a list of any length by its first row, and scrolls a row at a time.
-    setUniformItemSizes(true);
+    // The scroll bar counts rows: its value is the row at the top of the view.
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    // The current row is not shown: the view stays where staff scrolled it when the current row changes because
+    // rows come or go, and follows it only when a key moves it.
+    setAutoScroll(false);
+    rangeTimer.setSingleShot(true);
+    rangeTimer.setInterval(0);
+    connect(&rangeTimer, &QTimer::timeout, this, [this] {
+        if (rangeDue)
+            updateGeometries();
+    });
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -46,18 +55,200 @@ void MessageRowsView::setCheckBoxesShown(bool shown)
     viewport()->update();
 }
 
+void MessageRowsView::setModel(QAbstractItemModel *newModel)
+{
+    disconnect(rowsRemovedConnection);
+    QAbstractItemView::setModel(newModel);
+    if (!newModel)
+        return;
+    // Rows added are told through rowsInserted(); a reset or a new order lays the view out again (the base view
+    // does that).
+    rowsRemovedConnection =
+        connect(newModel, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex &parent, int first, int) {
+            if (parent != rootIndex())
+                return;
+            // The top row may now be past the end: the range is put right at once, before anything is shown.
+            const bool reachesView = first <= verticalScrollBar()->value() + viewport()->height() / rowStep;
+            updateGeometries();
+            if (reachesView)
+                viewport()->update();
+        });
+}
+
+int MessageRowsView::rowCount() const
+{
+    return model() ? model()->rowCount(rootIndex()) : 0;
+}
+
+int MessageRowsView::rowsPerPage() const
+{
+    return qMax(1, viewport()->height() / rowStep);
+}
+
+int MessageRowsView::verticalOffset() const
+{
+    return verticalScrollBar()->value() * rowStep;
+}
+
+QRect MessageRowsView::visualRect(const QModelIndex &index) const
+{
+    if (!index.isValid() || index.model() != model() || index.parent() != rootIndex() || index.column() != 0)
+        return QRect();
+    return QRect(0, index.row() * rowStep - verticalOffset(), viewport()->width(), rowStep);
+}
+
+void MessageRowsView::updateGeometries()
+{
+    // As a list scrolled a row at a time counts: the last step shows the last row at the foot of the view; a list
+    // that fits is not scrolled.
+    rangeDue = false;
+    const int rows = rowCount();
+    const int perPage = rowsPerPage();
+    QScrollBar *bar = verticalScrollBar();
+    bar->setSingleStep(1);
+    if (qint64(rows) * rowStep <= viewport()->height()) {
+        bar->setPageStep(qMax(1, rows));
+        bar->setRange(0, 0);
+    } else {
+        bar->setPageStep(perPage);
+        bar->setRange(0, rows - perPage);
+    }
+    horizontalScrollBar()->setRange(0, 0);
+    QAbstractItemView::updateGeometries();
+}
+
+void MessageRowsView::rowsInserted(const QModelIndex &parent, int start, int end)
+{
+    QAbstractItemView::rowsInserted(parent, start, end);
+    if (parent != rootIndex())
+        return;
+    // Rows come one at a time in a burst of calls: the scroll range follows the first rows of a turn of the event
+    // loop at once, and those after them together once the turn is over, not each. Meanwhile the row at the top
+    // stays what it is, and the rows in view with it.
+    if (rangeTimer.isActive()) {
+        rangeDue = true;
+    } else {
+        updateGeometries();
+        rangeTimer.start();
+    }
+    repaintFrom(start);
+}
+
+void MessageRowsView::repaintFrom(int first)
+{
+    // Rows below the last one in view move nothing that is shown.
+    if (first <= verticalScrollBar()->value() + viewport()->height() / rowStep)
+        viewport()->update();
+}
+
+void MessageRowsView::scrollContentsBy(int dx, int dy)
+{
+    // The scroll bar moves by rows; the viewport by pixels.
+    QAbstractItemView::scrollContentsBy(dx, dy * rowStep);
+}
+
+void MessageRowsView::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    if (!index.isValid() || index.model() != model() || index.parent() != rootIndex())
+        return;
+    const int row = index.row();
+    const int perPage = rowsPerPage();
+    QScrollBar *bar = verticalScrollBar();
+    int top = bar->value();
+    switch (hint) {
+    case PositionAtTop:
+        top = row;
+        break;
+    case PositionAtBottom:
+        top = row - perPage + 1;
+        break;
+    case PositionAtCenter:
+        top = row - (perPage - 1) / 2;
+        break;
+    case EnsureVisible:
+        if (row < top)
+            top = row;
+        else if (row >= top + perPage)
+            top = row - perPage + 1;
+        break;
+    }
+    bar->setValue(top);
+}
+
+QModelIndex MessageRowsView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers)
+{
+    const int rows = rowCount();
+    if (rows == 0)
+        return QModelIndex();
+    const QModelIndex current = currentIndex();
+    int row = current.isValid() ? current.row() : -1;
+    switch (cursorAction) {
+    case MoveUp:
+    case MovePrevious:
+        row = row < 0 ? 0 : row - 1;
+        break;
+    case MoveDown:
+    case MoveNext:
+        row = row + 1;
+        break;
+    case MovePageUp:
+        row = row < 0 ? 0 : row - rowsPerPage();
+        break;
+    case MovePageDown:
+        row = row < 0 ? rowsPerPage() - 1 : row + rowsPerPage();
+        break;
+    case MoveHome:
+        row = 0;
+        break;
+    case MoveEnd:
+        row = rows - 1;
+        break;
+    case MoveLeft:
+    case MoveRight:
+        return current;
+    }
+    return model()->index(qBound(0, row, rows - 1), 0, rootIndex());
+}
+
+void MessageRowsView::setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command)
+{
+    const int rows = rowCount();
+    if (!selectionModel() || rows == 0)
+        return;
+    const QRect area = rect.normalized();
+    const int top = verticalScrollBar()->value();
+    const int first = qBound(0, top + area.top() / rowStep, rows - 1);
+    const int last = qBound(0, top + area.bottom() / rowStep, rows - 1);
+    selectionModel()->select(
+        QItemSelection(model()->index(first, 0, rootIndex()), model()->index(last, 0, rootIndex())), command);
+}
+
+QRegion MessageRowsView::visualRegionForSelection(const QItemSelection &selection) const
+{
+    QRegion region;
+    const QRect view = viewport()->rect();
+    for (const QItemSelectionRange &range : selection) {
+        if (range.parent() != rootIndex() || range.left() > 0)
+            continue;
+        const QRect top = visualRect(model()->index(range.top(), 0, rootIndex()));
+        const QRect bottom = visualRect(model()->index(range.bottom(), 0, rootIndex()));
+        region += top.united(bottom).intersected(view);
+    }
+    return region;
+}
+
 QList<int> MessageRowsView::rowsInView() const
 {
     QList<int> rows;
     if (!model())
         return rows;
-    // Rows inserted or removed since the last layout are laid out first, as a paint would.
+    // A reset or a new order not laid out yet is laid out first, as a paint would.
     const_cast<MessageRowsView *>(this)->executeDelayedItemsLayout();
     const QRect view = viewport()->rect();
     int row = indexAt(QPoint(0, 0)).row();
     if (row < 0)
         row = 0;
-    for (; row < model()->rowCount(rootIndex()); ++row) {
+    for (; row < rowCount(); ++row) {
         const QRect rect = rowRect(row);
         if (rect.top() > view.bottom())
             break;
@@ -83,19 +274,32 @@ LogRow::Look MessageRowsView::rowLook(int row) const
 
 QModelIndex MessageRowsView::indexAt(const QPoint &point) const
 {
-    // The rows are laid out a pixel wide (the list makes them as wide as the view when it shows them): they are
-    // looked up at the view's left edge.
-    const QModelIndex index = QListView::indexAt(QPoint(0, point.y()));
-    return index.isValid() && visualRect(index).contains(point) ? index : QModelIndex();
+    if (!model() || point.x() < 0 || point.x() >= viewport()->width() || point.y() < 0)
+        return QModelIndex();
+    const int row = verticalScrollBar()->value() + point.y() / rowStep;
+    return row < rowCount() ? model()->index(row, 0, rootIndex()) : QModelIndex();
 }
 
 void MessageRowsView::paintEvent(QPaintEvent *event)
 {
-    // What is to be painted is looked up as the rows are laid out, from the view's left edge; what is painted stays
-    // within what was asked.
+    // A reset or a new order not laid out yet (the view was hidden) is laid out first.
+    executeDelayedItemsLayout();
+    const int rows = rowCount();
+    if (rows == 0)
+        return;
+    // The rows the asked rectangle crosses, each in its own place; what is painted stays within what was asked.
     const QRect asked = event->rect();
-    QPaintEvent acrossTheView(QRect(0, asked.top(), qMax(asked.right() + 1, viewport()->width()), asked.height()));
-    QListView::paintEvent(&acrossTheView);
+    const int top = verticalScrollBar()->value();
+    const int first = top + qMax(0, asked.top()) / rowStep;
+    const int last = qMin(rows - 1, top + qMax(0, asked.bottom()) / rowStep);
+    QPainter painter(viewport());
+    painter.setClipRect(asked);
+    QStyleOptionViewItem option = viewOptions();
+    for (int row = first; row <= last; ++row) {
+        const QModelIndex index = model()->index(row, 0, rootIndex());
+        option.rect = visualRect(index);
+        itemDelegate(index)->paint(&painter, option, index);
+    }
 }
 
 int MessageRowsView::rowAtPoint(const QPoint &point) const
@@ -124,7 +328,10 @@ void MessageRowsView::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    QListView::keyPressEvent(event);
+    const QModelIndex before = currentIndex();
+    QAbstractItemView::keyPressEvent(event);
+    if (currentIndex() != before)
+        scrollTo(currentIndex());
 }
 
 void MessageRowsView::mousePressEvent(QMouseEvent *event)

@@ -1,8 +1,12 @@
 #pragma once
-// The rows of a list of guest messages (the message log page, the message strip) as a list view: one 40-pixel row
+// The rows of a list of guest messages (the message log page, the message strip) as an item view: one 40-pixel row
 // per message, 20 apart, each painted by MessageRowDelegate as a message row paints itself. Only the rows in view are
 // painted and nothing is made for a row, so a list of a million messages costs what one view of it costs; the view
 // scrolls a row at a time.
+//
+// Every row is as high, so where a row stands is worked out from its number: rows added or removed cost the view
+// nothing but its scroll range, and a repaint only when they change what is in view. (A list view would lay every
+// row out again each time rows come, a pass over the whole list for each call the strip shows.)
 //
 // A press on a row and its release inside the same row is a click on it (rowPressed), as on a row widget; the row
 // shows the pressed colour meanwhile. In delete mode (setCheckBoxesShown) every row shows its check box, checked as
@@ -11,15 +15,18 @@
 
 #include "pages/messages/logrow.h"
 
-#include <QListView>
+#include <QAbstractItemView>
+#include <QTimer>
 
-class MessageRowsView : public QListView
+class MessageRowsView : public QAbstractItemView
 {
     Q_OBJECT
 
 public:
     static constexpr int rowHeight = 40;
     static constexpr int rowSpacing = 20;
+    // A row and the spacing below it.
+    static constexpr int rowStep = rowHeight + rowSpacing;
 
     explicit MessageRowsView(QWidget *parent);
 
@@ -38,14 +45,29 @@ public:
     // How many rows the view has painted since it was made: what its paints cost.
     int rowsPainted() const { return painted; }
 
+    void setModel(QAbstractItemModel *model) override;
+
     // The row at point, anywhere across the view's width.
     QModelIndex indexAt(const QPoint &point) const override;
+    // The item of index: its row and the spacing below it, as wide as the view.
+    QRect visualRect(const QModelIndex &index) const override;
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
 
 signals:
     // row was pressed and released inside itself.
     void rowPressed(int row);
 
 protected:
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    int horizontalOffset() const override { return 0; }
+    int verticalOffset() const override;
+    bool isIndexHidden(const QModelIndex &) const override { return false; }
+    void setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command) override;
+    QRegion visualRegionForSelection(const QItemSelection &selection) const override;
+    void updateGeometries() override;
+    void scrollContentsBy(int dx, int dy) override;
+    void rowsInserted(const QModelIndex &parent, int start, int end) override;
+
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -59,7 +81,16 @@ private:
     // The row whose painted rectangle holds point; -1 for none (between two rows, or below the last).
     int rowAtPoint(const QPoint &point) const;
     void setPressed(int row);
+    int rowCount() const;
+    // Whole rows the viewport holds, at least one.
+    int rowsPerPage() const;
+    // Rows from first on were added: the viewport is painted again when they reach into it.
+    void repaintFrom(int first);
 
+    QMetaObject::Connection rowsRemovedConnection;
+    // Runs out once a turn of the event loop is over; rows come meanwhile make the scroll range due then.
+    QTimer rangeTimer;
+    bool rangeDue = false;
     bool boxesShown = false;
     int pressed = -1;
     int painted = 0;

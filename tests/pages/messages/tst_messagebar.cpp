@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStringListModel>
 #include <QtTest>
 
 using namespace messagefixture;
@@ -55,6 +56,7 @@ private slots:
     void costPerAlarmDoesNotGrowWithTheRows();
     void onlyRowsInViewArePainted();
     void rowsInViewAreNotRepaintedByRowsBelow();
+    void rowsComingCostNoPassOverTheList();
 
 private:
     void announce(int id, int type, int status) { guestannounce::announce(announcement(id, type, status)); }
@@ -522,6 +524,75 @@ void TestMessageBar::rowsInViewAreNotRepaintedByRowsBelow()
     dealt.message_status = 3;
     emit gBroadcastSocket.signalsUpdateMessage(dealt);
     QTRY_VERIFY(rows->rowsPainted() > paintedAfter);
+}
+
+namespace {
+
+// A list that counts the indexes the view asks of it: a pass over the list asks one for each row.
+class CountingList : public QStringListModel
+{
+public:
+    using QStringListModel::QStringListModel;
+    QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override
+    {
+        ++asked;
+        return QStringListModel::index(row, column, parent);
+    }
+    mutable int asked = 0;
+};
+
+} // namespace
+
+void TestMessageBar::rowsComingCostNoPassOverTheList()
+{
+    // A strip of a long day: 20,000 rows, three in view.
+    QStringList calls;
+    for (int i = 0; i < 20000; ++i)
+        calls << QStringLiteral("call");
+    CountingList list(calls);
+    QWidget window;
+    window.resize(800, 200);
+    MessageRowsView rows(&window);
+    rows.setGeometry(0, 0, 800, 200);
+    rows.setModel(&list);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+    QScrollBar *scroll = rows.verticalScrollBar();
+    const int perPage = scroll->pageStep();
+    QCOMPARE(scroll->maximum(), 20000 - perPage);
+
+    // Calls added at the end, below the view, then one above it: the scroll range follows each, and the view asks
+    // for the rows it shows, not for every row of the list.
+    struct Step
+    {
+        int at;
+        int scrolledTo;
+    };
+    for (const Step step : {Step{20000, 0}, Step{20001, 5000}, Step{0, 5000}}) {
+        scroll->setValue(step.scrolledTo);
+        QCoreApplication::processEvents();
+        const int before = list.rowCount();
+        list.asked = 0;
+        QVERIFY(list.insertRows(step.at, 1));
+        QCoreApplication::processEvents();
+        QCOMPARE(scroll->maximum(), before + 1 - perPage);
+        QCOMPARE(scroll->value(), step.scrolledTo);
+        QVERIFY2(list.asked < 100, qPrintable(QString::number(list.asked)));
+    }
+    // A row removed above the view: the same.
+    list.asked = 0;
+    QVERIFY(list.removeRows(0, 1));
+    QCoreApplication::processEvents();
+    QCOMPARE(scroll->maximum(), 20002 - perPage);
+    QVERIFY2(list.asked < 100, qPrintable(QString::number(list.asked)));
+    // What is in view is where it belongs: the row at the top is the scroll bar's, a row step apart.
+    const QList<int> inView = rows.rowsInView();
+    QVERIFY(!inView.isEmpty());
+    QCOMPARE(inView.first(), scroll->value());
+    QCOMPARE(rows.rowRect(inView.first() + 1).y() - rows.rowRect(inView.first()).y(),
+             MessageRowsView::rowHeight + MessageRowsView::rowSpacing);
+    QCOMPARE(rows.indexAt(rows.rowRect(inView.first() + 1).center()).row(), inView.first() + 1);
 }
 
 QTEST_MAIN(TestMessageBar)
