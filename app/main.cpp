@@ -1,10 +1,8 @@
 #include "app/pagetable.h"
 #include "core/appsettings.h"
 #include "core/cppsqlite3db.h"
-#include "core/databaseinit.h"
 #include "core/globals.h"
 #include "core/idlememory.h"
-#include "core/projectlist.h"
 #include "core/singleinstance.h"
 #include "devicelink/answeredcall.h"
 #include "devicelink/broadcastsocket.h"
@@ -13,7 +11,6 @@
 #include "model/guestcalls.h"
 #include "model/guestmessagemodel.h"
 #include "model/projectreadwatch.h"
-#include "model/projectswitch.h"
 #include "pages/rooms/pagehome.h"
 #include "resources/stationresources.h"
 #include "shell/controlwheel.h"
@@ -228,26 +225,11 @@ int main(int argc, char **argv)
     };
 
     // What the station needs before its pages but not for its window's frame waits until the frame is on screen:
-    // the current project's database, made or checked. What the operator must be told of it is told once the
-    // station works: startNotice holds it until then.
+    // the bus, as far as the project's network style allows, then the current project's database, made or checked.
+    // What the operator must be told of it is told once the station works: startNotice holds it until then.
     QString startNotice;
     const auto beforeHomePage = [&guestCalls, &startNotice] {
-        // The bus first, before anything of the project is read or waited for: a project another program holds, a
-        // database refused, a long journal or a notice nobody answers must not keep the panels unanswered. The
-        // calls answered from now on go into the journal of the project the list names; one the opening replaces
-        // or gives up is followed once it is known.
-        QString project;
-        if (getCurrentProjectName(project) && !project.isEmpty()) {
-            MainWindow::openNetworkBeforeProject();
-            guestCalls.journal().setProject(ProjectSwitch::databasePath(project));
-        }
-        // The window is on screen and answering while the opening waits for another program's lock; its toast says
-        // what it waits for. A project that stays held opens as soon as it is let go.
-        startNotice = initDatabase([](const QString &text) { emit gBroadcastSocket.signalsInformation(text); });
-        ProjectSwitch::openWhenFree();
-        // The project is named now (open, or waiting for the other program): what the bus brought meanwhile is
-        // taken up for it.
-        gBroadcastSocket.setDeliveryHeld(false);
+        startNotice = MainWindow::openProjectAtStart(&guestCalls);
     };
 
     // The wall panels' calls are answered by the bus reader as it reads them, whatever the window is doing; the

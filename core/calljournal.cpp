@@ -1355,6 +1355,7 @@ bool Journal::compactIfLarge(QString *why)
     };
     qint64 copied = size;
     for (int round = 0; round < tailRounds; ++round) {
+        trace(FileStep::CopyTail, file);
         qint64 end = 0;
         if (!wholeEnd(in, end) || end - copied <= shortTail)
             break;

@@ -107,6 +107,7 @@ enum class FileStep {
     SyncFolder, // its folder was synced: its name (made, changed or gone) is on disk
     Rename,     // a journal was renamed (set aside, or replaced by a compacted one)
     Remove,     // a journal was removed
+    CopyTail,   // a compaction is about to copy what was appended meanwhile, outside the lock (once per round)
 };
 using FileTrace = std::function<void(FileStep step, const QString &path)>;
 

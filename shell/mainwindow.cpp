@@ -3,6 +3,7 @@
 #include "shell/pageids.h"
 #include "ui_mainwindow.h"
 
+#include "core/databaseinit.h"
 #include "core/globals.h"
 #include "core/hostaddress.h"
 #include "core/projectlist.h"
@@ -288,7 +289,7 @@ void MainWindow::dataIsComming(quint8 *recvBuff, qlonglong recvLength)
         loginCycle.takeReply(recvBuff, length);
 }
 
-void MainWindow::openNetworkBeforeProject()
+bool MainWindow::openNetworkBeforeProject()
 {
     // The hotel is answered while the project waits for another program to let it go: the network style is the
     // project list's, and the local network needs nothing of the project's database. The cloud server and the
@@ -296,19 +297,39 @@ void MainWindow::openNetworkBeforeProject()
     // here: the opening of the home page does that, in the project then open.
     QString projectName;
     if (!getCurrentProjectName(projectName) || projectName.isEmpty())
-        return;
+        return false;
     QString networkType;
     getProjectProperty(projectName, "network_type", networkType);
     bool ok = false;
     const int style = networkType.toInt(&ok);
     if (!ok || style != LocalNetwork)
-        return;
+        return false;
     gNetworkType = style;
     const QString chosen = chooseHostIp(gHostIp, QNetworkInterface::allAddresses());
     if (!chosen.isEmpty())
         gHostIp = chosen;
     // A failed open has said why through signalsNetworkConnectState; the home page tries again.
     gBroadcastSocket.connectNetwork();
+    return true;
+}
+
+QString MainWindow::openProjectAtStart(GuestCalls *calls)
+{
+    // The bus first, before anything of the project is read or waited for: a project another program holds, a
+    // database refused, a long journal or a notice nobody answers must not keep the panels unanswered. Where the
+    // bus answers before the project, the calls answered from now on go into the journal of the project the list
+    // names; one the opening replaces or gives up is followed once it is known. Where it cannot (the cloud server
+    // and the router need the project's settings), nothing is answered before the project's network opens, and the
+    // journal, which may be long, is taken up once it has: the opening of the home page announces the project, then
+    // opens its network.
+    QString project;
+    if (getCurrentProjectName(project) && !project.isEmpty() && openNetworkBeforeProject() && calls)
+        calls->journal().setProject(ProjectSwitch::databasePath(project));
+    // The window is on screen and answering while the opening waits for another program's lock; its toast says
+    // what it waits for. A project that stays held opens as soon as it is let go.
+    const QString notice = initDatabase([](const QString &text) { emit gBroadcastSocket.signalsInformation(text); });
+    ProjectSwitch::openWhenFree();
+    return notice;
 }
 
 void MainWindow::slotsNetworkOpen()

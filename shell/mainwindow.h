@@ -32,8 +32,16 @@ class MainWindow : public QMainWindow
 
 public:
     // Opens the bus for the current project's network style before the project is opened, as far as the style
-    // allows: the start calls it first, before anything of the project is read or waited for.
-    static void openNetworkBeforeProject();
+    // allows: the start calls it first, before anything of the project is read or waited for. True when it tried
+    // (the local network needs nothing of the project), false when the style waits for the project to open.
+    static bool openNetworkBeforeProject();
+    // The start's opening of the current project, run before the home page is built: the bus first, as far as the
+    // project's network style allows, then the project's database, made or checked (a project another program holds
+    // opens as soon as it is let go). The journal of the calls' project is read once the bus of that style is open,
+    // or could not be: here where it opened before the project, so that the calls answered while the opening waits
+    // go into it; otherwise after the project's network is opened, as at a switch. Answers what staff must be told
+    // of the opening; empty when nothing.
+    static QString openProjectAtStart(GuestCalls *calls);
     // beforeHomePage, when given, runs once the window's frame is on screen and before the home page is built:
     // the program's start opens the current project's database there, so that its window shows without waiting
     // for the database to be made or checked.

@@ -45,6 +45,7 @@ private slots:
     void namesAreSyncedInTheirFolder();
     void syncedWithinASecondWithoutBeingAsked();
     void compactedToWhatIsUnsettled();
+    void compactionCopiesTheTailOutsideTheLock();
     void removalWorksOnTheFileOutsideTheLock();
     void callsAreReadBackByNumber();
 
@@ -609,6 +610,65 @@ void TestCallJournal::compactedToWhatIsUnsettled()
     QCOMPARE(CallJournal::read(database()).size(), waiting.size() + 1);
     QVERIFY(journal.markWritten(waiting + QVector<quint64>{late.at(0).arrival}));
     QVERIFY(journal.removeIfSettled(late.at(0).arrival));
+}
+
+void TestCallJournal::compactionCopiesTheTailOutsideTheLock()
+{
+    CallJournal::Journal journal;
+    journal.setSyncDelay(3600 * 1000);
+    journal.setProject(database());
+    // A journal worth compacting: a few calls still waiting among many written.
+    QList<quint64> expected;
+    qint64 seconds = 1000;
+    for (int i = 0; i < CallJournal::Journal::CompactAtRecords; ++i) {
+        QVector<CallJournal::Call> answered{call(0, seconds, seconds, 6)};
+        ++seconds;
+        QVERIFY(journal.appendAnswered(answered));
+        if (i % 1000 == 999)
+            expected.append(answered.at(0).arrival);
+        else
+            QVERIFY(journal.markWritten({answered.at(0).arrival}));
+    }
+    // As each round of the tail's copy begins, another thread appends calls, as the answering thread does while the
+    // compaction works: first more than are left for the lock (copied in the next round), then a few (copied under
+    // the lock, right before the new file takes the old one's place). It appends at once, or the round was taken
+    // while the lock was held.
+    const QList<int> batches{200, 10};
+    int rounds = 0;
+    QList<int> heldAt;
+    std::vector<std::future<QList<quint64>>> appenders;
+    journal.setFileTrace([&](CallJournal::FileStep step, const QString &) {
+        if (step != CallJournal::FileStep::CopyTail)
+            return;
+        const int round = rounds++;
+        if (round >= batches.size())
+            return;
+        appenders.push_back(std::async(std::launch::async, [&journal, &seconds, count = batches.at(round)] {
+            QList<quint64> numbers;
+            for (int i = 0; i < count; ++i) {
+                QVector<CallJournal::Call> answered{call(0, seconds, seconds, 5)};
+                ++seconds;
+                if (!journal.appendAnswered(answered))
+                    return QList<quint64>();
+                numbers.append(answered.at(0).arrival);
+            }
+            return numbers;
+        }));
+        if (appenders.back().wait_for(std::chrono::seconds(30)) != std::future_status::ready)
+            heldAt.append(round);
+    });
+    QVERIFY(journal.compactIfLarge());
+    QCOMPARE(heldAt, QList<int>());
+    // The second round found only the few, and left them to the lock.
+    QCOMPARE(rounds, 2);
+    for (auto &appender : appenders)
+        expected += appender.get();
+    QCOMPARE(expected.size(), 4 + 200 + 10);
+    // Every call still waiting, old and new, is in the compacted journal once, in the order it came.
+    QCOMPARE(arrivals(CallJournal::read(database())), expected);
+    QCOMPARE(CallJournal::readContents(database()).records, qint64(expected.size()));
+    QCOMPARE(journal.recordCount(), qint64(expected.size()));
+    QCOMPARE(QFileInfo(CallJournal::pathFor(database())).size(), journal.recordCount() * CallJournal::recordSize);
 }
 
 void TestCallJournal::removalWorksOnTheFileOutsideTheLock()

@@ -1,8 +1,9 @@
 // The window's part in answering the wall panels: the bus reader answers a call read from the bus and the window
 // does not answer it again, and the bus is open before the project is, so that a project waiting for another
 // program's lock at start does not keep the hotel unanswered. Every call is answered exactly once, whoever answers
-// it, and at a project switch the bus is open again before the journal of the project opened is read.
+// it, and at a project switch, as at start, the bus is open before the journal of the project opened is read.
 
+#include "core/calljournal.h"
 #include "core/databaseinit.h"
 #include "core/databaseschema.h"
 #include "core/projectfolders.h"
@@ -16,6 +17,7 @@
 #include "tests/support/messagemodel.h"
 #include "tests/support/otherprogram.h"
 #include "tests/support/privatenetwork.h"
+#include "tests/support/simulatedcloudserver.h"
 #include "tests/support/simulatedwallpanel.h"
 #include "tests/support/stationfixture.h"
 #include "tests/support/testenv.h"
@@ -49,6 +51,11 @@ private slots:
     void theBusIsOpenAgainBeforeTheJournalOfASwitchIsRead_data();
     void theBusIsOpenAgainBeforeTheJournalOfASwitchIsRead();
     void theBusIsAnsweredWhileTheProjectWaitsAtStart();
+    void callsAnsweredWhileTheProjectWaitsAtStartAreInItsJournal();
+    // Last: the addresses a cloud server or router opening resolves stay with the link, whose local network then
+    // drops the datagrams that come from them (the panels' address here).
+    void theBusIsOpenBeforeTheJournalIsReadAtStart_data();
+    void theBusIsOpenBeforeTheJournalIsReadAtStart();
 
 private:
     QTemporaryDir home;
@@ -198,6 +205,95 @@ void TestAnswerPath::theBusIsAnsweredWhileTheProjectWaitsAtStart()
     QVERIFY(other.release());
     // Kept meanwhile, the call is stored once the project opens.
     QTRY_COMPARE_WITH_TIMEOUT(other.text("select count(*) from tbl_message_log"), QString("1"), 20000);
+}
+
+void TestAnswerPath::theBusIsOpenBeforeTheJournalIsReadAtStart_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::addColumn<bool>("serverListens");
+    QTest::newRow("local network") << int(LocalNetwork) << false;
+    QTest::newRow("cloud server") << int(CloudServer) << true;
+    // The bus cannot open: the journal is read all the same, and what it keeps is stored.
+    QTest::newRow("cloud server not there") << int(CloudServer) << false;
+    QTest::newRow("router") << int(DnsServer) << false;
+}
+
+void TestAnswerPath::theBusIsOpenBeforeTheJournalIsReadAtStart()
+{
+    QFETCH(int, style);
+    QFETCH(bool, serverListens);
+    QVERIFY(setProjectProperty("Home", "network_type", QString::number(style)));
+    const QString file = ProjectSwitch::databasePath("Home");
+    // An alarm answered in an earlier run and kept in the project's journal, its only call.
+    QFile::remove(CallJournal::pathFor(file));
+    CallJournal::Call kept;
+    kept.arrival = 1;
+    kept.recvSeconds = QDateTime::currentSecsSinceEpoch() - 60;
+    kept.eventSeconds = kept.recvSeconds;
+    kept.subnet = panelSubnet;
+    kept.device = panelDevice;
+    kept.switchNo = alarmSwitch;
+    kept.state = 1;
+    QVERIFY(CallJournal::append(file, {kept}));
+    QScopedPointer<SimulatedCloudServer> server;
+    if (serverListens) {
+        server.reset(new SimulatedCloudServer(BroadcastSocket::TcpPort));
+        QVERIFY(server->isListening());
+    }
+    const auto busOpen = [style] {
+        return style == CloudServer ? gBroadcastSocket.isTcpConnected() : gBroadcastSocket.hasUsableUdpSocket();
+    };
+    const auto journalRead = [&] { return calls->journal().project() == file; };
+    // Connected before the window's own slot: when it runs, the window has not yet opened the project's network.
+    // By then the journal is read only where the bus answered before the project.
+    QList<bool> readBeforeOpening;
+    QList<bool> openBeforeOpening;
+    QObject context;
+    connect(&gBroadcastSocket, &BroadcastSocket::signalsNetworkOpen, &context, [&] {
+        readBeforeOpening << journalRead();
+        openBeforeOpening << busOpen();
+    });
+    // The start as the program makes it.
+    window.reset(new MainWindow(
+        nullptr, [this] { QCOMPARE(MainWindow::openProjectAtStart(calls.data()), QString()); }, calls.data()));
+    QCOMPARE(openBeforeOpening, QList<bool>{style == LocalNetwork});
+    QCOMPARE(readBeforeOpening, openBeforeOpening);
+    // And then it is read, with the bus of the project's style open where it can be.
+    QTRY_VERIFY(journalRead());
+    QCOMPARE(busOpen(), style != CloudServer || serverListens);
+    // The call it kept reaches the project.
+    QTRY_COMPARE(guestfixture::logRowCount(), 1);
+}
+
+void TestAnswerPath::callsAnsweredWhileTheProjectWaitsAtStartAreInItsJournal()
+{
+    const QString file = ProjectSwitch::databasePath("Home");
+    gDatabase.close();
+    OtherProgram other(file);
+    QVERIFY(other.holdExclusive());
+    setProjectLockWait(3000, 100);
+    QFile::remove(CallJournal::pathFor(file));
+    // The toast that says what the opening waits for comes while it waits: a call then is answered by the bus opened
+    // before the project, and made durable in the journal of the project the list names.
+    bool journaledWhileWaiting = false;
+    bool sent = false;
+    QObject context;
+    connect(&gBroadcastSocket, &BroadcastSocket::signalsInformation, &context, [&] {
+        if (std::exchange(sent, true))
+            return;
+        panel->sendSwitch(alarmSwitch, 1);
+        journaledWhileWaiting = QTest::qWaitFor([&] { return CallJournal::read(file).size() == 1; }, 2000);
+    });
+    window.reset(new MainWindow(
+        nullptr, [this] { MainWindow::openProjectAtStart(calls.data()); }, calls.data()));
+    QVERIFY(sent);
+    QVERIFY(journaledWhileWaiting);
+    QTRY_COMPARE(panel->answers.size(), 1);
+    QCOMPARE(other.text("select count(*) from tbl_message_log"), QString("0"));
+    QVERIFY(other.release());
+    // Stored once the project opens, and the journal goes.
+    QTRY_COMPARE_WITH_TIMEOUT(other.text("select count(*) from tbl_message_log"), QString("1"), 20000);
+    QTRY_VERIFY(!QFile::exists(CallJournal::pathFor(file)));
 }
 
 QTEST_MAIN(TestAnswerPath)
