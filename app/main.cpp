@@ -101,7 +101,8 @@ private:
 // Reads the list of the system's fonts on a thread of its own while the main window's native surface is made (the
 // display's graphics integration is loaded then). The first text the window measures would otherwise read the list
 // there, before the window's first frame. The list is the process's one font database, kept under its own lock:
-// the main thread measuring text meanwhile only waits for it.
+// the main thread measuring text meanwhile only waits for it. Joined once the first frame is drawn (the list is read
+// by then), so that a finished thread's stack is not kept for the whole run.
 class FontListWarmUp
 {
 public:
@@ -261,14 +262,16 @@ int main(int argc, char **argv)
             });
         }
         if (MyDialog *home = window.page(trPageId(PageId::Home)))
-            new AfterFirstPaint(home, [&storeAfterHomePage] {
+            new AfterFirstPaint(home, [&storeAfterHomePage, &fontList] {
                 dropPrefetchedPictures();
+                fontList.wait();
                 storeAfterHomePage();
             });
         QTimer::singleShot(idleMemoryDelayMs, &app, storeAfterHomePage);
         // What reading the project and drawing the first frame held only for a while goes back once it is done.
-        QTimer::singleShot(idleMemoryDelayMs, &app, [] {
+        QTimer::singleShot(idleMemoryDelayMs, &app, [&fontList] {
             dropPrefetchedPictures();
+            fontList.wait();
             releaseIdleMemory();
         });
         result = app.exec();

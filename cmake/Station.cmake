@@ -38,6 +38,19 @@ function(station_library name)
     endif()
 endfunction()
 
+# The command that runs the program `target` as the test `test`, followed by the test's arguments. In the
+# thread-sanitizer build it runs through cmake/sanitizer-reports.sh, which fails the test on any report of the
+# sanitizer, also one made by a program the test started and ended itself, whose exit code nobody reads.
+function(station_test_command out test target)
+    if(STATION_TSAN)
+        string(REPLACE "/" "_" folder ${test})
+        set(${out} bash ${CMAKE_SOURCE_DIR}/cmake/sanitizer-reports.sh
+            ${CMAKE_BINARY_DIR}/sanitizer-reports/${folder} $<TARGET_FILE:${target}> PARENT_SCOPE)
+    else()
+        set(${out} ${target} PARENT_SCOPE)
+    endif()
+endfunction()
+
 # station_add_test(folder name [NETWORK] [LINK lib...]): tests/<folder>/tst_<name>.cpp as a CTest test.
 # NETWORK marks a test that opens the station's own bus or transfer ports: such tests run one at a time,
 # since two stations on one loopback would both answer the same simulated peer.
@@ -51,7 +64,8 @@ function(station_add_test folder name)
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 120)
     endif()
-    add_test(NAME ${folder}/${name} COMMAND ${target})
+    station_test_command(command ${folder}/${name} ${target})
+    add_test(NAME ${folder}/${name} COMMAND ${command})
     set(environment "QT_QPA_PLATFORM=offscreen" "QT_LOGGING_RULES=qt.qpa.*=false" ${STATION_SANITIZER_ENV})
     set_tests_properties(${folder}/${name} PROPERTIES
         TIMEOUT ${ARG_TIMEOUT}

@@ -551,8 +551,9 @@ void BroadcastSocket::writeStream(const char *data, qint64 length)
             streamOut.append(data + sent, int(length - sent));
         left = !streamOut.isEmpty();
     }
-    // On the reader's own thread (an answer) the reader flushes after its read anyway.
-    if (left && reader && QThread::currentThread() == thread())
+    // On the reader's own thread (an answer) the reader flushes after its read anyway. The thread is asked first:
+    // `reader` belongs to the window's thread, which may still be storing it while a new reader answers.
+    if (left && QThread::currentThread() == thread() && reader)
         reader->wantWrite();
 }
 

@@ -110,15 +110,22 @@ void TestStationProcess::answersWhileTheStartsNoticeIsUp()
     // The station goes on with a new database in the project's place; staff set the panel and its alarm up in it
     // again, from another program, while the notice waits for them.
     OtherProgram other(file);
-    const auto configure = [&other] {
+    // A QTRY_VERIFY evaluates its expression again once it held: what was configured once is not configured again
+    // (nor asked for a lock the station may hold at that moment).
+    bool configured = false;
+    const auto configure = [&other, &configured] {
+        if (configured)
+            return true;
         if (!other.exec("BEGIN IMMEDIATE"))
             return false;
         if (other.exec("insert into tbl_panel(panel_id,panel_remark,subnet_id,device_id,room_id)"
                        "values(7,'panel 7',1,20,3)") &&
             other.exec("insert into tbl_message(message_id,message_type,message_remark,icon_name,universal_switch_no)"
                        "values(12,1,'Emergency','message_02',6)") &&
-            other.release())
+            other.release()) {
+            configured = true;
             return true;
+        }
         other.exec("ROLLBACK");
         return false;
     };
@@ -179,10 +186,17 @@ void TestStationProcess::endsOnASignalAsOnQuit()
     OtherProgram other(file);
     QTRY_VERIFY_WITH_TIMEOUT(other.textOnceFree("select count(*) from tbl_message_log").toInt() >= 1, 30000);
     // Calls answered while another program holds the project are kept for it; the end tries once more to store them
-    // and says what stays in the journal. (A lock asked for while the station writes is refused: asked again.)
-    const auto lockOut = [&other] {
-        if (other.holdExclusive())
+    // and says what stays in the journal. (A lock asked for while the station writes is refused: asked again.) A
+    // QTRY_VERIFY evaluates its expression again once it held: the lock taken is kept, not asked for a second time,
+    // whose refusal inside the transaction would roll it back and let the station write.
+    bool lockedOut = false;
+    const auto lockOut = [&other, &lockedOut] {
+        if (lockedOut)
             return true;
+        if (other.holdExclusive()) {
+            lockedOut = true;
+            return true;
+        }
         other.exec("ROLLBACK"); // a refused BEGIN may leave its transaction begun
         return false;
     };

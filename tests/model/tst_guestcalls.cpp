@@ -133,9 +133,7 @@ void TestGuestCalls::switchTo(const QString &path)
 void TestGuestCalls::answeredCallsAreJournaledUntilStored()
 {
     // As the bus reader does before it answers.
-    QVector<AnsweredCall> answered(2);
-    answered[0] = {0, noon, 1, 20, 6, 1};
-    answered[1] = {0, noon, 1, 20, 5, 1};
+    QVector<AnsweredCall> answered{{0, noon, 1, 20, 6, 1}, {0, noon, 1, 20, 5, 1}};
     calls->journalAnswered(answered);
     QVERIFY(answered.at(0).arrival > 0);
     QCOMPARE(answered.at(1).arrival, answered.at(0).arrival + 1);
