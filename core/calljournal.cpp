@@ -783,7 +783,9 @@ void Journal::noteWritten(qint64 count)
         unsynced = true;
         syncWanted.notify_all();
     }
-    trace(FileStep::Write, pathFor(path));
+    // The file's name is worked out only for a trace: this runs for every append.
+    if (fileTrace)
+        trace(FileStep::Write, pathFor(path));
 }
 
 void Journal::closeFile()
