@@ -88,7 +88,7 @@ private:
     void repaintFrom(int first);
 
     QMetaObject::Connection rowsRemovedConnection;
-    // Runs out once a turn of the event loop is over; rows come meanwhile make the scroll range due then.
+    // Runs out once a turn of the event loop is over; rows that come meanwhile make the scroll range due then.
     QTimer rangeTimer;
     bool rangeDue = false;
     bool boxesShown = false;
