@@ -67,11 +67,10 @@ void MessageRowsView::setModel(QAbstractItemModel *newModel)
         connect(newModel, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex &parent, int first, int) {
             if (parent != rootIndex())
                 return;
-            // The top row may now be past the end: the range is put right at once, before anything is shown.
-            const bool reachesView = first <= verticalScrollBar()->value() + viewport()->height() / rowStep;
+            // Asked against the view as it stands, painted once the range is put right: the top row may now be past
+            // the end, so the range is put right at once, before anything is shown.
+            repaintFrom(first);
             updateGeometries();
-            if (reachesView)
-                viewport()->update();
         });
 }
 
@@ -136,7 +135,7 @@ void MessageRowsView::rowsInserted(const QModelIndex &parent, int start, int end
 
 void MessageRowsView::repaintFrom(int first)
 {
-    // Rows below the last one in view move nothing that is shown.
+    // Rows added or removed below the last one in view move nothing that is shown.
     if (first <= verticalScrollBar()->value() + viewport()->height() / rowStep)
         viewport()->update();
 }

@@ -84,7 +84,7 @@ private:
     int rowCount() const;
     // Whole rows the viewport holds, at least one.
     int rowsPerPage() const;
-    // Rows from first on were added: the viewport is painted again when they reach into it.
+    // Rows from first on were added or removed: the viewport is painted again when they reach into it.
     void repaintFrom(int first);
 
     QMetaObject::Connection rowsRemovedConnection;
