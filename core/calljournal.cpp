@@ -210,9 +210,11 @@ bool writeAll(int fd, const QByteArray &bytes, QString *why)
         if (n <= 0) {
             if (why)
                 *why = systemError(n < 0 ? errno : ENOSPC);
-            // What did reach the file before the failure is dropped again, so that no call is there twice later.
-            if (::ftruncate(fd, whole) == 0)
-                ::fsync(fd);
+            // What did reach the file before the failure is dropped again, so that no call is there twice later. The
+            // cut is synced by whoever wrote, once it holds no lock.
+            if (::ftruncate(fd, whole) != 0)
+                qWarning().noquote() << "a failed write to a guest call journal could not be cut back:"
+                                     << systemError(errno);
             return false;
         }
         done += n;
@@ -277,7 +279,9 @@ bool sameDatabase(const DatabaseIdentity &a, const DatabaseIdentity &b)
 DatabaseIdentity journalIdentity(const QString &databasePath)
 {
     DatabaseIdentity identity;
-    const int fd = openForRead(pathFor(databasePath), nullptr);
+    int fd = openForRead(pathFor(databasePath), nullptr);
+    if (fd < 0)
+        fd = openForRead(secondPathFor(databasePath), nullptr);
     if (fd < 0)
         return identity;
     uchar record[recordSize];
@@ -312,11 +316,20 @@ QString pathFor(const QString &databasePath)
     return info.path() + "/." + info.fileName() + ".calls";
 }
 
+QString secondPathFor(const QString &databasePath)
+{
+    return pathFor(databasePath) + QStringLiteral(".second");
+}
+
 bool isJournalName(const QString &fileName)
 {
-    return fileName.startsWith('.') &&
-           (fileName.endsWith(QLatin1String(".calls")) || fileName.endsWith(QLatin1String(".calls.removing")) ||
-            fileName.contains(QLatin1String(".calls.aside-")));
+    if (!fileName.startsWith('.'))
+        return false;
+    for (const char *end : {".calls", ".calls.removing", ".calls.compact", ".calls.merged", ".calls.second",
+                            ".calls.second.compact", ".calls.second.removing", ".calls.second.merged"})
+        if (fileName.endsWith(QLatin1String(end)))
+            return true;
+    return fileName.contains(QLatin1String(".calls.aside-"));
 }
 
 namespace {
@@ -331,9 +344,11 @@ bool appendBytes(const QString &databasePath, const QByteArray &bytes, bool crea
         // No journal and none to be made: nothing to note in it.
         return failure.isEmpty();
     }
-    const bool written = writeAll(fd, create ? withHeader(fd, databasePath, bytes) : bytes, why) && syncFd(fd, why);
+    const bool written = writeAll(fd, create ? withHeader(fd, databasePath, bytes) : bytes, why);
+    // Written or cut back after a failure: on disk either way.
+    const bool synced = syncFd(fd, written ? why : nullptr);
     ::close(fd);
-    return written;
+    return written && synced;
 }
 
 QByteArray encodeMarks(const QVector<quint64> &arrivals)
@@ -455,60 +470,49 @@ template <typename Each> qint64 forEachRecord(int fd, Each each)
     return index;
 }
 
-// The call arrivals of a journal that cannot be the station's: beyond the limit, or far above (or below) all the
-// others. A station's numbers lie together, so the largest group of numbers with no gap wider than a run could
-// hand out is the station's, and whatever lies outside it is damage.
-QSet<quint64> strayArrivals(QVector<quint64> arrivals)
+// The files that hold a journal's records, in the order they were written: its first place, then its second (used
+// only while the first was blocked), each followed by the new file a compaction cut short by a crash may have left
+// (what it holds beyond its journal's own records is what came after the compaction took the journal's place).
+QStringList placesOf(const QString &databasePath)
 {
-    QSet<quint64> stray;
-    std::sort(arrivals.begin(), arrivals.end());
-    arrivals.erase(std::unique(arrivals.begin(), arrivals.end()), arrivals.end());
-    int bestFirst = 0;
-    int bestSize = 0;
-    for (int first = 0; first < arrivals.size();) {
-        int end = first + 1;
-        while (end < arrivals.size() && arrivals.at(end) - arrivals.at(end - 1) <= arrivalGapLimit)
-            ++end;
-        if (end - first > bestSize) {
-            bestFirst = first;
-            bestSize = end - first;
-        }
-        first = end;
-    }
-    for (int i = 0; i < arrivals.size(); ++i)
-        if (i < bestFirst || i >= bestFirst + bestSize)
-            stray.insert(arrivals.at(i));
-    return stray;
+    const QString first = pathFor(databasePath);
+    const QString second = secondPathFor(databasePath);
+    return {first, first + QStringLiteral(".compact"), second, second + QStringLiteral(".compact")};
 }
 
-} // namespace
-
-Contents readContents(const QString &databasePath)
+// A call's arrival, judged by the sound calls read before it alone: never 0, never in the last stretch below the
+// limit, and never far above the highest before it. A forged record therefore never changes how a real one reads.
+bool isArrivalSound(quint64 arrival, quint64 highest)
 {
-    Contents contents;
-    const QString path = pathFor(databasePath);
-    QString why;
-    const int fd = openForRead(path, &why);
-    if (fd < 0) {
-        if (!why.isEmpty())
-            qWarning().noquote() << "guest call journal left alone:" << why;
-        return contents;
-    }
-    // Each mark and intent counts only for a call read before it: a record that names a call the journal does not
-    // hold yet could only hide a later one.
+    return arrival != 0 && arrival < highestArrival && arrival - 1 <= highest + arrivalGapLimit;
+}
+
+// What reading the places of one journal has found so far.
+struct Reading
+{
+    QString journal; // its first place, as the log names it
     QSet<quint64> seen;
     QSet<quint64> written;
     QVector<Intent> intents;
     QVector<Call> calls;
+    quint64 highest = 0;
     int damaged = 0;
     int named = 0;
-    const auto nameDamage = [&](qint64 index, const QString &what) {
+    qint64 records = 0;
+
+    void nameDamage(const QString &file, qint64 index, const QString &what)
+    {
         ++damaged;
         if (named++ < namedDamage)
-            qWarning().noquote() << "guest call journal" << path << ": record" << index << what
+            qWarning().noquote() << "guest call journal" << file << ": record" << index << what
                                  << "cannot be the station's; it is skipped as damage";
-    };
-    contents.records = forEachRecord(fd, [&](const uchar *record, qint64 index) {
+    }
+
+    // Each mark and intent counts only for a call read before it: a record that names a call the journal does not
+    // hold yet could only hide a later one. A call read twice (in a journal and in what its compaction left) is
+    // one call.
+    void take(const QString &file, const uchar *record, qint64 index)
+    {
         Call call;
         uchar kind = kindCall;
         if (!decode(record, call, kind)) {
@@ -519,42 +523,51 @@ Contents readContents(const QString &databasePath)
             if (seen.contains(call.arrival))
                 written.insert(call.arrival);
         } else if (kind == kindCall) {
-            if (call.arrival == 0 || call.arrival > arrivalLimit) {
-                nameDamage(index, QStringLiteral("(a call of arrival %1)").arg(call.arrival));
+            if (seen.contains(call.arrival))
+                return;
+            if (!isArrivalSound(call.arrival, highest)) {
+                nameDamage(file, index, QStringLiteral("(a call of arrival %1)").arg(call.arrival));
                 return;
             }
             seen.insert(call.arrival);
+            highest = std::max(highest, call.arrival);
             calls.append(call);
         } else if (kind == kindIntent) {
             const Intent intent = decodeIntent(record);
             if ((intent.hasRow && !isTimeInRange(intent.recvSeconds)) || intent.arrival > arrivalLimit ||
                 intent.batch > quint32(std::numeric_limits<qint32>::max()))
-                nameDamage(index,
+                nameDamage(file, index,
                            QStringLiteral("(an intent of batch %1, arrival %2)").arg(intent.batch).arg(intent.arrival));
             else if (intent.arrival == 0 || seen.contains(intent.arrival))
                 intents.append(intent);
         }
-    });
-    ::close(fd);
-    // A call far from all the others is damage, and so is what names it.
-    QVector<quint64> numbers;
-    numbers.reserve(calls.size());
-    for (const Call &call : qAsConst(calls))
-        numbers.append(call.arrival);
-    const QSet<quint64> stray = strayArrivals(numbers);
-    if (!stray.isEmpty()) {
-        for (const Call &call : qAsConst(calls))
-            if (stray.contains(call.arrival))
-                nameDamage(-1, QStringLiteral("(a call of arrival %1, far from all the others)").arg(call.arrival));
-        calls.erase(std::remove_if(calls.begin(), calls.end(),
-                                   [&stray](const Call &call) { return stray.contains(call.arrival); }),
-                    calls.end());
-        intents.erase(std::remove_if(intents.begin(), intents.end(),
-                                     [&stray](const Intent &intent) { return stray.contains(intent.arrival); }),
-                      intents.end());
     }
-    if (damaged > 0)
-        qWarning().noquote() << "guest call journal" << path << ":" << damaged << "damaged records skipped";
+};
+
+} // namespace
+
+Contents readContents(const QString &databasePath)
+{
+    Contents contents;
+    Reading reading;
+    for (const QString &file : placesOf(databasePath)) {
+        QString why;
+        const int fd = openForRead(file, &why);
+        if (fd < 0) {
+            if (!why.isEmpty())
+                qWarning().noquote() << "guest call journal left alone:" << why;
+            continue;
+        }
+        reading.records += forEachRecord(
+            fd, [&reading, &file](const uchar *record, qint64 index) { reading.take(file, record, index); });
+        ::close(fd);
+    }
+    if (reading.damaged > 0)
+        qWarning().noquote() << "guest call journal" << pathFor(databasePath) << ":" << reading.damaged
+                             << "damaged records skipped";
+    contents.records = reading.records;
+    QVector<Call> calls = std::move(reading.calls);
+    const QSet<quint64> &written = reading.written;
     for (const Call &call : qAsConst(calls))
         contents.lastArrival = std::max(contents.lastArrival, call.arrival);
     calls.erase(std::remove_if(calls.begin(), calls.end(),
@@ -568,12 +581,12 @@ Contents readContents(const QString &databasePath)
     QSet<quint64> unmarked;
     for (const Call &call : qAsConst(calls))
         unmarked.insert(call.arrival);
-    for (const Intent &intent : qAsConst(intents)) {
+    for (const Intent &intent : qAsConst(reading.intents)) {
         contents.lastBatch = std::max(contents.lastBatch, intent.batch);
         if (intent.arrival != 0 && unmarked.contains(intent.arrival))
             open.insert(intent.batch);
     }
-    for (const Intent &intent : qAsConst(intents))
+    for (const Intent &intent : qAsConst(reading.intents))
         if (open.contains(intent.batch))
             contents.openIntents.append(intent);
     contents.calls = std::move(calls);
@@ -582,24 +595,23 @@ Contents readContents(const QString &databasePath)
 
 int readCalls(const QString &databasePath, quint64 first, quint64 last, const std::function<void(const Call &)> &take)
 {
-    QString why;
-    const int fd = openForRead(pathFor(databasePath), &why);
-    if (fd < 0) {
-        if (!why.isEmpty())
-            qWarning().noquote() << "guest call journal left alone:" << why;
-        return 0;
-    }
     QSet<quint64> taken;
-    forEachRecord(fd, [&](const uchar *record, qint64) {
-        Call call;
-        uchar kind = kindCall;
-        if (decode(record, call, kind) && kind == kindCall && call.arrival >= first && call.arrival <= last &&
-            !taken.contains(call.arrival)) {
-            taken.insert(call.arrival);
-            take(call);
-        }
-    });
-    ::close(fd);
+    for (const QString &file : placesOf(databasePath)) {
+        // Whatever stands at a place that is not the station's was named when the journal was taken up.
+        const int fd = openForRead(file, nullptr);
+        if (fd < 0)
+            continue;
+        forEachRecord(fd, [&](const uchar *record, qint64) {
+            Call call;
+            uchar kind = kindCall;
+            if (decode(record, call, kind) && kind == kindCall && call.arrival >= first && call.arrival <= last &&
+                !taken.contains(call.arrival)) {
+                taken.insert(call.arrival);
+                take(call);
+            }
+        });
+        ::close(fd);
+    }
     return taken.size();
 }
 
@@ -638,6 +650,42 @@ bool fileExists(const QString &file)
 {
     struct stat info;
     return ::lstat(QFile::encodeName(file).constData(), &info) == 0;
+}
+
+// Something stands at path that is not a journal of the station's (a folder, a link, a pipe, another user's file).
+bool isBlocked(const QString &path)
+{
+    const SafeFile::Examined found = SafeFile::examine(path, false);
+    return !found.missing() && !found.isTaken();
+}
+
+// Where the journal of databasePath is written: at its second place while that holds a journal (until it is
+// removed, so that its marks follow its calls), or while the first is blocked; else at its first. blocked is set
+// when the first place is.
+QString placeFor(const QString &databasePath, bool *blocked)
+{
+    const QString first = pathFor(databasePath);
+    const QString second = secondPathFor(databasePath);
+    *blocked = isBlocked(first);
+    return *blocked || fileExists(second) ? second : first;
+}
+
+// Removes file when it is the station's; true when nothing of it is left.
+bool removeFile(const QString &file, QString *why)
+{
+    const SafeFile::Examined found = SafeFile::examine(file, false);
+    if (found.missing())
+        return true;
+    if (!found.isTaken()) {
+        if (why)
+            *why = QStringLiteral("%1 %2; it is left alone").arg(file, found.problem);
+        return false;
+    }
+    if (::unlink(QFile::encodeName(file).constData()) == 0)
+        return true;
+    if (why)
+        *why = QStringLiteral("%1 could not be removed: %2").arg(file, systemError(errno));
+    return false;
 }
 
 } // namespace
@@ -713,6 +761,8 @@ Journal::~Journal()
     }
     syncWanted.notify_all();
     syncer.join();
+    for (int repaired : repairsToSync)
+        ::close(repaired);
     closeFile();
 }
 
@@ -734,25 +784,51 @@ void Journal::setFileTrace(FileTrace newTrace)
     fileTrace = std::move(newTrace);
 }
 
+void Journal::setDisplacedListener(Displaced listener)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    displaced = std::move(listener);
+}
+
+QString Journal::file() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return place;
+}
+
+bool Journal::wasRefused(quint64 arrival) const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return refused.contains(arrival);
+}
+
 // Within SyncDelayMs of the first append not yet synced, whatever the GUI thread is doing (a start that waits for
-// another program's lock on the project included): the calls appended meanwhile go to disk together.
+// another program's lock on the project included): the calls appended meanwhile go to disk together. A write cut
+// back after a failure is synced at once.
 void Journal::syncLoop()
 {
     std::unique_lock<std::mutex> lock(mutex);
     for (;;) {
-        syncWanted.wait(lock, [this] { return stopping || unsynced || folderUnsynced; });
+        syncWanted.wait(lock, [this] { return stopping || unsynced || folderUnsynced || !repairsToSync.empty(); });
         if (stopping)
             return;
-        syncWanted.wait_for(lock, std::chrono::milliseconds(syncDelayMs), [this] { return stopping; });
+        if (repairsToSync.empty())
+            syncWanted.wait_for(lock, std::chrono::milliseconds(syncDelayMs), [this] { return stopping; });
         if (stopping)
             return;
+        const std::vector<int> repaired = std::exchange(repairsToSync, {});
         const int duplicate = fd >= 0 && unsynced ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1;
         const bool folder = folderUnsynced;
-        const QString file = pathFor(path);
+        const QString file = place.isEmpty() ? pathFor(path) : place;
         unsynced = false;
         folderUnsynced = false;
         lock.unlock();
         QString why;
+        for (int cut : repaired) {
+            if (!syncFd(cut, &why))
+                qWarning().noquote() << "a failed write's cut of the guest call journal could not be synced:" << why;
+            ::close(cut);
+        }
         if (!syncOutside(duplicate, folder, file, &why))
             qWarning().noquote() << "the guest call journal could not be synced to disk:" << why;
         lock.lock();
@@ -783,9 +859,23 @@ void Journal::noteWritten(qint64 count)
         unsynced = true;
         syncWanted.notify_all();
     }
-    // The file's name is worked out only for a trace: this runs for every append.
+    // The file's name is handed over only for a trace: this runs for every append.
     if (fileTrace)
-        trace(FileStep::Write, pathFor(path));
+        trace(FileStep::Write, place);
+}
+
+void Journal::writeFailed()
+{
+    ++repairs;
+    if (fd >= 0) {
+        const int cut = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        if (cut >= 0) {
+            repairsToSync.push_back(cut);
+            syncWanted.notify_all();
+        }
+    }
+    // A file that failed once is opened again for the next calls (a full disk may have room by then).
+    closeFile();
 }
 
 void Journal::closeFile()
@@ -793,6 +883,7 @@ void Journal::closeFile()
     if (fd >= 0)
         ::close(fd);
     fd = -1;
+    place.clear();
 }
 
 void Journal::setRefusingWrites(bool refuse)
@@ -802,19 +893,25 @@ void Journal::setRefusingWrites(bool refuse)
 }
 
 // Opens (or makes) the file on the answering thread's first append; the GUI thread's marks and intents go to a
-// file that is there already, and only then open it. Under the lock.
-Journal::Ahead Journal::openAhead(bool create) const
+// file that is there already, and only then open it. A file made here is traced as made here; whichever thread
+// then opens it under the lock has its folder synced.
+Journal::Ahead Journal::openAhead(bool create)
 {
     Ahead ahead;
+    QString database;
     {
         std::lock_guard<std::mutex> lock(mutex);
         if (fd >= 0 || path.isEmpty() || foreign || refusing)
             return ahead;
-        ahead.file = pathFor(path);
+        database = path;
     }
+    bool blocked = false;
+    ahead.file = placeFor(database, &blocked);
     ahead.existed = fileExists(ahead.file);
     if (ahead.existed || create)
         ahead.fd = openForAppend(ahead.file, create, nullptr);
+    if (ahead.fd >= 0 && !ahead.existed)
+        trace(FileStep::Create, ahead.file);
     return ahead;
 }
 
@@ -844,7 +941,8 @@ bool Journal::openFile(QString *why, Ahead *ahead)
             *why = QStringLiteral("%1 belongs to another database and could not be set aside").arg(pathFor(path));
         return false;
     }
-    const QString file = pathFor(path);
+    bool blocked = false;
+    QString file = placeFor(path, &blocked);
     bool existed = true;
     if (ahead && ahead->fd >= 0 && ahead->file == file) {
         // Opened by the GUI thread before it took the lock.
@@ -853,20 +951,30 @@ bool Journal::openFile(QString *why, Ahead *ahead)
     } else {
         existed = fileExists(file);
         fd = openForAppend(file, true, why);
+        if (fd < 0 && file == pathFor(path)) {
+            // The first place cannot be written (not ours to write, or no room for a name): the second serves.
+            blocked = true;
+            file = secondPathFor(path);
+            existed = fileExists(file);
+            fd = openForAppend(file, true, why);
+        }
+        if (fd >= 0 && !existed)
+            trace(FileStep::Create, file);
     }
     if (fd < 0)
         return false;
-    if (!existed) {
-        // The new name is durable once the folder is synced: the next sync does both.
-        trace(FileStep::Create, file);
+    place = file;
+    if (!existed)
         records = 0;
-        folderUnsynced = true;
-        syncWanted.notify_all();
-    }
+    // The file's name is durable once its folder is synced, whichever thread made it: the next sync does both.
+    folderUnsynced = true;
+    syncWanted.notify_all();
+    if (blocked && displaced)
+        displaced(pathFor(path), file);
     const QByteArray header = withHeader(fd, path, QByteArray());
     if (!header.isEmpty()) {
         if (!writeAll(fd, header, why)) {
-            closeFile();
+            writeFailed();
             return false;
         }
         noteWritten(1);
@@ -888,53 +996,134 @@ QString asideName(const QString &journal)
 
 } // namespace
 
+// A journal found beside databasePath that was written for another database file is renamed aside whole; answers
+// where it went, or why it could not be moved (another is set then), or nothing when it is the database's own.
+QString Journal::setAsideIfForeign(const QString &databasePath, bool &another)
+{
+    another = false;
+    // Whose journal it is is read before the lock is taken: the answering thread waits for nothing slow.
+    const DatabaseIdentity written = journalIdentity(databasePath);
+    const DatabaseIdentity present = written.isKnown() ? identityOf(databasePath) : DatabaseIdentity();
+    if (!written.isKnown() || !present.isKnown() || sameDatabase(written, present))
+        return QString();
+    QString aside;
+    for (const QString &journal : {pathFor(databasePath), secondPathFor(databasePath)}) {
+        if (!fileExists(journal) || isBlocked(journal))
+            continue;
+        const QString target = asideName(journal);
+        int renamed = -1;
+        int error = 0;
+        {
+            // Under the lock: the answering thread must not append to a file being moved.
+            std::lock_guard<std::mutex> lock(mutex);
+            if (databasePath == path)
+                closeFile();
+            renamed = ::rename(QFile::encodeName(journal).constData(), QFile::encodeName(target).constData());
+            error = errno;
+        }
+        if (renamed != 0) {
+            another = true;
+            return QStringLiteral("nowhere (%1)").arg(systemError(error));
+        }
+        trace(FileStep::Rename, target);
+        QString why;
+        if (syncFolder(journal, &why))
+            trace(FileStep::SyncFolder, journal);
+        else
+            qWarning().noquote() << "the folder of" << journal << "could not be synced:" << why;
+        aside = aside.isEmpty() ? target : aside + QStringLiteral(", ") + target;
+    }
+    return aside;
+}
+
+// What a station that ended at the wrong moment left beside the journal is taken up into it: the journal of a
+// removal that did not get to its unlink holds only settled calls and goes; the new file of a compaction the crash
+// cut short, or a journal at the other place, is merged into one journal of what is still unsettled, synced before
+// it takes the journal's place, the others removed after, and the folder synced. Runs before the answering thread
+// is pointed at the project, so that nothing else writes there meanwhile.
+void Journal::clearLeftovers(const QString &databasePath, const Contents &contents)
+{
+    bool changed = false;
+    QString why;
+    for (const QString &journal : {pathFor(databasePath), secondPathFor(databasePath)}) {
+        const QString removing = journal + QStringLiteral(".removing");
+        if (fileExists(removing) && removeFile(removing, &why)) {
+            trace(FileStep::Remove, removing);
+            changed = true;
+        }
+    }
+    bool blocked = false;
+    const QString target = placeFor(databasePath, &blocked);
+    QStringList others;
+    for (const QString &file : placesOf(databasePath))
+        if (file != target && fileExists(file) && !isBlocked(file))
+            others.append(file);
+    if (!others.isEmpty()) {
+        QByteArray bytes;
+        const DatabaseIdentity identity = identityOf(databasePath);
+        if (identity.isKnown())
+            bytes += encodeIdentity(identity);
+        bytes += encodeAll(contents.calls);
+        bytes += encodeIntents(contents.openIntents);
+        const QString fresh = target + QStringLiteral(".merged");
+        ::unlink(QFile::encodeName(fresh).constData());
+        const int out = openJournal(fresh, O_WRONLY | O_APPEND | O_CREAT | O_EXCL, &why);
+        bool merged = out >= 0 && writeAll(out, bytes, &why) && syncFd(out, &why);
+        if (out >= 0)
+            ::close(out);
+        merged = merged && ::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(target).constData()) == 0;
+        if (merged) {
+            trace(FileStep::Rename, target);
+            changed = true;
+            // Only once the merged journal is in place, synced, do the files it took up go.
+            if (!syncFolder(target, &why))
+                qWarning().noquote() << "the folder of" << target << "could not be synced:" << why;
+            for (const QString &file : qAsConst(others))
+                if (removeFile(file, &why))
+                    trace(FileStep::Remove, file);
+        } else {
+            ::unlink(QFile::encodeName(fresh).constData());
+            qWarning().noquote() << "the guest call journal" << pathFor(databasePath)
+                                 << "could not take up what a station that ended left beside it:" << why;
+        }
+    }
+    if (changed) {
+        if (syncFolder(target, &why))
+            trace(FileStep::SyncFolder, target);
+        else
+            qWarning().noquote() << "the folder of" << target << "could not be synced:" << why;
+    }
+}
+
 quint64 Journal::setProject(const QString &databasePath, QString *setAside, Contents *found)
 {
     bool another = false;
+    const bool moving = databasePath != project();
     if (!databasePath.isEmpty()) {
-        // Whose journal it is is read before the lock is taken: the answering thread waits for nothing slow.
-        const DatabaseIdentity written = journalIdentity(databasePath);
-        const DatabaseIdentity present = written.isKnown() ? identityOf(databasePath) : DatabaseIdentity();
-        if (written.isKnown() && present.isKnown() && !sameDatabase(written, present)) {
-            const QString journal = pathFor(databasePath);
-            const QString aside = asideName(journal);
-            int renamed = -1;
-            int error = 0;
-            {
-                // Under the lock: the answering thread must not append to a file being moved.
-                std::lock_guard<std::mutex> lock(mutex);
-                if (databasePath == path)
-                    closeFile();
-                renamed = ::rename(QFile::encodeName(journal).constData(), QFile::encodeName(aside).constData());
-                error = errno;
-            }
-            if (renamed == 0) {
-                trace(FileStep::Rename, aside);
-                QString why;
-                if (syncFolder(journal, &why))
-                    trace(FileStep::SyncFolder, journal);
-                else
-                    qWarning().noquote() << "the folder of" << journal << "could not be synced:" << why;
-                if (setAside)
-                    *setAside = aside;
-            } else {
-                another = true;
-                if (setAside)
-                    *setAside = QStringLiteral("nowhere (%1)").arg(systemError(error));
-            }
+        const QString aside = setAsideIfForeign(databasePath, another);
+        if (!aside.isEmpty()) {
+            std::lock_guard<std::mutex> lock(mutex);
+            asideUntold.insert(databasePath, aside);
         }
     }
     // Read before the calls go there: the numbering goes on after the highest arrival the journal names.
     Contents contents;
-    if (!databasePath.isEmpty() && !another)
+    if (!databasePath.isEmpty() && !another) {
         contents = readContents(databasePath);
+        if (moving)
+            clearLeftovers(databasePath, contents);
+    }
     const quint64 last = contents.lastArrival;
     std::lock_guard<std::mutex> lock(mutex);
+    // Told to the first caller who asks: a start points the journal at its project before anyone can tell staff.
+    if (setAside && asideUntold.contains(databasePath))
+        *setAside = asideUntold.take(databasePath);
     if (databasePath != path || another) {
         closeFile();
         path = databasePath;
         unsettled.clear();
         records = 0;
+        compactRetryAt = 0;
     }
     // What the answering thread appended since the reading is unsettled already.
     for (const Call &call : qAsConst(contents.calls))
@@ -1015,15 +1204,46 @@ bool Journal::appendAnswered(QVector<Call> &calls, QString *why)
         call.arrival = next++;
         appendRecord(bytes, call, kindCall);
     }
-    if (!openFile(why))
-        return false;
-    if (writeAll(fd, bytes, why)) {
+    if (openFile(why) && writeAll(fd, bytes, why)) {
         unsettled.insert(calls.first().arrival, calls.last().arrival);
         noteWritten(calls.size());
         return true;
     }
-    // A file that failed once is opened again for the next calls (a full disk may have room by then).
-    closeFile();
+    // Numbered all the same: written later with these numbers, they sort where they came.
+    refused.insert(calls.first().arrival, calls.last().arrival);
+    refusedOrder.emplace_back(calls.first().arrival, calls.last().arrival);
+    if (fd >= 0)
+        writeFailed();
+    return false;
+}
+
+bool Journal::appendAgain(Call &call, QString *why)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    call.arrival = 0;
+    while (call.arrival == 0 && !refusedOrder.empty()) {
+        auto &run = refusedOrder.front();
+        const quint64 number = run.first;
+        if (run.first == run.second)
+            refusedOrder.pop_front();
+        else
+            ++run.first;
+        if (refused.contains(number))
+            call.arrival = number;
+    }
+    if (call.arrival == 0)
+        call.arrival = next++;
+    QByteArray bytes;
+    appendRecord(bytes, call, kindCall);
+    if (openFile(why) && writeAll(fd, bytes, why)) {
+        unsettled.insert(call.arrival, call.arrival);
+        refused.erase(call.arrival);
+        noteWritten(1);
+        return true;
+    }
+    refused.insert(call.arrival, call.arrival);
+    if (fd >= 0)
+        writeFailed();
     return false;
 }
 
@@ -1034,6 +1254,7 @@ bool Journal::appendKept(const QString &databasePath, const QVector<Call> &calls
     const QByteArray bytes = encodeAll(calls);
     int duplicate = -1;
     bool mine = false;
+    QString file;
     // Only this project's own journal is opened ahead: another's is written below, through a descriptor of its own.
     Ahead ahead = databasePath == project() ? openAhead(true) : Ahead();
     const auto closeAhead = qScopeGuard([&ahead] { ahead.release(); });
@@ -1044,12 +1265,15 @@ bool Journal::appendKept(const QString &databasePath, const QVector<Call> &calls
             if (!openFile(why, &ahead))
                 return false;
             if (!writeAll(fd, bytes, why)) {
-                closeFile();
+                writeFailed();
                 return false;
             }
-            for (const Call &call : calls)
+            for (const Call &call : calls) {
                 unsettled.insert(call.arrival, call.arrival);
+                refused.erase(call.arrival);
+            }
             noteWritten(calls.size());
+            file = place;
             duplicate = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
             if (duplicate >= 0)
                 unsynced = false;
@@ -1058,16 +1282,22 @@ bool Journal::appendKept(const QString &databasePath, const QVector<Call> &calls
     if (mine) {
         // Kept calls are synced at once, as their intents will be: the caller counts them durable on return.
         QString failure;
-        const bool synced = duplicate >= 0 ? syncOutside(duplicate, false, pathFor(databasePath), &failure) : false;
+        const bool synced = duplicate >= 0 ? syncOutside(duplicate, false, file, &failure) : false;
         if (!synced && why)
             *why = failure.isEmpty() ? systemError(errno) : failure;
         return synced;
     }
     // The journal of a project left: nothing else appends there now.
-    const QString file = pathFor(databasePath);
-    const bool existed = fileExists(file);
+    bool blocked = false;
+    file = placeFor(databasePath, &blocked);
+    bool existed = fileExists(file);
     QString failure;
-    const int other = openForAppend(file, true, &failure);
+    int other = openForAppend(file, true, &failure);
+    if (other < 0 && file == pathFor(databasePath)) {
+        file = secondPathFor(databasePath);
+        existed = fileExists(file);
+        other = openForAppend(file, true, &failure);
+    }
     if (other < 0) {
         if (why)
             *why = failure;
@@ -1078,10 +1308,17 @@ bool Journal::appendKept(const QString &databasePath, const QVector<Call> &calls
     bool done = writeAll(other, existed ? bytes : withHeader(other, databasePath, bytes), &failure);
     if (done)
         trace(FileStep::Write, file);
-    done = done && syncFd(other, &failure);
+    // Written, or cut back after a failure: on disk either way.
+    const bool synced = syncFd(other, done ? &failure : nullptr);
+    done = done && synced;
     if (done)
         trace(FileStep::Sync, file);
     ::close(other);
+    if (done) {
+        std::lock_guard<std::mutex> lock(mutex);
+        for (const Call &call : calls)
+            refused.erase(call.arrival);
+    }
     if (done && !existed) {
         done = syncFolder(file, &failure);
         if (done)
@@ -1092,6 +1329,20 @@ bool Journal::appendKept(const QString &databasePath, const QVector<Call> &calls
     return done;
 }
 
+namespace {
+
+// True when a journal of the database is there to take marks: at its second place, or its first when that is a
+// journal of the station's.
+bool hasJournal(const QString &databasePath)
+{
+    if (fileExists(secondPathFor(databasePath)))
+        return true;
+    const QString first = pathFor(databasePath);
+    return fileExists(first) && !isBlocked(first);
+}
+
+} // namespace
+
 bool Journal::markWritten(const QVector<quint64> &arrivals, QString *why)
 {
     if (arrivals.isEmpty())
@@ -1100,14 +1351,16 @@ bool Journal::markWritten(const QVector<quint64> &arrivals, QString *why)
     Ahead ahead = openAhead(false);
     const auto closeAhead = qScopeGuard([&ahead] { ahead.release(); });
     std::lock_guard<std::mutex> lock(mutex);
-    for (quint64 arrival : arrivals)
+    for (quint64 arrival : arrivals) {
         unsettled.erase(arrival);
+        refused.erase(arrival);
+    }
     QString failure;
     // No journal: no call of these is in one.
-    if (fd < 0 && (path.isEmpty() || !fileExists(pathFor(path))))
+    if (fd < 0 && (path.isEmpty() || !hasJournal(path)))
         return true;
     if (!openFile(&failure, &ahead) || !writeAll(fd, bytes, &failure)) {
-        closeFile();
+        writeFailed();
         if (why)
             *why = failure;
         return false;
@@ -1128,12 +1381,12 @@ bool Journal::appendIntents(const QVector<Intent> &intents, QString *why)
     {
         std::lock_guard<std::mutex> lock(mutex);
         if (!openFile(why, &ahead) || !writeAll(fd, bytes, why)) {
-            closeFile();
+            writeFailed();
             return false;
         }
         noteWritten(intents.size());
         duplicate = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-        file = pathFor(path);
+        file = place;
     }
     // Durable before the commit they name, synced after the lock is let go: the answering thread goes on meanwhile.
     if (duplicate < 0) {
@@ -1161,8 +1414,8 @@ bool Journal::sync(QString *why, bool withFolder)
         }
         if (path.isEmpty())
             return true;
-        folder = folderUnsynced || (withFolder && fileExists(pathFor(path)));
-        file = pathFor(path);
+        file = place.isEmpty() ? pathFor(path) : place;
+        folder = folderUnsynced || (withFolder && hasJournal(path));
         unsynced = false;
         folderUnsynced = false;
     }
@@ -1176,6 +1429,7 @@ bool Journal::removeIfSettled(quint64 lastSeen, QString *why)
     // Settled is decided under the lock, where the answering thread appends; whatever stands at the journal's
     // place is looked at before, for only the station's own file is removed.
     QString database;
+    QString file;
     {
         std::lock_guard<std::mutex> lock(mutex);
         if (next - 1 > lastSeen || !unsettled.isEmpty())
@@ -1186,52 +1440,68 @@ bool Journal::removeIfSettled(quint64 lastSeen, QString *why)
             return false;
         }
         database = path;
+        file = place;
     }
     if (database.isEmpty()) {
         std::lock_guard<std::mutex> lock(mutex);
         closeFile();
         return true;
     }
-    const QString file = pathFor(database);
+    bool blocked = false;
+    if (file.isEmpty())
+        file = placeFor(database, &blocked);
     const SafeFile::Examined found = SafeFile::examine(file, false);
     if (!found.missing() && !found.isTaken()) {
         if (why)
             *why = QStringLiteral("%1 %2; it is left alone").arg(file, found.problem);
         return false;
     }
-    const QString removing = file + QStringLiteral(".removing");
-    int renamed = -1;
+    // The project's other journal files (one a compaction could not rename, say) hold only calls read or appended
+    // in this run, settled too: they go with it.
+    QStringList others;
+    for (const QString &other : placesOf(database))
+        if (other != file && fileExists(other) && !isBlocked(other))
+            others.append(other);
+    QStringList going;
     int error = ENOENT;
     {
         std::lock_guard<std::mutex> lock(mutex);
         // A call answered since the look, or a switch to another project, decides otherwise.
-        if (next - 1 > lastSeen || !unsettled.isEmpty() || refusing || path != database)
+        if (next - 1 > lastSeen || !unsettled.isEmpty() || refusing || path != database ||
+            (!place.isEmpty() && place != file))
             return false;
         closeFile();
-        if (found.missing())
-            return true;
         // Moved out of the way under the lock, and removed once it is let go: the answering thread's next call makes
-        // a new file at the journal's place, never writes into the one going.
-        renamed = ::rename(QFile::encodeName(file).constData(), QFile::encodeName(removing).constData());
-        error = errno;
-        if (renamed == 0) {
+        // a new file at the journal's place, never writes into one going.
+        for (const QString &name : QStringList(file) + others) {
+            if (name == file && found.missing())
+                continue;
+            const QString removing = name + QStringLiteral(".removing");
+            if (::rename(QFile::encodeName(name).constData(), QFile::encodeName(removing).constData()) == 0)
+                going.append(removing);
+            else if (name == file)
+                error = errno;
+        }
+        if (!going.isEmpty()) {
             unsynced = false;
             records = 0;
         }
     }
-    if (renamed != 0) {
-        if (error == ENOENT)
-            return true;
+    if (!found.missing() && !going.contains(file + QStringLiteral(".removing")) && error != ENOENT) {
         if (why)
             *why = QStringLiteral("%1 could not be removed: %2").arg(file, systemError(error));
         return false;
     }
-    if (::unlink(QFile::encodeName(removing).constData()) != 0) {
-        // Every call in it is settled, and no station reads it under this name: it only takes room.
-        qWarning().noquote() << "the settled guest call journal" << removing
-                             << "could not be removed:" << systemError(errno);
+    if (going.isEmpty())
+        return true;
+    // Every call in them is settled, and no station reads them under these names: one that could not be removed now
+    // is removed by the next start that takes the project up.
+    for (const QString &removing : qAsConst(going)) {
+        if (::unlink(QFile::encodeName(removing).constData()) != 0)
+            qWarning().noquote() << "the settled guest call journal" << removing
+                                 << "could not be removed:" << systemError(errno);
+        trace(FileStep::Remove, removing.chopped(int(qstrlen(".removing"))));
     }
-    trace(FileStep::Remove, file);
     // Gone for good once the folder says so.
     if (!syncFolder(file, why))
         return false;
@@ -1241,58 +1511,136 @@ bool Journal::removeIfSettled(quint64 lastSeen, QString *why)
 
 bool Journal::removeJournalOf(const QString &databasePath, QString *why)
 {
-    const QString file = pathFor(databasePath);
-    const bool existed = fileExists(file);
-    if (!rewrite(databasePath, {}, why))
-        return false;
-    if (!existed || fileExists(file))
+    bool removed = false;
+    for (const QString &file : placesOf(databasePath)) {
+        if (!fileExists(file))
+            continue;
+        if (!removeFile(file, why)) {
+            // A journal that cannot be removed is at least emptied, so that nothing in it is written twice.
+            if (isBlocked(file))
+                continue;
+            const int emptying = openForAppend(file, false, why);
+            const bool emptied = emptying >= 0 && ::ftruncate(emptying, 0) == 0 && syncFd(emptying, why);
+            if (emptying >= 0)
+                ::close(emptying);
+            if (!emptied)
+                return false;
+            continue;
+        }
+        trace(FileStep::Remove, file);
+        removed = true;
+    }
+    if (!removed)
         return true;
-    trace(FileStep::Remove, file);
-    if (!syncFolder(file, why))
+    if (!syncFolder(pathFor(databasePath), why))
         return false;
-    trace(FileStep::SyncFolder, file);
+    trace(FileStep::SyncFolder, pathFor(databasePath));
     return true;
 }
 
-bool Journal::compactIfLarge(QString *why)
+namespace {
+
+// Copies the whole records of in from..to to the end of out.
+bool copyRange(int in, int out, qint64 from, qint64 to, QString *why)
 {
-    QString database;
-    qint64 size = 0;
-    ArrivalSet keep;
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        if (fd < 0 || path.isEmpty() || foreign || refusing || records < CompactAtRecords ||
-            quint64(records) < 4 * (unsettled.count() + 1))
-            return true;
-        struct stat info;
-        if (::fstat(fd, &info) != 0) {
+    QByteArray tail(int(to - from), Qt::Uninitialized);
+    qint64 got = 0;
+    while (got < tail.size()) {
+        const ssize_t n = ::pread(in, tail.data() + got, size_t(tail.size() - got), off_t(from + got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
             if (why)
-                *why = systemError(errno);
+                *why = n < 0 ? systemError(errno) : QStringLiteral("the journal was cut short meanwhile");
             return false;
         }
-        size = info.st_size - info.st_size % recordSize;
-        database = path;
-        keep = unsettled;
+        got += n;
     }
-    const QString file = pathFor(database);
-    // What is still unsettled up to size, read and written beside the journal while the answering thread goes on.
-    const int in = openForRead(file, why);
-    if (in < 0)
+    return writeAll(out, tail, why);
+}
+
+// The end of the last whole record of the file open on fd.
+bool wholeEnd(int fd, qint64 &end)
+{
+    struct stat info;
+    if (::fstat(fd, &info) != 0)
+        return false;
+    end = info.st_size - info.st_size % recordSize;
+    return true;
+}
+
+} // namespace
+
+// A compaction under way: the journal it rewrites, what of it is kept, and the new file.
+struct Journal::Compaction
+{
+    QString database;
+    QString file;    // the journal rewritten
+    QString fresh;   // the new file, beside it until it takes its place
+    qint64 size = 0; // the whole records of the journal when the compaction began
+    ArrivalSet keep;
+    quint64 repairsAtStart = 0;
+    int in = -1;        // the journal, read
+    int out = -1;       // the new file, written
+    qint64 kept = 0;    // bytes the new file holds of what the journal held at size
+    qint64 copied = 0;  // how far the journal is copied
+    int duplicate = -1; // of the new file, to sync once it is the journal
+
+    ~Compaction()
+    {
+        if (in >= 0)
+            ::close(in);
+        if (out >= 0) {
+            ::close(out);
+            ::unlink(QFile::encodeName(fresh).constData());
+        }
+        if (duplicate >= 0)
+            ::close(duplicate);
+    }
+};
+
+// Whether it is time, and what the compaction starts from: the journal's size and the calls still unsettled.
+bool Journal::startCompaction(Compaction &c, QString *why)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    if (fd < 0 || path.isEmpty() || foreign || refusing || records < CompactAtRecords ||
+        quint64(records) < 4 * (unsettled.count() + 1) || records < compactRetryAt)
+        return false;
+    if (!wholeEnd(fd, c.size)) {
+        if (why)
+            *why = systemError(errno);
+        return false;
+    }
+    c.database = path;
+    c.file = place;
+    c.fresh = place + QStringLiteral(".compact");
+    c.keep = unsettled;
+    c.repairsAtStart = repairs;
+    return true;
+}
+
+// Writes what is still unsettled up to the compaction's start into the new file, beside the journal, while the
+// answering thread goes on: the calls of keep, the journal's first record, and the intents of the batches still
+// open.
+bool Journal::copyUnsettled(Compaction &c, QString *why)
+{
+    c.in = openForRead(c.file, why);
+    if (c.in < 0)
         return false;
     QByteArray kept;
     QSet<quint32> openBatches;
     QVector<QPair<quint32, QByteArray>> intentRecords;
     qint64 offset = 0;
     QByteArray block(recordSize * 4096, Qt::Uninitialized);
-    bool readFailed = false;
-    while (offset < size) {
-        const qint64 want = std::min<qint64>(block.size(), size - offset);
-        const ssize_t n = ::pread(in, block.data(), size_t(want), off_t(offset));
+    while (offset < c.size) {
+        const qint64 want = std::min<qint64>(block.size(), c.size - offset);
+        const ssize_t n = ::pread(c.in, block.data(), size_t(want), off_t(offset));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0 || n % recordSize != 0) {
-            readFailed = n != 0;
-            break;
+            if (why)
+                *why = QStringLiteral("%1 could not be read whole").arg(c.file);
+            return false;
         }
         for (qint64 at = 0; at < n; at += recordSize) {
             const uchar *record = reinterpret_cast<const uchar *>(block.constData()) + at;
@@ -1301,96 +1649,166 @@ bool Journal::compactIfLarge(QString *why)
             if (!decode(record, call, kind))
                 continue;
             const QByteArray bytes(reinterpret_cast<const char *>(record), recordSize);
-            if ((kind == kindCall && keep.contains(call.arrival)) || (kind == kindDatabase && offset + at == 0)) {
+            if ((kind == kindCall && c.keep.contains(call.arrival)) || (kind == kindDatabase && offset + at == 0)) {
                 kept += bytes;
             } else if (kind == kindIntent) {
                 const Intent intent = decodeIntent(record);
-                if (intent.arrival != 0 && keep.contains(intent.arrival))
+                if (intent.arrival != 0 && c.keep.contains(intent.arrival))
                     openBatches.insert(intent.batch);
                 intentRecords.append({intent.batch, bytes});
             }
         }
         offset += n;
     }
-    // Kept open: what comes meanwhile is read through it too, the file being opened before the lock is taken.
-    const auto closeIn = qScopeGuard([in] { ::close(in); });
-    if (readFailed) {
-        if (why)
-            *why = QStringLiteral("%1 could not be read whole").arg(file);
-        return false;
-    }
     for (const auto &intent : qAsConst(intentRecords))
         if (openBatches.contains(intent.first))
             kept += intent.second;
-    const QString fresh = file + QStringLiteral(".compact");
-    ::unlink(QFile::encodeName(fresh).constData());
-    const int out = openJournal(fresh, O_WRONLY | O_APPEND | O_CREAT | O_EXCL, why);
-    if (out < 0)
-        return false;
-    if (!writeAll(out, kept, why) || !syncFd(out, why)) {
-        ::close(out);
-        ::unlink(QFile::encodeName(fresh).constData());
+    // A new file beside the journal is one a compaction could not put in its place: it may hold calls the journal
+    // does not, and stays until a start takes it up.
+    if (fileExists(c.fresh)) {
+        if (why)
+            *why = QStringLiteral("%1 is still there, to be taken up at the next start").arg(c.fresh);
         return false;
     }
-    // What the answering thread appended meanwhile follows. It is copied here while it is more than a few records,
-    // and only what came after the last of these copies is copied under the lock, right before the new file takes
-    // the old one's place: the answering thread waits for no long copy.
-    const auto copyTail = [in, out, why](qint64 from, qint64 to) {
-        QByteArray tail(int(to - from), Qt::Uninitialized);
-        qint64 got = 0;
-        while (got < tail.size()) {
-            const ssize_t n = ::pread(in, tail.data() + got, size_t(tail.size() - got), off_t(from + got));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return false;
-            got += n;
-        }
-        return writeAll(out, tail, why);
-    };
-    const auto wholeEnd = [](int descriptor, qint64 &end) {
-        struct stat info;
-        if (::fstat(descriptor, &info) != 0)
-            return false;
-        end = info.st_size - info.st_size % recordSize;
-        return true;
-    };
-    qint64 copied = size;
+    c.out = openJournal(c.fresh, O_WRONLY | O_APPEND | O_CREAT | O_EXCL, why);
+    if (c.out < 0)
+        return false;
+    c.kept = kept.size();
+    c.copied = c.size;
+    return writeAll(c.out, kept, why);
+}
+
+// What the answering thread appended meanwhile follows. It is copied here while it is more than a few records,
+// and only what came after the last of these copies is copied under the lock: the answering thread waits for no
+// long copy. Then the new file is synced, outside the lock. A write that failed and was cut back meanwhile may have
+// been copied before its cut: the compaction gives up then.
+bool Journal::copyTailOutside(Compaction &c, QString *why)
+{
     for (int round = 0; round < tailRounds; ++round) {
-        trace(FileStep::CopyTail, file);
+        trace(FileStep::CopyTail, c.file);
         qint64 end = 0;
-        if (!wholeEnd(in, end) || end - copied <= shortTail)
+        if (!wholeEnd(c.in, end) || end - c.copied <= shortTail)
             break;
-        if (!copyTail(copied, end)) {
-            ::close(out);
-            ::unlink(QFile::encodeName(fresh).constData());
+        if (!copyRange(c.in, c.out, c.copied, end, why))
             return false;
-        }
-        copied = end;
+        c.copied = end;
     }
-    int duplicate = -1;
-    bool swapped = false;
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        qint64 end = 0;
-        if (fd >= 0 && path == database && wholeEnd(fd, end) && end >= copied &&
-            (end == copied || copyTail(copied, end)) &&
-            ::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(file).constData()) == 0) {
-            closeFile();
-            fd = out;
-            records = (kept.size() + (end - size)) / recordSize;
-            duplicate = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-            unsynced = false;
-            swapped = true;
-        }
-    }
-    if (!swapped) {
-        ::close(out);
-        ::unlink(QFile::encodeName(fresh).constData());
+    if (!syncFd(c.out, why))
+        return false;
+    trace(FileStep::Sync, c.fresh);
+    std::lock_guard<std::mutex> lock(mutex);
+    if (repairs != c.repairsAtStart) {
+        if (why)
+            *why = QStringLiteral("a write to it failed meanwhile");
         return false;
     }
-    trace(FileStep::Rename, file);
-    return syncOutside(duplicate, true, file, why);
+    return true;
+}
+
+// Under the lock: the last few records are copied, and the answering thread appends to the new file from now on.
+// It is not the journal by name yet: a start after a crash here reads it beside the journal.
+bool Journal::swapUnderLock(Compaction &c, QString *why)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    qint64 end = 0;
+    if (fd < 0 || path != c.database || place != c.file || repairs != c.repairsAtStart || !wholeEnd(fd, end) ||
+        end < c.copied) {
+        if (why)
+            *why = QStringLiteral("it changed meanwhile");
+        return false;
+    }
+    if (end > c.copied && !copyRange(c.in, c.out, c.copied, end, why))
+        return false;
+    c.duplicate = ::fcntl(c.out, F_DUPFD_CLOEXEC, 0);
+    if (c.duplicate < 0) {
+        if (why)
+            *why = systemError(errno);
+        return false;
+    }
+    ::close(fd);
+    fd = std::exchange(c.out, -1);
+    place = c.fresh;
+    records = (c.kept + (end - c.size)) / recordSize;
+    return true;
+}
+
+// Outside the lock: the new file synced after the compaction's last write, then renamed to the journal's name, then
+// the folder synced. Until the rename a crash leaves the journal whole and the new file beside it, read with it.
+bool Journal::putInPlace(Compaction &c, QString *why)
+{
+    const int duplicate = std::exchange(c.duplicate, -1);
+    const bool synced = syncFd(duplicate, why);
+    ::close(duplicate);
+    if (!synced)
+        return false;
+    trace(FileStep::Sync, c.fresh);
+    {
+        // Renamed under the lock (a rename waits for no disk): the answering thread, whose write may have failed
+        // meanwhile, opens the journal again only by its name.
+        std::lock_guard<std::mutex> lock(mutex);
+        if (path != c.database || (fd >= 0 && place != c.fresh)) {
+            if (why)
+                *why = QStringLiteral("it was opened again meanwhile");
+            return false;
+        }
+        if (::rename(QFile::encodeName(c.fresh).constData(), QFile::encodeName(c.file).constData()) != 0) {
+            if (why)
+                *why = systemError(errno);
+            return false;
+        }
+        if (fd >= 0)
+            place = c.file;
+    }
+    trace(FileStep::Rename, c.file);
+    if (!syncFolder(c.file, why))
+        return false;
+    trace(FileStep::SyncFolder, c.file);
+    return true;
+}
+
+// A compaction that fails is one episode until one is done: its first failure is named in the log, and its end with
+// the count of failed tries; each try waits until the file has grown by another CompactAtRecords records.
+void Journal::compactionEnded(bool done, const QString &why)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    if (done) {
+        if (compactFailures > 0)
+            qWarning().noquote() << "the guest call journal" << pathFor(path) << "is compacted again, after"
+                                 << compactFailures << "failed tries (the first:" << firstCompactFailure + ")";
+        compactFailures = 0;
+        firstCompactFailure.clear();
+        compactRetryAt = 0;
+        return;
+    }
+    if (compactFailures++ == 0) {
+        firstCompactFailure = why;
+        qWarning().noquote() << "the guest call journal" << pathFor(path) << "could not be compacted:" << why
+                             << "; it is tried again as it grows, and the tries are counted until one succeeds";
+    }
+    compactRetryAt = records + CompactAtRecords;
+}
+
+bool Journal::compactIfLarge(QString *why)
+{
+    Compaction c;
+    QString failure;
+    if (!startCompaction(c, &failure)) {
+        if (failure.isEmpty())
+            return true;
+        compactionEnded(false, failure);
+        if (why)
+            *why = failure;
+        return false;
+    }
+    const bool swapped = copyUnsettled(c, &failure) && copyTailOutside(c, &failure) && swapUnderLock(c, &failure);
+    const bool done = swapped && putInPlace(c, &failure);
+    if (swapped && !done)
+        qWarning().noquote() << "the compacted guest call journal" << c.fresh << "could not take the place of" << c.file
+                             << "(" + failure + "); it is written where it is, and read beside it";
+    compactionEnded(done, failure);
+    if (!done && why)
+        *why = failure;
+    return done;
 }
 
 } // namespace CallJournal

@@ -12,10 +12,12 @@
 #include <QVector>
 
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace CallJournal {
 
@@ -45,9 +47,12 @@ constexpr int recordSize = 52;
 // the bus's full rate to come near it; a record beyond it was not written by a station, however its checksum
 // reads, and is damage: it never decides where the numbering goes on nor what another record means.
 constexpr quint64 arrivalLimit = quint64(1) << 48;
-// Between two arrivals of one journal, in the order of their numbers, at most this many others were handed out
-// (to the journals of other projects in the same run): a record further above all the others is damage too.
+// Between a call and the highest one before it in its journal, at most this many others were handed out (to the
+// journals of other projects in the same run): a call further above every call before it is damage too, and so is
+// one in the last stretch below the limit, so that a run numbering on after the highest call read never reaches the
+// limit. Each record is judged by the sound calls before it only: a forged record never makes a real one damage.
 constexpr quint64 arrivalGapLimit = quint64(1) << 32;
+constexpr quint64 highestArrival = arrivalLimit - arrivalGapLimit;
 
 // The reception times a record may carry: from 1970 to the end of year 9999. A record with any other time is
 // damaged, however its checksum reads.
@@ -96,6 +101,9 @@ DatabaseIdentity journalIdentity(const QString &databasePath);
 
 // The journal of the project database at databasePath: "." + its file name + ".calls", in its folder.
 QString pathFor(const QString &databasePath);
+// The journal's second place, in the same folder: written while something that is not the station's journal (a
+// folder, a link, a file of another user) stands in the first, and read with it.
+QString secondPathFor(const QString &databasePath);
 // True for the name of a journal file, or of one set aside (archives leave such files out).
 bool isJournalName(const QString &fileName);
 
@@ -121,9 +129,10 @@ using FileTrace = std::function<void(FileStep step, const QString &path)>;
 // Makes the journal hold exactly these calls, replacing the file whole; no calls removes it.
 [[nodiscard]] bool rewrite(const QString &databasePath, const QVector<Call> &calls, QString *why = nullptr);
 // The calls of the journal not yet stored, in the order they are to be written; a damaged or torn record is
-// skipped. Empty without a journal. lastArrival, when given, is set to the highest arrival the journal names.
-// openIntents, when given, receives the intents of every batch some call of which is still unmarked (a batch
-// whose commit may or may not have happened), and lastBatch the highest batch the journal names.
+// skipped. Both places are read (the first, then the second), each with what a compaction cut short left beside it.
+// Empty without a journal. lastArrival, when given, is set to the highest arrival the journal names. openIntents, when
+// given, receives the intents of every batch some call of which is still unmarked (a batch whose commit may or may not
+// have happened), and lastBatch the highest batch the journal names.
 QVector<Call> read(const QString &databasePath, quint64 *lastArrival = nullptr, QVector<Intent> *openIntents = nullptr,
                    quint32 *lastBatch = nullptr);
 
@@ -201,7 +210,8 @@ public:
     bool removeJournalOf(const QString &databasePath, QString *why = nullptr);
     // Rewrites the file with what is still unsettled when it has grown well beyond that (while calls keep coming
     // the file is never free to go): its size then follows what is unsettled, not how long it was in use. True
-    // when nothing had to be done or it was done.
+    // when nothing had to be done or it was done. One that failed is tried again once the file has grown by
+    // CompactAtRecords records (true meanwhile); its failures are named in the log once, and counted at the end.
     bool compactIfLarge(QString *why = nullptr);
     // Calls appended and not marked written.
     quint64 unsettledCount() const;
@@ -209,6 +219,20 @@ public:
     qint64 recordCount() const;
     // The highest arrival handed out.
     quint64 lastArrival() const;
+    // The file the journal of the project is written to now: its first place, or its second while the first is
+    // blocked; empty while none is open.
+    QString file() const;
+    // Told, on the thread that opens the journal, when it is written at its second place because something else
+    // stands at its first (blocked: that path; used: the second place). Must not call back into the journal.
+    using Displaced = std::function<void(const QString &blocked, const QString &used)>;
+    void setDisplacedListener(Displaced listener);
+    // The call of that arrival was numbered by appendAnswered but could not be written: it keeps its number, and goes
+    // to the journal with it once it can (appendKept), so that it sorts where it came.
+    bool wasRefused(quint64 arrival) const;
+    // Appends a call answered before whose append was refused (it comes back without its number): it is numbered
+    // with the oldest refused number not given again, so that it sorts where it came (a new number when none is
+    // left), and appended as appendAnswered does. The call keeps its number when the write fails again.
+    bool appendAgain(Call &call, QString *why = nullptr);
     // Test seam: every write is refused from now on, as on a full disk, until set back.
     void setRefusingWrites(bool refusing);
     // Test seam: follows every step taken on the file system; set before the journal is used.
@@ -244,7 +268,7 @@ private:
         QString file;
         void release();
     };
-    Ahead openAhead(bool create) const;
+    Ahead openAhead(bool create);
     // Under the lock: the file open for appending, made (with its header) when missing.
     bool openFile(QString *why, Ahead *ahead = nullptr);
     void closeFile();
@@ -253,6 +277,20 @@ private:
     // Syncs the descriptor's contents and, when folder is set, the folder of file; outside the lock.
     bool syncOutside(int duplicate, bool folder, const QString &file, QString *why);
     void noteWritten(qint64 records);
+    // Under the lock, after a write that failed and was cut back: the cut is synced by the journal's thread, and a
+    // compaction copying meanwhile gives up.
+    void writeFailed();
+    // The steps of a compaction.
+    struct Compaction;
+    bool startCompaction(Compaction &c, QString *why);
+    bool copyUnsettled(Compaction &c, QString *why);
+    bool copyTailOutside(Compaction &c, QString *why);
+    bool swapUnderLock(Compaction &c, QString *why);
+    bool putInPlace(Compaction &c, QString *why);
+    void compactionEnded(bool done, const QString &why);
+    // The steps of pointing the journal at a project.
+    QString setAsideIfForeign(const QString &databasePath, bool &another);
+    void clearLeftovers(const QString &databasePath, const Contents &contents);
 
     mutable std::mutex mutex;
     std::condition_variable syncWanted;
@@ -262,7 +300,22 @@ private:
     // Appended and not synced yet; the folder's entry changed and not synced yet.
     bool unsynced = false;
     bool folderUnsynced = false;
-    QString path;         // the database's path
+    QString path;  // the database's path
+    QString place; // the file open now (first or second place); empty while none is
+    Displaced displaced;
+    // Writes cut back after a failure (a compaction copying meanwhile gives up), and the descriptors whose cut the
+    // journal's thread is to sync.
+    quint64 repairs = 0;
+    std::vector<int> repairsToSync;
+    // A compaction that failed is tried again once this many records are in the file; failed tries in a row.
+    qint64 compactRetryAt = 0;
+    int compactFailures = 0;
+    QString firstCompactFailure;
+    ArrivalSet refused;
+    // The runs of numbers refused, in the order they were refused, not yet given again.
+    std::deque<std::pair<quint64, quint64>> refusedOrder;
+    // What was set aside and not yet handed to a caller who asked, by database.
+    QHash<QString, QString> asideUntold;
     bool foreign = false; // the journal there is another database's and could not be moved out of the way
     int fd = -1;
     quint64 next = 1;

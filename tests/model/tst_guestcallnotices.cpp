@@ -148,17 +148,20 @@ void TestGuestCallNotices::cleanup()
 
 void TestGuestCallNotices::breakJournal(const QString &how)
 {
-    if (how == "folder")
+    if (how == "folder") {
+        // At both of its places: with only the first taken, the journal is written at the second.
         QVERIFY(QDir().mkpath(journal() + "/in-the-way"));
-    else
+        QVERIFY(QDir().mkpath(CallJournal::secondPathFor(file()) + "/in-the-way"));
+    } else
         calls->journal().setRefusingWrites(true);
 }
 
 void TestGuestCallNotices::mendJournal(const QString &how)
 {
-    if (how == "folder")
+    if (how == "folder") {
         QVERIFY(QDir(journal()).removeRecursively());
-    else
+        QVERIFY(QDir(CallJournal::secondPathFor(file())).removeRecursively());
+    } else
         calls->journal().setRefusingWrites(false);
 }
 
@@ -256,6 +259,7 @@ void TestGuestCallNotices::callsNeitherStoredNorJournaledAreCountedOnScreen()
 {
     QSignalSpy told(&gBroadcastSocket, &BroadcastSocket::signalsInformation);
     QVERIFY(QDir().mkpath(journal() + "/in-the-way"));
+    QVERIFY(QDir().mkpath(CallJournal::secondPathFor(file()) + "/in-the-way"));
     OtherProgram other(file());
     QVERIFY(other.holdExclusive());
     calls->receive(1, 20, 6, 1, clock);
@@ -274,6 +278,7 @@ void TestGuestCallNotices::callsNeitherStoredNorJournaledAreCountedOnScreen()
 
     QVERIFY(other.release());
     QVERIFY(QDir(journal()).removeRecursively());
+    QVERIFY(QDir(CallJournal::secondPathFor(file())).removeRecursively());
     QTRY_COMPARE(guestfixture::logRowCount(), 4);
 }
 
