@@ -1,11 +1,7 @@
 #pragma once
-// The journal of guest calls the station has answered but could not store yet: a small hidden file beside the
-// project database, so that an answered call outlives a crash, a quit or a project switch while the project
-// cannot be written. One fixed-size record per call, each with a checksum of its own: a record cut short by a
-// crash, or damaged, is skipped on reading, and the records before and after it stand. The file is left out of
-// project archives and transfers; a program that does not know it finds nothing in the project folder to mind.
-// A journal begun beside an existing database names that database in its first record (a record of a kind that
-// readers of older journals skip), so that a journal left beside a database made anew is not taken for its own.
+// The journal of guest calls: its records (core/calljournalrecords.h), its readers and its one writer, Journal.
+
+#include "core/calljournalrecords.h"
 
 #include <QHash>
 #include <QString>
@@ -21,113 +17,10 @@
 
 namespace CallJournal {
 
-// One call: what its frame said, when it came, and what was looked up for it when that could be done.
-struct Call
-{
-    quint64 arrival = 0; // the station's arrival order
-    qint64 recvSeconds = 0;
-    // When it takes its place among the others: its reception, or for a service request kept when its debounce
-    // ran out, that moment (at most 32767 seconds after its reception). Calls are written in this order.
-    qint64 eventSeconds = 0;
-    quint8 subnet = 0;
-    quint8 device = 0;
-    quint8 switchNo = 0;
-    quint8 state = 0;
-    bool identified = false; // the five values below are filled
-    qint32 panelId = 0;
-    qint32 roomId = 0;
-    qint32 messageId = 0;
-    qint32 messageType = 0;
-    qint32 messageStatus = 0;
-};
-
-constexpr int recordSize = 52;
-
-// The highest arrival a record may carry. A station numbers its calls one by one from 1 and would need centuries at
-// the bus's full rate to come near it; a record beyond it was not written by a station, however its checksum
-// reads, and is damage: it never decides where the numbering goes on nor what another record means.
-constexpr quint64 arrivalLimit = quint64(1) << 48;
-// Between a call and the highest one before it in its journal, at most this many others were handed out (to the
-// journals of other projects in the same run): a call further above every call before it is damage too, and so is
-// one in the last stretch below the limit, so that a run numbering on after the highest call read never reaches the
-// limit. Each record is judged by the sound calls before it only: a forged record never makes a real one damage.
-constexpr quint64 arrivalGapLimit = quint64(1) << 32;
-constexpr quint64 highestArrival = arrivalLimit - arrivalGapLimit;
-
-// The reception times a record may carry: from 1970 to the end of year 9999. A record with any other time is
-// damaged, however its checksum reads.
-constexpr qint64 earliestSeconds = 0;
-constexpr qint64 latestSeconds = 253402300799;
-bool isTimeInRange(qint64 seconds);
-
-// Named in the journal, synced, before a batch of kept calls is committed: one record per call of the batch, and
-// one per row the batch writes, with what identifies that row. A crash after the commit but before the calls are
-// marked written leaves the batch's intents without their marks; the rows named tell then whether the commit
-// happened: a row inserted is there with these values, a row updated has the status given.
-struct Intent
-{
-    quint32 batch = 0;
-    quint64 arrival = 0;  // the call; 0 for a row of a service request written in the batch by itself
-    bool hasRow = false;  // the batch wrote the row below
-    bool updated = false; // the row was there before and the batch changed its status to messageStatus
-    qint32 rowId = 0;
-    qint64 recvSeconds = 0;
-    qint32 panelId = 0;
-    qint32 messageId = 0;
-    qint32 messageType = 0;
-    qint32 messageStatus = 0;
-};
-
-// What tells one database file from another for as long as it lives: its inode and, where the file system keeps
-// it, the time it was made. SQLite writes a database in place, and a project renamed keeps both, so a journal
-// finds its database again; a database deleted and made anew, or another file put in its place, is another
-// database even where the inode number comes round again. The device number is left out: a disk may get another
-// one at the next boot. Nothing is written into the database for it: its schema is the project's, and other
-// programs read it.
-struct DatabaseIdentity
-{
-    quint64 inode = 0; // 0: no database file there (yet)
-    qint64 bornSeconds = 0;
-    quint32 bornNanoseconds = 0; // both 0 where the file system does not keep the time
-    bool isKnown() const { return inode != 0; }
-    bool hasBirth() const { return bornSeconds != 0 || bornNanoseconds != 0; }
-};
-DatabaseIdentity identityOf(const QString &databasePath);
-// Whether two identities name the same file; the times are compared only where both are kept.
-bool sameDatabase(const DatabaseIdentity &a, const DatabaseIdentity &b);
 // The identity of the database the journal at databasePath's place was written for, from its first record; not
 // known for a journal written before journals carried it, or without a database then.
 DatabaseIdentity journalIdentity(const QString &databasePath);
 
-// The journal of the project database at databasePath: "." + its file name + ".calls", in its folder.
-QString pathFor(const QString &databasePath);
-// The journal's second place, in the same folder: written while something that is not the station's journal (a
-// folder, a link, a file of another user) stands in the first, and read with it.
-QString secondPathFor(const QString &databasePath);
-// True for the name of a journal file, or of one set aside (archives leave such files out).
-bool isJournalName(const QString &fileName);
-
-// The steps a journal takes on the file system, in the order it takes them (for a test that follows them).
-enum class FileStep {
-    Create,     // a journal file was made
-    Write,      // records were written to it
-    Sync,       // its contents were synced to disk
-    SyncFolder, // its folder was synced: its name (made, changed or gone) is on disk
-    Rename,     // a journal was renamed (set aside, or replaced by a compacted one)
-    Remove,     // a journal was removed
-    CopyTail,   // a compaction is about to copy what was appended meanwhile, outside the lock (once per round)
-};
-using FileTrace = std::function<void(FileStep step, const QString &path)>;
-
-// Appends the calls and syncs the file to disk; false (why says why) when not all of them are on disk.
-[[nodiscard]] bool append(const QString &databasePath, const QVector<Call> &calls, QString *why = nullptr);
-// Notes that the calls of these arrivals are stored; they are not read again. Nothing is written when there is no
-// journal.
-[[nodiscard]] bool markWritten(const QString &databasePath, const QVector<quint64> &arrivals, QString *why = nullptr);
-// Appends the intents of a batch and syncs the file to disk. Nothing is written when there is no journal.
-[[nodiscard]] bool appendIntents(const QString &databasePath, const QVector<Intent> &intents, QString *why = nullptr);
-// Makes the journal hold exactly these calls, replacing the file whole; no calls removes it.
-[[nodiscard]] bool rewrite(const QString &databasePath, const QVector<Call> &calls, QString *why = nullptr);
 // The calls of the journal not yet stored, in the order they are to be written; a damaged or torn record is
 // skipped. Both places are read (the first, then the second), each with what a compaction cut short left beside it.
 // Empty without a journal. lastArrival, when given, is set to the highest arrival the journal names. openIntents, when
@@ -153,6 +46,28 @@ struct Contents
 };
 // As read, with the record count.
 Contents readContents(const QString &databasePath);
+
+// Appends the calls and syncs the file to disk; false (why says why) when not all of them are on disk.
+[[nodiscard]] bool append(const QString &databasePath, const QVector<Call> &calls, QString *why = nullptr);
+// Notes that the calls of these arrivals are stored; they are not read again. Nothing is written when there is no
+// journal.
+[[nodiscard]] bool markWritten(const QString &databasePath, const QVector<quint64> &arrivals, QString *why = nullptr);
+// Appends the intents of a batch and syncs the file to disk. Nothing is written when there is no journal.
+[[nodiscard]] bool appendIntents(const QString &databasePath, const QVector<Intent> &intents, QString *why = nullptr);
+// Makes the journal hold exactly these calls, replacing the file whole; no calls removes it.
+[[nodiscard]] bool rewrite(const QString &databasePath, const QVector<Call> &calls, QString *why = nullptr);
+
+// The steps a journal takes on the file system, in the order it takes them (for a test that follows them).
+enum class FileStep {
+    Create,     // a journal file was made
+    Write,      // records were written to it
+    Sync,       // its contents were synced to disk
+    SyncFolder, // its folder was synced: its name (made, changed or gone) is on disk
+    Rename,     // a journal was renamed (set aside, or replaced by a compacted one)
+    Remove,     // a journal was removed
+    CopyTail,   // a compaction is about to copy what was appended meanwhile, outside the lock (once per round)
+};
+using FileTrace = std::function<void(FileStep step, const QString &path)>;
 
 // The journal of the project the station works on, shared by the thread that answers the guest calls and the GUI
 // thread that stores them. Every answered call is appended here before its answer goes out, so that it outlives a
