@@ -2,6 +2,7 @@
 // damaged in the middle and one torn at the end; the intents named before a batch's commit.
 
 #include "core/calljournal.h"
+#include "tests/support/journalwriters.h"
 
 #include <QFile>
 #include <QTemporaryDir>

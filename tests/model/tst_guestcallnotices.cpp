@@ -12,6 +12,7 @@
 #include "model/guestmessagemodel.h"
 #include "model/projectreadwatch.h"
 #include "tests/support/guestfixture.h"
+#include "tests/support/journalwriters.h"
 #include "tests/support/otherprogram.h"
 #include "tests/support/testenv.h"
 

@@ -1,4 +1,4 @@
-#include "core/calljournal.h"
+#include "tests/support/journalwriters.h"
 
 #include "core/safefile.h"
 
