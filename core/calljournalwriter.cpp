@@ -375,65 +375,81 @@ QString Journal::setAsideIfForeign(const QString &databasePath, bool &another)
     return aside;
 }
 
-// What a station that ended at the wrong moment left beside the journal is taken up into it: the journal of a
-// removal that did not get to its unlink holds only settled calls and goes; the new file of a compaction the crash
-// cut short, or a journal at the other place, is merged into one journal of what is still unsettled, synced before
-// it takes the journal's place, the others removed after, and the folder synced. Runs before the answering thread
-// is pointed at the project, so that nothing else writes there meanwhile.
+// What a station that ended at the wrong moment left beside the journal is taken up into it, and the folder synced
+// once names changed. Runs before the answering thread is pointed at the project, so that nothing else writes there
+// meanwhile.
 void Journal::clearLeftovers(const QString &databasePath, const Contents &contents)
 {
-    bool changed = false;
+    const bool removed = removeSettledLeftovers(databasePath);
+    const bool merged = mergeLeftovers(databasePath, contents);
+    if (!removed && !merged)
+        return;
+    QString why;
+    if (syncFolder(pathFor(databasePath), &why))
+        trace(FileStep::SyncFolder, pathFor(databasePath));
+    else
+        qWarning().noquote() << "the folder of" << pathFor(databasePath) << "could not be synced:" << why;
+}
+
+// The journal of a removal that did not get to its unlink holds only settled calls: it goes. True when one went.
+bool Journal::removeSettledLeftovers(const QString &databasePath)
+{
+    bool removed = false;
     QString why;
     for (const QString &journal : {pathFor(databasePath), secondPathFor(databasePath)}) {
         const QString removing = journal + QStringLiteral(".removing");
         if (fileExists(removing) && removeFile(removing, &why)) {
             trace(FileStep::Remove, removing);
-            changed = true;
+            removed = true;
         }
     }
+    return removed;
+}
+
+// The new file of a compaction a crash cut short, or a journal at the other place, is merged with the journal into
+// one journal of what is still unsettled (contents), synced before it takes the journal's place; the files it took
+// up go after, once the folder holds the merged one. True when it was merged.
+bool Journal::mergeLeftovers(const QString &databasePath, const Contents &contents)
+{
     bool blocked = false;
     const QString target = placeFor(databasePath, &blocked);
     QStringList others;
     for (const QString &file : placesOf(databasePath))
         if (file != target && fileExists(file) && !isBlocked(file))
             others.append(file);
-    if (!others.isEmpty()) {
-        QByteArray bytes;
-        const DatabaseIdentity identity = identityOf(databasePath);
-        if (identity.isKnown())
-            bytes += encodeIdentity(identity);
-        bytes += encodeAll(contents.calls);
-        bytes += encodeIntents(contents.openIntents);
-        const QString fresh = target + QStringLiteral(".merged");
+    if (others.isEmpty())
+        return false;
+    QByteArray bytes;
+    const DatabaseIdentity identity = identityOf(databasePath);
+    if (identity.isKnown())
+        bytes += encodeIdentity(identity);
+    bytes += encodeAll(contents.calls);
+    bytes += encodeIntents(contents.openIntents);
+    const QString fresh = target + QStringLiteral(".merged");
+    ::unlink(QFile::encodeName(fresh).constData());
+    QString why;
+    const int out = openJournal(fresh, O_WRONLY | O_APPEND | O_CREAT | O_EXCL, &why);
+    bool merged = out >= 0 && writeAll(out, bytes, &why) && syncFd(out, &why);
+    if (out >= 0)
+        ::close(out);
+    merged = merged && ::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(target).constData()) == 0;
+    if (!merged) {
         ::unlink(QFile::encodeName(fresh).constData());
-        const int out = openJournal(fresh, O_WRONLY | O_APPEND | O_CREAT | O_EXCL, &why);
-        bool merged = out >= 0 && writeAll(out, bytes, &why) && syncFd(out, &why);
-        if (out >= 0)
-            ::close(out);
-        merged = merged && ::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(target).constData()) == 0;
-        if (merged) {
-            trace(FileStep::Rename, target);
-            changed = true;
-            // Only once the merged journal is in place, synced, do the files it took up go.
-            if (!syncFolder(target, &why))
-                qWarning().noquote() << "the folder of" << target << "could not be synced:" << why;
-            for (const QString &file : qAsConst(others))
-                if (removeFile(file, &why))
-                    trace(FileStep::Remove, file);
-        } else {
-            ::unlink(QFile::encodeName(fresh).constData());
-            qWarning().noquote() << "the guest call journal" << pathFor(databasePath)
-                                 << "could not take up what a station that ended left beside it:" << why;
-        }
+        qWarning().noquote() << "the guest call journal" << pathFor(databasePath)
+                             << "could not take up what a station that ended left beside it:" << why;
+        return false;
     }
-    if (changed) {
-        if (syncFolder(target, &why))
-            trace(FileStep::SyncFolder, target);
-        else
-            qWarning().noquote() << "the folder of" << target << "could not be synced:" << why;
-    }
+    trace(FileStep::Rename, target);
+    if (!syncFolder(target, &why))
+        qWarning().noquote() << "the folder of" << target << "could not be synced:" << why;
+    for (const QString &file : qAsConst(others))
+        if (removeFile(file, &why))
+            trace(FileStep::Remove, file);
+    return true;
 }
 
+// A project's journal is taken up in four steps: one written for another database is set aside, the journal is
+// read, what a station that ended at the wrong moment left beside it is taken up, and the journal is followed.
 quint64 Journal::setProject(const QString &databasePath, QString *setAside, Contents *found)
 {
     bool another = false;
@@ -452,7 +468,16 @@ quint64 Journal::setProject(const QString &databasePath, QString *setAside, Cont
         if (moving)
             clearLeftovers(databasePath, contents);
     }
-    const quint64 last = contents.lastArrival;
+    const quint64 first = follow(databasePath, another, contents, setAside);
+    if (found)
+        *found = std::move(contents);
+    return first;
+}
+
+// Under the lock: new calls go to the journal of databasePath, numbered on after the highest arrival it names, and
+// what it holds unsettled is known as unsettled.
+quint64 Journal::follow(const QString &databasePath, bool another, const Contents &contents, QString *setAside)
+{
     std::lock_guard<std::mutex> lock(mutex);
     // Told to the first caller who asks: a start points the journal at its project before anyone can tell staff.
     if (setAside && asideUntold.contains(databasePath))
@@ -469,15 +494,13 @@ quint64 Journal::setProject(const QString &databasePath, QString *setAside, Cont
         unsettled.insert(call.arrival, call.arrival);
     records = std::max(records, contents.records);
     foreign = another;
-    next = std::max(next, last + 1);
+    next = std::max(next, contents.lastArrival + 1);
     if (!firstArrivals.contains(path))
         firstArrivals.insert(path, next);
     // Only the last few switches matter: a call is taken within moments of its answer.
     segments.append({next, path});
     if (segments.size() > 16)
         segments.removeFirst();
-    if (found)
-        *found = std::move(contents);
     return next;
 }
 

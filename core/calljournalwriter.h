@@ -166,6 +166,9 @@ private:
     // The steps of pointing the journal at a project.
     QString setAsideIfForeign(const QString &databasePath, bool &another);
     void clearLeftovers(const QString &databasePath, const Contents &contents);
+    bool removeSettledLeftovers(const QString &databasePath);
+    bool mergeLeftovers(const QString &databasePath, const Contents &contents);
+    quint64 follow(const QString &databasePath, bool another, const Contents &contents, QString *setAside);
 
     mutable std::mutex mutex;
     std::condition_variable syncWanted;
