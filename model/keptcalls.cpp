@@ -55,6 +55,19 @@ CallJournal::Intent rowIntent(const universalSwitchMessage &msg, bool updated, q
     return intent;
 }
 
+// The journal's record of a call the bus reader answered: what its frame said and when, not looked up yet.
+CallJournal::Call recordOf(const AnsweredCall &answered)
+{
+    CallJournal::Call record;
+    record.recvSeconds = answered.recvSeconds;
+    record.eventSeconds = answered.recvSeconds;
+    record.subnet = answered.subnet;
+    record.device = answered.device;
+    record.switchNo = answered.switchNo;
+    record.state = answered.state;
+    return record;
+}
+
 QByteArray intentKey(const CallJournal::Intent &intent)
 {
     QByteArray key;
@@ -125,16 +138,8 @@ void KeptCalls::journalAnswered(QVector<AnsweredCall> &calls, QString *why)
 {
     QVector<CallJournal::Call> records;
     records.reserve(calls.size());
-    for (const AnsweredCall &answered : qAsConst(calls)) {
-        CallJournal::Call record;
-        record.recvSeconds = answered.recvSeconds;
-        record.eventSeconds = answered.recvSeconds;
-        record.subnet = answered.subnet;
-        record.device = answered.device;
-        record.switchNo = answered.switchNo;
-        record.state = answered.state;
-        records.append(record);
-    }
+    for (const AnsweredCall &answered : qAsConst(calls))
+        records.append(recordOf(answered));
     // What could not be appended is appended again, or kept, when the GUI thread takes it.
     const bool appended = callJournal.appendAnswered(records, why);
     for (int i = 0; i < calls.size(); ++i)
@@ -143,13 +148,7 @@ void KeptCalls::journalAnswered(QVector<AnsweredCall> &calls, QString *why)
 
 bool KeptCalls::journalAgain(AnsweredCall &answered, QString *why)
 {
-    CallJournal::Call record;
-    record.recvSeconds = answered.recvSeconds;
-    record.eventSeconds = answered.recvSeconds;
-    record.subnet = answered.subnet;
-    record.device = answered.device;
-    record.switchNo = answered.switchNo;
-    record.state = answered.state;
+    CallJournal::Call record = recordOf(answered);
     const bool appended = callJournal.appendAgain(record, why);
     answered.arrival = record.arrival;
     return appended;
