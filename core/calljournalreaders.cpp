@@ -26,7 +26,6 @@ bool isArrivalSound(quint64 arrival, quint64 highest)
 // What reading the places of one journal has found so far.
 struct Reading
 {
-    QString journal; // its first place, as the log names it
     QSet<quint64> seen;
     QSet<quint64> written;
     QVector<Intent> intents;
