@@ -61,6 +61,33 @@ void GuestCallNotices::journalFailed(const QString &project, const QString &fail
     });
 }
 
+void GuestCallNotices::journalFailed(const QString &project, const QString &failed, const QString &why,
+                                     const QVector<quint64> &answered)
+{
+    if (failing && project != failingProject)
+        endEpisode();
+    int fresh = 0;
+    for (quint64 arrival : answered)
+        if (arrival == 0 || !countedArrivals.contains(arrival)) {
+            countedArrivals.insert(arrival);
+            ++fresh;
+        }
+    journalFailed(project, failed, why, fresh);
+}
+
+void GuestCallNotices::journalDisplaced(const QString &blocked, const QString &used)
+{
+    if (displacedTold.contains(blocked))
+        return;
+    displacedTold.insert(blocked);
+    qWarning().noquote() << "the guest call journal cannot be written at" << blocked
+                         << "(something that is not the station's journal stands there): it is written to" << used;
+    emit gBroadcastSocket.signalsInformation(
+        text("Something that is not the station's guest call journal stands at %1: answered guest calls are kept in "
+             "%2 meanwhile. Remove what stands there; the station goes back to it once every call is stored.")
+            .arg(QDir::toNativeSeparators(blocked), QDir::toNativeSeparators(used)));
+}
+
 void GuestCallNotices::journalWritten()
 {
     endEpisode();
@@ -79,6 +106,7 @@ void GuestCallNotices::endEpisode()
     firstWhy.clear();
     notDurable = 0;
     failures = 0;
+    countedArrivals.clear();
 }
 
 void GuestCallNotices::journalSetAside(const QString &project, const QString &aside, bool moved)

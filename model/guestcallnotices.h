@@ -6,7 +6,9 @@
 // failure and, at its end, its counts, however many writes failed meanwhile.
 
 #include <QObject>
+#include <QSet>
 #include <QString>
+#include <QVector>
 
 class GuestCallNotices : public QObject
 {
@@ -22,6 +24,13 @@ public:
     // log ("could not be synced to disk"). answered: the calls this failure leaves in memory only (0 for a mark, a
     // sync or a removal that failed).
     void journalFailed(const QString &project, const QString &failed, const QString &why, int answered);
+    // As above, with the arrivals of the calls left in memory only: a call counted once however often its write is
+    // tried again in the episode.
+    void journalFailed(const QString &project, const QString &failed, const QString &why,
+                       const QVector<quint64> &answered);
+    // The journal of a project is written at its second place (used) because something that is not the station's
+    // journal stands at its first (blocked): named in the log and told to staff, once per place blocked.
+    void journalDisplaced(const QString &blocked, const QString &used);
     // A write to that journal went through: the episode, if any, ends.
     void journalWritten();
     // The project is left or the station ends: the episode, if any, ends here.
@@ -47,4 +56,6 @@ private:
     QString firstWhy;
     int notDurable = 0;
     int failures = 0;
+    QSet<quint64> countedArrivals;
+    QSet<QString> displacedTold;
 };

@@ -170,15 +170,15 @@ void GuestCalls::receive(const SwitchFrame &frame, qint64 recvSeconds, quint64 a
         answered.device = frame.device;
         answered.switchNo = quint8(frame.switchNo);
         answered.state = quint8(frame.state);
-        QVector<AnsweredCall> one{answered};
         QString why;
-        journalAnswered(one, &why);
-        arrival = one.at(0).arrival;
-        journaled = arrival != 0;
+        // A call whose append the journal refused as it was answered gets back the number it had then.
+        journaled = keptCalls.journalAgain(answered, &why);
+        arrival = answered.arrival;
         project = gDatabase.databaseName();
         // Answered all the same: it lives in memory only until its row is stored.
         if (!journaled)
-            notices.journalFailed(project, QStringLiteral("could not take an answered call"), why, 1);
+            notices.journalFailed(project, QStringLiteral("could not take an answered call"), why,
+                                  QVector<quint64>{arrival});
     }
     if (journaled)
         notices.journalWritten();

@@ -55,6 +55,19 @@ CallJournal::Intent rowIntent(const universalSwitchMessage &msg, bool updated, q
     return intent;
 }
 
+// The journal's record of a call the bus reader answered: what its frame said and when, not looked up yet.
+CallJournal::Call recordOf(const AnsweredCall &answered)
+{
+    CallJournal::Call record;
+    record.recvSeconds = answered.recvSeconds;
+    record.eventSeconds = answered.recvSeconds;
+    record.subnet = answered.subnet;
+    record.device = answered.device;
+    record.switchNo = answered.switchNo;
+    record.state = answered.state;
+    return record;
+}
+
 QByteArray intentKey(const CallJournal::Intent &intent)
 {
     QByteArray key;
@@ -78,6 +91,12 @@ KeptCalls::KeptCalls(GuestCallAnnouncer &shower, GuestCallNotices &teller, std::
     : QObject(parent), crashAt(qgetenv("STATION_TEST_CRASH_AT_KEPT_COMMIT")), announcer(shower), notices(teller),
       clockNow(std::move(clock)), debouncing(std::move(debounceHolds))
 {
+    // Told on the thread that opened the journal; staff are told on the GUI thread.
+    GuestCallNotices *told = &notices;
+    callJournal.setDisplacedListener([told](const QString &blocked, const QString &used) {
+        QMetaObject::invokeMethod(
+            told, [told, blocked, used] { told->journalDisplaced(blocked, used); }, Qt::QueuedConnection);
+    });
     syncTimer.setSingleShot(true);
     connect(&syncTimer, &QTimer::timeout, this, [this] {
         QString why;
@@ -119,20 +138,20 @@ void KeptCalls::journalAnswered(QVector<AnsweredCall> &calls, QString *why)
 {
     QVector<CallJournal::Call> records;
     records.reserve(calls.size());
-    for (const AnsweredCall &answered : qAsConst(calls)) {
-        CallJournal::Call record;
-        record.recvSeconds = answered.recvSeconds;
-        record.eventSeconds = answered.recvSeconds;
-        record.subnet = answered.subnet;
-        record.device = answered.device;
-        record.switchNo = answered.switchNo;
-        record.state = answered.state;
-        records.append(record);
-    }
+    for (const AnsweredCall &answered : qAsConst(calls))
+        records.append(recordOf(answered));
     // What could not be appended is appended again, or kept, when the GUI thread takes it.
     const bool appended = callJournal.appendAnswered(records, why);
     for (int i = 0; i < calls.size(); ++i)
         calls[i].arrival = appended ? records.at(i).arrival : 0;
+}
+
+bool KeptCalls::journalAgain(AnsweredCall &answered, QString *why)
+{
+    CallJournal::Call record = recordOf(answered);
+    const bool appended = callJournal.appendAgain(record, why);
+    answered.arrival = record.arrival;
+    return appended;
 }
 
 int KeptCalls::readBack(quint64 first, quint64 last, const std::function<void(const CallJournal::Call &)> &take)
@@ -189,10 +208,9 @@ void KeptCalls::removeJournalIfSettled()
     QString why;
     if (!kept.isEmpty() || debouncing() || !transactionIntents.isEmpty() || !marks.isEmpty()) {
         // Requests in their debounce keep the journal: while calls keep coming it is never free to go, and is
-        // rewritten with what is unsettled instead, so that its size follows that.
-        if (!callJournal.compactIfLarge(&why))
-            qWarning().noquote() << "the guest call journal of" << KeptCalls::projectNameOf(gDatabase.databaseName())
-                                 << "could not be compacted:" << why;
+        // rewritten with what is unsettled instead, so that its size follows that. The journal names its own
+        // failures in the log, once per episode.
+        (void)callJournal.compactIfLarge(&why);
         return;
     }
     voidBatch = 0;
@@ -203,7 +221,7 @@ void KeptCalls::removeJournalIfSettled()
 }
 
 // Staff are told, once per episode, that the calls kept are in memory only: how many, and where.
-void KeptCalls::reportAtRisk(const QString &project, const QString &why, int calls)
+void KeptCalls::reportAtRisk(const QString &project, const QString &why, const QVector<quint64> &calls)
 {
     notices.journalFailed(project, QStringLiteral("could not take the guest calls kept for the project"), why, calls);
     notices.toldOtherwise();
@@ -260,7 +278,10 @@ void KeptCalls::flushJournal()
         QString why;
         // Through the journal's one writer: the answering thread appends to the same file.
         if (!callJournal.appendKept(it.key(), records, &why)) {
-            reportAtRisk(it.key(), why, int(records.size()));
+            QVector<quint64> arrivals;
+            for (const CallJournal::Call &record : qAsConst(records))
+                arrivals.append(record.arrival);
+            reportAtRisk(it.key(), why, arrivals);
             continue;
         }
         notices.journalWritten();

@@ -96,6 +96,9 @@ public:
     // For the thread that answers the calls: appends a batch of answered calls to the journal, numbering them;
     // a call that could not be appended gets arrival 0 (why, when given, says why). Safe from any thread.
     void journalAnswered(QVector<AnsweredCall> &calls, QString *why = nullptr);
+    // For the GUI thread: appends a call answered before whose append was refused, numbered where it came; false
+    // (why set) when it could not be written again. It is numbered either way.
+    bool journalAgain(AnsweredCall &call, QString *why = nullptr);
     // Hands each call of the arrivals first to last, read back from the journal they went to, to take; answers
     // how many were found. reportUnread names in the log those that were not.
     int readBack(quint64 first, quint64 last, const std::function<void(const CallJournal::Call &)> &take);
@@ -157,7 +160,7 @@ private:
     QVector<CallJournal::Intent> batchIntents(quint32 batch, const QList<Replayed> &written,
                                               const Released &released) const;
     void takeUpCalls(const QString &project, quint64 taken, const CallJournal::Contents &found);
-    void reportAtRisk(const QString &project, const QString &why, int calls);
+    void reportAtRisk(const QString &project, const QString &why, const QVector<quint64> &calls);
     void nameLost(const KeptCall &call, const QString &why) const;
     bool isReceptionPlausible(qint64 recvSeconds) const;
 

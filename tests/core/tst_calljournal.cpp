@@ -2,6 +2,7 @@
 // damaged in the middle and one torn at the end; the intents named before a batch's commit.
 
 #include "core/calljournal.h"
+#include "tests/support/journalwriters.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -11,6 +12,7 @@
 #include <QtEndian>
 
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <future>
 #include <limits>
@@ -18,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,6 +51,17 @@ private slots:
     void compactionCopiesTheTailOutsideTheLock();
     void removalWorksOnTheFileOutsideTheLock();
     void callsAreReadBackByNumber();
+    void compactionIsDurableAtEveryStep();
+    void aJournalMadeAheadHasItsFolderSynced();
+    void aFailedWriteStopsACompactionCopyingMeanwhile();
+    void aBlockedPlaceIsNotTheEndOfDurability_data();
+    void aBlockedPlaceIsNotTheEndOfDurability();
+    void refusedCallsKeepTheirPlace();
+    void forgedArrivalsAreDamage_data();
+    void forgedArrivalsAreDamage();
+    void leftoversOfACrashAreTakenUpAtTheStart();
+    void aFailedCompactionIsSaidOnce();
+    void aJournalSetAsideIsHandedToTheFirstWhoAsks();
 
 private:
     // The file steps of a journal, recorded from every thread, in the order taken.
@@ -114,6 +128,9 @@ void TestCallJournal::init()
 {
     QVERIFY(dir.isValid());
     QVERIFY(CallJournal::rewrite(database(), {}));
+    // Whatever a test left at the journal's other places goes too.
+    for (const QString &name : QDir(dir.path()).entryList({".Home.db3.calls*"}, QDir::Files | QDir::Hidden))
+        QVERIFY(QFile::remove(dir.filePath(name)));
 }
 
 void TestCallJournal::readsBackWhatIsNotMarkedWritten()
@@ -362,8 +379,10 @@ void TestCallJournal::whatIsNotTheStationsFileIsLeftAlone()
     CallJournal::Journal journal;
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("guest call journal left alone"));
     journal.setProject(database());
+    // The journal's calls go to its second place, beside what stands in the first.
     QVector<CallJournal::Call> answered{call(0, 1002, 1002, 6)};
-    QVERIFY(!journal.appendAnswered(answered));
+    QVERIFY(journal.appendAnswered(answered));
+    QCOMPARE(journal.file(), CallJournal::secondPathFor(database()));
     QVERIFY(!CallJournal::rewrite(database(), {}));
 
     // Nothing outside changed, nothing was made there, and what stands in the journal's place is still there.
@@ -714,6 +733,455 @@ void TestCallJournal::callsAreReadBackByNumber()
     QCOMPARE(CallJournal::readCalls(database(), 2, 3, [&read](const CallJournal::Call &c) { read.append(c.arrival); }),
              2);
     QCOMPARE(read, QList<quint64>({2, 3}));
+}
+
+namespace {
+
+// Asks for the journal's lock from another thread, as the answering thread does for its next call: true when it is
+// had at once (the step that asks was not taken under the lock).
+bool lockIsFree(CallJournal::Journal &journal)
+{
+    auto asker = std::async(std::launch::async, [&journal] { return journal.unsettledCount(); });
+    return asker.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+}
+
+// A journal worth compacting: CompactAtRecords calls, every thousandth still waiting; answers those.
+QList<quint64> fillForCompaction(CallJournal::Journal &journal, qint64 &seconds,
+                                 CallJournal::Call (*make)(quint64, qint64, qint64, quint8))
+{
+    QList<quint64> waiting;
+    for (int i = 0; i < CallJournal::Journal::CompactAtRecords; ++i) {
+        QVector<CallJournal::Call> answered{make(0, seconds, seconds, 6)};
+        ++seconds;
+        if (!journal.appendAnswered(answered))
+            return {};
+        if (i % 1000 == 999)
+            waiting.append(answered.at(0).arrival);
+        else if (!journal.markWritten({answered.at(0).arrival}))
+            return {};
+    }
+    return waiting;
+}
+
+// The warnings logged while it lives.
+struct Warnings
+{
+    static QStringList &lines()
+    {
+        static QStringList list;
+        return list;
+    }
+    QtMessageHandler before;
+    Warnings()
+    {
+        lines().clear();
+        before = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+            if (type == QtWarningMsg)
+                lines().append(text);
+        });
+    }
+    ~Warnings() { qInstallMessageHandler(before); }
+    int count(const QString &pattern) const { return int(lines().filter(QRegularExpression(pattern)).size()); }
+};
+
+} // namespace
+
+void TestCallJournal::compactionIsDurableAtEveryStep()
+{
+    CallJournal::Journal journal;
+    journal.setSyncDelay(3600 * 1000);
+    journal.setProject(database());
+    qint64 seconds = 1000;
+    QList<quint64> expected = fillForCompaction(journal, seconds, &call);
+    QCOMPARE(expected.size(), 4);
+    QVERIFY(journal.sync());
+
+    // Every step of the compaction, with the file it was taken on; at each the lock is asked for from another thread.
+    // Right after the new file's last sync before its rename (a power cut there leaves the journal and the new
+    // file beside it) the answering thread appends a call, and what is on disk then is copied aside: read, it must
+    // hold every call still waiting.
+    using S = CallJournal::FileStep;
+    QList<QPair<S, QString>> steps;
+    QList<S> heldAt;
+    int freshSyncs = 0;
+    quint64 lateArrival = 0;
+    QTemporaryDir crash;
+    journal.setFileTrace([&](S step, const QString &path) {
+        // The answering thread's appends are written under the lock, and are not the compaction's.
+        if (step == S::Write)
+            return;
+        const QString name = QFileInfo(path).fileName();
+        steps.append({step, name});
+        if (step == S::CopyTail)
+            return;
+        if (!lockIsFree(journal))
+            heldAt.append(step);
+        if (step == S::Sync && name == ".Home.db3.calls.compact" && ++freshSyncs == 2) {
+            auto late = std::async(std::launch::async, [&journal, &seconds] {
+                QVector<CallJournal::Call> answered{call(0, seconds, seconds, 5)};
+                return journal.appendAnswered(answered) ? answered.at(0).arrival : 0;
+            });
+            lateArrival = late.get();
+            for (const QString &file : {QString(".Home.db3.calls"), QString(".Home.db3.calls.compact")})
+                QVERIFY(QFile::copy(dir.filePath(file), crash.filePath(file)));
+        }
+    });
+    QVERIFY(journal.compactIfLarge());
+    journal.setFileTrace({});
+    QCOMPARE(heldAt, QList<S>());
+    QVERIFY(lateArrival != 0);
+    expected.append(lateArrival);
+
+    // The new file is synced after the compaction's last write to it, then takes the journal's name, then the
+    // folder is synced.
+    const QList<QPair<S, QString>> last{
+        {S::Sync, ".Home.db3.calls.compact"}, {S::Rename, ".Home.db3.calls"}, {S::SyncFolder, ".Home.db3.calls"}};
+    QCOMPARE(steps.mid(steps.size() - 3), last);
+    QCOMPARE(arrivals(CallJournal::read(database())), expected);
+    // A power cut before the rename: the journal and the new file beside it hold every call waiting, once.
+    QCOMPARE(arrivals(CallJournal::read(crash.filePath("Home.db3"))), expected);
+    // The late call goes on to disk as any other does.
+    QVERIFY(journal.sync());
+    QCOMPARE(QDir(dir.path()).entryList({".Home.db3.calls*"}, QDir::Files | QDir::Hidden),
+             QStringList({".Home.db3.calls"}));
+}
+
+void TestCallJournal::aJournalMadeAheadHasItsFolderSynced()
+{
+    Steps steps;
+    CallJournal::Journal journal;
+    journal.setSyncDelay(3600 * 1000);
+    journal.setProject(database());
+    // The window's thread makes the file for an intent; before it takes the lock, the answering thread appends a
+    // call, and so opens the file first.
+    quint64 answeredArrival = 0;
+    auto trace = steps.tracer();
+    journal.setFileTrace([&](CallJournal::FileStep step, const QString &path) {
+        trace(step, path);
+        if (step != CallJournal::FileStep::Create || answeredArrival != 0)
+            return;
+        auto answering = std::async(std::launch::async, [&journal] {
+            QVector<CallJournal::Call> answered{call(0, 1000, 1000, 6)};
+            return journal.appendAnswered(answered) ? answered.at(0).arrival : 0;
+        });
+        answeredArrival = answering.get();
+    });
+    CallJournal::Intent intent;
+    intent.batch = 1;
+    QVERIFY(journal.appendIntents({intent}));
+    QVERIFY(answeredArrival != 0);
+    QVERIFY(journal.sync());
+    using S = CallJournal::FileStep;
+    const QList<S> kinds = steps.kinds();
+    QCOMPARE(kinds.first(), S::Create);
+    // The new name is synced in its folder, whichever thread opened the file first.
+    QVERIFY2(kinds.contains(S::SyncFolder), qPrintable(QString::number(kinds.size())));
+    QCOMPARE(arrivals(CallJournal::read(database())), QList<quint64>({answeredArrival}));
+}
+
+void TestCallJournal::aFailedWriteStopsACompactionCopyingMeanwhile()
+{
+    CallJournal::Journal journal;
+    journal.setSyncDelay(3600 * 1000);
+    journal.setProject(database());
+    qint64 seconds = 1000;
+    const QList<quint64> waiting = fillForCompaction(journal, seconds, &call);
+    QCOMPARE(waiting.size(), 4);
+    const QByteArray before = [&] {
+        QFile f(CallJournal::pathFor(database()));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    // As the compaction copies the tail, the answering thread's write runs out of room half way: what it wrote is
+    // cut back. The compaction, which may have copied it before the cut, gives up.
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit;
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlimit unlimited = limit;
+    QVector<CallJournal::Call> refused;
+    bool failed = false;
+    journal.setFileTrace([&](CallJournal::FileStep step, const QString &) {
+        if (step != CallJournal::FileStep::CopyTail || failed)
+            return;
+        failed = true;
+        struct rlimit small = unlimited;
+        small.rlim_cur = rlim_t(before.size() + CallJournal::recordSize + 10);
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        auto answering = std::async(std::launch::async, [&journal, &seconds] {
+            QVector<CallJournal::Call> answered{call(0, seconds, seconds, 6), call(0, seconds, seconds, 5),
+                                                call(0, seconds, seconds, 6)};
+            return journal.appendAnswered(answered) ? QVector<CallJournal::Call>() : answered;
+        });
+        refused = answering.get();
+        ::setrlimit(RLIMIT_FSIZE, &unlimited);
+    });
+    Warnings warnings;
+    QString why;
+    QVERIFY(!journal.compactIfLarge(&why));
+    journal.setFileTrace({});
+    std::signal(SIGXFSZ, oldHandler);
+    QVERIFY2(why.contains("failed meanwhile"), qPrintable(why));
+    QCOMPARE(warnings.count("could not be compacted"), 1);
+    QCOMPARE(refused.size(), 3);
+    // The journal is as it was: nothing of the failed write, and no new file beside it.
+    QFile after(CallJournal::pathFor(database()));
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QCOMPARE(after.readAll(), before);
+    QCOMPARE(QDir(dir.path()).entryList({".Home.db3.calls*"}, QDir::Files | QDir::Hidden),
+             QStringList({".Home.db3.calls"}));
+    // The refused calls keep their numbers, and get them back when they are written again, in their order.
+    for (const CallJournal::Call &c : qAsConst(refused))
+        QVERIFY(journal.wasRefused(c.arrival));
+    QList<quint64> again;
+    for (CallJournal::Call c : qAsConst(refused)) {
+        QVERIFY(journal.appendAgain(c));
+        again.append(c.arrival);
+    }
+    QCOMPARE(again, arrivals(refused));
+    QCOMPARE(arrivals(CallJournal::read(database())), waiting + arrivals(refused));
+}
+
+void TestCallJournal::aBlockedPlaceIsNotTheEndOfDurability_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("folder") << "folder";
+    QTest::newRow("link") << "link";
+    QTest::newRow("file the station may not write") << "readonly";
+}
+
+void TestCallJournal::aBlockedPlaceIsNotTheEndOfDurability()
+{
+    QFETCH(QString, kind);
+    const QString first = CallJournal::pathFor(database());
+    QTemporaryDir outside;
+    if (kind == "folder")
+        QVERIFY(QDir().mkpath(first));
+    else if (kind == "link")
+        QVERIFY(QFile::link(outside.filePath("elsewhere"), first));
+    else if (::geteuid() == 0)
+        QSKIP("root writes a read-only file all the same");
+    else {
+        QVERIFY(CallJournal::append(database(), {call(1, 1000, 1000, 6)}));
+        QVERIFY(CallJournal::markWritten(database(), {1}));
+        QVERIFY(QFile::setPermissions(first, QFileDevice::ReadOwner));
+    }
+    const auto cleanUp = qScopeGuard([&] {
+        QFile::setPermissions(first, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        if (QFileInfo(first).isDir())
+            QDir(first).removeRecursively();
+        else
+            ::unlink(QFile::encodeName(first).constData());
+    });
+    QList<QPair<QString, QString>> told;
+    QVector<quint64> answered;
+    {
+        CallJournal::Journal journal;
+        journal.setDisplacedListener([&told](const QString &blocked, const QString &used) {
+            told.append({blocked, used});
+        });
+        journal.setProject(database());
+        for (int i = 0; i < 3; ++i) {
+            QVector<CallJournal::Call> calls{call(0, 1000 + i, 1000 + i, 6)};
+            QVERIFY(journal.appendAnswered(calls));
+            answered.append(calls.at(0).arrival);
+        }
+        QCOMPARE(journal.file(), CallJournal::secondPathFor(database()));
+        // Staff are told once where the calls go.
+        QCOMPARE(told, (QList<QPair<QString, QString>>{{first, CallJournal::secondPathFor(database())}}));
+        // The station is killed here: nothing is settled, nothing removed.
+    }
+    // The next start takes up what the second place holds, and numbers on after it.
+    CallJournal::Journal restarted;
+    CallJournal::Contents found;
+    QCOMPARE(restarted.setProject(database(), nullptr, &found), answered.last() + 1);
+    QCOMPARE(arrivals(found.calls), QList<quint64>(answered.cbegin(), answered.cend()));
+    QVERIFY(restarted.markWritten(answered));
+    QVERIFY(restarted.removeIfSettled(answered.last()));
+    QVERIFY(!QFileInfo::exists(CallJournal::secondPathFor(database())));
+    // What stands at the first place is left as it was.
+    QVERIFY(QFileInfo(first).isSymLink() || QFileInfo::exists(first));
+    QVERIFY(!QFileInfo::exists(outside.filePath("elsewhere")));
+}
+
+void TestCallJournal::refusedCallsKeepTheirPlace()
+{
+    CallJournal::Journal journal;
+    journal.setProject(database());
+    // The journal refuses two calls, takes the third, and the two come back in their turn.
+    journal.setRefusingWrites(true);
+    QVector<CallJournal::Call> first{call(0, 1000, 1000, 6), call(0, 1000, 1000, 5)};
+    QVERIFY(!journal.appendAnswered(first));
+    journal.setRefusingWrites(false);
+    QVector<CallJournal::Call> second{call(0, 1000, 1000, 6)};
+    QVERIFY(journal.appendAnswered(second));
+    QList<quint64> again;
+    for (CallJournal::Call c : qAsConst(first)) {
+        QVERIFY(journal.appendAgain(c));
+        again.append(c.arrival);
+    }
+    // A call that was never refused gets a new number.
+    CallJournal::Call fresh = call(0, 1000, 1000, 6);
+    QVERIFY(journal.appendAgain(fresh));
+    QCOMPARE(again, QList<quint64>({1, 2}));
+    QCOMPARE(fresh.arrival, quint64(4));
+    // Read back after a crash, they stand where they came.
+    QCOMPARE(arrivals(CallJournal::read(database())), QList<quint64>({1, 2, 3, 4}));
+}
+
+void TestCallJournal::forgedArrivalsAreDamage_data()
+{
+    QTest::addColumn<QList<quint64>>("forged");
+    QTest::addColumn<bool>("first"); // before the real calls, else among them
+    const quint64 at40 = quint64(1) << 40;
+    QTest::newRow("three at 2^40 and more, first") << QList<quint64>({at40, at40 + 1, at40 + 9}) << true;
+    QTest::newRow("three at 2^40 and more, among") << QList<quint64>({at40, at40 + 1, at40 + 9}) << false;
+    QTest::newRow("at the reader's limit") << QList<quint64>({CallJournal::arrivalLimit}) << false;
+    QTest::newRow("at the reader's limit, first") << QList<quint64>({CallJournal::arrivalLimit}) << true;
+    QTest::newRow("just below the limit") << QList<quint64>({CallJournal::arrivalLimit - 1}) << false;
+    QTest::newRow("where a run could pass the limit") << QList<quint64>({CallJournal::highestArrival}) << false;
+    QTest::newRow("the type's limit") << QList<quint64>({std::numeric_limits<quint64>::max()}) << true;
+}
+
+void TestCallJournal::forgedArrivalsAreDamage()
+{
+    QFETCH(QList<quint64>, forged);
+    QFETCH(bool, first);
+    // Records with right checksums, as another program could write them, with marks of the forged calls.
+    QByteArray forgery;
+    for (quint64 arrival : forged)
+        forgery += record(call(arrival, 1001, 1001, 6), 0);
+    QFile file(CallJournal::pathFor(database()));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    if (first)
+        file.write(forgery);
+    file.write(record(call(1, 1000, 1000, 6), 0));
+    file.write(record(call(2, 1001, 1001, 5), 0));
+    if (!first)
+        file.write(forgery);
+    file.write(record(call(3, 1002, 1002, 6), 0));
+    file.close();
+
+    for (quint64 arrival : forged)
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            QRegularExpression(QString("a call of arrival %1\\).* cannot be the station's").arg(arrival)));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QString("%1 damaged records skipped").arg(forged.size())));
+    CallJournal::Contents found;
+    CallJournal::Journal journal;
+    // Every real call is taken, and the numbering goes on right after them.
+    QCOMPARE(journal.setProject(database(), nullptr, &found), quint64(4));
+    QCOMPARE(arrivals(found.calls), QList<quint64>({1, 2, 3}));
+    QVector<CallJournal::Call> answered{call(0, 1003, 1003, 6), call(0, 1004, 1004, 6)};
+    QVERIFY(journal.appendAnswered(answered));
+    QVERIFY(journal.sync());
+
+    // The calls answered after the start survive a kill and a second start, read as sound.
+    for (quint64 arrival : forged)
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            QRegularExpression(QString("a call of arrival %1\\).* cannot be the station's").arg(arrival)));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QString("%1 damaged records skipped").arg(forged.size())));
+    CallJournal::Journal second;
+    CallJournal::Contents again;
+    QCOMPARE(second.setProject(database(), nullptr, &again), quint64(6));
+    QList<quint64> all = arrivals(again.calls);
+    std::sort(all.begin(), all.end());
+    QCOMPARE(all, QList<quint64>({1, 2, 3, 4, 5}));
+}
+
+void TestCallJournal::leftoversOfACrashAreTakenUpAtTheStart()
+{
+    using S = CallJournal::FileStep;
+    const QString journalPath = CallJournal::pathFor(database());
+    // A removal that did not get to its unlink: a settled journal under its going name.
+    QVERIFY(CallJournal::append(database(), {call(1, 1000, 1000, 6)}));
+    QVERIFY(CallJournal::markWritten(database(), {1}));
+    QVERIFY(QFile::rename(journalPath, journalPath + ".removing"));
+    // A compaction that did not get to its rename: the journal, and the new file beside it with the call appended
+    // after the answering thread was moved to it.
+    QVERIFY(CallJournal::append(database(), {call(2, 1001, 1001, 6), call(3, 1002, 1002, 6), call(4, 1003, 1003, 6)}));
+    QVERIFY(CallJournal::markWritten(database(), {3}));
+    QFile fresh(journalPath + ".compact");
+    QVERIFY(fresh.open(QIODevice::WriteOnly));
+    fresh.write(record(call(2, 1001, 1001, 6), 0) + record(call(4, 1003, 1003, 6), 0) +
+                record(call(5, 1004, 1004, 6), 0));
+    fresh.close();
+
+    Steps steps;
+    CallJournal::Journal journal;
+    journal.setSyncDelay(3600 * 1000);
+    journal.setFileTrace(steps.tracer());
+    CallJournal::Contents found;
+    QCOMPARE(journal.setProject(database(), nullptr, &found), quint64(6));
+    QCOMPARE(arrivals(found.calls), QList<quint64>({2, 4, 5}));
+    // One journal is left, holding what was waiting, and every change of name is synced in the folder.
+    QCOMPARE(QDir(dir.path()).entryList({".Home.db3.calls*"}, QDir::Files | QDir::Hidden),
+             QStringList({".Home.db3.calls"}));
+    QCOMPARE(arrivals(CallJournal::read(database())), QList<quint64>({2, 4, 5}));
+    const QList<S> kinds = steps.kinds();
+    QVERIFY(kinds.contains(S::Remove));
+    QCOMPARE(kinds.last(), S::SyncFolder);
+    QVERIFY(kinds.indexOf(S::Rename) < kinds.lastIndexOf(S::Remove));
+}
+
+void TestCallJournal::aFailedCompactionIsSaidOnce()
+{
+    CallJournal::Journal journal;
+    journal.setSyncDelay(3600 * 1000);
+    journal.setProject(database());
+    qint64 seconds = 1000;
+    QList<quint64> waiting = fillForCompaction(journal, seconds, &call);
+    // A new file no compaction may take stands beside the journal: every try fails, and the log says so once.
+    const QString stale = CallJournal::pathFor(database()) + ".compact";
+    QVERIFY(CallJournal::append(dir.filePath("Stale.db3"), {call(1, 1000, 1000, 6)}));
+    QVERIFY(QFile::rename(CallJournal::pathFor(dir.filePath("Stale.db3")), stale));
+    Warnings warnings;
+    for (int round = 0; round < 3; ++round) {
+        QVERIFY(!journal.compactIfLarge());
+        // Tried again only once the file has grown by as much again.
+        QVERIFY(journal.compactIfLarge());
+        waiting += fillForCompaction(journal, seconds, &call);
+    }
+    QCOMPARE(warnings.count("could not be compacted"), 1);
+    QVERIFY(QFile::remove(stale));
+    waiting += fillForCompaction(journal, seconds, &call);
+    QVERIFY(journal.compactIfLarge());
+    QCOMPARE(warnings.count("could not be compacted"), 1);
+    QCOMPARE(warnings.count("compacted again, after \\d+ failed tries"), 1);
+    QCOMPARE(arrivals(CallJournal::read(database())), waiting);
+}
+
+void TestCallJournal::aJournalSetAsideIsHandedToTheFirstWhoAsks()
+{
+    // A journal written for a database since replaced by another file.
+    QFile database1(database());
+    QVERIFY(database1.open(QIODevice::WriteOnly));
+    database1.close();
+    {
+        CallJournal::Journal writer;
+        writer.setProject(database());
+        QVector<CallJournal::Call> answered{call(0, 1000, 1000, 6)};
+        QVERIFY(writer.appendAnswered(answered));
+    }
+    QVERIFY(QFile::remove(database()));
+    QFile database2(dir.filePath("Other"));
+    QVERIFY(database2.open(QIODevice::WriteOnly));
+    database2.close();
+    QVERIFY(QFile::rename(dir.filePath("Other"), database()));
+    if (CallJournal::sameDatabase(CallJournal::journalIdentity(database()), CallJournal::identityOf(database())))
+        QSKIP("the file system gave the new database the old one's identity");
+
+    // A start points the journal at the project before anyone can tell staff; the first who asks is told.
+    CallJournal::Journal journal;
+    journal.setProject(database());
+    QString aside;
+    journal.setProject(database(), &aside);
+    QVERIFY2(aside.contains(".Home.db3.calls.aside-"), qPrintable(aside));
+    QVERIFY(QFileInfo::exists(aside));
+    QString again;
+    journal.setProject(database(), &again);
+    QCOMPARE(again, QString());
+    QVERIFY(QFile::remove(aside));
+    QVERIFY(QFile::remove(database()));
 }
 
 QTEST_MAIN(TestCallJournal)

@@ -7,10 +7,12 @@
 #include "core/cppsqlite3db.h"
 #include "core/globals.h"
 #include "devicelink/broadcastsocket.h"
+#include "model/guestcallnotices.h"
 #include "model/guestcalls.h"
 #include "model/guestmessagemodel.h"
 #include "model/projectreadwatch.h"
 #include "tests/support/guestfixture.h"
+#include "tests/support/journalwriters.h"
 #include "tests/support/otherprogram.h"
 #include "tests/support/testenv.h"
 
@@ -96,6 +98,8 @@ private slots:
     void callsKeptWhileTheProjectIsLockedAreToldAsKept();
     void callsNeitherStoredNorJournaledAreCountedOnScreen();
     void callKeptForAProjectLeftNamesItsProject();
+    void journalAtItsSecondPlaceIsToldOnce();
+    void callsTriedAgainAreCountedOnce();
 
 private:
     QString file() const { return gDatabase.databaseName(); }
@@ -148,17 +152,20 @@ void TestGuestCallNotices::cleanup()
 
 void TestGuestCallNotices::breakJournal(const QString &how)
 {
-    if (how == "folder")
+    if (how == "folder") {
+        // At both of its places: with only the first taken, the journal is written at the second.
         QVERIFY(QDir().mkpath(journal() + "/in-the-way"));
-    else
+        QVERIFY(QDir().mkpath(CallJournal::secondPathFor(file()) + "/in-the-way"));
+    } else
         calls->journal().setRefusingWrites(true);
 }
 
 void TestGuestCallNotices::mendJournal(const QString &how)
 {
-    if (how == "folder")
+    if (how == "folder") {
         QVERIFY(QDir(journal()).removeRecursively());
-    else
+        QVERIFY(QDir(CallJournal::secondPathFor(file())).removeRecursively());
+    } else
         calls->journal().setRefusingWrites(false);
 }
 
@@ -256,6 +263,7 @@ void TestGuestCallNotices::callsNeitherStoredNorJournaledAreCountedOnScreen()
 {
     QSignalSpy told(&gBroadcastSocket, &BroadcastSocket::signalsInformation);
     QVERIFY(QDir().mkpath(journal() + "/in-the-way"));
+    QVERIFY(QDir().mkpath(CallJournal::secondPathFor(file()) + "/in-the-way"));
     OtherProgram other(file());
     QVERIFY(other.holdExclusive());
     calls->receive(1, 20, 6, 1, clock);
@@ -274,6 +282,7 @@ void TestGuestCallNotices::callsNeitherStoredNorJournaledAreCountedOnScreen()
 
     QVERIFY(other.release());
     QVERIFY(QDir(journal()).removeRecursively());
+    QVERIFY(QDir(CallJournal::secondPathFor(file())).removeRecursively());
     QTRY_COMPARE(guestfixture::logRowCount(), 4);
 }
 
@@ -305,6 +314,38 @@ void TestGuestCallNotices::callKeptForAProjectLeftNamesItsProject()
     QTRY_COMPARE(guestfixture::logRowCount(), 1);
     QCOMPARE(model.rowCount(), 1);
     QVERIFY(model.names(0).keptFor.isEmpty());
+}
+
+void TestGuestCallNotices::journalAtItsSecondPlaceIsToldOnce()
+{
+    QSignalSpy told(&gBroadcastSocket, &BroadcastSocket::signalsInformation);
+    QVERIFY(QDir().mkpath(journal() + "/in-the-way"));
+    // A folder at the journal's place: the calls go to its second place, and staff are told where, once.
+    for (int i = 0; i < 3; ++i)
+        calls->receive(1, 20, 6, 1, clock + i);
+    QCOMPARE(guestfixture::logRowCount(), 3);
+    QTRY_COMPARE(toldContaining(told, QDir::toNativeSeparators(CallJournal::secondPathFor(file()))), 1);
+    QCOMPARE(toldContaining(told, "cannot be written"), 0);
+    QCOMPARE(loggedContaining("it is written to"), 1);
+    QVERIFY(QDir(journal()).removeRecursively());
+}
+
+void TestGuestCallNotices::callsTriedAgainAreCountedOnce()
+{
+    // The journal cannot take the calls kept for a locked project, however often they are tried: each call is
+    // counted once in the episode's line.
+    GuestCallNotices notices;
+    logged.clear();
+    const QVector<quint64> kept{4, 5, 6};
+    for (int i = 0; i < 5; ++i)
+        notices.journalFailed(file(), QStringLiteral("could not take the guest calls kept for the project"),
+                              QStringLiteral("No space left on device"), kept);
+    notices.journalFailed(file(), QStringLiteral("could not take an answered call"),
+                          QStringLiteral("No space left on device"), QVector<quint64>{7});
+    QCOMPARE(notices.answeredNotDurable(), 4);
+    notices.endEpisode();
+    QVERIFY2(loggedContaining("4 answered calls were not durable") == 1, qPrintable(logged.join('\n')));
+    QCOMPARE(loggedContaining("6 writes failed"), 1);
 }
 
 QTEST_MAIN(TestGuestCallNotices)

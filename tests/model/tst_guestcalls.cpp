@@ -13,6 +13,7 @@
 #include "model/messagedealing.h"
 #include "model/projectreadwatch.h"
 #include "tests/support/guestfixture.h"
+#include "tests/support/journalwriters.h"
 #include "tests/support/otherprogram.h"
 #include "tests/support/testenv.h"
 

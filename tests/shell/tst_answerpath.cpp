@@ -14,6 +14,7 @@
 #include "tests/shell/shelltestpages.h"
 #include "tests/support/buspeercrc.h"
 #include "tests/support/guestfixture.h"
+#include "tests/support/journalwriters.h"
 #include "tests/support/messagemodel.h"
 #include "tests/support/otherprogram.h"
 #include "tests/support/privatenetwork.h"

@@ -1009,9 +1009,11 @@ void TestGuestDispatch::quitWritesWhatItCanAndJournalsTheRest()
 
 void TestGuestDispatch::journalThatCannotBeWrittenIsToldAsARisk()
 {
-    // The journal's place is taken by a folder: the calls can be kept in memory only.
+    // Both places of the journal are taken by folders: the calls can be kept in memory only.
     const QString journal = CallJournal::pathFor(gDatabase.databaseName());
+    const QString second = CallJournal::secondPathFor(gDatabase.databaseName());
     QVERIFY(QDir().mkpath(journal));
+    QVERIFY(QDir().mkpath(second));
     OtherProgram other(gDatabase.databaseName());
     QVERIFY(other.holdExclusive());
     panel->sendSwitch(alarmSwitch, 1);
@@ -1023,6 +1025,7 @@ void TestGuestDispatch::journalThatCannotBeWrittenIsToldAsARisk()
 
     // Still written once the project can be written.
     QVERIFY(QDir(journal).removeRecursively());
+    QVERIFY(QDir(second).removeRecursively());
     QVERIFY(other.release());
     QTRY_COMPARE(guestCalls().unsavedCount(), 0);
     QCOMPARE(rowsByMessage().size(), 1);
