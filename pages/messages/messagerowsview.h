@@ -76,8 +76,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
-    friend class MessageRowDelegate;
-
+    // How row is to be painted: its item's place, delete mode's check box, and whether it is pressed.
+    QStyleOptionViewItem rowOption(int row) const;
     // The row whose painted rectangle holds point; -1 for none (between two rows, or below the last).
     int rowAtPoint(const QPoint &point) const;
     void setPressed(int row);
