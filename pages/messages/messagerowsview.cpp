@@ -1,7 +1,6 @@
 #include "pages/messages/messagerowsview.h"
 
 #include "materialwidgets/qtmaterialscrollbar.h"
-#include "pages/messages/messagerowdelegate.h"
 #include "shell/lazygrid.h"
 
 #include <QKeyEvent>
