@@ -374,6 +374,14 @@ bool createLookupIndexes()
         // and the columns its filters test are all in the index, so a window or a count never reads the table for
         // the rows it passes over. Calls are logged in time order, so each adds its entry at the index's end.
         {"idx_message_log_list", "tbl_message_log", "recv_time,id,message_type,message_status,room_id", nullptr},
+        // The page's filters, each an index that leads with the filter's columns and goes on in the list's order
+        // (the row key ends every index), so that a filtered slice examines the rows it lists and not the range's:
+        // one room holds one call in thousands. A room's index serves it with a type or a status too: a room's calls
+        // are few.
+        {"idx_message_log_room", "tbl_message_log", "room_id,recv_time", nullptr},
+        {"idx_message_log_type", "tbl_message_log", "message_type,recv_time", nullptr},
+        {"idx_message_log_status", "tbl_message_log", "message_status,recv_time", nullptr},
+        {"idx_message_log_type_status", "tbl_message_log", "message_type,message_status,recv_time", nullptr},
     };
     const QStringList tables = gDatabase.tables();
     // An index made at an earlier opening is left as it is, without its columns being looked up again, unless it

@@ -77,14 +77,18 @@ bool add(const QString &device, const QString &event, int roomId, int logType)
 }
 
 int readStamps(qint64 afterId, const QString &from, const QString &to, int limit,
-               const std::function<void(qint64 id, const QString &time)> &take)
+               const std::function<void(qint64 id, const QString &time)> &take, qint64 *lastKey)
 {
-    QSqlQuery query = gDatabase.readSql(
-        "select id,log_time from tbl_log where id>? and log_time>=? and log_time<=? order by id limit ?",
-        {afterId, from, to, limit});
+    // Walked by the row's own key, never by the id column: a table made by another program may hold ids of any type,
+    // or none, and a walk by them would stop short or come back to rows. An id that is no integer is handed as 0.
+    QSqlQuery query = gDatabase.readSql("select rowid,case when typeof(id)='integer' then id end,log_time from tbl_log "
+                                        "where rowid>? and log_time>=? and log_time<=? order by rowid limit ?",
+                                        {afterId, from, to, limit});
     int count = 0;
     while (query.next()) {
-        take(query.value(0).toLongLong(), query.value(1).toString());
+        take(query.value(1).toLongLong(), query.value(2).toString());
+        if (lastKey)
+            *lastKey = query.value(0).toLongLong();
         ++count;
     }
     return count;

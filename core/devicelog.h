@@ -35,11 +35,13 @@ struct logRecord
 
 namespace DeviceLogStore {
 
-// Hands take the id and time of at most limit entries with an id above afterId whose time lies from from to to
-// (both included), by ascending id; answers how many it handed. For listing a long range a slice at a time. Ids are
-// handed as stored, any 64-bit number: a listing goes on after the last one, whatever it is.
+// Hands take the id and time of at most limit entries with a row key above afterId whose time lies from from to to
+// (both included), by ascending key; answers how many it handed, and sets lastKey to the key of the last one. For
+// listing a long range a slice at a time: a listing goes on after lastKey. The key is SQLite's rowid, the id itself
+// in a table of this station's. Ids are handed as stored, any 64-bit number; an id that is no integer (text, a blob,
+// a fraction or NULL, in a table another program made) as 0.
 int readStamps(qint64 afterId, const QString &from, const QString &to, int limit,
-               const std::function<void(qint64 id, const QString &time)> &take);
+               const std::function<void(qint64 id, const QString &time)> &take, qint64 *lastKey = nullptr);
 // The entries ids as records (texts cut before the first character that does not fit whole); an id without its
 // entry is left out.
 QList<logRecord> entries(const QVector<int> &ids);

@@ -413,20 +413,25 @@ namespace {
 QString logConditions(const MessageLogFilter &filter, QVariantList &values)
 {
     QString sql;
+    // Each filter is read through the index that leads with its columns, so that a slice examines the rows of the
+    // filter and not the calls of the range. A room holds the fewest calls: with one, the room's index is walked and
+    // the type and status are only tested ("+" keeps their indexes out of the planner's choice, which without the
+    // tables' statistics could take a type's hundreds of thousands of rows over a room's hundreds).
+    const bool byRoom = filter.roomId >= 0;
     if (filter.type >= 0) {
-        sql += "message_type=? and ";
+        sql += byRoom ? "+message_type=? and " : "message_type=? and ";
         values << filter.type;
     }
     if (filter.status >= 0) {
-        sql += "message_status=? and ";
+        sql += byRoom ? "+message_status=? and " : "message_status=? and ";
         values << filter.status;
     }
-    if (filter.roomId >= 0) {
+    if (byRoom) {
         sql += "room_id=? and ";
         values << filter.roomId;
     }
     if (filter.lastId) {
-        sql += "id<=? and ";
+        sql += "rowid<=? and ";
         values << *filter.lastId;
     }
     sql += "recv_time>=? and ";
@@ -445,8 +450,8 @@ QString rowsAfter(const MessageLogFilter &filter, const std::optional<MessageLog
     // The key's time is a listed row's, within the range; it bounds the range from above, so that the index is
     // entered at the key and not at the range's end. Bound as bytes and taken as text, it is the stored text itself.
     const QByteArray time = after->recvTime;
-    values << time << time << after->id;
-    return sql + "recv_time<=cast(? as text) and (recv_time<cast(? as text) or id<?)";
+    values << time << time << after->rowId;
+    return sql + "recv_time<=cast(? as text) and (recv_time<cast(? as text) or rowid<?)";
 }
 
 } // namespace
@@ -454,7 +459,7 @@ QString rowsAfter(const MessageLogFilter &filter, const std::optional<MessageLog
 StoreRead<std::optional<qint64>> lastLogId()
 {
     const StoreRead<std::optional<QVariant>> last = readStoreFirstRow<QVariant>(
-        "select max(id) from tbl_message_log", {}, [](const QSqlQuery &query) { return query.value(0); });
+        "select max(rowid) from tbl_message_log", {}, [](const QSqlQuery &query) { return query.value(0); });
     if (!last.ok())
         return StoreFailure{last.error()};
     if (!last->has_value() || (*last)->isNull())
@@ -462,25 +467,37 @@ StoreRead<std::optional<qint64>> lastLogId()
     return std::optional<qint64>((*last)->toLongLong());
 }
 
+QString logSliceStatement(const MessageLogFilter &filter, const std::optional<MessageLogKey> &after, int count,
+                          QVariantList &values)
+{
+    // The walk goes by the row's own key, never by the id column: a table made by another program may hold ids of
+    // any type, or none, or one twice, and a walk by them would skip rows, stop short or come back to them. A row
+    // whose id is not an integer is handed as 0, which no row of a call has.
+    const QString sql =
+        "select rowid,case when typeof(id)='integer' then id end,cast(recv_time as blob) from tbl_message_log where " +
+        rowsAfter(filter, after, values) + " order by recv_time desc,rowid desc limit ?";
+    values << qMax(1, count);
+    return sql;
+}
+
 StoreRead<MessageLogSlice> logSliceAfter(const MessageLogFilter &filter, const std::optional<MessageLogKey> &after,
                                          int count)
 {
     count = qMax(1, count);
     QVariantList values;
-    const QString sql = "select id,cast(recv_time as blob) from tbl_message_log where " +
-                        rowsAfter(filter, after, values) + " order by recv_time desc,id desc limit ?";
-    values << count;
+    const QString sql = logSliceStatement(filter, after, count, values);
     QSqlQuery query = readRowsOnce(sql, values);
     QString error;
     if (!queryRan(query, &error))
         return StoreFailure{error};
     MessageLogSlice slice;
     slice.ids.reserve(count);
+    int read = 0;
     while (query.next()) {
-        slice.ids.append(query.value(0).toLongLong());
+        slice.ids.append(query.value(1).toLongLong());
         // Only a full slice goes on from its last row.
-        if (slice.ids.size() == count)
-            slice.last = MessageLogKey{query.value(1).toByteArray(), slice.ids.last()};
+        if (++read == count)
+            slice.last = MessageLogKey{query.value(2).toByteArray(), query.value(0).toLongLong()};
     }
     if (query.lastError().isValid())
         return StoreFailure{query.lastError().text()};

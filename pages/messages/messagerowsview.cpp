@@ -1,7 +1,6 @@
 #include "pages/messages/messagerowsview.h"
 
 #include "materialwidgets/qtmaterialscrollbar.h"
-#include "pages/messages/messagerowdelegate.h"
 #include "shell/lazygrid.h"
 
 #include <QKeyEvent>
@@ -10,6 +9,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QScroller>
+#include <QStyle>
 #include <QTouchDevice>
 
 namespace {
@@ -257,18 +257,28 @@ QList<int> MessageRowsView::rowsInView() const
     return rows;
 }
 
+QStyleOptionViewItem MessageRowsView::rowOption(int row) const
+{
+    QStyleOptionViewItem option = viewOptions();
+    option.rect = visualRect(model()->index(row, 0, rootIndex()));
+    if (boxesShown)
+        option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    if (row == pressed)
+        option.state |= QStyle::State_Sunken;
+    return option;
+}
+
 QRect MessageRowsView::rowRect(int row) const
 {
     if (!model() || row < 0 || row >= model()->rowCount(rootIndex()))
         return QRect();
-    const auto *delegate = static_cast<const MessageRowDelegate *>(itemDelegate());
-    return delegate->rowRectIn(visualRect(model()->index(row, 0, rootIndex())));
+    return MessageRowDelegate::rowRectIn(rowOption(row));
 }
 
 LogRow::Look MessageRowsView::rowLook(int row) const
 {
     const auto *delegate = static_cast<const MessageRowDelegate *>(itemDelegate());
-    return delegate->look(model()->index(row, 0, rootIndex()), rowRect(row).size());
+    return delegate->look(rowOption(row), model()->index(row, 0, rootIndex()));
 }
 
 QModelIndex MessageRowsView::indexAt(const QPoint &point) const
@@ -293,11 +303,10 @@ void MessageRowsView::paintEvent(QPaintEvent *event)
     const int last = qMin(rows - 1, top + qMax(0, asked.bottom()) / rowStep);
     QPainter painter(viewport());
     painter.setClipRect(asked);
-    QStyleOptionViewItem option = viewOptions();
     for (int row = first; row <= last; ++row) {
         const QModelIndex index = model()->index(row, 0, rootIndex());
-        option.rect = visualRect(index);
-        itemDelegate(index)->paint(&painter, option, index);
+        itemDelegate(index)->paint(&painter, rowOption(row), index);
+        ++painted;
     }
 }
 

@@ -14,6 +14,7 @@
 // and End move a view, or to either end, while the view has the focus.
 
 #include "pages/messages/logrow.h"
+#include "pages/messages/messagerowdelegate.h"
 
 #include <QAbstractItemView>
 #include <QTimer>
@@ -23,8 +24,8 @@ class MessageRowsView : public QAbstractItemView
     Q_OBJECT
 
 public:
-    static constexpr int rowHeight = 40;
-    static constexpr int rowSpacing = 20;
+    static constexpr int rowHeight = MessageRowDelegate::rowHeight;
+    static constexpr int rowSpacing = MessageRowDelegate::rowSpacing;
     // A row and the spacing below it.
     static constexpr int rowStep = rowHeight + rowSpacing;
 
@@ -76,8 +77,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
-    friend class MessageRowDelegate;
-
+    // How row is to be painted: its item's place, delete mode's check box, and whether it is pressed.
+    QStyleOptionViewItem rowOption(int row) const;
     // The row whose painted rectangle holds point; -1 for none (between two rows, or below the last).
     int rowAtPoint(const QPoint &point) const;
     void setPressed(int row);

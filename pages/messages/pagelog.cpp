@@ -86,11 +86,12 @@ bool PageLog::completeList()
 }
 
 int PageLog::readStamps(qint64 afterId, const QString &from, const QString &to, std::vector<Listed> &into, int &leftOut,
-                        qint64 &lastId)
+                        qint64 &lastKey)
 {
-    return DeviceLogStore::readStamps(afterId, from, to, listSlice, [&](qint64 id, const QString &time) {
-        lastId = id;
-        if (id < 1 || id > std::numeric_limits<qint32>::max()) {
+    return DeviceLogStore::readStamps(
+        afterId, from, to, listSlice,
+        [&](qint64 id, const QString &time) {
+            if (id < 1 || id > std::numeric_limits<qint32>::max()) {
             ++leftOut;
             return;
         }
@@ -100,7 +101,8 @@ int PageLog::readStamps(qint64 afterId, const QString &from, const QString &to, 
         const QByteArray bytes = time.toUtf8();
         std::memcpy(entry.time, bytes.constData(), size_t(qMin(bytes.size(), int(sizeof entry.time))));
         into.push_back(entry);
-    });
+        },
+        &lastKey);
 }
 
 void PageLog::sortNewestFirst(std::vector<Listed> &entries)
@@ -121,7 +123,7 @@ void PageLog::listSome(bool toTheEnd)
     const QString to = listRange.at(1).toString();
     // Every turn reads at least one slice, so the listing always moves on.
     do {
-        // Each slice goes on after the last id it read, so the listing always moves on and ends.
+        // Each slice goes on after the last row it read, so the listing always moves on and ends.
         const int count = readStamps(listedUpTo, from, to, listed, leftOut, listedUpTo);
         more = count == listSlice;
     } while (more && (toTheEnd || turn.elapsed() < listBudgetMs));

@@ -68,11 +68,11 @@ private:
         char time[20] = {};
         int id = 0;
     };
-    // Reads a slice of the range's entries after afterId (by id) into into; answers how many were read, those
-    // left out with them. An entry whose id does not fit a log record is left out and counted in leftOut; lastId is
-    // the last id read.
+    // Reads a slice of the range's entries after the row key afterId into into; answers how many were read, those
+    // left out with them. An entry whose id is no integer or does not fit a log record is left out and counted in
+    // leftOut; lastKey is the key of the last row read.
     static int readStamps(qint64 afterId, const QString &from, const QString &to, std::vector<Listed> &into,
-                          int &leftOut, qint64 &lastId);
+                          int &leftOut, qint64 &lastKey);
     // The order of the list and the export: newest first.
     static void sortNewestFirst(std::vector<Listed> &entries);
 
@@ -89,6 +89,7 @@ private:
     quint64 listing = 0;
     QVariantList listRange;
     std::vector<Listed> listed;
+    // The key of the last row read.
     qint64 listedUpTo = 0;
     // Entries of the range left out because their id does not fit a log record.
     int leftOut = 0;

@@ -909,7 +909,8 @@ void TestDatabaseInit::lookupIndexesOnOpening()
                     indexes);
     QCOMPARE(indexes, QStringList({"idx_air_conditioner_room", "idx_floor_floor", "idx_light_room", "idx_log_device",
                                    "idx_master_room", "idx_message_log_list", "idx_message_log_request",
-                                   "idx_message_switch", "idx_occupation_room", "idx_panel_address", "idx_panel_room",
+                                   "idx_message_log_room", "idx_message_log_status", "idx_message_log_type",
+                                   "idx_message_log_type_status", "idx_message_switch", "idx_occupation_room", "idx_panel_address", "idx_panel_room",
                                    "idx_region_region", "idx_room_order", "idx_room_room"}));
 
     // The device-log writer's lookup of the latest event no longer reads the whole log.

@@ -5,10 +5,12 @@
 #include "core/globals.h"
 #include "core/messagestore.h"
 #include "core/queryhelpers.h"
+#include "core/sqltransaction.h"
 #include "tests/support/guestfixture.h"
 #include "tests/support/queryreads.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -89,6 +91,10 @@ private slots:
     void pendingOfTheDay();
     void filters_data();
     void filters();
+    void filterSlicesReadTheirIndex_data();
+    void filterSlicesReadTheirIndex();
+    void filtersListWhatSqlGives_data();
+    void filtersListWhatSqlGives();
     void dealingAndDeleting();
     void refusedLogWritesChangeNothing_data();
     void refusedLogWritesChangeNothing();
@@ -631,6 +637,118 @@ void TestMessageStore::filters()
     for (const messageRecord &record : *entries)
         listed << QString::fromUtf8(record.recv_time);
     QCOMPARE(listed, times);
+}
+
+void TestMessageStore::filterSlicesReadTheirIndex_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("room");
+    QTest::addColumn<QString>("index");
+    QTest::newRow("time") << -1 << -1 << -1 << "idx_message_log_list";
+    QTest::newRow("room") << -1 << -1 << 4 << "idx_message_log_room";
+    QTest::newRow("type") << 1 << -1 << -1 << "idx_message_log_type";
+    QTest::newRow("status") << -1 << 0 << -1 << "idx_message_log_status";
+    QTest::newRow("type and status") << 0 << 3 << -1 << "idx_message_log_type_status";
+    QTest::newRow("room and type") << 1 << -1 << 4 << "idx_message_log_room";
+    QTest::newRow("room and status") << -1 << 0 << 4 << "idx_message_log_room";
+    QTest::newRow("all three") << 0 << 3 << 4 << "idx_message_log_room";
+}
+
+void TestMessageStore::filterSlicesReadTheirIndex()
+{
+    QFETCH(int, type);
+    QFETCH(int, status);
+    QFETCH(int, room);
+    QFETCH(QString, index);
+    MessageLogFilter filter;
+    filter.type = type;
+    filter.status = status;
+    filter.roomId = room;
+    filter.from = "2026-12-10 00:00:00";
+    filter.to = "2026-12-10 12:00:00";
+    filter.lastId = 1000;
+    // The first slice and one that goes on after a key: each a search of the filter's index, in the list's order,
+    // so that it stops after the rows it hands instead of sorting or walking every call of the range.
+    const QVector<std::optional<MessageLogKey>> keys = {std::nullopt, MessageLogKey{"2026-12-10 11:00:00", 40}};
+    for (const std::optional<MessageLogKey> &after : keys) {
+        QVariantList values;
+        const QString sql = MessageStore::logSliceStatement(filter, after, 50, values);
+        QSqlQuery plan = gDatabase.querySql("explain query plan " + sql, values);
+        QVERIFY2(plan.isActive(), qPrintable(plan.lastError().text()));
+        QStringList steps;
+        while (plan.next())
+            steps << plan.value("detail").toString();
+        const QString shown = steps.join(" | ");
+        QCOMPARE(steps.size(), 1);
+        QVERIFY2(steps.first().startsWith("SEARCH tbl_message_log USING") &&
+                     steps.first().contains(" INDEX " + index + " ("),
+                 qPrintable(shown));
+        QVERIFY2(steps.first().contains("recv_time>? AND recv_time<?"), qPrintable(shown));
+    }
+}
+
+void TestMessageStore::filtersListWhatSqlGives_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("room");
+    for (const int type : {-1, 0, 1}) {
+        for (const int status : {-1, 0, 3}) {
+            for (const int room : {-1, 3, 4}) {
+                QTest::addRow("type %d status %d room %d", type, status, room) << type << status << room;
+            }
+        }
+    }
+}
+
+void TestMessageStore::filtersListWhatSqlGives()
+{
+    QFETCH(int, type);
+    QFETCH(int, status);
+    QFETCH(int, room);
+    // Many calls sharing their seconds, of both rooms, types and statuses in no order, some out of the range.
+    SqlTransaction transaction;
+    QVERIFY(transaction.isOpen());
+    for (int i = 0; i < 120; ++i) {
+        const QString time = QString("2026-12-10 %1:00:0%2").arg(8 + (i * 7) % 6, 2, 10, QChar('0')).arg(i % 3);
+        QVERIFY(guestfixture::addLogRow(i % 5 == 0 ? 12 : 11, i % 5 == 0 ? 1 : 0, (i % 4 == 0) ? 3 : (i % 3 == 0) ? 0 : 1,
+                                        i % 2 ? 7 : 8, i % 2 ? 3 : 4, time));
+    }
+    QVERIFY(transaction.commit());
+    MessageLogFilter filter;
+    filter.type = type;
+    filter.status = status;
+    filter.roomId = room;
+    filter.from = "2026-12-10 09:00:00";
+    filter.to = "2026-12-10 12:00:01";
+    QString sql = "select id from tbl_message_log where recv_time>=? and recv_time<=?";
+    QVariantList values = {filter.from, filter.to};
+    if (type >= 0) {
+        sql += " and message_type=?";
+        values << type;
+    }
+    if (status >= 0) {
+        sql += " and message_status=?";
+        values << status;
+    }
+    if (room >= 0) {
+        sql += " and room_id=?";
+        values << room;
+    }
+    QList<int> expected;
+    QSqlQuery plain = gDatabase.querySql(sql + " order by recv_time desc,id desc", values);
+    while (plain.next())
+        expected << plain.value(0).toInt();
+    plain.finish();
+
+    // Two rows a slice: slices end inside a second's rows.
+    const StoreRead<QVector<messageRecord>> entries = listedRows(filter);
+    QVERIFY2(entries.ok(), qPrintable(entries.error()));
+    QList<int> listed;
+    for (const messageRecord &record : *entries)
+        listed << record.id;
+    QCOMPARE(listed, expected);
 }
 
 void TestMessageStore::dealingAndDeleting()

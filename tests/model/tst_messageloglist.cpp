@@ -38,6 +38,8 @@ private slots:
     void failedReadKeepsTheList();
     void damagedRowsNeitherHoldNorEmptyTheList_data();
     void damagedRowsNeitherHoldNorEmptyTheList();
+    void untypedIdsAreLeftOutAndNoted_data();
+    void untypedIdsAreLeftOutAndNoted();
     void rowsKeepTheirPlaceWhenRaisedAgain();
 
 private:
@@ -338,6 +340,73 @@ void TestMessageLogList::damagedRowsNeitherHoldNorEmptyTheList()
     }
     QCOMPARE(list.count(), expected.size());
     QCOMPARE(list.at(expected.size() - 1)->id, expected.last());
+}
+
+void TestMessageLogList::untypedIdsAreLeftOutAndNoted_data()
+{
+    QTest::addColumn<QString>("id"); // as an SQL value
+    QTest::addColumn<int>("leftOut");
+    QTest::newRow("text") << "'abc'" << 1;
+    QTest::newRow("numeric text") << "'35'" << 1;
+    QTest::newRow("numeric text of a listed id") << "'7'" << 1;
+    QTest::newRow("blob") << "x'0102'" << 1;
+    QTest::newRow("0.5") << "0.5" << 1;
+    QTest::newRow("7.0") << "7.0" << 1;
+    QTest::newRow("huge") << "9223372036854775807" << 1;
+    QTest::newRow("negative") << "-5" << 1;
+    QTest::newRow("NULL") << "null" << 1;
+    QTest::newRow("an integer after them") << "100000" << 0;
+}
+
+void TestMessageLogList::untypedIdsAreLeftOutAndNoted()
+{
+    QFETCH(QString, id);
+    QFETCH(int, leftOut);
+    // The log as another program made it again: its ids untyped, so that they hold what they are given.
+    QVERIFY(gDatabase.execSql("alter table tbl_message_log rename to tbl_message_log_old"));
+    QVERIFY(gDatabase.execSql("create table tbl_message_log(id,message_id integer,message_type integer,"
+                              "message_status integer,panel_id integer,room_id integer,message_log_remark nvarchar,"
+                              "recv_time nvarchar,deal_time nvarchar)"));
+    QVERIFY(gDatabase.execSql("insert into tbl_message_log select * from tbl_message_log_old order by id"));
+    QVERIFY(gDatabase.execSql("drop table tbl_message_log_old"));
+    // Twice, among the listed rows: once where a slice begins, once in the first window.
+    const QString time = now.addSecs(-12).toString(timeFormat);
+    for (int i = 0; i < 2; ++i)
+        QVERIFY(gDatabase.execSql(QString("insert into tbl_message_log(id,message_id,message_type,message_status,"
+                                          "panel_id,room_id,message_log_remark,recv_time,deal_time) "
+                                          "values(%1,11,0,0,1,1,'',?,'')")
+                                      .arg(id),
+                                  {time}));
+    const MessageLogFilter filter = everything();
+    QList<int> expected;
+    QSqlQuery q = gDatabase.querySql("select id from tbl_message_log where recv_time>=? and recv_time<=? and "
+                                     "typeof(id)='integer' and id between 1 and 2147483647 order by recv_time desc, "
+                                     "rowid desc",
+                                     {filter.from, filter.to});
+    while (q.next())
+        expected << q.value(0).toInt();
+    q.finish();
+    QCOMPARE(expected.size(), rowsWritten + 2 - 2 * leftOut);
+
+    MessageLogList::setListingSlice(3);
+    MessageLogList list;
+    QVERIFY(list.list(filter));
+    QCOMPARE(list.leftOut(), 2 * leftOut);
+    QCOMPARE(list.count(), expected.size());
+    // Every row under its own id, none under another's.
+    for (int i = 0; i < expected.size(); ++i) {
+        const std::optional<messageRecord> record = list.at(i);
+        QVERIFY2(record, qPrintable(QString::number(i)));
+        QCOMPARE(record->id, expected.at(i));
+        QCOMPARE(list.idAt(i), expected.at(i));
+    }
+    QList<int> walked;
+    QVERIFY(list.forEachRow(50, [&walked](const QVector<messageRecord> &records) {
+        for (const messageRecord &record : records)
+            walked << record.id;
+        return true;
+    }));
+    QCOMPARE(walked, expected);
 }
 
 void TestMessageLogList::rowsKeepTheirPlaceWhenRaisedAgain()

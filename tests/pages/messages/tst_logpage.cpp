@@ -79,6 +79,8 @@ private slots:
     void deleteWhileListingCoversTheWholeRange();
     void damagedEntriesNeitherHoldNorEmptyTheList_data();
     void damagedEntriesNeitherHoldNorEmptyTheList();
+    void untypedIdsAreLeftOutAndNoted_data();
+    void untypedIdsAreLeftOutAndNoted();
     void exportTakesTheEntriesListed();
 
 private:
@@ -667,6 +669,73 @@ void TestLogPage::damagedEntriesNeitherHoldNorEmptyTheList()
     pressDelete();
     QCOMPARE(pages.boxTexts, QStringList{QString("%1 logs will be deleted.").arg(3 - leftOut)});
     QCOMPARE(logIds().size(), leftOut);
+}
+
+void TestLogPage::untypedIdsAreLeftOutAndNoted_data()
+{
+    QTest::addColumn<QString>("id"); // as an SQL value
+    QTest::newRow("text") << "'abc'";
+    QTest::newRow("numeric text") << "'35'";
+    QTest::newRow("numeric text of a listed id") << "'1'";
+    QTest::newRow("blob") << "x'0102'";
+    QTest::newRow("0.5") << "0.5";
+    QTest::newRow("huge") << "9223372036854775807";
+    QTest::newRow("negative") << "-5";
+    QTest::newRow("NULL") << "null";
+}
+
+void TestLogPage::untypedIdsAreLeftOutAndNoted()
+{
+    QFETCH(QString, id);
+    // The log as another program made it again, its ids untyped, with 160 entries and one of those ids among them.
+    QVERIFY(gDatabase.execSql("drop table tbl_log"));
+    QVERIFY(gDatabase.execSql("create table tbl_log(id,log_type integer,log_address nvarchar,log_device nvarchar,"
+                              "log_event nvarchar,log_time nvarchar)"));
+    QList<int> listed;
+    for (int i = 1; i <= 160; ++i) {
+        QVERIFY(gDatabase.execSql("insert into tbl_log(id,log_type,log_address,log_device,log_event,log_time) "
+                                  "values(?,0,'East-Ground-101','light_Desk',?,?)",
+                                  {i, QString("e%1").arg(i), now.addSecs(-10 * i).toString(timeFormat)}));
+        listed << i;
+        if (i == 80)
+            QVERIFY(gDatabase.execSql(QString("insert into tbl_log(id,log_type,log_address,log_device,log_event,"
+                                              "log_time) values(%1,0,'East-Ground-101','light_Desk','damaged',?)")
+                                          .arg(id),
+                                      {now.addSecs(-805).toString(timeFormat)}));
+    }
+    // A few entries a slice: slices end at the damaged one.
+    PageLog::setListingPace(3, 0);
+    pages.go("Log");
+    QTRY_VERIFY(logPage()->isListed());
+    QCOMPARE(logPage()->listedCount(), 160);
+    QCOMPARE(logPage()->leftOutCount(), 1);
+    QVERIFY2(pages.toasts.contains("1 logs cannot be listed: their ids are out of range."),
+             qPrintable(pages.toasts.join('|')));
+    // Every entry under its own id: none shown as another.
+    while (logPage()->showMoreRows()) {
+    }
+    QCOMPARE(rowIds(), listed);
+    for (LogItem *row : logPage()->rows())
+        QCOMPARE(QString::fromUtf8(row->logInfo().log_event), QString("e%1").arg(row->logInfo().id));
+
+    const QString path = file("untyped.xlsx");
+    pages.savePaths << path;
+    pressExport();
+    QVERIFY(pages.toasts.contains("Exprot successfully"));
+    const workbookreader::Workbook book = workbookreader::read(path);
+    QCOMPARE(book.rows.size(), 1 + 160);
+    QCOMPARE(book.values(1).at(3), QString("e1"));
+    QCOMPARE(book.values(160).at(3), QString("e160"));
+
+    // A delete of every entry listed leaves the other.
+    pressDelete();
+    button("pushButtonSelectAll")->click();
+    pressDelete();
+    QCOMPARE(pages.boxTexts, QStringList{"160 logs will be deleted."});
+    QSqlQuery left = gDatabase.querySql("select log_event from tbl_log");
+    QVERIFY(left.next());
+    QCOMPARE(left.value(0).toString(), QString("damaged"));
+    QVERIFY(!left.next());
 }
 
 void TestLogPage::exportTakesTheEntriesListed()

@@ -22,6 +22,7 @@
 #include "tests/support/projectfixture.h"
 #include "tests/support/workbookreader.h"
 
+#include <QAbstractItemModelTester>
 #include <QAbstractScrollArea>
 #include <QDateTime>
 #include <QImage>
@@ -51,6 +52,7 @@ private slots:
     void filters();
     void entryResetsFiltersAndRange();
     void roomFilterFollowsTheRooms();
+    void roomFilterModelKeepsTheModelRules();
     void roomFilterFollowsRegionAndFloorNames();
     void roomFilterShowsEveryNameWhole();
     void hotelRoomFilterFollowsTheRows();
@@ -78,6 +80,8 @@ private slots:
     void actionsTakeTheRowsListed_data();
     void actionsTakeTheRowsListed();
     void damagedRowsAreListedExportedAndDeleted();
+    void untypedIdsAreLeftOutAndNoted_data();
+    void untypedIdsAreLeftOutAndNoted();
 
 private:
     // Count rows of room A and room B in turn, service requests pending, the first one secondsAgo old and each
@@ -271,6 +275,26 @@ void TestMessageLog::roomFilterFollowsTheRooms()
     QCOMPARE(combo("comboBoxRoom")->itemText(3), QString("South-Top-901"));
     combo("comboBoxRoom")->setCurrentIndex(3);
     QCOMPARE(rowIds().size(), 1);
+}
+
+void TestMessageLog::roomFilterModelKeepsTheModelRules()
+{
+    // The room filter's entries are a model of the page's own, set whole at each fill: Qt's tester watches every
+    // change of it, as rooms come, are renamed and go.
+    pages.go("Message");
+    QAbstractItemModelTester tester(combo("comboBoxRoom")->model(),
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QVERIFY(guestfixture::addRoom(9, "South", "Top", "901"));
+    pages.go("Home");
+    pages.go("Message");
+    QCOMPARE(combo("comboBoxRoom")->count(), 4);
+    QVERIFY(gDatabase.execSql("update tbl_room set room_name='100A' where room_id=?", {roomA}));
+    QVERIFY(gDatabase.execSql("delete from tbl_room where room_id=?", {roomB}));
+    pages.go("Home");
+    pages.go("Message");
+    QCOMPARE(itemTexts("comboBoxRoom"), QStringList({"All Rooms", "East-Ground-100A", "South-Top-901"}));
+    QCOMPARE(combo("comboBoxRoom")->model()->data(combo("comboBoxRoom")->model()->index(2, 0), Qt::UserRole).toInt(),
+             9);
 }
 
 void TestMessageLog::roomFilterFollowsRegionAndFloorNames()
@@ -991,6 +1015,75 @@ void TestMessageLog::damagedRowsAreListedExportedAndDeleted()
     QCOMPARE(pages.removals.size(), 7);
     QCOMPARE(guestfixture::logRowCount(), 2);
     QCOMPARE(projectfixture::rowCount("tbl_message_log", "id=2147483648", {}), 1);
+}
+
+void TestMessageLog::untypedIdsAreLeftOutAndNoted_data()
+{
+    QTest::addColumn<QString>("id"); // as an SQL value
+    QTest::newRow("text") << "'abc'";
+    QTest::newRow("numeric text") << "'35'";
+    QTest::newRow("numeric text of a listed id") << "'7'";
+    QTest::newRow("blob") << "x'0102'";
+    QTest::newRow("0.5") << "0.5";
+    QTest::newRow("huge") << "9223372036854775807";
+    QTest::newRow("negative") << "-5";
+    QTest::newRow("NULL") << "null";
+}
+
+// The log as another program made it again, its ids untyped: one id that is no integer among 160 rows.
+void TestMessageLog::untypedIdsAreLeftOutAndNoted()
+{
+    QFETCH(QString, id);
+    QVERIFY(gDatabase.execSql("drop table tbl_message_log"));
+    QVERIFY(gDatabase.execSql("create table tbl_message_log(id,message_id integer,message_type integer,"
+                              "message_status integer,panel_id integer,room_id integer,message_log_remark nvarchar,"
+                              "recv_time nvarchar,deal_time nvarchar)"));
+    QList<int> listed;
+    for (int i = 1; i <= 160; ++i) {
+        QVERIFY(gDatabase.execSql("insert into tbl_message_log(id,message_id,message_type,message_status,panel_id,"
+                                  "room_id,message_log_remark,recv_time,deal_time) values(?,?,0,0,?,?,?,?,'')",
+                                  {i, serviceMessage, panelA, roomA, QString("r%1").arg(i),
+                                   now.addSecs(-10 * i).toString(timeFormat)}));
+        listed << i;
+        if (i == 80)
+            QVERIFY(gDatabase.execSql(QString("insert into tbl_message_log(id,message_id,message_type,message_status,"
+                                              "panel_id,room_id,message_log_remark,recv_time,deal_time) "
+                                              "values(%1,?,0,0,?,?,'damaged',?,'')")
+                                          .arg(id),
+                                      {serviceMessage, panelA, roomA, now.addSecs(-805).toString(timeFormat)}));
+    }
+    pages.go("Message");
+    QTRY_VERIFY(logPage()->isListed());
+    QCOMPARE(logPage()->listedCount(), 160);
+    QVERIFY2(pages.toasts.contains("1 messages of the log cannot be listed: their ids are out of range."),
+             qPrintable(pages.toasts.join('|')));
+    // Every row under its own id, with its own remark: none shown as another.
+    for (int row = 0; row < 160; ++row) {
+        const messageRecord record = rowRecord(row);
+        QCOMPARE(record.id, listed.at(row));
+        QCOMPARE(QString::fromUtf8(record.message_log_remark), QString("r%1").arg(record.id));
+    }
+
+    pages.toasts.clear();
+    const QString path = QDir(pages.home.path()).filePath("untyped.xlsx");
+    pages.savePaths << path;
+    StationPages::pressLabel(logPage(), "labelExport");
+    QCOMPARE(pages.toasts, QStringList{"Exprot successfully"});
+    const workbookreader::Workbook book = workbookreader::read(path);
+    QVERIFY2(book.ok, qPrintable(book.error));
+    QCOMPARE(book.rows.size(), 1 + 160);
+    QCOMPARE(book.values(1).at(6), QString("r1"));
+    QCOMPARE(book.values(160).at(6), QString("r160"));
+
+    // A delete of every row listed leaves the other.
+    StationPages::pressLabel(logPage(), "labelDelete");
+    logPage()->findChild<QAbstractButton *>("pushButtonSelectAll")->click();
+    StationPages::pressLabel(logPage(), "labelDelete");
+    QCOMPARE(pages.boxTexts, QStringList{"160 msgs will be deleted."});
+    QSqlQuery left = gDatabase.querySql("select message_log_remark from tbl_message_log");
+    QVERIFY(left.next());
+    QCOMPARE(left.value(0).toString(), QString("damaged"));
+    QVERIFY(!left.next());
 }
 
 QTEST_MAIN(TestMessageLog)
