@@ -3,6 +3,7 @@
 #include "core/globals.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTextCodec>
 #include <QVector>
@@ -288,14 +289,28 @@ private:
     }
 
     // Markup characters as references; in an attribute also quotes and the blanks a reader would normalise.
-    // A character the file's encoding cannot hold is written as a reference too.
+    // A character the file's encoding cannot hold is written as a reference too: one reference for the whole
+    // character, also where UTF-16 holds it as a pair of surrogates (a reference to one half is no character,
+    // and a reader refuses the file for it).
     QString escaped(const QString &value, bool attribute) const
     {
         QString result;
         result.reserve(value.size());
         for (int i = 0; i < value.size(); ++i) {
             const QChar c = value.at(i);
-            if (c == '<')
+            if (c.isHighSurrogate() && i + 1 < value.size() && value.at(i + 1).isLowSurrogate()) {
+                const QString pair = value.mid(i, 2);
+                if (anyCharacter || codec->canEncode(pair))
+                    result += pair;
+                else
+                    result += QStringLiteral("&#x") +
+                              QString::number(QChar::surrogateToUcs4(c, value.at(i + 1)), 16) + ';';
+                ++i;
+            } else if (c.isSurrogate()) {
+                // Half a character can be neither written nor referred to: it stands for what it was, a character
+                // that is missing. Names never hold one (canListProjectName).
+                result += QChar(QChar::ReplacementCharacter);
+            } else if (c == '<')
                 result += QStringLiteral("&lt;");
             else if (c == '&')
                 result += QStringLiteral("&amp;");
@@ -366,6 +381,25 @@ bool isValidProjectName(const QString &name)
         return false;
     for (const QChar c : name) {
         if (c == '/' || c == '\\' || c == ':' || c.category() == QChar::Other_Control)
+            return false;
+    }
+    return true;
+}
+
+bool canListProjectName(const QString &name)
+{
+    if (!isValidProjectName(name))
+        return false;
+    for (int i = 0; i < name.size(); ++i) {
+        const QChar c = name.at(i);
+        uint code = c.unicode();
+        if (c.isHighSurrogate() && i + 1 < name.size() && name.at(i + 1).isLowSurrogate()) {
+            code = QChar::surrogateToUcs4(c, name.at(i + 1));
+            ++i;
+        } else if (c.isSurrogate()) {
+            return false;
+        }
+        if (QChar::isNonCharacter(code))
             return false;
     }
     return true;
@@ -487,7 +521,7 @@ bool setProjectProperty(const QString &projectName, const QString &property, con
 bool addProject(const QString &name)
 {
     ProjectList list;
-    if (!isValidProjectName(name) || !readProjectList(list)) {
+    if (!canListProjectName(name) || !readProjectList(list)) {
         return false;
     }
     // Into the root element when it is the general list, else into the first general list found.
@@ -527,5 +561,129 @@ bool removeProject(const QString &name)
             break;
         }
     }
+    return writeProjectList(list);
+}
+
+namespace {
+
+// The text of an element as written, its references resolved. A reference to a surrogate half is kept as that
+// half, so that two in a row make the character they were written for.
+QString resolveReferences(const QString &raw)
+{
+    static const QRegularExpression reference("&(#[xX][0-9A-Fa-f]{1,8}|#[0-9]{1,10}|lt|gt|amp|quot|apos);");
+    QString text;
+    int last = 0;
+    QRegularExpressionMatchIterator it = reference.globalMatch(raw);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        text += raw.midRef(last, match.capturedStart() - last);
+        last = match.capturedEnd();
+        const QString what = match.captured(1);
+        if (what == "lt")
+            text += '<';
+        else if (what == "gt")
+            text += '>';
+        else if (what == "amp")
+            text += '&';
+        else if (what == "quot")
+            text += '"';
+        else if (what == "apos")
+            text += '\'';
+        else {
+            const bool hex = what.at(1) == 'x' || what.at(1) == 'X';
+            bool ok = false;
+            const uint code = what.mid(hex ? 2 : 1).toUInt(&ok, hex ? 16 : 10);
+            if (!ok || code == 0 || code > 0x10FFFF)
+                text += QChar(QChar::ReplacementCharacter);
+            else if (QChar::requiresSurrogates(code))
+                text += QString::fromUcs4(&code, 1);
+            else
+                text += QChar(ushort(code));
+        }
+    }
+    text += raw.midRef(last);
+    return text;
+}
+
+// The text of the first element called tag in block (or the last one, for settings, of which the last holds);
+// a null text when there is none.
+QString elementText(const QString &block, const QString &tag, bool last)
+{
+    const QRegularExpression element("<" + QRegularExpression::escape(tag) + "(?:\\s[^>]*)?>([^<]*)</" +
+                                     QRegularExpression::escape(tag) + "\\s*>");
+    QString found;
+    QRegularExpressionMatchIterator it = element.globalMatch(block);
+    while (it.hasNext()) {
+        found = resolveReferences(it.next().captured(1));
+        if (!last)
+            break;
+    }
+    return found;
+}
+
+} // namespace
+
+SalvagedProjectList salvageProjectList(const QString &path)
+{
+    SalvagedProjectList salvaged;
+    QFile file(path);
+    // A list holds a handful of projects; what is far larger is no list to pick from.
+    const qint64 largest = 16 * 1024 * 1024;
+    if (!file.open(QIODevice::ReadOnly) || file.size() > largest)
+        return salvaged;
+    const QByteArray bytes = file.readAll();
+    static const QRegularExpression declaration("^\\s*<\\?xml[^>]*encoding\\s*=\\s*[\"']([A-Za-z0-9._:-]+)[\"']");
+    const QRegularExpressionMatch declared = declaration.match(QString::fromLatin1(bytes.left(256)));
+    QTextCodec *codec = declared.hasMatch() ? QTextCodec::codecForName(declared.captured(1).toLatin1()) : nullptr;
+    if (!codec)
+        codec = QTextCodec::codecForMib(kUtf8Mib);
+    const QString text = codec->toUnicode(bytes);
+
+    // A project's block runs from its start tag to the next project, the current element or the end.
+    static const QRegularExpression start("<project(?:\\s[^>]*)?>");
+    static const QRegularExpression blockEnd("<project(?:\\s[^>]*)?>|<current(?:\\s[^>]*)?>|</general\\s*>");
+    QRegularExpressionMatchIterator it = start.globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        const QRegularExpressionMatch next = blockEnd.match(text, match.capturedEnd());
+        const QString block = text.mid(match.capturedEnd(), next.hasMatch() ? next.capturedStart() - match.capturedEnd() : -1);
+        ListedProject project;
+        project.name = elementText(block, "name", false);
+        if (project.name.isNull())
+            continue;
+        project.indoorTemperatureLow = elementText(block, "indoor_temperature_low", true);
+        project.indoorTemperatureHigh = elementText(block, "indoor_temperature_high", true);
+        project.networkType = elementText(block, "network_type", true);
+        salvaged.projects.append(project);
+    }
+    static const QRegularExpression current("<current(?:\\s[^>]*)?>\\s*<name(?:\\s[^>]*)?>([^<]*)</name\\s*>");
+    const QRegularExpressionMatch named = current.match(text);
+    if (named.hasMatch())
+        salvaged.current = resolveReferences(named.captured(1));
+    return salvaged;
+}
+
+bool writeProjectListOf(const QVector<ListedProject> &projects, const QString &current)
+{
+    ProjectList list;
+    list.declared = true;
+    list.version = QStringLiteral("1.0");
+    list.encoding = QStringLiteral("UTF-8");
+    ListNode *general = list.document.append(ListNode::Element, QStringLiteral("general"), QString());
+    const auto orDefault = [](const QString &value, const char *fallback) {
+        return value.isEmpty() ? QString::fromLatin1(fallback) : value;
+    };
+    for (const ListedProject &listed : projects) {
+        if (!canListProjectName(listed.name))
+            return false;
+        ListNode *project = general->append(ListNode::Element, QStringLiteral("project"), QString());
+        project->appendTextElement("name", listed.name);
+        project->appendTextElement("indoor_temperature_low", orDefault(listed.indoorTemperatureLow, kDefaultLow));
+        project->appendTextElement("indoor_temperature_high", orDefault(listed.indoorTemperatureHigh, kDefaultHigh));
+        project->appendTextElement("network_type", orDefault(listed.networkType, kDefaultNetworkType));
+    }
+    if (!canListProjectName(current))
+        return false;
+    general->append(ListNode::Element, QStringLiteral("current"), QString())->appendTextElement("name", current);
     return writeProjectList(list);
 }
