@@ -11,6 +11,10 @@
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
+
+#include <sys/stat.h>
+#include <time.h>
 
 namespace {
 
@@ -196,6 +200,70 @@ bool readProjectList(ProjectList &list)
         }
     }
     return !reader.hasError() && rootSeen;
+}
+
+// What tells one state of the list file from another without reading it: a writer of the station replaces the
+// file (a new inode), another program that writes it in place changes its size or its times.
+struct FileIdentity
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = -1;
+    timespec modified = {};
+    timespec changed = {};
+
+    bool operator==(const FileIdentity &other) const
+    {
+        return device == other.device && inode == other.inode && size == other.size &&
+               modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec &&
+               changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
+    }
+};
+
+bool identify(const QString &path, FileIdentity &identity)
+{
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return false;
+    identity.device = info.st_dev;
+    identity.inode = info.st_ino;
+    identity.size = info.st_size;
+    identity.modified = info.st_mtim;
+    identity.changed = info.st_ctim;
+    return true;
+}
+
+// The list as the readers last parsed it. A start asks it for the names, the current project and its settings
+// several times over, and every page that shows a user picture asks for the current name: each would parse the
+// whole file again. The file is still looked at on every call (its identity), so every call sees the latest
+// list. A file whose times lie within the last seconds is parsed again: the file system's clock is coarse, and
+// another program's write in place within the same tick would leave its times as they were.
+std::mutex readListMutex;
+FileIdentity readListIdentity;
+std::shared_ptr<const ProjectList> readListCache;
+const int recentWriteSeconds = 2;
+
+std::shared_ptr<const ProjectList> listForReading()
+{
+    const QString path = projectXmlPath();
+    FileIdentity identity;
+    if (!identify(path, identity))
+        return nullptr;
+    std::lock_guard<std::mutex> lock(readListMutex);
+    if (readListCache && readListIdentity == identity)
+        return readListCache;
+    auto list = std::make_shared<ProjectList>();
+    if (!readProjectList(*list))
+        return nullptr;
+    readListCache.reset();
+    timespec now = {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const time_t newest = std::max(identity.modified.tv_sec, identity.changed.tv_sec);
+    if (now.tv_sec - newest > recentWriteSeconds) {
+        readListIdentity = identity;
+        readListCache = list;
+    }
+    return list;
 }
 
 QVector<ListNode *> elementsNamed(const ListNode &document, const QString &tag)
@@ -438,11 +506,11 @@ bool createProjectXml()
 
 bool getProjectNames(QStringList &names)
 {
-    ProjectList list;
-    if (!readProjectList(list)) {
+    const std::shared_ptr<const ProjectList> list = listForReading();
+    if (!list) {
         return false;
     }
-    for (const ListNode *project : elementsNamed(list.document, "project")) {
+    for (const ListNode *project : elementsNamed(list->document, "project")) {
         const ListNode *name = project->firstChildElement("name");
         if (name && isValidProjectName(name->allText())) {
             names.append(name->allText());
@@ -460,11 +528,11 @@ bool projectExists(const QString &name)
 
 bool getCurrentProjectName(QString &name)
 {
-    ProjectList list;
-    if (!readProjectList(list)) {
+    const std::shared_ptr<const ProjectList> list = listForReading();
+    if (!list) {
         return false;
     }
-    const QVector<ListNode *> currents = elementsNamed(list.document, "current");
+    const QVector<ListNode *> currents = elementsNamed(list->document, "current");
     if (currents.isEmpty()) {
         return true;
     }
@@ -497,12 +565,12 @@ bool setCurrentProjectName(const QString &name)
 
 bool getProjectProperty(const QString &projectName, const QString &property, QString &value)
 {
-    ProjectList list;
-    if (!readProjectList(list)) {
+    const std::shared_ptr<const ProjectList> list = listForReading();
+    if (!list) {
         return false;
     }
     // Of several settings of that name, the last one holds.
-    forEachPropertyOfProject(list.document, projectName, property,
+    forEachPropertyOfProject(list->document, projectName, property,
                              [&value](const ListNode &setting) { value = setting.allText(); });
     return true;
 }

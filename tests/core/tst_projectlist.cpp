@@ -68,6 +68,7 @@ private slots:
     void salvagePicksWhatTheReaderRefuses_data();
     void salvagePicksWhatTheReaderRefuses();
     void listOfFoundProjects();
+    void aListChangedInPlaceIsReadAgain();
 
 private:
     QTemporaryDir m_home;
@@ -616,6 +617,38 @@ void TestProjectList::listOfFoundProjects()
     const QByteArray before = readAll(projectXmlPath());
     QVERIFY(!writeProjectListOf({{QString(QChar(0xFFFF)), "", "", ""}}, "Home"));
     QCOMPARE(readAll(projectXmlPath()), before);
+}
+
+void TestProjectList::aListChangedInPlaceIsReadAgain()
+{
+    // Another program rewrites the list in place, to the byte as long, and gives it its old time back: every read
+    // still sees what the file holds now.
+    const QByteArray first = "<general><project><name>AAAA</name></project><current><name>AAAA</name></current>"
+                             "</general>";
+    const QByteArray second = "<general><project><name>BBBB</name></project><current><name>BBBB</name></current>"
+                              "</general>";
+    const QDateTime old = QDateTime::currentDateTime().addDays(-1);
+    const auto writeInPlace = [&old](const QByteArray &content) {
+        QFile file(projectXmlPath());
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QCOMPARE(file.write(content), qint64(content.size()));
+        file.close();
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(old, QFileDevice::FileModificationTime));
+    };
+    writeInPlace(first);
+    for (int read = 0; read < 2; ++read) {
+        QStringList names;
+        QVERIFY(getProjectNames(names));
+        QCOMPARE(names, QStringList({"AAAA"}));
+    }
+    writeInPlace(second);
+    QStringList names;
+    QVERIFY(getProjectNames(names));
+    QCOMPARE(names, QStringList({"BBBB"}));
+    QString current;
+    QVERIFY(getCurrentProjectName(current));
+    QCOMPARE(current, QString("BBBB"));
 }
 
 QTEST_GUILESS_MAIN(TestProjectList)
