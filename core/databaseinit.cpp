@@ -307,9 +307,11 @@ void checkVersion()
 }
 
 // The default list is written only over a file that has been set aside first: a list this start cannot use
-// may still name projects someone can recover by hand. False when the file could not be kept; it then stays.
-bool keepProjectListAside()
+// may still name projects someone can recover by hand. Answers the name it is kept under, an empty text when there
+// was no file; false when the file could not be kept, and it then stays.
+bool keepProjectListAside(QString &keptAs)
 {
+    keptAs.clear();
     const QString path = projectXmlPath();
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink())
@@ -320,8 +322,7 @@ bool keepProjectListAside()
             continue;
         if (!QFile::rename(path, backup))
             break;
-        qDebug() << "The project list names no usable project; it is kept as" << backup
-                 << "and a default list is written.";
+        keptAs = backup;
         return true;
     }
     qWarning() << "The project list names no usable project and could not be kept aside; it is left as it is.";
@@ -330,8 +331,88 @@ bool keepProjectListAside()
 
 void writeDefaultProjectList()
 {
-    if (keepProjectListAside() && !createProjectXml())
+    QString keptAs;
+    if (!keepProjectListAside(keptAs))
+        return;
+    if (!keptAs.isEmpty())
+        qDebug() << "The project list names no usable project; it is kept as" << keptAs
+                 << "and a default list is written.";
+    if (!createProjectXml())
         qWarning() << "The default project list could not be written; the station starts without one.";
+}
+
+// The projects in the database folder: each folder <name> holding its database <name>.db3 with something in it
+// (an empty file holds nothing to keep), in name order. The names a list cannot keep go to unlistable.
+QStringList findProjectFolders(QStringList &unlistable)
+{
+    QStringList found;
+    const QFileInfoList entries =
+        QDir(databaseFolderPath()).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+    for (const QFileInfo &entry : entries) {
+        const QString name = entry.fileName();
+        const QFileInfo database(entry.filePath() + '/' + name + ".db3");
+        if (entry.isSymLink() || !database.isFile() || database.size() == 0)
+            continue;
+        // A hidden name is a transfer's own folder; a name that does not come back as the same bytes is not one
+        // the station can open by its name.
+        if (name.startsWith('.'))
+            continue;
+        if (canListProjectName(name) && QFile::decodeName(QFile::encodeName(name)) == name)
+            found.append(name);
+        else
+            unlistable.append(name);
+    }
+    return found;
+}
+
+// A list that names no project while project folders lie beside it is never replaced by the default list: it is
+// kept aside, and a new list names the projects of those folders, with the settings and the current project the
+// old one still shows where it can be made out. Answers what staff must be told, or an empty text when there is
+// no project folder (the default list is written then) or nothing could be done.
+QString recoverProjectList()
+{
+    QStringList unlistable;
+    const QStringList folders = findProjectFolders(unlistable);
+    if (folders.isEmpty())
+        return QString();
+    const bool hadList = QFileInfo::exists(projectXmlPath());
+    const SalvagedProjectList salvaged = salvageProjectList(projectXmlPath());
+    QVector<ListedProject> projects;
+    QStringList taken;
+    for (const ListedProject &project : salvaged.projects) {
+        if (folders.contains(project.name) && !taken.contains(project.name)) {
+            projects.append(project);
+            taken.append(project.name);
+        }
+    }
+    for (const QString &folder : folders) {
+        if (!taken.contains(folder)) {
+            projects.append(ListedProject{folder, QString(), QString(), QString()});
+            taken.append(folder);
+        }
+    }
+    const QString current = taken.contains(salvaged.current) ? salvaged.current
+                            : taken.contains("Home")         ? QStringLiteral("Home")
+                                                             : taken.first();
+    QString keptAs;
+    if (!keepProjectListAside(keptAs))
+        return QString();
+    if (!writeProjectListOf(projects, current)) {
+        qWarning() << "The project list found again from the project folders could not be written.";
+        return QString();
+    }
+    QString notice = hadList ? tr("The project list could not be read; it is kept as %1. The station found "
+                                  "its projects again from their folders and lists them anew: %2.")
+                                   .arg(QDir::toNativeSeparators(keptAs), taken.join(", "))
+                             : tr("The project list was missing. The station found the projects again from "
+                                  "their folders and lists them anew: %1.")
+                                   .arg(taken.join(", "));
+    if (!unlistable.isEmpty())
+        notice += ' ' + tr("The folders %1 hold projects under names a project list cannot keep; they are left "
+                           "as they are.")
+                            .arg(unlistable.join(", "));
+    qWarning().noquote() << notice;
+    return notice;
 }
 
 QString currentProjectDatabasePath()
@@ -857,8 +938,12 @@ QString initDatabase(const std::function<void(const QString &text)> &waiting)
 
     QStringList names;
     getProjectNames(names);
-    if (names.isEmpty())
-        writeDefaultProjectList();
+    QString listNotice;
+    if (names.isEmpty()) {
+        listNotice = recoverProjectList();
+        if (listNotice.isEmpty())
+            writeDefaultProjectList();
+    }
 
     // A list whose current name is missing or unusable as a folder name would open "database//.db3":
     // fall back to the first listed project, or to a fresh default list.
@@ -879,7 +964,10 @@ QString initDatabase(const std::function<void(const QString &text)> &waiting)
 
     ProjectOpeningSteps steps;
     steps.waiting = waiting;
-    return openAtStart(project, steps);
+    const QString openingNotice = openAtStart(project, steps);
+    if (listNotice.isEmpty() || openingNotice.isEmpty())
+        return listNotice + openingNotice;
+    return listNotice + "\n\n" + openingNotice;
 }
 
 void createDatabaseTables(const QString &path)

@@ -3,6 +3,7 @@
 #include "core/globals.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTextCodec>
 #include <QVector>
@@ -10,6 +11,10 @@
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
+
+#include <sys/stat.h>
+#include <time.h>
 
 namespace {
 
@@ -197,6 +202,70 @@ bool readProjectList(ProjectList &list)
     return !reader.hasError() && rootSeen;
 }
 
+// What tells one state of the list file from another without reading it: a writer of the station replaces the
+// file (a new inode), another program that writes it in place changes its size or its times.
+struct FileIdentity
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = -1;
+    timespec modified = {};
+    timespec changed = {};
+
+    bool operator==(const FileIdentity &other) const
+    {
+        return device == other.device && inode == other.inode && size == other.size &&
+               modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec &&
+               changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
+    }
+};
+
+bool identify(const QString &path, FileIdentity &identity)
+{
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return false;
+    identity.device = info.st_dev;
+    identity.inode = info.st_ino;
+    identity.size = info.st_size;
+    identity.modified = info.st_mtim;
+    identity.changed = info.st_ctim;
+    return true;
+}
+
+// The list as the readers last parsed it. A start asks it for the names, the current project and its settings
+// several times over, and every page that shows a user picture asks for the current name: each would parse the
+// whole file again. The file is still looked at on every call (its identity), so every call sees the latest
+// list. A file whose times lie within the last seconds is parsed again: the file system's clock is coarse, and
+// another program's write in place within the same tick would leave its times as they were.
+std::mutex readListMutex;
+FileIdentity readListIdentity;
+std::shared_ptr<const ProjectList> readListCache;
+const int recentWriteSeconds = 2;
+
+std::shared_ptr<const ProjectList> listForReading()
+{
+    const QString path = projectXmlPath();
+    FileIdentity identity;
+    if (!identify(path, identity))
+        return nullptr;
+    std::lock_guard<std::mutex> lock(readListMutex);
+    if (readListCache && readListIdentity == identity)
+        return readListCache;
+    auto list = std::make_shared<ProjectList>();
+    if (!readProjectList(*list))
+        return nullptr;
+    readListCache.reset();
+    timespec now = {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const time_t newest = std::max(identity.modified.tv_sec, identity.changed.tv_sec);
+    if (now.tv_sec - newest > recentWriteSeconds) {
+        readListIdentity = identity;
+        readListCache = list;
+    }
+    return list;
+}
+
 QVector<ListNode *> elementsNamed(const ListNode &document, const QString &tag)
 {
     QVector<ListNode *> found;
@@ -288,14 +357,28 @@ private:
     }
 
     // Markup characters as references; in an attribute also quotes and the blanks a reader would normalise.
-    // A character the file's encoding cannot hold is written as a reference too.
+    // A character the file's encoding cannot hold is written as a reference too: one reference for the whole
+    // character, also where UTF-16 holds it as a pair of surrogates (a reference to one half is no character,
+    // and a reader refuses the file for it).
     QString escaped(const QString &value, bool attribute) const
     {
         QString result;
         result.reserve(value.size());
         for (int i = 0; i < value.size(); ++i) {
             const QChar c = value.at(i);
-            if (c == '<')
+            if (c.isHighSurrogate() && i + 1 < value.size() && value.at(i + 1).isLowSurrogate()) {
+                const QString pair = value.mid(i, 2);
+                if (anyCharacter || codec->canEncode(pair))
+                    result += pair;
+                else
+                    result += QStringLiteral("&#x") +
+                              QString::number(QChar::surrogateToUcs4(c, value.at(i + 1)), 16) + ';';
+                ++i;
+            } else if (c.isSurrogate()) {
+                // Half a character can be neither written nor referred to: it stands for what it was, a character
+                // that is missing. Names never hold one (canListProjectName).
+                result += QChar(QChar::ReplacementCharacter);
+            } else if (c == '<')
                 result += QStringLiteral("&lt;");
             else if (c == '&')
                 result += QStringLiteral("&amp;");
@@ -371,6 +454,25 @@ bool isValidProjectName(const QString &name)
     return true;
 }
 
+bool canListProjectName(const QString &name)
+{
+    if (!isValidProjectName(name))
+        return false;
+    for (int i = 0; i < name.size(); ++i) {
+        const QChar c = name.at(i);
+        uint code = c.unicode();
+        if (c.isHighSurrogate() && i + 1 < name.size() && name.at(i + 1).isLowSurrogate()) {
+            code = QChar::surrogateToUcs4(c, name.at(i + 1));
+            ++i;
+        } else if (c.isSurrogate()) {
+            return false;
+        }
+        if (QChar::isNonCharacter(code))
+            return false;
+    }
+    return true;
+}
+
 QString projectXmlPath()
 {
     return gAppDirPath + "/database/project.xml";
@@ -404,11 +506,11 @@ bool createProjectXml()
 
 bool getProjectNames(QStringList &names)
 {
-    ProjectList list;
-    if (!readProjectList(list)) {
+    const std::shared_ptr<const ProjectList> list = listForReading();
+    if (!list) {
         return false;
     }
-    for (const ListNode *project : elementsNamed(list.document, "project")) {
+    for (const ListNode *project : elementsNamed(list->document, "project")) {
         const ListNode *name = project->firstChildElement("name");
         if (name && isValidProjectName(name->allText())) {
             names.append(name->allText());
@@ -426,11 +528,11 @@ bool projectExists(const QString &name)
 
 bool getCurrentProjectName(QString &name)
 {
-    ProjectList list;
-    if (!readProjectList(list)) {
+    const std::shared_ptr<const ProjectList> list = listForReading();
+    if (!list) {
         return false;
     }
-    const QVector<ListNode *> currents = elementsNamed(list.document, "current");
+    const QVector<ListNode *> currents = elementsNamed(list->document, "current");
     if (currents.isEmpty()) {
         return true;
     }
@@ -463,12 +565,12 @@ bool setCurrentProjectName(const QString &name)
 
 bool getProjectProperty(const QString &projectName, const QString &property, QString &value)
 {
-    ProjectList list;
-    if (!readProjectList(list)) {
+    const std::shared_ptr<const ProjectList> list = listForReading();
+    if (!list) {
         return false;
     }
     // Of several settings of that name, the last one holds.
-    forEachPropertyOfProject(list.document, projectName, property,
+    forEachPropertyOfProject(list->document, projectName, property,
                              [&value](const ListNode &setting) { value = setting.allText(); });
     return true;
 }
@@ -487,7 +589,7 @@ bool setProjectProperty(const QString &projectName, const QString &property, con
 bool addProject(const QString &name)
 {
     ProjectList list;
-    if (!isValidProjectName(name) || !readProjectList(list)) {
+    if (!canListProjectName(name) || !readProjectList(list)) {
         return false;
     }
     // Into the root element when it is the general list, else into the first general list found.
@@ -527,5 +629,129 @@ bool removeProject(const QString &name)
             break;
         }
     }
+    return writeProjectList(list);
+}
+
+namespace {
+
+// The text of an element as written, its references resolved. A reference to a surrogate half is kept as that
+// half, so that two in a row make the character they were written for.
+QString resolveReferences(const QString &raw)
+{
+    static const QRegularExpression reference("&(#[xX][0-9A-Fa-f]{1,8}|#[0-9]{1,10}|lt|gt|amp|quot|apos);");
+    QString text;
+    int last = 0;
+    QRegularExpressionMatchIterator it = reference.globalMatch(raw);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        text += raw.midRef(last, match.capturedStart() - last);
+        last = match.capturedEnd();
+        const QString what = match.captured(1);
+        if (what == "lt")
+            text += '<';
+        else if (what == "gt")
+            text += '>';
+        else if (what == "amp")
+            text += '&';
+        else if (what == "quot")
+            text += '"';
+        else if (what == "apos")
+            text += '\'';
+        else {
+            const bool hex = what.at(1) == 'x' || what.at(1) == 'X';
+            bool ok = false;
+            const uint code = what.mid(hex ? 2 : 1).toUInt(&ok, hex ? 16 : 10);
+            if (!ok || code == 0 || code > 0x10FFFF)
+                text += QChar(QChar::ReplacementCharacter);
+            else if (QChar::requiresSurrogates(code))
+                text += QString::fromUcs4(&code, 1);
+            else
+                text += QChar(ushort(code));
+        }
+    }
+    text += raw.midRef(last);
+    return text;
+}
+
+// The text of the first element called tag in block (or the last one, for settings, of which the last holds);
+// a null text when there is none.
+QString elementText(const QString &block, const QString &tag, bool last)
+{
+    const QRegularExpression element("<" + QRegularExpression::escape(tag) + "(?:\\s[^>]*)?>([^<]*)</" +
+                                     QRegularExpression::escape(tag) + "\\s*>");
+    QString found;
+    QRegularExpressionMatchIterator it = element.globalMatch(block);
+    while (it.hasNext()) {
+        found = resolveReferences(it.next().captured(1));
+        if (!last)
+            break;
+    }
+    return found;
+}
+
+} // namespace
+
+SalvagedProjectList salvageProjectList(const QString &path)
+{
+    SalvagedProjectList salvaged;
+    QFile file(path);
+    // A list holds a handful of projects; what is far larger is no list to pick from.
+    const qint64 largest = 16 * 1024 * 1024;
+    if (!file.open(QIODevice::ReadOnly) || file.size() > largest)
+        return salvaged;
+    const QByteArray bytes = file.readAll();
+    static const QRegularExpression declaration("^\\s*<\\?xml[^>]*encoding\\s*=\\s*[\"']([A-Za-z0-9._:-]+)[\"']");
+    const QRegularExpressionMatch declared = declaration.match(QString::fromLatin1(bytes.left(256)));
+    QTextCodec *codec = declared.hasMatch() ? QTextCodec::codecForName(declared.captured(1).toLatin1()) : nullptr;
+    if (!codec)
+        codec = QTextCodec::codecForMib(kUtf8Mib);
+    const QString text = codec->toUnicode(bytes);
+
+    // A project's block runs from its start tag to the next project, the current element or the end.
+    static const QRegularExpression start("<project(?:\\s[^>]*)?>");
+    static const QRegularExpression blockEnd("<project(?:\\s[^>]*)?>|<current(?:\\s[^>]*)?>|</general\\s*>");
+    QRegularExpressionMatchIterator it = start.globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        const QRegularExpressionMatch next = blockEnd.match(text, match.capturedEnd());
+        const QString block = text.mid(match.capturedEnd(), next.hasMatch() ? next.capturedStart() - match.capturedEnd() : -1);
+        ListedProject project;
+        project.name = elementText(block, "name", false);
+        if (project.name.isNull())
+            continue;
+        project.indoorTemperatureLow = elementText(block, "indoor_temperature_low", true);
+        project.indoorTemperatureHigh = elementText(block, "indoor_temperature_high", true);
+        project.networkType = elementText(block, "network_type", true);
+        salvaged.projects.append(project);
+    }
+    static const QRegularExpression current("<current(?:\\s[^>]*)?>\\s*<name(?:\\s[^>]*)?>([^<]*)</name\\s*>");
+    const QRegularExpressionMatch named = current.match(text);
+    if (named.hasMatch())
+        salvaged.current = resolveReferences(named.captured(1));
+    return salvaged;
+}
+
+bool writeProjectListOf(const QVector<ListedProject> &projects, const QString &current)
+{
+    ProjectList list;
+    list.declared = true;
+    list.version = QStringLiteral("1.0");
+    list.encoding = QStringLiteral("UTF-8");
+    ListNode *general = list.document.append(ListNode::Element, QStringLiteral("general"), QString());
+    const auto orDefault = [](const QString &value, const char *fallback) {
+        return value.isEmpty() ? QString::fromLatin1(fallback) : value;
+    };
+    for (const ListedProject &listed : projects) {
+        if (!canListProjectName(listed.name))
+            return false;
+        ListNode *project = general->append(ListNode::Element, QStringLiteral("project"), QString());
+        project->appendTextElement("name", listed.name);
+        project->appendTextElement("indoor_temperature_low", orDefault(listed.indoorTemperatureLow, kDefaultLow));
+        project->appendTextElement("indoor_temperature_high", orDefault(listed.indoorTemperatureHigh, kDefaultHigh));
+        project->appendTextElement("network_type", orDefault(listed.networkType, kDefaultNetworkType));
+    }
+    if (!canListProjectName(current))
+        return false;
+    general->append(ListNode::Element, QStringLiteral("current"), QString())->appendTextElement("name", current);
     return writeProjectList(list);
 }

@@ -97,6 +97,13 @@ void ProjectAddDlg::pushButtonAdd_clicked()
         emit signalsInformation(tr("Invalid project name!"));
         return;
     }
+    // Kept as typed or not at all: a character the project list cannot hold would make the whole list unreadable,
+    // or name another project than the one made.
+    if (!canListProjectName(name)) {
+        emit signalsInformation(tr("The project list cannot keep a character of this name; please choose another "
+                                   "name."));
+        return;
+    }
 
     if (createProject(name))
         accept();

@@ -122,6 +122,8 @@ private slots:
     void namesWithBlanksAreKept();
     void unusableListIsKeptAside_data();
     void unusableListIsKeptAside();
+    void unreadableListIsRebuiltFromTheFolders_data();
+    void unreadableListIsRebuiltFromTheFolders();
     void olderProjectIsRepairedAndUpgraded();
     void lookupIndexesOnOpening();
     void messageLogIndexLeavesAlarmsOut();
@@ -893,6 +895,73 @@ void TestDatabaseInit::unusableListIsKeptAside()
     // The default list is usable: the next start keeps it and sets nothing more aside.
     initDatabase();
     QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 3);
+}
+
+void TestDatabaseInit::unreadableListIsRebuiltFromTheFolders_data()
+{
+    QTest::addColumn<QByteArray>("list");
+    QTest::addColumn<QStringList>("listed");
+    QTest::addColumn<QString>("current");
+    const QByteArray cafe = "Caf\xc3\xa9";
+    // The list as an earlier station wrote it after a project named with U+FFFF was added: no reader takes it.
+    QTest::newRow("a noncharacter as it stands")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<general>\n<project><name>Home</name></project>\n"
+                      "<project><name>" + cafe + "</name><network_type>2</network_type></project>\n"
+                      "<current><name>" + cafe + "</name></current>\n"
+                      "<project><name>Lake\xef\xbf\xbf</name></project>\n</general>\n")
+        << QStringList({"Home", QString::fromUtf8(cafe), "Zeta"}) << QString::fromUtf8(cafe);
+    QTest::newRow("cut short, its current lost")
+        << QByteArray("<general><project><name>Zeta</name></project><project><name>" + cafe + "</name><netw")
+        << QStringList({"Zeta", QString::fromUtf8(cafe), "Home"}) << "Home";
+    QTest::newRow("missing") << QByteArray() << QStringList({QString::fromUtf8(cafe), "Home", "Zeta"}) << "Home";
+}
+
+void TestDatabaseInit::unreadableListIsRebuiltFromTheFolders()
+{
+    // A list that cannot be read while projects lie beside it is kept aside, never replaced by the default list:
+    // the projects are found again from their folders, with what the old list still shows, and staff are told.
+    QFETCH(QByteArray, list);
+    QFETCH(QStringList, listed);
+    QFETCH(QString, current);
+    const QString folder = gAppDirPath + "/database";
+    const QString cafe = QString::fromUtf8("Caf\xc3\xa9");
+    const QString lake = QString("Lake") + QChar(0xFFFF);
+    for (const QString &name : {QString("Home"), cafe, QString("Zeta"), lake}) {
+        QVERIFY(QDir().mkpath(folder + "/" + name));
+        gDatabase.close();
+        createDatabaseTables(projectFile(name));
+        QVERIFY(gDatabase.execSql("insert into tbl_region(region_id,region_name) values(1,?)", {name}));
+    }
+    gDatabase.close();
+    // Neither a folder without its database nor a transfer's hidden folder is a project.
+    QVERIFY(QDir().mkpath(folder + "/Pictures"));
+    QVERIFY(QDir().mkpath(folder + "/.123456/Hidden"));
+    QVERIFY(writeAll(folder + "/.123456/Hidden/Hidden.db3", "x"));
+    if (!list.isEmpty())
+        QVERIFY(writeAll(projectXmlPath(), list));
+
+    const QString notice = initDatabase();
+    QVERIFY2(notice.contains(cafe) && notice.contains("Zeta") && notice.contains("Home"), qPrintable(notice));
+    QVERIFY2(notice.contains(lake), qPrintable(notice));
+    QVERIFY2(list.isEmpty() ? notice.contains("missing") : notice.contains("project.xml.bak"), qPrintable(notice));
+    QCOMPARE(listedProjects(), listed);
+    QString named;
+    QVERIFY(getCurrentProjectName(named));
+    QCOMPARE(named, current);
+    QCOMPARE(gDatabase.databaseName(), projectFile(current));
+    QString region;
+    QVERIFY(queryStringValue("select region_name from tbl_region where region_id=1", "region_name", region, nullptr));
+    QCOMPARE(region, current);
+    QString type;
+    QVERIFY(getProjectProperty(cafe, "network_type", type));
+    QCOMPARE(type, QString(list.contains("network_type>2") ? "2" : "0"));
+    if (!list.isEmpty())
+        QCOMPARE(readAll(folder + "/project.xml.bak"), list);
+
+    // The list made is one the next start reads: nothing more is set aside, nothing told.
+    QCOMPARE(initDatabase(), QString());
+    QCOMPARE(listedProjects(), listed);
+    QCOMPARE(QDir(folder).entryList(QDir::Files).size(), list.isEmpty() ? 1 : 2);
 }
 
 void TestDatabaseInit::lookupIndexesOnOpening()

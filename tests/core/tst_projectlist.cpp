@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <tuple>
+
 namespace {
 
 QByteArray readAll(const QString &path)
@@ -59,6 +61,14 @@ private slots:
     void settingReplacesWhatTheElementHeld();
     void blanksOfANameSurviveARewrite_data();
     void blanksOfANameSurviveARewrite();
+    void whatTheListCanKeep_data();
+    void whatTheListCanKeep();
+    void aCharacterOutsideTheEncodingIsOneReference_data();
+    void aCharacterOutsideTheEncodingIsOneReference();
+    void salvagePicksWhatTheReaderRefuses_data();
+    void salvagePicksWhatTheReaderRefuses();
+    void listOfFoundProjects();
+    void aListChangedInPlaceIsReadAgain();
 
 private:
     QTemporaryDir m_home;
@@ -483,6 +493,162 @@ void TestProjectList::blanksOfANameSurviveARewrite()
     QStringList names;
     QVERIFY(getProjectNames(names));
     QCOMPARE(names, QStringList({name, "Other"}));
+}
+
+
+void TestProjectList::whatTheListCanKeep_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("keepable");
+    QTest::newRow("plain") << "Lake" << true;
+    QTest::newRow("emoji") << QString::fromUcs4(U"Hotel \U0001F3E8") << true;
+    QTest::newRow("private use") << QString(QChar(0xE000)) << true;
+    QTest::newRow("last character before the noncharacters") << QString(QChar(0xFFFD)) << true;
+    QTest::newRow("U+FFFE") << QString(QChar(0xFFFE)) << false;
+    QTest::newRow("U+FFFF") << QString("a") + QChar(0xFFFF) << false;
+    QTest::newRow("U+FDD0") << QString(QChar(0xFDD0)) << false;
+    QTest::newRow("U+FDEF") << QString(QChar(0xFDEF)) << false;
+    QTest::newRow("U+1FFFE") << QString::fromUcs4(U"\U0001FFFE") << false;
+    QTest::newRow("lone high surrogate") << QString("a") + QChar(0xD83C) << false;
+    QTest::newRow("lone low surrogate") << QString(QChar(0xDFE8)) + "a" << false;
+    QTest::newRow("halves in the wrong order") << QString(QChar(0xDFE8)) + QChar(0xD83C) << false;
+    QTest::newRow("what isValidProjectName refuses") << "a/b" << false;
+}
+
+void TestProjectList::whatTheListCanKeep()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, keepable);
+    QCOMPARE(canListProjectName(name), keepable);
+    QVERIFY(createProjectXml());
+    QCOMPARE(addProject(name), keepable);
+    QStringList names;
+    QVERIFY(getProjectNames(names));
+    QCOMPARE(names, keepable ? QStringList({"Home", name}) : QStringList({"Home"}));
+}
+
+void TestProjectList::aCharacterOutsideTheEncodingIsOneReference_data()
+{
+    QTest::addColumn<QByteArray>("encoding");
+    QTest::addColumn<QByteArray>("written");
+    QTest::newRow("UTF-8") << QByteArray("UTF-8") << QByteArray("<name>Hotel \xf0\x9f\x8f\xa8 \xc3\xa9</name>");
+    QTest::newRow("ISO-8859-1") << QByteArray("ISO-8859-1") << QByteArray("<name>Hotel &#x1f3e8; \xe9</name>");
+    QTest::newRow("US-ASCII") << QByteArray("US-ASCII") << QByteArray("<name>Hotel &#x1f3e8; &#xe9;</name>");
+}
+
+void TestProjectList::aCharacterOutsideTheEncodingIsOneReference()
+{
+    // Not two references to the halves of its surrogate pair, which no reader takes.
+    QFETCH(QByteArray, encoding);
+    QFETCH(QByteArray, written);
+    const QString name = QString::fromUcs4(U"Hotel \U0001F3E8 \u00e9");
+    writeList("<?xml version=\"1.0\" encoding=\"" + encoding + "\"?><general><project><name>Home</name></project>"
+              "<current><name>Home</name></current></general>");
+    QVERIFY(addProject(name));
+    QVERIFY(readAll(projectXmlPath()).contains(written));
+    QStringList names;
+    QVERIFY(getProjectNames(names));
+    QCOMPARE(names, QStringList({"Home", name}));
+}
+
+void TestProjectList::salvagePicksWhatTheReaderRefuses_data()
+{
+    QTest::addColumn<QByteArray>("list");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("networkTypeOfSecond");
+    QTest::addColumn<QString>("current");
+    const QString hotel = QString::fromUcs4(U"Hotel \U0001F3E8");
+    QTest::newRow("U+FFFF as it stands")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<general>\n    <project>\n        <name>Home</name>\n"
+                      "    </project>\n    <current>\n        <name>A &amp; B</name>\n    </current>\n    <project>\n"
+                      "        <name>A &amp; B</name>\n        <network_type>1</network_type>\n"
+                      "        <network_type>2</network_type>\n    </project>\n    <project>\n"
+                      "        <name>Lake\xef\xbf\xbf</name>\n    </project>\n</general>\n")
+        << QStringList({"Home", "A & B", QString("Lake") + QChar(0xFFFF)}) << "2"
+        << "A & B";
+    QTest::newRow("surrogate halves by reference, ISO-8859-1")
+        << QByteArray("<?xml version='1.0' encoding='ISO-8859-1'?><general><project><name>Caf\xe9</name></project>"
+                      "<project id=\"2\"><name>Hotel &#xd83c;&#xdfe8;</name><network_type>1</network_type></project>"
+                      "<current><name>Hotel &#xd83c;&#xdfe8;</name></current></general>")
+        << QStringList({QString::fromUtf8("Caf\xc3\xa9"), hotel}) << "1" << hotel;
+    QTest::newRow("cut short")
+        << QByteArray("<general><project><name>Home</name></project><project><name>Lake</name><network_ty")
+        << QStringList({"Home", "Lake"}) << "" << "";
+}
+
+void TestProjectList::salvagePicksWhatTheReaderRefuses()
+{
+    QFETCH(QByteArray, list);
+    QFETCH(QStringList, names);
+    QFETCH(QString, networkTypeOfSecond);
+    QFETCH(QString, current);
+    writeList(list);
+    QStringList read;
+    QVERIFY(!getProjectNames(read));
+    const SalvagedProjectList salvaged = salvageProjectList(projectXmlPath());
+    QStringList found;
+    for (const ListedProject &project : salvaged.projects)
+        found << project.name;
+    QCOMPARE(found, names);
+    QCOMPARE(salvaged.projects.at(1).networkType, networkTypeOfSecond);
+    QCOMPARE(salvaged.current, current);
+}
+
+void TestProjectList::listOfFoundProjects()
+{
+    const QString hotel = QString::fromUcs4(U"Hotel \U0001F3E8");
+    QVERIFY(writeProjectListOf({{"Home", "", "", ""}, {hotel, "18", "30", "2"}}, hotel));
+    QStringList names;
+    QVERIFY(getProjectNames(names));
+    QCOMPARE(names, QStringList({"Home", hotel}));
+    QString current;
+    QVERIFY(getCurrentProjectName(current));
+    QCOMPARE(current, hotel);
+    for (const auto &[project, property, value] :
+         {std::tuple<QString, QString, QString>{"Home", "indoor_temperature_low", "20"},
+          {"Home", "network_type", "0"},
+          {hotel, "indoor_temperature_high", "30"},
+          {hotel, "network_type", "2"}}) {
+        QString read;
+        QVERIFY(getProjectProperty(project, property, read));
+        QCOMPARE(read, value);
+    }
+    // Nothing is written where a name is one the list cannot keep.
+    const QByteArray before = readAll(projectXmlPath());
+    QVERIFY(!writeProjectListOf({{QString(QChar(0xFFFF)), "", "", ""}}, "Home"));
+    QCOMPARE(readAll(projectXmlPath()), before);
+}
+
+void TestProjectList::aListChangedInPlaceIsReadAgain()
+{
+    // Another program rewrites the list in place, to the byte as long, and gives it its old time back: every read
+    // still sees what the file holds now.
+    const QByteArray first = "<general><project><name>AAAA</name></project><current><name>AAAA</name></current>"
+                             "</general>";
+    const QByteArray second = "<general><project><name>BBBB</name></project><current><name>BBBB</name></current>"
+                              "</general>";
+    const QDateTime old = QDateTime::currentDateTime().addDays(-1);
+    const auto writeInPlace = [&old](const QByteArray &content) {
+        QFile file(projectXmlPath());
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QCOMPARE(file.write(content), qint64(content.size()));
+        file.close();
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(old, QFileDevice::FileModificationTime));
+    };
+    writeInPlace(first);
+    for (int read = 0; read < 2; ++read) {
+        QStringList names;
+        QVERIFY(getProjectNames(names));
+        QCOMPARE(names, QStringList({"AAAA"}));
+    }
+    writeInPlace(second);
+    QStringList names;
+    QVERIFY(getProjectNames(names));
+    QCOMPARE(names, QStringList({"BBBB"}));
+    QString current;
+    QVERIFY(getCurrentProjectName(current));
+    QCOMPARE(current, QString("BBBB"));
 }
 
 QTEST_GUILESS_MAIN(TestProjectList)

@@ -114,6 +114,8 @@ private slots:
     void addThroughThePageTellsWhereTheFolderWasKept();
     void addKeepsANameAsTypedOrRefusesIt_data();
     void addKeepsANameAsTypedOrRefusesIt();
+    void addKeepsWhatTheListCanHold_data();
+    void addKeepsWhatTheListCanHold();
     void addNeverReachesOutside_data();
     void addNeverReachesOutside();
     void addFailureUndoesTheEntry_data();
@@ -453,6 +455,77 @@ void TestProjects::addKeepsANameAsTypedOrRefusesIt()
     names.clear();
     QVERIFY(getProjectNames(names));
     QCOMPARE(names, QStringList({"Home", name, "Other"}));
+}
+
+void TestProjects::addKeepsWhatTheListCanHold_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("encoding"); // the encoding the list declares
+    QTest::addColumn<bool>("kept");
+    const QString hotel = QString::fromUcs4(U"Hotel \U0001F3E8");
+    QTest::newRow("U+FFFF") << QString("Lake") + QChar(0xFFFF) << QByteArray("UTF-8") << false;
+    QTest::newRow("U+FFFE") << QString(QChar(0xFFFE)) + "Lake" << QByteArray("UTF-8") << false;
+    QTest::newRow("U+FDD0") << QString("Lake") + QChar(0xFDD0) << QByteArray("UTF-8") << false;
+    QTest::newRow("U+10FFFF") << QString("Lake") + QString::fromUcs4(U"\U0010FFFF") << QByteArray("UTF-8") << false;
+    QTest::newRow("lone high surrogate") << QString("Lake") + QChar(0xD83C) << QByteArray("UTF-8") << false;
+    QTest::newRow("lone low surrogate") << QString(QChar(0xDFE8)) + "Lake" << QByteArray("UTF-8") << false;
+    QTest::newRow("lone surrogate, ISO-8859-1 list")
+        << QString("Lake") + QChar(0xD83C) << QByteArray("ISO-8859-1") << false;
+    QTest::newRow("emoji") << hotel << QByteArray("UTF-8") << true;
+    QTest::newRow("emoji, ISO-8859-1 list") << hotel << QByteArray("ISO-8859-1") << true;
+    QTest::newRow("emoji, US-ASCII list") << hotel << QByteArray("US-ASCII") << true;
+    QTest::newRow("accents, US-ASCII list") << QString::fromUtf8("H\xc3\xb4tel \xe2\x82\xac") << QByteArray("US-ASCII")
+                                            << true;
+}
+
+void TestProjects::addKeepsWhatTheListCanHold()
+{
+    // A name is made and listed under itself, whatever encoding the list declares, or refused with a message and
+    // nothing made; the list stays readable, so that after a restart every project listed before is listed still.
+    QFETCH(QString, name);
+    QFETCH(QByteArray, encoding);
+    QFETCH(bool, kept);
+    // A list another program or an older station wrote, with a project of that encoding's own characters.
+    QVERIFY(writeFile(projectXmlPath(), "<?xml version=\"1.0\" encoding=\"" + encoding +
+                                            "\"?>\n<general>\n<project><name>Home</name><network_type>1</network_type>"
+                                            "</project>\n<project><name>Caf&#xe9;</name></project>\n"
+                                            "<current><name>Home</name></current>\n</general>\n"));
+    QVERIFY(QDir().mkpath(appDir() + QString::fromUtf8("/database/Caf\xc3\xa9")));
+    QStringList before;
+    QVERIFY(getProjectNames(before));
+    QCOMPARE(before, QStringList({"Home", QString::fromUtf8("Caf\xc3\xa9")}));
+
+    gDatabase.close();
+    const QMap<QString, qint64> untouched = snapshot(root->path());
+    QStringList toasts;
+    QCOMPARE(runAdd(name, &toasts) == QDialog::Accepted, kept);
+    gDatabase.close();
+    QStringList expected = before;
+    if (kept) {
+        QCOMPARE(toasts, QStringList());
+        QVERIFY(QFileInfo(appDir() + "/database/" + name + "/" + name + ".db3").isFile());
+        expected << name;
+    } else {
+        QCOMPARE(toasts, QStringList({"The project list cannot keep a character of this name; please choose another "
+                                      "name."}));
+        QCOMPARE(snapshot(root->path()), untouched);
+    }
+    QStringList names;
+    QVERIFY(getProjectNames(names));
+    QCOMPARE(names, expected);
+
+    // A restart reads the list again: it is the list it was, in the encoding it declared, nothing set aside.
+    QCOMPARE(initDatabase(), QString());
+    gDatabase.close();
+    names.clear();
+    QVERIFY(getProjectNames(names));
+    QCOMPARE(names, expected);
+    QString type;
+    QVERIFY(getProjectProperty("Home", "network_type", type));
+    QCOMPARE(type, QString("1"));
+    QVERIFY(readAll(projectXmlPath()).section('\n', 0, 0).contains("encoding=") &&
+            readAll(projectXmlPath()).section('\n', 0, 0).contains(encoding));
+    QCOMPARE(QDir(appDir() + "/database").entryList(QDir::Files), QStringList({"project.xml"}));
 }
 
 void TestProjects::addNeverReachesOutside_data()
