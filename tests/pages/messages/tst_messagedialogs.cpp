@@ -590,10 +590,10 @@ void TestMessageDialogs::alarmRowsStandEachInTheirPlace()
 
     QList<QWidget *> parts;
     for (QWidget *w : dialog.findChildren<QWidget *>()) {
-        const bool part = (qobject_cast<QLabel *>(w) && (!qobject_cast<QLabel *>(w)->text().isEmpty() ||
-                                                         !qobject_cast<QLabel *>(w)->pixmap(Qt::ReturnByValue).isNull())) ||
-                          qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w) ||
-                          qobject_cast<QAbstractButton *>(w);
+        const bool part =
+            (qobject_cast<QLabel *>(w) && (!qobject_cast<QLabel *>(w)->text().isEmpty() ||
+                                           !qobject_cast<QLabel *>(w)->pixmap(Qt::ReturnByValue).isNull())) ||
+            qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractButton *>(w);
         if (part && w->isVisible() && !qobject_cast<QComboBox *>(w->parentWidget()))
             parts << w;
     }
@@ -614,9 +614,10 @@ void TestMessageDialogs::alarmRowsStandEachInTheirPlace()
     QCOMPARE(note->isVisible(), notSaved);
     if (notSaved) {
         QCOMPARE(note->text(), QString("Not saved yet: kept, and stored when the project can be written"));
-        QVERIFY2(note->heightForWidth(note->width()) <= note->height(),
-                 qPrintable(QString("the note needs %1 px, has %2").arg(note->heightForWidth(note->width()))
-                                .arg(note->height())));
+        QVERIFY2(
+            note->heightForWidth(note->width()) <= note->height(),
+            qPrintable(
+                QString("the note needs %1 px, has %2").arg(note->heightForWidth(note->width())).arg(note->height())));
     }
 }
 

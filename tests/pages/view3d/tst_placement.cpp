@@ -5,10 +5,10 @@
 #include "pages/pickers/iconstyledlg.h"
 #include "pages/pickers/iconstyleitem.h"
 #include "pages/pickers/picturechoice.h"
+#include "pages/view3d/light3dviewitem.h"
 #include "pages/view3d/pagesetting3dviewmanagerac.h"
 #include "pages/view3d/pagesetting3dviewmanageredit.h"
 #include "pages/view3d/pagesetting3dviewmanagerfloorheat.h"
-#include "pages/view3d/light3dviewitem.h"
 #include "pages/view3d/pagesetting3dviewmanagerlighting.h"
 #include "pages/view3d/roompicture.h"
 
