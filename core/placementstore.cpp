@@ -4,7 +4,11 @@
 #include "core/globals.h"
 #include "core/queryhelpers.h"
 
+#include <QRect>
 #include <QSqlQuery>
+#include <QVector>
+
+#include <algorithm>
 
 namespace PlacementStore {
 
@@ -17,6 +21,7 @@ struct PositionTable
     const char *defaultRow; // a row at (0, 0) (key, xp1, yp1, room id)
     const char *store;      // a new position (xp1, yp1, key, room id)
     const char *remove;     // the device's row (key, room id)
+    const char *room;       // xp1, yp1 of every device of a room (room id)
 };
 
 const PositionTable lightTable = {
@@ -24,6 +29,7 @@ const PositionTable lightTable = {
     "insert into tbl_3d_view_light(light_id,xp1,yp1,room_id) values(%d,%d,%d,%d)",
     "update tbl_3d_view_light set xp1=%d,yp1=%d where light_id=%d and room_id=%d",
     "delete from tbl_3d_view_light where light_id=%d and room_id=%d",
+    "select xp1,yp1 from tbl_3d_view_light where room_id=%d",
 };
 
 const PositionTable climateTable = {
@@ -31,6 +37,7 @@ const PositionTable climateTable = {
     "insert into tbl_3d_air_conditioner(air_conditioner_no,xp1,yp1,room_id) values(%d,%d,%d,%d)",
     "update tbl_3d_air_conditioner set xp1=%d,yp1=%d where air_conditioner_no=%d and room_id=%d",
     "delete from tbl_3d_air_conditioner where air_conditioner_no=%d and room_id=%d",
+    "select xp1,yp1 from tbl_3d_air_conditioner where room_id=%d",
 };
 
 // The first row of a query of only numbers into query; false (error set) when the statement failed.
@@ -43,7 +50,30 @@ bool select(const QString &sql, QSqlQuery &query, QString &error)
     return false;
 }
 
-bool loadPosition(const PositionTable &table, int key, int roomId, QPoint &position, QString &error)
+// The first new place whose box meets none of the room's stored boxes; false (error set) when they could not be
+// read.
+bool freePlace(const PositionTable &table, int roomId, const NewPlaces &places, QPoint &place, QString &error)
+{
+    QSqlQuery query;
+    if (!select(QString::asprintf(table.room, roomId), query, error))
+        return false;
+    QVector<QRect> taken;
+    while (query.next())
+        taken.append(QRect(queryColumnInt(query, "xp1"), queryColumnInt(query, "yp1"), places.size, places.size));
+    query.finish();
+    const int perRow = qMax(1, places.perRow);
+    // One more place than there are boxes: at least one of them is free.
+    for (int k = 0; k <= taken.size(); ++k) {
+        place = places.origin + QPoint(k % perRow, k / perRow) * places.pitch;
+        const QRect box(place, QSize(places.size, places.size));
+        if (std::none_of(taken.cbegin(), taken.cend(), [&box](const QRect &other) { return other.intersects(box); }))
+            return true;
+    }
+    return true;
+}
+
+bool loadPosition(const PositionTable &table, int key, int roomId, const NewPlaces *places, QPoint &position,
+                  QString &error)
 {
     position = QPoint(0, 0);
     QSqlQuery query;
@@ -55,7 +85,11 @@ bool loadPosition(const PositionTable &table, int key, int roomId, QPoint &posit
         return true;
     }
     query.finish();
-    return execStatement(QString::asprintf(table.defaultRow, key, 0, 0, roomId), {}, &error);
+    if (places && !freePlace(table, roomId, *places, position, error)) {
+        position = QPoint(0, 0);
+        return false;
+    }
+    return execStatement(QString::asprintf(table.defaultRow, key, position.x(), position.y(), roomId), {}, &error);
 }
 
 bool savePosition(const PositionTable &table, int key, int roomId, const QPoint &position, QString &error)
@@ -116,7 +150,12 @@ bool saveRoomPicture(int roomId, const QString &iconName, QString &error)
 
 bool loadLightPosition(int lightId, int roomId, QPoint &position, QString &error)
 {
-    return loadPosition(lightTable, lightId, roomId, position, error);
+    return loadPosition(lightTable, lightId, roomId, nullptr, position, error);
+}
+
+bool loadLightPosition(int lightId, int roomId, const NewPlaces &places, QPoint &position, QString &error)
+{
+    return loadPosition(lightTable, lightId, roomId, &places, position, error);
 }
 
 bool saveLightPosition(int lightId, int roomId, const QPoint &position, QString &error)
@@ -131,7 +170,12 @@ bool deleteLightPosition(int lightId, int roomId, QString &error)
 
 bool loadClimatePosition(int airConditionerNo, int roomId, QPoint &position, QString &error)
 {
-    return loadPosition(climateTable, airConditionerNo, roomId, position, error);
+    return loadPosition(climateTable, airConditionerNo, roomId, nullptr, position, error);
+}
+
+bool loadClimatePosition(int airConditionerNo, int roomId, const NewPlaces &places, QPoint &position, QString &error)
+{
+    return loadPosition(climateTable, airConditionerNo, roomId, &places, position, error);
 }
 
 bool saveClimatePosition(int airConditionerNo, int roomId, const QPoint &position, QString &error)

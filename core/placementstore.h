@@ -27,9 +27,24 @@ StoreRead<std::optional<QString>> readRoomPicture(int roomId);
 // Stores iconName in the room's row; a room without a row is left without one.
 [[nodiscard]] bool saveRoomPicture(int roomId, const QString &iconName, QString &error);
 
+// Where a device new to the picture is placed: the first of the places origin + (k % perRow, k / perRow) * pitch,
+// k = 0, 1, ..., whose marker box (size square) meets no stored box of the room's devices of the same table. New
+// devices so stand apart, each stored where it is shown, and clear of what the caller keeps above origin.
+struct NewPlaces
+{
+    QPoint origin;
+    int pitch = 90;
+    int perRow = 8;
+    int size = 80;
+};
+
 // The stored position of the room's light into position; a light without a row gets one at (0, 0), which is then
 // the answer. False when the read or that insert failed: position is then (0, 0) and nothing is added.
 [[nodiscard]] bool loadLightPosition(int lightId, int roomId, QPoint &position, QString &error);
+// As above; a light without a row gets one at its new place (NewPlaces), which is then the answer. False when a
+// read or that insert failed: position is then that place, or (0, 0) when the room's rows could not be read.
+[[nodiscard]] bool loadLightPosition(int lightId, int roomId, const NewPlaces &places, QPoint &position,
+                                     QString &error);
 // Stores a dropped light's position in its row.
 [[nodiscard]] bool saveLightPosition(int lightId, int roomId, const QPoint &position, QString &error);
 // Removes the light's position row.
@@ -37,6 +52,8 @@ StoreRead<std::optional<QString>> readRoomPicture(int roomId);
 
 // As the light functions, for the room's air conditioner or floor heating with number airConditionerNo.
 [[nodiscard]] bool loadClimatePosition(int airConditionerNo, int roomId, QPoint &position, QString &error);
+[[nodiscard]] bool loadClimatePosition(int airConditionerNo, int roomId, const NewPlaces &places, QPoint &position,
+                                       QString &error);
 [[nodiscard]] bool saveClimatePosition(int airConditionerNo, int roomId, const QPoint &position, QString &error);
 [[nodiscard]] bool deleteClimatePosition(int airConditionerNo, int roomId, QString &error);
 

@@ -5,6 +5,8 @@
 
 #include <QLineEdit>
 #include <QListView>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QWheelEvent>
 
 QtMaterialComboBox::QtMaterialComboBox(QWidget *parent) : QComboBox(parent)
@@ -30,6 +32,25 @@ QtMaterialComboBox::QtMaterialComboBox(QWidget *parent) : QComboBox(parent)
     setView(list);
     // A box does not take the focus from the wheel passing over it: the wheel would then change it at once.
     setFocusPolicy(Qt::StrongFocus);
+}
+
+void QtMaterialComboBox::paintEvent(QPaintEvent *event)
+{
+    if (isEditable()) {
+        QComboBox::paintEvent(event);
+        return;
+    }
+    // As QComboBox paints itself, but for the text, which fits the field.
+    QStylePainter painter(this);
+    painter.setPen(palette().color(QPalette::Text));
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    const int room =
+        style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this).width() - 2;
+    if (room > 0 && option.fontMetrics.horizontalAdvance(option.currentText) > room)
+        option.currentText = option.fontMetrics.elidedText(option.currentText, Qt::ElideRight, room);
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
 }
 
 void QtMaterialComboBox::wheelEvent(QWheelEvent *event)

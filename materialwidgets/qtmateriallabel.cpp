@@ -5,6 +5,8 @@
 
 #include <QEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
 
 QtMaterialLabelPrivate::QtMaterialLabelPrivate(QtMaterialLabel *q) : q_ptr(q) {}
 
@@ -167,4 +169,37 @@ void QtMaterialLabel::mouseReleaseEvent(QMouseEvent *event)
             emit signalsPressed();
         }
     }
+}
+
+void QtMaterialLabel::setElideMode(Qt::TextElideMode mode)
+{
+    m_elideMode = mode;
+    // A label of fixed width could not be given less than its whole text.
+    QSizePolicy policy = sizePolicy();
+    policy.setHorizontalPolicy(mode == Qt::ElideNone ? QSizePolicy::Fixed : QSizePolicy::Preferred);
+    setSizePolicy(policy);
+    updateGeometry();
+    update();
+}
+
+QSize QtMaterialLabel::minimumSizeHint() const
+{
+    QSize least = QLabel::minimumSizeHint();
+    if (m_elideMode != Qt::ElideNone && !text().isEmpty())
+        least.setWidth(qMin(least.width(), fontMetrics().horizontalAdvance(QStringLiteral("\u2026")) + 2 * margin() +
+                                               contentsMargins().left() + contentsMargins().right()));
+    return least;
+}
+
+void QtMaterialLabel::paintEvent(QPaintEvent *event)
+{
+    const QRect room = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    if (m_elideMode == Qt::ElideNone || text().isEmpty() || fontMetrics().horizontalAdvance(text()) <= room.width()) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    const QString shown = fontMetrics().elidedText(text(), m_elideMode, room.width());
+    style()->drawItemText(&painter, room, QStyle::visualAlignment(layoutDirection(), alignment()), palette(),
+                          isEnabled(), shown, foregroundRole());
 }

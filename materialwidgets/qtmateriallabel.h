@@ -28,6 +28,13 @@ public:
     // Replaces the palette by a default one whose window colour is color.
     void setBackgroundColor(const QColor &color);
 
+    // A one-line text given less room than it needs is drawn cut with an ellipsis where mode says, and the label
+    // then asks for no more than the ellipsis as its least width; text() stays the whole text. Qt::ElideNone (the
+    // default): the label shows its text as a QLabel does.
+    void setElideMode(Qt::TextElideMode mode);
+    Qt::TextElideMode elideMode() const { return m_elideMode; }
+    QSize minimumSizeHint() const override;
+
 signals:
     // Emitted when a left press inside the label is released inside it without having left it.
     void signalsPressed();
@@ -38,6 +45,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
     const QScopedPointer<QtMaterialLabelPrivate> d_ptr;
 
@@ -46,4 +54,5 @@ private:
     Q_DECLARE_PRIVATE(QtMaterialLabel)
 
     bool m_pressed = false;
+    Qt::TextElideMode m_elideMode = Qt::ElideNone;
 };

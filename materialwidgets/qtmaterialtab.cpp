@@ -33,7 +33,9 @@ QSize QtMaterialTab::sizeHint() const
 {
     if (icon().isNull())
         return QtMaterialFlatButton::sizeHint();
-    return QSize(fontMetrics().size(Qt::TextSingleLine, text()).width() + 20, iconSize().height() + 46);
+    // As wide as its text, and never narrower than its icon, which would be cut at both sides.
+    const int content = qMax(fontMetrics().size(Qt::TextSingleLine, text()).width(), iconSize().width());
+    return QSize(content + 20, iconSize().height() + 46);
 }
 
 void QtMaterialTab::drawForeground(QPainter *painter)

@@ -212,6 +212,9 @@ void QtMaterialTabs::addTab(const QIcon &icon, const QString &iconPath, const QS
         d->tabHost->setLayout(layout);
     }
     layout->addWidget(tab, 0, d->count);
+    // Every tab keeps the width it asks for; the column after the last one takes what is left. A stretch left
+    // on a column a tab now stands in would widen that tab and not the others.
+    layout->setColumnStretch(d->count, 0);
     ++d->count;
     layout->setColumnStretch(d->count, 1);
 
@@ -242,6 +245,8 @@ void QtMaterialTabs::clearTabs()
         layout->removeWidget(tab);
         tab->deleteLater();
     }
+    for (int column = 0; column < layout->columnCount(); ++column)
+        layout->setColumnStretch(column, 0);
 }
 
 QString QtMaterialTabs::tabText(int index) const

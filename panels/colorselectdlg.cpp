@@ -42,6 +42,8 @@ ColorSelectDlg::ColorSelectDlg(lightRecord record, QWidget *parent)
 
     auto *remarkLabel = new QtMaterialLabel(QString::fromUtf8(lightInfo.light_remark), this);
     remarkLabel->setObjectName("remarkLabel");
+    // A remark longer than the dialog is wide ends in an ellipsis.
+    remarkLabel->setElideMode(Qt::ElideRight);
     picker->setObjectName("picker");
     connect(picker, &ColorPickerCtrl::colorChanged, this, &ColorSelectDlg::colorChanged);
     connect(picker, &ColorPickerCtrl::colorSelected, this, &ColorSelectDlg::colorSelected);

@@ -47,6 +47,9 @@ MenuBar::MenuBar(QWidget *parent) : QWidget(parent)
     labelProjectIcon = iconLabel(homePicture, tr("Project"), "labelProjectIcon");
     labelProject = new QtMaterialLabel(QString(), this, Qt::WindowFlags());
     labelProject->setObjectName("labelProject");
+    // A project's or a page's name longer than the bar has room for ends in an ellipsis rather than widen the
+    // window past the screen.
+    labelProject->setElideMode(Qt::ElideRight);
     labelLogo = iconLabel(logoPicture, tr("The best display effect is 1920*1080 resolution"), "labelLogo");
     labelLogo->setFixedSize(44, 16);
     labelMessage = iconLabel(messagePicture, tr("Message"), "labelMessage");
@@ -54,6 +57,7 @@ MenuBar::MenuBar(QWidget *parent) : QWidget(parent)
     labelBack = iconLabel(backPicture, tr("Back"), "labelBack");
     labelTitle = new QtMaterialLabel(QString(), this, Qt::WindowFlags());
     labelTitle->setObjectName("labelTitle");
+    labelTitle->setElideMode(Qt::ElideRight);
     labelHome = iconLabel(homePicture, tr("Home"), "labelHome");
     labelRooms = iconLabel(roomsPicture, tr("Rooms"), "labelRooms");
     labelNetwork = iconLabel(localNetworkPicture, tr("Local Network"), "labelNetwork");

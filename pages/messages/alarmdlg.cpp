@@ -24,9 +24,11 @@ AlarmDlg::AlarmDlg(GuestMessageModel *source, QWidget *parent)
 
     position = new QtMaterialLabel(QStringLiteral("0/0"), nullptr, Qt::WindowFlags());
     position->setObjectName("labelMessagePos");
-    messageForm->grid()->addWidget(new QtMaterialLabel(tr("Message Pos:"), nullptr, Qt::WindowFlags()), 7, 0);
-    messageForm->grid()->addWidget(position, 7, 1);
-    messageForm->grid()->setRowStretch(8, 1);
+    // Below the form's own rows, which the note of a call not saved yet pushes one further down.
+    const int row = messageForm->firstFreeRow();
+    messageForm->grid()->addWidget(new QtMaterialLabel(tr("Message Pos:"), nullptr, Qt::WindowFlags()), row, 0);
+    messageForm->grid()->addWidget(position, row, 1);
+    messageForm->grid()->setRowStretch(row + 1, 1);
 
     auto *buttons = new QHBoxLayout;
     const QList<QPair<QString, void (AlarmDlg::*)()>> actions = {{tr("Prev"), &AlarmDlg::pushButtonPrev_clicked},

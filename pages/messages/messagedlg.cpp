@@ -25,7 +25,7 @@ MessageDlg::MessageDlg(ProjectReadWatch &readWatch, QWidget *parent) : MyDialog(
 {
     std::memset(&record, 0, sizeof record);
     messageForm = new MessageForm("MessageDlg", 96, this);
-    messageForm->grid()->setRowStretch(7, 1);
+    messageForm->grid()->setRowStretch(messageForm->firstFreeRow(), 1);
 
     auto *ok = new QtMaterialFlatButton(tr("Ok"), 7, nullptr);
     ok->setObjectName("pushButtonOk");

@@ -75,6 +75,7 @@ MessageForm::MessageForm(const char *context, int pictureSize, QObject *parent) 
         layout->addWidget(entry.second, row, 1);
         ++row;
     }
+    freeRow = row;
 }
 
 void MessageForm::installIn(MyDialog *dialog, const QString &objectName, const QString &title, QHBoxLayout *buttons)
@@ -146,8 +147,13 @@ void MessageForm::show(const messageRecord &record, const GuestMessageNames *nam
     notSaved->setVisible(record.id <= 0);
     // The note takes a row of its own: the dialog grows to hold it rather than squeeze the picture under it.
     if (QWidget *dialog = picture->window(); dialog && dialog->layout()) {
-        dialog->layout()->activate();
-        const int needed = dialog->layout()->totalMinimumSize().height();
+        QLayout *outer = dialog->layout();
+        outer->activate();
+        // The note wraps: the lines it needs at the width the form gives it, which its one-line minimum does not
+        // tell the layout.
+        notSaved->setMinimumHeight(notSaved->isVisibleTo(dialog) ? notSaved->heightForWidth(notSaved->width()) : 0);
+        outer->activate();
+        const int needed = outer->totalMinimumSize().height();
         if (needed > dialog->height())
             dialog->resize(dialog->width(), needed);
     }

@@ -23,12 +23,14 @@ public:
     // The remark field holds what message_log_remark holds: 255 bytes of UTF-8.
     static constexpr int remarkBytes = int(sizeof(messageRecord::message_log_remark)) - 1;
 
-    // Builds the form grid: row 0 the message picture (pictureSize square), rows 1 to 6 the labels and fields.
-    // The labels are translated in context, the owning dialog's class name.
+    // Builds the form grid: row 0 the message picture (pictureSize square), row 1 the note of a call not saved
+    // yet, rows 2 to 7 the labels and fields. The labels are translated in context, the owning dialog's class name.
     MessageForm(const char *context, int pictureSize, QObject *parent);
 
-    // The grid; the owner installs it and adds its own rows below row 6.
+    // The grid; the owner installs it and adds its own rows from firstFreeRow() on.
     QGridLayout *grid() const { return layout; }
+    // The first row of the grid below the form's own.
+    int firstFreeRow() const { return freeRow; }
 
     // Makes dialog the frameless window both dialogs are (object name, title, sizes) and lays it out: the close
     // icon, the title, this form and the button row below it.
@@ -62,6 +64,7 @@ private:
     void clearNames();
 
     QGridLayout *layout = nullptr;
+    int freeRow = 0;
     QtMaterialLabel *picture = nullptr;
     QtMaterialLabel *notSaved = nullptr;
     // The context the form's texts are translated in.

@@ -62,7 +62,7 @@ QPoint MarkerView3D::loadPosition(PositionLoader load, int key, int roomId)
 {
     QPoint position;
     QString error;
-    if (!load(key, roomId, position, error) && m_loadError.isEmpty())
+    if (!load(key, roomId, newMarkerPlaces(width()), position, error) && m_loadError.isEmpty())
         m_loadError = error.isEmpty() ? tr("unknown error") : error;
     return position;
 }

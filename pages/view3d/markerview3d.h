@@ -9,6 +9,8 @@
 // the session running on. Marker positions are view pixels stored by the placement tabs; the picture is stretched under
 // them and they are never scaled.
 
+#include "core/placementstore.h"
+
 #include <QPoint>
 #include <QString>
 #include <QTimer>
@@ -68,13 +70,15 @@ protected:
     virtual void copyBack(int index) = 0;
     virtual void paintMarker(QPainter &painter, int index) = 0;
 
-    // Reads a device's stored position, adding a row at (0, 0) for a device without one (core/placementstore.h).
-    using PositionLoader = bool (*)(int key, int roomId, QPoint &position, QString &error);
+    // Reads a device's stored position, adding a row at its new place for a device without one
+    // (core/placementstore.h).
+    using PositionLoader = bool (*)(int key, int roomId, const PlacementStore::NewPlaces &places, QPoint &position,
+                                    QString &error);
 
     // The room's picture name from tbl_3d_view_manager; kept when the room has no row.
     void loadPictureName(int roomId);
-    // The stored position of a device; one that could not be read or added shows at (0, 0) and is kept for
-    // reportLoadFailure.
+    // The stored position of a device, a device new to the picture placed as the placement tabs place it
+    // (newMarkerPlaces); one that could not be read or added is kept for reportLoadFailure.
     QPoint loadPosition(PositionLoader load, int key, int roomId);
     // Tells the user once when a position of this load could not be read or stored, then forgets it.
     void reportLoadFailure();

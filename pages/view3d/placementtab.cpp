@@ -47,10 +47,11 @@ void PlacementTab::loadRoom(int roomId)
 
     QString loadError;
     appendDevices(roomId);
+    const PlacementStore::NewPlaces places = newMarkerPlaces(width());
     for (int index = 0; index < count(); ++index) {
         QPoint position;
         QString error;
-        if (!m_statements.loadPosition(keyAt(index), roomId, position, error) && loadError.isEmpty())
+        if (!m_statements.loadPosition(keyAt(index), roomId, places, position, error) && loadError.isEmpty())
             loadError = error.isEmpty() ? tr("unknown error") : error;
         setPositionAt(index, position);
     }

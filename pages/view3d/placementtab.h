@@ -7,6 +7,7 @@
 // Positions are pixels of this widget (the top-left corner of the 80 x 80 marker), never scaled with the
 // picture: the marker views of the operation side show a marker at the same pixel offsets of their own widget.
 
+#include "core/placementstore.h"
 #include "shell/mydialog.h"
 
 #include <QList>
@@ -21,8 +22,9 @@ public:
     // Where one kind's devices and their positions are kept (core/placementstore.h and the kind's device store).
     struct Statements
     {
-        // The stored position of a device, a row at (0, 0) added for a device without one.
-        bool (*loadPosition)(int key, int roomId, QPoint &position, QString &error);
+        // The stored position of a device, a row at its new place (newMarkerPlaces) added for a device without one.
+        bool (*loadPosition)(int key, int roomId, const PlacementStore::NewPlaces &places, QPoint &position,
+                             QString &error);
         // Stores the dropped position of a device.
         bool (*savePosition)(int key, int roomId, const QPoint &position, QString &error);
     };
@@ -30,7 +32,8 @@ public:
     // Stores the picture name and repaints.
     void setIconName(const QString &iconName);
     // Reloads the picture name, the room name and the devices with their positions; a device without a position
-    // row gets one at (0, 0). A position that cannot be read or added is told to the user and shows at (0, 0).
+    // row gets one at a free place under the room's name. A position that cannot be read or added is told to the
+    // user and shows at that place, or at (0, 0) when none could be worked out.
     void loadRoom(int roomId);
 
     QString iconName() const { return m_iconName; }

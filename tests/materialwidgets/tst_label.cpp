@@ -41,7 +41,33 @@ private slots:
     void rippleCoversTwiceTheLabel();
     void overlayWithoutParentIsHidden();
     void overlayDiesWithLabel();
+    void elidingLabelKeepsItsTextAndFitsItsRoom();
 };
+
+void TestLabel::elidingLabelKeepsItsTextAndFitsItsRoom()
+{
+    // A name longer than the room it is given: the label keeps the whole name, asks for little more than an
+    // ellipsis as its least width, and draws what the name cut with an ellipsis at the right looks like.
+    const QString name = QString("Presidential Suite of the North Tower ").repeated(6).trimmed();
+    QtMaterialLabel label(name);
+    QCOMPARE(label.elideMode(), Qt::ElideNone);
+    QCOMPARE(label.minimumSizeHint().width(), label.sizeHint().width());
+    label.setElideMode(Qt::ElideRight);
+    QCOMPARE(label.text(), name);
+    QVERIFY(label.minimumSizeHint().width() < label.fontMetrics().horizontalAdvance("Presidential"));
+    label.resize(160, label.sizeHint().height());
+
+    QtMaterialLabel cut(label.fontMetrics().elidedText(name, Qt::ElideRight, 160));
+    cut.resize(label.size());
+    QVERIFY(cut.text().endsWith(QChar(0x2026)));
+    QCOMPARE(label.grab().toImage(), cut.grab().toImage());
+
+    // Given room enough, it shows the whole name as any label does.
+    const QString shortName("Suite 101");
+    label.setText(shortName);
+    cut.setText(shortName);
+    QCOMPARE(label.grab().toImage(), cut.grab().toImage());
+}
 
 void TestLabel::defaults()
 {

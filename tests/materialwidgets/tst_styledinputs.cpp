@@ -171,6 +171,73 @@ private slots:
         QCOMPARE(combo->currentText(), QString("Service"));
     }
 
+    void comboBoxEndsALongChoiceWithAnEllipsis()
+    {
+        // A fixed list's choice wider than the field: drawn as the same choice cut with an ellipsis would be.
+        const QString name = QString("Presidential Suite of the North Tower ").repeated(5).trimmed();
+        QWidget window;
+        auto *combo = new QtMaterialComboBox(&window);
+        combo->setEditable(false);
+        combo->addItem(name);
+        combo->setGeometry(0, 0, 240, 32);
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        const int room =
+            combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).width() -
+            2;
+        auto *cut = new QtMaterialComboBox(&window);
+        cut->setEditable(false);
+        cut->addItem(combo->fontMetrics().elidedText(name, Qt::ElideRight, room));
+        cut->setGeometry(0, 40, 240, 32);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(cut->currentText().endsWith(QChar(0x2026)));
+        QCOMPARE(combo->currentText(), name);
+        QCOMPARE(combo->grab().toImage(), cut->grab().toImage());
+    }
+
+    void comboBoxListPaintsItsOwnOpaqueBackground()
+    {
+        // The drop-down list is a window of its own. Where nothing composes windows on the screen, one that leaves
+        // any pixel see-through shows black there: every pixel of it is painted, and its items read light on dark.
+        QWidget window;
+        auto *combo = new QtMaterialComboBox(&window);
+        combo->setEditable(false);
+        combo->addItems({"suspend", "user cancel", "processing", "processed", "secured"});
+        combo->resize(300, 30);
+        window.resize(400, 300);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        combo->showPopup();
+        QWidget *popup = combo->view()->window();
+        QVERIFY(popup != &window);
+        QTRY_VERIFY(popup->isVisible());
+        QVERIFY(!popup->testAttribute(Qt::WA_TranslucentBackground));
+        QVERIFY(!popup->testAttribute(Qt::WA_NoSystemBackground));
+
+        QImage shown(popup->size(), QImage::Format_ARGB32_Premultiplied);
+        shown.fill(Qt::transparent);
+        popup->render(&shown, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        int seeThrough = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                seeThrough += qAlpha(shown.pixel(x, y)) < 255 ? 1 : 0;
+        QCOMPARE(seeThrough, 0);
+        // The items' letters stand out from the list behind them.
+        const QRect first = combo->view()->visualRect(combo->model()->index(0, 0));
+        QVERIFY(!first.isEmpty());
+        int brightest = 0;
+        int darkest = 255;
+        const QPoint at = combo->view()->viewport()->mapTo(popup, first.topLeft());
+        for (int y = at.y(); y < at.y() + first.height(); ++y)
+            for (int x = at.x(); x < at.x() + first.width(); ++x) {
+                brightest = qMax(brightest, qGray(shown.pixel(x, y)));
+                darkest = qMin(darkest, qGray(shown.pixel(x, y)));
+            }
+        QVERIFY2(brightest - darkest > 128, qPrintable(QString("%1 to %2").arg(darkest).arg(brightest)));
+        combo->hidePopup();
+    }
+
     void dateTimeEditHasStyledCalendarPopup()
     {
         QtMaterialDateTimeEdit edit(nullptr);

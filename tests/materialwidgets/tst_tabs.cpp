@@ -236,6 +236,43 @@ private slots:
         QCOMPARE(strip.findChildren<QtMaterialTab *>().size(), 3);
     }
 
+    void tabsTakeTheWidthTheyAskFor()
+    {
+        // A page rebuilds its tabs on every entry: after one tab, then four, every tab is as wide as it asks to be,
+        // none stretched by the column a tab of an earlier build stood after, and the strip's rest stays empty
+        // after the last. A short text under a wide icon does not cut the icon.
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath("icon.png");
+        QImage picture(20, 20, QImage::Format_ARGB32);
+        picture.fill(Qt::red);
+        QVERIFY(picture.save(path));
+
+        QtMaterialTabs strip(nullptr);
+        strip.resize(1800, 100);
+        strip.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&strip));
+        strip.addTab(path, "Lighting");
+        strip.clearTabs();
+        const QStringList texts = {"Lighting", "AC", "Floor Heat", "Moods"};
+        for (const QString &text : texts)
+            strip.addTab(path, text);
+        strip.setCurrentTab(0);
+        QTRY_COMPARE(tabsIn(strip).size(), 4);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+        int right = 0;
+        for (QtMaterialTab *tab : tabsIn(strip)) {
+            QCOMPARE(tab->width(), tab->sizeHint().width());
+            QVERIFY2(tab->width() >= tab->iconSize().width() + 20, qPrintable(tab->text()));
+            QVERIFY(tab->x() >= right);
+            right = tab->x() + tab->width();
+        }
+        QCOMPARE(tabsIn(strip).at(1)->width(),
+                 qMax(tabsIn(strip).at(1)->fontMetrics().horizontalAdvance("AC"), 48) + 20);
+        QVERIFY(right < strip.width() / 2);
+    }
+
     void clearTabsOnANewStripDoesNothing()
     {
         QtMaterialTabs strip(nullptr);

@@ -54,6 +54,8 @@ private slots:
     void wheelOverTheStatusChangesNothing_data();
     void notSavedNoteStandsApartFromThePicture();
     void wheelOverTheStatusChangesNothing();
+    void alarmRowsStandEachInTheirPlace_data();
+    void alarmRowsStandEachInTheirPlace();
 
 private:
     static QString textOf(QWidget *dialog, const char *name);
@@ -554,6 +556,69 @@ void TestMessageDialogs::notSavedNoteStandsApartFromThePicture()
                                                                .arg(pictureArea.height())));
     // The whole text shows.
     QVERIFY(noteArea.width() >= note->minimumSizeHint().width());
+}
+
+void TestMessageDialogs::alarmRowsStandEachInTheirPlace_data()
+{
+    QTest::addColumn<bool>("notSaved");
+    QTest::newRow("stored alarm") << false;
+    QTest::newRow("alarm kept, not saved yet") << true;
+}
+
+void TestMessageDialogs::alarmRowsStandEachInTheirPlace()
+{
+    // Every caption and field of the open alarm in a place of its own, the remark staff type drawn alone in its
+    // field, and the note of a call kept while the project could not be written shown whole.
+    QFETCH(bool, notSaved);
+    const int id = addRow(alarmMessage, 1, panelA, roomA);
+    AlarmDlg dialog(&testmessages::model(), nullptr);
+    if (notSaved) {
+        messageRecord record = recordOf(id);
+        record.id = 0;
+        dialog.appendKey(testmessages::model().announceUnsaved(record));
+    } else {
+        dialog.appendKey(modelKeyOf(id));
+    }
+    dialog.appendKey(modelKeyOf(addRow(alarmMessage, 1, panelB, roomB)));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QLineEdit *remark = dialog.form()->remarkField();
+    remark->setFocus();
+    QTest::keyClicks(remark, "Guest asked for the night porter");
+    QCOMPARE(textOf(&dialog, "labelMessagePos"), QString("1/2"));
+    QCoreApplication::processEvents();
+
+    QList<QWidget *> parts;
+    for (QWidget *w : dialog.findChildren<QWidget *>()) {
+        const bool part =
+            (qobject_cast<QLabel *>(w) && (!qobject_cast<QLabel *>(w)->text().isEmpty() ||
+                                           !qobject_cast<QLabel *>(w)->pixmap(Qt::ReturnByValue).isNull())) ||
+            qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractButton *>(w);
+        if (part && w->isVisible() && !qobject_cast<QComboBox *>(w->parentWidget()))
+            parts << w;
+    }
+    QVERIFY(parts.size() >= 16);
+    auto area = [&dialog](QWidget *w) { return QRect(w->mapTo(&dialog, QPoint()), w->size()); };
+    for (int i = 0; i < parts.size(); ++i) {
+        QVERIFY2(dialog.rect().contains(area(parts.at(i))), qPrintable(parts.at(i)->objectName()));
+        for (int j = i + 1; j < parts.size(); ++j) {
+            QVERIFY2(!area(parts.at(i)).intersects(area(parts.at(j))),
+                     qPrintable(QString("%1 (%2) overlaps %3 (%4)")
+                                    .arg(parts.at(i)->objectName(), parts.at(i)->metaObject()->className(),
+                                         parts.at(j)->objectName(), parts.at(j)->metaObject()->className())));
+        }
+    }
+    QCOMPARE(remark->text(), QString("Guest asked for the night porter"));
+
+    auto *note = dialog.form()->notSavedMark();
+    QCOMPARE(note->isVisible(), notSaved);
+    if (notSaved) {
+        QCOMPARE(note->text(), QString("Not saved yet: kept, and stored when the project can be written"));
+        QVERIFY2(
+            note->heightForWidth(note->width()) <= note->height(),
+            qPrintable(
+                QString("the note needs %1 px, has %2").arg(note->heightForWidth(note->width())).arg(note->height())));
+    }
 }
 
 QTEST_MAIN(TestMessageDialogs)

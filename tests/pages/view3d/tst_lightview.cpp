@@ -3,6 +3,7 @@
 // colours. Device ticks are driven by hand (an hour apart) unless a test says otherwise.
 
 #include "pages/view3d/light3dviewitem.h"
+#include "pages/view3d/roompicture.h"
 
 #include "core/cppsqlite3db.h"
 #include "core/globals.h"
@@ -173,14 +174,16 @@ void TestLightView::loadReadsAddressedLightsAndPositions()
     QCOMPARE(entries.size(), 2);
     QCOMPARE(entries.at(0).record.light_id, 3);
     QCOMPARE(entries.at(1).record.light_id, 5);
-    QCOMPARE(QPoint(entries.at(0).xp1, entries.at(0).yp1), QPoint(0, 0));
+    // The light new to the picture is placed as the placement tabs place it: under the room's name.
+    const QPoint placed = newMarkerPlaces(v->width()).origin;
+    QCOMPARE(QPoint(entries.at(0).xp1, entries.at(0).yp1), placed);
     QCOMPARE(QPoint(entries.at(1).xp1, entries.at(1).yp1), QPoint(300, 200));
     QCOMPARE(entries.at(1).record.brightness[0], 50);
     QCOMPARE(entries.at(1).record.brightness[1], 30);
     QCOMPARE(entries.at(1).record.brightness[2], 20);
     QVERIFY(Light3DViewItem::isOn(entries.at(1).record));
     // A default row for the light without one, none for the light without an address.
-    QCOMPARE(storedPosition(3), QPoint(0, 0));
+    QCOMPARE(storedPosition(3), placed);
     QCOMPARE(storedPosition(2), QPoint(-1, -1));
     QCOMPARE(rowCount("tbl_3d_view_light"), 2);
     // Each light's session hears it whatever is shown; no panel is made before a press.
@@ -206,13 +209,15 @@ void TestLightView::refusedDefaultRowIsTold()
     QSignalSpy told(&gBroadcastSocket, &BroadcastSocket::signalsInformation);
     Light3DViewItem *v = view();
     v->loadRoom(roomId);
-    // Told once for the load; the light without a row shows at the corner, the placed one where it is stored.
+    // Told once for the load; the light without a row shows at its new place, the placed one where it is stored.
     QCOMPARE(told.count(), 1);
     const QString text = told.first().at(0).toString();
     QVERIFY2(text.startsWith("The 3D positions of this room could not be read or stored: ") && text.contains("refused"),
              qPrintable(text));
     QCOMPARE(v->markerCount(), 2);
-    QCOMPARE(v->markerPosition(0), QPoint(0, 0));
+    const QPoint placed = newMarkerPlaces(v->width()).origin;
+    QVERIFY(!QRect(placed, QSize(80, 80)).intersects(QRect(120, 60, 80, 80)));
+    QCOMPARE(v->markerPosition(0), placed);
     QCOMPARE(v->markerPosition(1), QPoint(120, 60));
     QCOMPARE(rowCount("tbl_3d_view_light"), 1);
 
@@ -220,7 +225,7 @@ void TestLightView::refusedDefaultRowIsTold()
     QVERIFY(gDatabase.execSql("drop trigger refuse"));
     v->loadRoom(roomId);
     QCOMPARE(told.count(), 1);
-    QCOMPARE(storedPosition(1), QPoint(0, 0));
+    QCOMPARE(storedPosition(1), placed);
 }
 
 void TestLightView::loadAgainReplacesThePanels()
@@ -228,7 +233,7 @@ void TestLightView::loadAgainReplacesThePanels()
     QVERIFY(addLight(roomId, dimmer(1, 20)));
     Light3DViewItem *v = view();
     v->loadRoom(roomId);
-    pressAt(v, QPoint(40, 40));
+    pressAt(v, v->markerPosition(0) + QPoint(40, 40));
     QPointer<LightItem> old = v->entries().at(0).panel;
     QPointer<LightSession> oldSession = v->entries().at(0).session;
     QVERIFY(old);

@@ -5,6 +5,7 @@
 #include "pages/pickers/iconstyledlg.h"
 #include "pages/pickers/iconstyleitem.h"
 #include "pages/pickers/picturechoice.h"
+#include "pages/view3d/light3dviewitem.h"
 #include "pages/view3d/pagesetting3dviewmanagerac.h"
 #include "pages/view3d/pagesetting3dviewmanageredit.h"
 #include "pages/view3d/pagesetting3dviewmanagerfloorheat.h"
@@ -15,10 +16,12 @@
 #include "core/globals.h"
 #include "devicelink/broadcastsocket.h"
 #include "materialwidgets/qtmateriallabel.h"
+#include "materialwidgets/qtmaterialstyle.h"
 #include "materialwidgets/qtmaterialtabs.h"
 #include "resources/stationresources.h"
 #include "shell/manageritem.h"
 #include "tests/support/chosenpictures.h"
+#include "tests/support/framedispatcher.h"
 #include "tests/support/projectfixture.h"
 #include "tests/support/stationfixture.h"
 #include "tests/support/testenv.h"
@@ -55,6 +58,14 @@ void move(QWidget *w, const QPoint &at, Qt::MouseButtons buttons = Qt::LeftButto
 void release(QWidget *w, const QPoint &at, Qt::MouseButton button = Qt::LeftButton)
 {
     sendMouse(w, QEvent::MouseButtonRelease, at, button, Qt::NoButton);
+}
+
+// Where the k-th device new to a tab's picture is placed: in rows under the room's name, four to a row in a tab
+// of tabWidth.
+QPoint newPlace(int k)
+{
+    const PlacementStore::NewPlaces places = newMarkerPlaces(tabWidth);
+    return places.origin + QPoint(k % places.perRow, k / places.perRow) * places.pitch;
 }
 
 // The stored position of a device, or (-1, -1) without a row.
@@ -141,6 +152,7 @@ private slots:
 
     void defaultRowsInLoadOrder();
     void newMarkersStandApart();
+    void lightsPlacedApartShowApartOnTheRoomView();
     void storedPositionsAreRead();
     void dropStoresTheCorner_data();
     void dropStoresTheCorner();
@@ -239,44 +251,54 @@ void TestPlacement::defaultRowsInLoadOrder()
                         .arg(rows.value(1).toInt())
                         .arg(rows.value(2).toInt())
                         .arg(rows.value(3).toInt());
-    QCOMPARE(inserted, (QStringList{QString("1,0,0,%1").arg(roomId), QString("3,0,0,%1").arg(roomId)}));
+    // Each where it is shown: side by side under the room's name, in load order.
+    const QPoint first = newPlace(0);
+    const QPoint second = newPlace(1);
+    QVERIFY(first.x() >= 20 && first.y() > 20 && second.x() >= first.x() + 80);
+    QCOMPARE(inserted, (QStringList{QString("1,%1,%2,%3").arg(first.x()).arg(first.y()).arg(roomId),
+                                    QString("3,%1,%2,%3").arg(second.x()).arg(second.y()).arg(roomId)}));
     QCOMPARE(lights->markerCount(), 2);
-    QCOMPARE(lights->markerPosition(0), QPoint(0, 0));
-    QCOMPARE(lights->markerPosition(1), QPoint(0, 0));
+    QCOMPARE(lights->markerPosition(0), first);
+    QCOMPARE(lights->markerPosition(1), second);
+    QCOMPARE(lights->markerShownAt(1), second);
     QCOMPARE(lights->iconName(), QString("3d_view_02"));
     QCOMPARE(lights->roomName(), QString("101"));
 
-    // Both boxes cover (0, 0)-(79, 79): the first in load order, light 1, is taken.
-    press(lights, QPoint(79, 79));
+    press(lights, first + QPoint(79, 79));
     release(lights, QPoint(200, 150));
     QCOMPARE(storedLight(1, roomId), QPoint(160, 110));
-    QCOMPARE(storedLight(3, roomId), QPoint(0, 0));
+    QCOMPARE(storedLight(3, roomId), second);
 
     // A second load reads the rows and inserts none.
     lights->loadRoom(roomId);
     QCOMPARE(rowCount("tbl_3d_view_light"), 2);
     QCOMPARE(lights->markerPosition(0), QPoint(160, 110));
+    QCOMPARE(lights->markerPosition(1), second);
 }
 
 void TestPlacement::newMarkersStandApart()
 {
-    // Six lights new to the picture: all stored at the corner, each drawn and taken at a place of its own, in a row
-    // that wraps at the tab's right edge.
+    // Six lights new to the picture: each stored, drawn and taken at a place of its own, under the room's name, in
+    // rows that wrap at the tab's right edge.
     for (int id = 1; id <= 6; ++id)
         QVERIFY(addLight(roomId, light(id)));
     auto *lights = tab<PageSetting3DViewManagerLighting>();
     lights->loadRoom(roomId);
     QCOMPARE(lights->markerCount(), 6);
     QList<QRect> boxes;
+    const QRect name(20, 20, tabWidth - 20, QFontMetrics(QtMaterialStyle::instance().themeFont(8)).height());
     for (int i = 0; i < 6; ++i) {
-        QCOMPARE(lights->markerPosition(i), QPoint(0, 0));
+        QCOMPARE(lights->markerPosition(i), newPlace(i));
+        QCOMPARE(lights->markerShownAt(i), lights->markerPosition(i));
         const QRect box(lights->markerShownAt(i), QSize(80, 80));
+        QVERIFY2(!box.intersects(name), qPrintable(QString("marker %1").arg(i)));
         QVERIFY2(lights->rect().contains(box), qPrintable(QString("marker %1").arg(i)));
         for (const QRect &other : qAsConst(boxes))
             QVERIFY2(!box.intersects(other), qPrintable(QString("marker %1").arg(i)));
         boxes << box;
     }
-    QCOMPARE(lights->markerShownAt(0), QPoint(0, 0));
+    QCOMPARE(lights->markerShownAt(0), newPlace(0));
+    QVERIFY(newPlace(4).y() > newPlace(0).y());
 
     // Each is drawn where it stands: the marker's dark circle left of its icon.
     const QColor marker(0x1F, 0x29, 0x33);
@@ -284,13 +306,48 @@ void TestPlacement::newMarkersStandApart()
     for (const QRect &box : qAsConst(boxes))
         QCOMPARE(shot.pixelColor(box.left() + 8, box.top() + 40), marker);
 
-    // The fifth, taken where it shows, is the one dropped and stored; the others stay at the corner.
+    // The fifth, taken where it shows, is the one dropped and stored; the others stay where they were placed.
     press(lights, boxes.at(4).center());
     release(lights, QPoint(200, 150));
     QCOMPARE(storedLight(5, roomId), QPoint(160, 110));
     for (int id : {1, 2, 3, 4, 6})
-        QCOMPARE(storedLight(id, roomId), QPoint(0, 0));
+        QCOMPARE(storedLight(id, roomId), newPlace(id - 1));
     QCOMPARE(lights->markerShownAt(4), QPoint(160, 110));
+}
+
+void TestPlacement::lightsPlacedApartShowApartOnTheRoomView()
+{
+    // A room's two lights without placements: "3D View Setting" stores them where it shows them, apart and under the
+    // room's name, and the room's operation view shows both there.
+    QVERIFY(addLight(roomId, light(1, 0, "Desk")));
+    QVERIFY(addLight(roomId, light(2, 0, "Bed")));
+    PageSetting3DViewManagerEdit *page = editor();
+    enterEditor(QString::number(roomId));
+    auto *lights = page->findChild<PageSetting3DViewManagerLighting *>();
+    QVERIFY(lights && lights->isVisible());
+    QCOMPARE(lights->markerCount(), 2);
+    const QList<QPoint> stored = {storedLight(1, roomId), storedLight(2, roomId)};
+    const QRect name(20, 20, page->width(), QFontMetrics(QtMaterialStyle::instance().themeFont(8)).height());
+    for (int i = 0; i < 2; ++i) {
+        QVERIFY(stored.at(i) != QPoint(-1, -1));
+        QCOMPARE(lights->markerShownAt(i), stored.at(i));
+        QVERIFY2(!QRect(stored.at(i), QSize(80, 80)).intersects(name), qPrintable(QString("light %1").arg(i + 1)));
+    }
+    QVERIFY(!QRect(stored.at(0), QSize(80, 80)).intersects(QRect(stored.at(1), QSize(80, 80))));
+
+    Light3DViewItem view(testframes::dispatcher(), nullptr);
+    view.resize(page->size());
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.loadRoom(roomId);
+    QCOMPARE(view.markerCount(), 2);
+    // Each marker's circle (a light that is off) shows at its place.
+    const QImage shot = view.grab().toImage();
+    for (int i = 0; i < 2; ++i) {
+        QCOMPARE(view.markerPosition(i), stored.at(i));
+        QCOMPARE(shot.pixelColor(stored.at(i) + QPoint(8, 40)), QColor(0x3D, 0x53, 0x66));
+    }
+    QCOMPARE(rowCount("tbl_3d_view_light"), 2);
 }
 
 void TestPlacement::storedPositionsAreRead()
@@ -306,7 +363,9 @@ void TestPlacement::storedPositionsAreRead()
     QCOMPARE(acs->markerKey(0), 0);
     QCOMPARE(acs->markerKey(1), 1);
     QCOMPARE(acs->markerPosition(1), QPoint(30, 40));
-    QCOMPARE(storedClimate(0, roomId), QPoint(0, 0));
+    // The new one is placed clear of the one stored.
+    QVERIFY(!QRect(storedClimate(0, roomId), QSize(80, 80)).intersects(QRect(30, 40, 80, 80)));
+    QCOMPARE(storedClimate(0, roomId), newPlace(1));
     // The floor heating belongs to the other tab and got no row here.
     QCOMPARE(storedClimate(2, roomId), QPoint(-1, -1));
 }
@@ -348,7 +407,8 @@ void TestPlacement::dropStoresTheCorner()
     }
     placement->loadRoom(roomId);
     QCOMPARE(placement->markerCount(), 1);
-    press(placement, QPoint(40, 40));
+    QCOMPARE(placement->markerPosition(0), newPlace(0));
+    press(placement, newPlace(0) + QPoint(40, 40));
     move(placement, drop);
     QCOMPARE(placement->markerPosition(0), stored);
     release(placement, drop);
@@ -413,14 +473,14 @@ void TestPlacement::refusedDefaultRowIsTold()
     auto *lights = tab<PageSetting3DViewManagerLighting>();
     QSignalSpy told(&gBroadcastSocket, &BroadcastSocket::signalsInformation);
     lights->loadRoom(roomId);
-    // Told once for the load, not once per light; the markers still show at the corner.
+    // Told once for the load, not once per light; the markers still show, at the first new place.
     QCOMPARE(told.count(), 1);
     QVERIFY2(messages(told).first().startsWith("The 3D positions of this room could not be read or stored: "),
              qPrintable(messages(told).first()));
     QVERIFY(messages(told).first().contains("refused"));
     QCOMPARE(lights->markerCount(), 2);
-    QCOMPARE(lights->markerPosition(0), QPoint(0, 0));
-    QCOMPARE(lights->markerPosition(1), QPoint(0, 0));
+    QCOMPARE(lights->markerPosition(0), newPlace(0));
+    QCOMPARE(lights->markerPosition(1), newPlace(0));
     QCOMPARE(rowCount("tbl_3d_view_light"), 0);
 }
 
@@ -429,12 +489,12 @@ void TestPlacement::databaseChangesOnlyOnRelease()
     QVERIFY(addLight(roomId, light(1)));
     auto *lights = tab<PageSetting3DViewManagerLighting>();
     lights->loadRoom(roomId);
-    press(lights, QPoint(0, 0)); // the box's top-left pixel belongs to it
+    press(lights, newPlace(0)); // the box's top-left pixel belongs to it
     move(lights, QPoint(100, 100));
     QCOMPARE(lights->markerPosition(0), QPoint(60, 60));
     move(lights, QPoint(5000, 5000));
     QCOMPARE(lights->markerPosition(0), QPoint(tabWidth - 81, tabHeight - 81));
-    QCOMPARE(storedLight(1, roomId), QPoint(0, 0));
+    QCOMPARE(storedLight(1, roomId), newPlace(0));
     // Any button ends the drag.
     release(lights, QPoint(120, 130), Qt::RightButton);
     QCOMPARE(storedLight(1, roomId), QPoint(80, 90));
@@ -450,15 +510,16 @@ void TestPlacement::rightPressStartsNoDrag()
     QVERIFY(addLight(roomId, light(1)));
     auto *lights = tab<PageSetting3DViewManagerLighting>();
     lights->loadRoom(roomId);
-    press(lights, QPoint(40, 40), Qt::RightButton);
+    const QPoint placed = newPlace(0);
+    press(lights, placed + QPoint(40, 40), Qt::RightButton);
     move(lights, QPoint(200, 150), Qt::RightButton);
     release(lights, QPoint(200, 150), Qt::RightButton);
-    QCOMPARE(lights->markerPosition(0), QPoint(0, 0));
-    QCOMPARE(storedLight(1, roomId), QPoint(0, 0));
+    QCOMPARE(lights->markerPosition(0), placed);
+    QCOMPARE(storedLight(1, roomId), placed);
     // Outside every box (the box ends at 79): nothing is taken either.
-    press(lights, QPoint(80, 40));
+    press(lights, placed + QPoint(80, 40));
     release(lights, QPoint(200, 150));
-    QCOMPARE(storedLight(1, roomId), QPoint(0, 0));
+    QCOMPARE(storedLight(1, roomId), placed);
 }
 
 void TestPlacement::firstMarkerUnderTheCursorIsTaken()
