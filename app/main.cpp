@@ -164,9 +164,10 @@ int main(int argc, char **argv)
         fontConfig.wait();
         // The second start reads and writes no setting and opens no database.
         if (!lockProblem.isEmpty()) {
-            // What is wrong, then what to do about it; written to the output too, for a start from a terminal or a
-            // service whose screen nobody watches.
-            qWarning().noquote() << "the start is refused:" << lockProblem;
+            // What is wrong, then what to do about it; written to the output too, whole, for a start from a terminal
+            // or a service whose screen nobody watches.
+            qWarning().noquote() << "the start is refused:"
+                                 << (lockRemedy.isEmpty() ? lockProblem : lockProblem + ' ' + lockRemedy);
             ORVMessageBox box(lockRemedy.isEmpty() ? lockProblem : lockProblem + "\n\n" + lockRemedy, 600, 300, false,
                               0, nullptr);
             box.exec();

@@ -37,7 +37,8 @@ const char setPointSource = 0;
 
 ClimateSession::ClimateSession(const airConditionerRecord &initialRecord, bool listenAlways,
                                FrameDispatcher &dispatcher, QObject *parent, FirstShowing firstShowing)
-    : DeviceSessionOf<airConditionerRecord>(initialRecord, listenAlways, dispatcher, parent, firstShowing)
+    : DeviceSessionOf<airConditionerRecord>(initialRecord, listenAlways, dispatcher, parent, firstShowing),
+      acknowledged(initialRecord)
 {
     listenTo(record.subnet_id, record.device_id);
 }
@@ -70,18 +71,18 @@ bool ClimateSession::storeColumn(ClimateColumn column, int value)
     return noteStateStored(ClimateStore::storeValue(record.room_id, record.air_conditioner_no, column, value, error));
 }
 
-void ClimateSession::logState(const char *prefix,
+void ClimateSession::logState(const char *prefix, const airConditionerRecord &state,
                               const std::function<int(QString &event, const QString &unit)> &describeOn)
 {
-    const QString unit = temperatureUnitText(record.temperature_unit);
-    const QString key = QLatin1String(prefix) + '_' + QString::fromUtf8(record.remark);
-    QString event = QStringLiteral("room temperature is %1%2").arg(record.room_temperature).arg(unit);
-    if (record.status <= 0) {
-        logDeviceEvent(key, event + QStringLiteral(",status is off"), record.room_id, 0);
+    const QString unit = temperatureUnitText(state.temperature_unit);
+    const QString key = QLatin1String(prefix) + '_' + QString::fromUtf8(state.remark);
+    QString event = QStringLiteral("room temperature is %1%2").arg(state.room_temperature).arg(unit);
+    if (state.status <= 0) {
+        logDeviceEvent(key, event + QStringLiteral(",status is off"), state.room_id, 0);
         return;
     }
     const int logType = describeOn(event, unit);
-    logDeviceEvent(key, event, record.room_id, logType);
+    logDeviceEvent(key, event, state.room_id, logType);
 }
 
 // ---- Air conditioners: reading ---------------------------------------------------------------------------------
@@ -200,6 +201,7 @@ void AirConditionerSession::handleFrame(const BusFrame &frame)
         if (!frame.carries(25))
             return;
         record.temperature_unit = frame.byte(25);
+        acknowledged.temperature_unit = record.temperature_unit;
         storeColumn(ClimateColumn::TemperatureUnit, record.temperature_unit);
         stepFlags |= 1;
         retries = 0;
@@ -238,16 +240,25 @@ void AirConditionerSession::handleFrame(const BusFrame &frame)
             acceptStatus(frame, {25, 26, 27, 29, 30, 32, 33});
         break;
 
-    case AcControlReply:
-        // The control frame carries every setting: while a set point waits for its frame, an acknowledgement answers
-        // an earlier one and would put its older values over those still to be sent.
-        if (!isTwoWay() || (controlRuns() && changeWaiting()))
+    case AcControlReply: {
+        if (!isTwoWay())
             return;
+        // The control frame carries every setting: while a set point waits for its frame, an acknowledgement answers
+        // an earlier one, whose older values must not go over those still to be sent.
+        const bool earlier = controlRuns() && changeWaiting();
+        StatusOffsets at;
         if (usesChannelForm() && frame.length() == 39 && frame.carries(35) && hasChannelMarker(frame))
-            acceptStatus(frame, {27, 28, 29, 31, 32, 34, 35});
+            at = {27, 28, 29, 31, 32, 34, 35};
         else if (record.channel == 1 && frame.length() == 38 && frame.carries(34) && frame.byte(25) == ChannelMarker)
-            acceptStatus(frame, {26, 27, 28, 30, 31, 33, 34});
+            at = {26, 27, 28, 30, 31, 33, 34};
+        else
+            return;
+        if (earlier)
+            acceptEarlierControl(frame, at);
+        else
+            acceptStatus(frame, at);
         break;
+    }
 
     case RoomTemperatureReply: {
         if (!isInfrared() || !frame.carries(26) || frame.byte(25) != 0)
@@ -300,33 +311,52 @@ void AirConditionerSession::acceptLimits(const BusFrame &frame)
                    QString::asprintf("%d-%d-%d", frame.byte(first + 1), frame.byte(first + 3), frame.byte(first + 5)));
 }
 
+void AirConditionerSession::readStatus(const BusFrame &frame, const StatusOffsets &at, airConditionerRecord &into)
+{
+    into.status = frame.byte(at.status);
+    into.current_cool_temperature = frame.byte(at.cool);
+    into.mode = frame.byte(at.modeSpeed) >> 4;
+    into.speed = frame.byte(at.modeSpeed) & 0x0F;
+    into.room_temperature = frame.byte(at.room);
+    into.current_heat_temperature = frame.byte(at.heat);
+    into.current_auto_temperature = frame.byte(at.autoMode);
+    into.current_dry_temperature = frame.byte(at.dry);
+}
+
+bool AirConditionerSession::storeState(const airConditionerRecord &from)
+{
+    AirConditionerState state;
+    state.status = from.status;
+    state.coolSetPoint = from.current_cool_temperature;
+    state.mode = from.mode;
+    state.speed = from.speed;
+    state.roomTemperature = from.room_temperature;
+    state.heatSetPoint = from.current_heat_temperature;
+    state.autoSetPoint = from.current_auto_temperature;
+    state.drySetPoint = from.current_dry_temperature;
+    QString error;
+    return ClimateStore::storeAirConditionerState(from.room_id, from.air_conditioner_no, state, error);
+}
+
 void AirConditionerSession::acceptStatus(const BusFrame &frame, const StatusOffsets &at)
 {
-    record.status = frame.byte(at.status);
-    record.current_cool_temperature = frame.byte(at.cool);
-    record.mode = frame.byte(at.modeSpeed) >> 4;
-    record.speed = frame.byte(at.modeSpeed) & 0x0F;
-    record.room_temperature = frame.byte(at.room);
-    record.current_heat_temperature = frame.byte(at.heat);
-    record.current_auto_temperature = frame.byte(at.autoMode);
-    record.current_dry_temperature = frame.byte(at.dry);
-    AirConditionerState state;
-    state.status = record.status;
-    state.coolSetPoint = record.current_cool_temperature;
-    state.mode = record.mode;
-    state.speed = record.speed;
-    state.roomTemperature = record.room_temperature;
-    state.heatSetPoint = record.current_heat_temperature;
-    state.autoSetPoint = record.current_auto_temperature;
-    state.drySetPoint = record.current_dry_temperature;
-    QString error;
-    const bool stored = ClimateStore::storeAirConditionerState(record.room_id, record.air_conditioner_no, state, error);
+    readStatus(frame, at, record);
+    acknowledged = record;
+    const bool stored = storeState(record);
     finished = true;
     retries = 0;
     emit stateChanged();
     // Only what the project holds is logged.
     if (noteStateStored(stored))
-        writeStatusLog();
+        writeStatusLog(acknowledged);
+}
+
+void AirConditionerSession::acceptEarlierControl(const BusFrame &frame, const StatusOffsets &at)
+{
+    readStatus(frame, at, acknowledged);
+    retries = 0;
+    if (noteStateStored(storeState(acknowledged)))
+        writeStatusLog(acknowledged);
 }
 
 // ---- Air conditioners: controls --------------------------------------------------------------------------------
@@ -354,16 +384,26 @@ int &AirConditionerSession::setPointRef()
     }
 }
 
-int AirConditionerSession::setPointOfMode(int mode) const
+namespace {
+
+// The set point of a mode in a state: heat, auto, or cool for every other mode.
+int setPointIn(const airConditionerRecord &state, int mode)
 {
     switch (mode) {
     case ModeHeat:
-        return record.current_heat_temperature;
+        return state.current_heat_temperature;
     case ModeAuto:
-        return record.current_auto_temperature;
+        return state.current_auto_temperature;
     default:
-        return record.current_cool_temperature;
+        return state.current_cool_temperature;
     }
+}
+
+} // namespace
+
+int AirConditionerSession::setPointOfMode(int mode) const
+{
+    return setPointIn(record, mode);
 }
 
 bool AirConditionerSession::modeHasSetPoint() const
@@ -401,7 +441,7 @@ void AirConditionerSession::infraredPowerSequence()
         }
     }
     if (storeColumn(ClimateColumn::Status, record.status))
-        writeStatusLog();
+        takeSentState();
 }
 
 void AirConditionerSession::switchPower(int status)
@@ -443,7 +483,7 @@ void AirConditionerSession::changeSetPoint(int value)
         break;
     }
     if (stored)
-        writeStatusLog();
+        takeSentState();
 }
 
 void AirConditionerSession::chooseMode(int mode)
@@ -460,7 +500,7 @@ void AirConditionerSession::chooseMode(int mode)
         sendIrAcTemperature(record.subnet_id, record.device_id, unitIndex(), record.mode, setPointOfMode(record.mode));
     }
     if (storeColumn(ClimateColumn::Mode, record.mode))
-        writeStatusLog();
+        takeSentState();
 }
 
 void AirConditionerSession::chooseSpeed(int speed)
@@ -473,24 +513,31 @@ void AirConditionerSession::chooseSpeed(int speed)
     }
     sendIrAcFanSpeed(record.subnet_id, record.device_id, unitIndex(), record.mode, record.speed);
     if (storeColumn(ClimateColumn::Speed, record.speed))
-        writeStatusLog();
+        takeSentState();
 }
 
-void AirConditionerSession::writeStatusLog()
+void AirConditionerSession::takeSentState()
 {
-    logState("ac", [this](QString &event, const QString &unit) {
+    acknowledged = record;
+    writeStatusLog(acknowledged);
+}
+
+void AirConditionerSession::writeStatusLog(const airConditionerRecord &state)
+{
+    logState("ac", state, [&state](QString &event, const QString &unit) {
         int logType = 0;
-        if (record.mode == ModeFan) {
+        if (state.mode == ModeFan) {
             event += QStringLiteral(",fan mode");
         } else {
-            const char *modeText = record.mode == ModeHeat ? "heat" : record.mode == ModeAuto ? "auto" : "cool";
+            const char *modeText = state.mode == ModeHeat ? "heat" : state.mode == ModeAuto ? "auto" : "cool";
+            const int setPoint = setPointIn(state, state.mode);
             event += QStringLiteral(",%1 mode,setting temperature is %2%3")
                          .arg(QLatin1String(modeText))
-                         .arg(setPoint())
+                         .arg(setPoint)
                          .arg(unit);
-            logType = IndoorRange::ofCurrentProject().appendAlert(event, setPoint(), unit);
+            logType = IndoorRange::ofCurrentProject().appendAlert(event, setPoint, unit);
         }
-        switch (record.speed) {
+        switch (state.speed) {
         case FanSpeedHigh:
             event += panelText(",high speed");
             break;
@@ -628,6 +675,7 @@ void FloorHeatingSession::acceptStatus(const BusFrame &frame, int first)
     const int mode = frame.byte(first + 3);
     if (mode >= 1 && mode <= 4)
         record.current_temperature = frame.byte(first + 3 + mode);
+    acknowledged = record;
     QString error;
     finish(ClimateStore::storeFloorHeatingState(record.room_id, record.air_conditioner_no, record.temperature_unit,
                                                 record.room_temperature, record.status, record.current_temperature,
@@ -638,27 +686,24 @@ void FloorHeatingSession::acceptAcknowledgement(int function, int value)
 {
     if (function != PowerFunction && function != SetPointFunction)
         return;
-    // The power state and the set point go in frames of their own. While a set point waits for its frame, an
-    // acknowledgement answers an earlier frame: of the power, it is stored as it comes and the set point still goes
-    // out; of an earlier set point, it is no answer at all. Otherwise either acknowledgement ends the control.
+    // The power state and the set point go in frames of their own, and whatever control is under way the device has
+    // taken the value it acknowledges: it is stored and logged as the zone's state. While a set point waits for its
+    // frame, an acknowledgement answers an earlier frame: of the power, the record takes it and the set point still
+    // goes out; of an earlier set point, the record keeps the value still to be sent. Otherwise either
+    // acknowledgement ends the control.
     const bool ofThisControl = (function == SetPointFunction) == bool(stepFlags & 1);
     const bool partial = controlRuns() && !finished && changeWaiting();
-    if (partial && ofThisControl)
-        return;
-    bool stored = false;
+    const ClimateColumn column = function == PowerFunction ? ClimateColumn::Status : ClimateColumn::SetPoint;
+    (function == PowerFunction ? acknowledged.status : acknowledged.current_temperature) = value;
+    if (!(partial && ofThisControl))
+        (function == PowerFunction ? record.status : record.current_temperature) = value;
     QString error;
-    if (function == PowerFunction) {
-        record.status = value;
-        stored = ClimateStore::storeValue(record.room_id, record.air_conditioner_no, ClimateColumn::Status,
-                                          record.status, error);
-    } else if (function == SetPointFunction) {
-        record.current_temperature = value;
-        stored = ClimateStore::storeValue(record.room_id, record.air_conditioner_no, ClimateColumn::SetPoint,
-                                          record.current_temperature, error);
-    }
+    const bool stored = ClimateStore::storeValue(record.room_id, record.air_conditioner_no, column, value, error);
     if (partial) {
-        noteStateStored(stored);
-        emit stateChanged();
+        if (!ofThisControl)
+            emit stateChanged();
+        if (noteStateStored(stored))
+            writeStatusLog();
         return;
     }
     finish(stored);
@@ -708,8 +753,8 @@ void FloorHeatingSession::changeSetPoint(int value)
 
 void FloorHeatingSession::writeStatusLog()
 {
-    logState("fh", [this](QString &event, const QString &unit) {
-        event += QStringLiteral(",setting temperature is %1%2").arg(record.current_temperature).arg(unit);
-        return IndoorRange::ofCurrentProject().appendAlert(event, record.current_temperature, unit);
+    logState("fh", acknowledged, [this](QString &event, const QString &unit) {
+        event += QStringLiteral(",setting temperature is %1%2").arg(acknowledged.current_temperature).arg(unit);
+        return IndoorRange::ofCurrentProject().appendAlert(event, acknowledged.current_temperature, unit);
     });
 }

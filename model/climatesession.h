@@ -32,13 +32,20 @@ protected:
     // A device-info reply: keeps and stores the type and version the device reports (a refused store is noted, and
     // the reply still counts).
     void storeDeviceInfo(const BusFrame &frame);
-    // Logs the unit's state under "<prefix>_<remark>": the room temperature, then ",status is off" (log type 0)
+    // Logs a state of the unit under "<prefix>_<remark>": the room temperature, then ",status is off" (log type 0)
     // for a unit that is off; for one that is on, what describeOn appends to the event, with the log type it
     // answers.
-    void logState(const char *prefix, const std::function<int(QString &event, const QString &unit)> &describeOn);
+    void logState(const char *prefix, const airConditionerRecord &state,
+                  const std::function<int(QString &event, const QString &unit)> &describeOn);
     // Stores one column of the device's row; false when the connection refused it (and the refusal is noted).
     bool storeColumn(ClimateColumn column, int value);
     void storeLimits();
+
+    // The unit's state as it was last stored: what the device told (a status reply, an acknowledgement) or, for an
+    // infra-red unit, what was sent; the stored row's until then. It is what the log describes: the record may
+    // already hold a change still to be sent or answered, and each change the device takes is logged as the state
+    // it made, whatever else is under way.
+    airConditionerRecord acknowledged;
 };
 
 // An air conditioner. A two-way unit (type 0) is read over the bus and controlled with whole-state frames it
@@ -105,6 +112,12 @@ private:
         int status, cool, modeSpeed, room, heat, autoMode, dry;
     };
     void acceptStatus(const BusFrame &frame, const StatusOffsets &at);
+    // An acknowledgement that answers an earlier control frame while a set point waits for its own: the state it
+    // reports is the device's, stored and logged, but the record keeps the values still to be sent.
+    void acceptEarlierControl(const BusFrame &frame, const StatusOffsets &at);
+    static void readStatus(const BusFrame &frame, const StatusOffsets &at, airConditionerRecord &into);
+    // Stores a state of the unit read from a status block; false when it could not be stored.
+    bool storeState(const airConditionerRecord &state);
     void acceptSupportedModes(const BusFrame &frame);
     void acceptLimits(const BusFrame &frame);
 
@@ -115,7 +128,9 @@ private:
     // The pause of an infra-red key sequence.
     static void keyGap();
     void infraredPowerSequence();
-    void writeStatusLog();
+    // An infra-red unit's keys are never answered: what was sent is taken as its state, stored and logged.
+    void takeSentState();
+    void writeStatusLog(const airConditionerRecord &state);
 };
 
 // A floor-heating zone: a two-way device, read over the bus, that acknowledges its power and set-point controls,
@@ -154,7 +169,8 @@ private:
 
     void acceptStatus(const BusFrame &frame, int first);
     void acceptAcknowledgement(int function, int value);
-    // Ends a read or control with the record's values: repaints, and logs what was stored.
+    // Ends a read or control with the record's values: repaints, and logs the state the device told when it was
+    // stored.
     void finish(bool stored);
     void writeStatusLog();
 };

@@ -33,6 +33,24 @@ QColor levelsToRgb(const qint32 *levels)
     return QColor(levels[0] * 255 / 100, levels[1] * 255 / 100, levels[2] * 255 / 100);
 }
 
+QColor swatchOf(const lightRecord &state)
+{
+    switch (state.light_type) {
+    case LightRgb:
+        return levelsToRgb(state.brightness);
+    case LightHsbRgb: {
+        quint8 r, g, b;
+        hsl240ToRgb(state.brightness[1], state.brightness[2], state.brightness[0] * 120.0f / 100.0f, &r, &g, &b);
+        return QColor(r, g, b);
+    }
+    case LightDaliDt8:
+        // Values above 100 (a reply may carry up to 255) show the warmest colour.
+        return dt8Swatches[qBound(0, state.brightness[1] / 16, 5)];
+    default:
+        return QColor();
+    }
+}
+
 } // namespace
 
 bool LightSession::hasWhiteRow() const
@@ -250,9 +268,15 @@ void LightSession::handleFrame(const BusFrame &frame)
         if (!frame.carries(27) || frame.byte(26) != AckMarker)
             return;
         if (type == LightOnOff || type == LightDimmer) {
+            if (!fromRow0 || frame.byte(25) != channel0)
+                return;
             // While a slider's level waits, the acknowledgement is an earlier frame's: the level shown is still to go.
-            if (fromRow0 && frame.byte(25) == channel0 && !(controlRuns() && changeWaiting()))
-                acceptLevel(frame.byte(27));
+            if (controlRuns() && changeWaiting()) {
+                acknowledged.brightness[0] = frame.byte(27);
+                takeEarlierControl(acknowledged.brightness[0]);
+                return;
+            }
+            acceptLevel(frame.byte(27));
         } else if (type == LightRgb) {
             acceptRgbLevels(
                 frame, [&](int row) { return frame.byte(25) == record.channel[row]; },
@@ -263,16 +287,22 @@ void LightSession::handleFrame(const BusFrame &frame)
             const bool level = frame.byte(25) == channel0;
             if (!level && frame.byte(25) != channel0 + ColourTemperatureChannelOffset)
                 return;
+            acknowledged.brightness[level ? 0 : 1] = frame.byte(27);
             if (controlRuns() && !finished) {
                 // The level and the colour temperature go in frames of their own, and a move of one slider sends
                 // the other's waiting frame first. Only the acknowledgement of the frame this control repeats ends
                 // it: the other's would leave the last change unsent, shown and stored but never on the device.
+                // Either is the light's state, stored and logged.
                 const bool ofThisControl = level != bool(stepFlags & 1);
-                if (ofThisControl && changeWaiting())
-                    return; // an earlier frame of the slider whose new value still waits
+                if (ofThisControl && changeWaiting()) {
+                    // An earlier frame of the slider whose new value still waits.
+                    takeEarlierControl(packDt8Brightness(acknowledged.brightness[0], acknowledged.brightness[1]));
+                    return;
+                }
                 if (!ofThisControl) {
                     record.brightness[level ? 0 : 1] = frame.byte(27);
                     emit stateChanged();
+                    takeEarlierControl(packDt8Brightness(acknowledged.brightness[0], acknowledged.brightness[1]));
                     return;
                 }
             }
@@ -288,6 +318,7 @@ void LightSession::handleFrame(const BusFrame &frame)
             return;
         finished = true;
         retries = 0;
+        acknowledged = record;
         if (storeBrightness(record.brightness[0]))
             writeStatusLog();
         break;
@@ -318,6 +349,8 @@ void LightSession::finishWith(int storedBrightness)
 {
     finished = true;
     retries = 0;
+    // What ends the control is stored as the record has it.
+    acknowledged = record;
     const bool stored = storeBrightness(storedBrightness);
     emit stateChanged();
     if (stored)
@@ -346,6 +379,7 @@ void LightSession::rgbCompletion(bool control, bool stored)
     if (allRowsMarked(stepFlags)) {
         finished = true;
         retries = 0;
+        acknowledged = record;
         if (stored)
             writeStatusLog();
     }
@@ -399,54 +433,50 @@ void LightSession::setLightLevel(int level)
 
 QColor LightSession::swatchColor() const
 {
-    switch (record.light_type) {
-    case LightRgb:
-        return levelsToRgb(record.brightness);
-    case LightHsbRgb: {
-        quint8 r, g, b;
-        hsl240ToRgb(record.brightness[1], record.brightness[2], record.brightness[0] * 120.0f / 100.0f, &r, &g, &b);
-        return QColor(r, g, b);
-    }
-    case LightDaliDt8:
-        // Values above 100 (a reply may carry up to 255) show the warmest colour.
-        return dt8Swatches[qBound(0, record.brightness[1] / 16, 5)];
-    default:
-        return QColor();
-    }
+    return swatchOf(record);
 }
 
 void LightSession::writeStatusLog()
 {
+    const lightRecord &state = acknowledged;
     QString event;
-    switch (record.light_type) {
+    switch (state.light_type) {
     case LightDimmer:
         event = QString("status is %1")
-                    .arg(record.brightness[0] > 0 ? QString::asprintf("%d%%", record.brightness[0]) : QString("off"));
+                    .arg(state.brightness[0] > 0 ? QString::asprintf("%d%%", state.brightness[0]) : QString("off"));
         break;
     case LightRgb:
         // The white row is not logged.
-        event = QString::asprintf("status is red=%d,green=%d,blue=%d", record.brightness[0] * 255 / 100,
-                                  record.brightness[1] * 255 / 100, record.brightness[2] * 255 / 100);
+        event = QString::asprintf("status is red=%d,green=%d,blue=%d", state.brightness[0] * 255 / 100,
+                                  state.brightness[1] * 255 / 100, state.brightness[2] * 255 / 100);
         break;
     case LightHsbRgb: {
-        const QColor c = swatchColor();
+        const QColor c = swatchOf(state);
         event = QString::asprintf("status is red=%d,green=%d,blue=%d", c.red(), c.green(), c.blue());
         break;
     }
     case LightDaliDt8:
-        event = QString::asprintf("status is level %d%%,temperature is %d(kelvin)", record.brightness[0],
-                                  kelvinOf(record.brightness[1]));
+        event = QString::asprintf("status is level %d%%,temperature is %d(kelvin)", state.brightness[0],
+                                  kelvinOf(state.brightness[1]));
         break;
     default:
-        event = QString("status is %1").arg(record.brightness[0] > 0 ? "on" : "off");
+        event = QString("status is %1").arg(state.brightness[0] > 0 ? "on" : "off");
         break;
     }
-    logDeviceEvent(QString("light_%1").arg(QString::fromUtf8(record.light_remark)), event, record.room_id, 0);
+    logDeviceEvent(QString("light_%1").arg(QString::fromUtf8(state.light_remark)), event, state.room_id, 0);
+}
+
+void LightSession::takeEarlierControl(int storedBrightness)
+{
+    retries = 0;
+    if (storeBrightness(storedBrightness))
+        writeStatusLog();
 }
 
 LightSession::LightSession(const lightRecord &initialRecord, bool listenAlways, FrameDispatcher &dispatcher,
                            QObject *parent, FirstShowing firstShowing)
-    : DeviceSessionOf<lightRecord>(initialRecord, listenAlways, dispatcher, parent, firstShowing)
+    : DeviceSessionOf<lightRecord>(initialRecord, listenAlways, dispatcher, parent, firstShowing),
+      acknowledged(initialRecord)
 {
     for (int row = 0; row < rowCount(); ++row)
         listenTo(record.subnet_id[row], record.device_id[row]);

@@ -51,7 +51,12 @@ protected:
 private:
     // The switch with memory: off keeps the levels, on brings them back (100 when none was kept).
     void setLightLevel(int level);
+    // Logs the light's state as the device last told it.
     void writeStatusLog();
+    // An acknowledgement that answers an earlier control frame while a slider's value waits for its own: the device's
+    // state, stored and logged, while the record keeps the value still to be sent. storedBrightness: what tbl_light
+    // keeps of that state.
+    void takeEarlierControl(int storedBrightness);
 
     bool hasWhiteRow() const;
     // Rows that take part in reads and controls: 0 to 2 of an RGB light and its white row when present, else 0.
@@ -79,4 +84,10 @@ private:
     // Ends the light's read or control when every row is marked, else sends the next row's frame while its read or
     // control runs. stored: the frame's levels were stored; a status log entry is written only then.
     void rgbCompletion(bool control, bool stored);
+
+    // The light's state as it was last stored: the record as a read or control ended, and since then what each
+    // acknowledgement of an earlier frame stored (the stored rows' until the first). It is what the log describes:
+    // while a change still waits for its frame, the record already holds it, and an acknowledgement heard meanwhile
+    // is logged as the state it made.
+    lightRecord acknowledged;
 };

@@ -1,10 +1,12 @@
 #include "shell/lazygrid.h"
 
+#include "shell/mydialog.h"
 #include "shell/tilegrid.h"
 
 #include "materialwidgets/qtmaterialscrollbar.h"
 
 #include <QAbstractScrollArea>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -298,15 +300,44 @@ bool LazyGrid::event(QEvent *event)
     case QEvent::ParentChange:
         watchViewport();
         break;
+    case QEvent::Show:
+        fill();
+        // A window restored from the task bar shows its widgets again: the focus stays where it was then.
+        if (!event->spontaneous())
+            takeKeysOnShow();
+        break;
     case QEvent::Move:
     case QEvent::Resize:
-    case QEvent::Show:
         fill();
         break;
     default:
         break;
     }
     return QtMaterialGroupBox::event(event);
+}
+
+void LazyGrid::takeKeysOnShow()
+{
+    // The focus may be anywhere when a page shows its list: on the menu bar's button that led here, nowhere, or
+    // wherever the hidden page's focus was moved. None of them takes the list's keys, which were lost until a click
+    // on the list. A widget of the list's own page that has the focus (a field the page gave it) keeps it.
+    QWidget *page = parentWidget();
+    while (page && !page->isWindow() && !qobject_cast<MyDialog *>(page))
+        page = page->parentWidget();
+    const QWidget *focused = window()->focusWidget();
+    if (focused && focused->isVisible() && page && (page == focused || page->isAncestorOf(focused)))
+        return;
+    setFocus(Qt::OtherFocusReason);
+}
+
+LazyGrid *LazyGrid::shownIn(const QWidget *widget)
+{
+    const QList<LazyGrid *> grids = widget->findChildren<LazyGrid *>();
+    for (LazyGrid *grid : grids) {
+        if (grid->isVisible())
+            return grid;
+    }
+    return nullptr;
 }
 
 void LazyGrid::watchViewport()
@@ -373,6 +404,13 @@ bool LazyGrid::moveByKey(int key)
 {
     if (!watchedArea)
         return false;
+    if (key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_Home || key == Qt::Key_End) {
+        // A list laid out anew as its page was entered still waits for its layout pass, and its canvas for the
+        // range that follows from it: the key moves through the list as it now is.
+        QCoreApplication::sendPostedEvents(this, QEvent::LayoutRequest);
+        QCoreApplication::sendPostedEvents(watchedViewport, QEvent::LayoutRequest);
+        QCoreApplication::sendPostedEvents(watchedArea, QEvent::LayoutRequest);
+    }
     return moveLongListByKey(watchedArea->verticalScrollBar(), key);
 }
 

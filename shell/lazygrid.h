@@ -22,7 +22,9 @@
 //
 // Staff move through a long list by its bar (wide, always shown, a handle long enough to take) and by the keys every
 // list has: Page Up and Page Down a view at a time, Home to the first card and End to the last, whether the list,
-// one of its cards or its canvas has the focus.
+// one of its cards or its canvas has the focus. A list takes the focus as it is shown, so that these keys move it
+// from the first moment, unless a widget of its own page already has it (a field the page or staff chose keeps the
+// keys it takes).
 //
 // A maker that answers no card for an index (its data not read yet, or not readable now) is asked again at the next
 // fill.
@@ -87,6 +89,8 @@ public:
     QAbstractScrollArea *scrollArea() const;
     // Page Up, Page Down, Home or End: moves the view as the key says and answers true; any other key, false.
     bool moveByKey(int key);
+    // The first visible list below widget, or none.
+    static LazyGrid *shownIn(const QWidget *widget);
     QGridLayout *gridLayout() const;
 
 protected:
@@ -97,6 +101,7 @@ protected:
 private:
     void watchViewport();
     void markScrollBar();
+    void takeKeysOnShow();
     // The part of the grid in view: its top and bottom in the grid's coordinates.
     void viewExtent(int &top, int &bottom) const;
     int pitch() const;

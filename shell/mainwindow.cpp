@@ -24,6 +24,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QNetworkInterface>
 #include <QPainter>
 #include <QScreen>
@@ -88,6 +89,9 @@ MainWindow::MainWindow(QWidget *parent, const std::function<void()> &beforeHomeP
     canvas = new QtMaterialCanvas(this);
     canvas->setWidget(pageHost);
     canvas->setWidgetResizable(true);
+    // The page host takes no focus of its own: a click on a page's background would give it the focus and with it
+    // the Page Up and Page Down of the page's list, which it has nothing to move with.
+    canvas->setFocusPolicy(Qt::NoFocus);
 
     if (messageBarMaker())
         messageBar = messageBarMaker()();
@@ -257,6 +261,21 @@ void MainWindow::slotsInformation(QString info)
         return;
     snackbar->addMessage(info);
     snackbar->trimWaiting(toastQueueLimit);
+}
+
+void MainWindow::keyPressEvent(QKeyEvent *event)
+{
+    // What reaches the window went past every widget with the focus (the menu bar's, or none at all): the list keys
+    // are the visible page's.
+    if (event->modifiers() == Qt::NoModifier) {
+        for (const QPointer<MyDialog> &page : qAsConst(pages)) {
+            if (page && page->isVisible() && page->moveListByKey(event->key())) {
+                event->accept();
+                return;
+            }
+        }
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 void MainWindow::paintEvent(QPaintEvent *event)

@@ -80,6 +80,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private slots:
     void dataIsComming(quint8 *recvBuff, qlonglong recvLength);

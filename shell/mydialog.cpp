@@ -1,5 +1,7 @@
 #include "shell/mydialog.h"
 
+#include "shell/lazygrid.h"
+
 #include "materialwidgets/qtmaterialsnackbar.h"
 
 #include <QKeyEvent>
@@ -66,7 +68,18 @@ void MyDialog::keyPressEvent(QKeyEvent *event)
         QWidget::keyPressEvent(event);
         return;
     }
+    // The list keys that a widget of the page left unused move the page's list.
+    if (!m_id.isEmpty() && event->modifiers() == Qt::NoModifier && moveListByKey(key)) {
+        event->accept();
+        return;
+    }
     QDialog::keyPressEvent(event);
+}
+
+bool MyDialog::moveListByKey(int key)
+{
+    LazyGrid *list = LazyGrid::shownIn(this);
+    return list && list->moveByKey(key);
 }
 
 void MyDialog::makeFramelessPanel()

@@ -24,6 +24,11 @@ public:
     // Reloads the page's devices; empty here, the device-kind pages override it.
     virtual void refresh();
 
+    // Page Up, Page Down, Home or End (unmodified) on the page's long list, wherever the focus is that left the key
+    // unused: moves the list and answers true; false for other keys or a page without a list. Here: the page's
+    // visible card list, if any.
+    virtual bool moveListByKey(int key);
+
     QtMaterialSnackbar *toast() const { return m_snackbar; }
 
     // Set by a page while its page-enter handler resets its own inputs, so that their change handlers

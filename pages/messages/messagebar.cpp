@@ -20,6 +20,8 @@ MessageBar::MessageBar(GuestMessageModel *source, QWidget *parent)
     : QWidget(parent), model(source),
       calls(source, GuestMessageFilter::announcedCalls(), nullptr, GuestMessageFilter::announcementOrder())
 {
+    // The main window shows the hub's texts while it is shown: a tone that cannot play tells it then.
+    tone.setShownIn(this);
     view = new MessageRowsView(this);
     view->setObjectName("listViewRows");
     view->setModel(&calls);

@@ -23,6 +23,9 @@ struct SoundOutput
     QString modulePath; // empty: beside the program file
     bool lookedFor = false;
     PlayTone play = nullptr;
+    // What the staff are told when the module could not be loaded, and whether they have been.
+    QString problem;
+    bool told = false;
 };
 
 SoundOutput &soundOutputState()
@@ -40,15 +43,28 @@ PlayTone soundOutput()
         return output.play;
     output.lookedFor = true;
     const QString path = MessageTone::soundModule();
+    const bool present = QFileInfo::exists(path);
     QLibrary module(path);
-    output.play = reinterpret_cast<PlayTone>(module.resolve("stationPlayTone"));
+    if (present)
+        output.play = reinterpret_cast<PlayTone>(module.resolve("stationPlayTone"));
     if (!output.play) {
-        // Every tone of the run would be silent: an alarm nobody hears must not go unnoticed.
-        qWarning().noquote() << "message tones stay silent:" << module.errorString();
-        StationHub::toast(QCoreApplication::translate("MessageTone",
-                                                      "Alarm and service tones cannot play: the sound module %1 "
-                                                      "is missing beside the program.")
-                              .arg(QFileInfo(path).fileName()));
+        // Every tone of the run would be silent: an alarm nobody hears must not go unnoticed. A missing module is
+        // told as such: the loader's own text would name the last of the names it tried in its place.
+        const QString name = QFileInfo(path).fileName();
+        if (present) {
+            qWarning().noquote() << "message tones stay silent: the sound module" << path
+                                 << "cannot be loaded:" << module.errorString();
+            output.problem = QCoreApplication::translate("MessageTone",
+                                                         "Alarm and service tones cannot play: the sound module %1 "
+                                                         "beside the program cannot be loaded.")
+                                 .arg(name);
+        } else {
+            qWarning().noquote() << "message tones stay silent: the sound module" << path << "is missing";
+            output.problem = QCoreApplication::translate("MessageTone",
+                                                         "Alarm and service tones cannot play: the sound module %1 "
+                                                         "is missing beside the program.")
+                                 .arg(name);
+        }
     }
     return output.play;
 }
@@ -76,6 +92,8 @@ void MessageTone::setSoundModule(const QString &path)
     output.modulePath = path;
     output.lookedFor = false;
     output.play = nullptr;
+    output.problem.clear();
+    output.told = false;
 }
 
 QString MessageTone::soundModule()
@@ -92,6 +110,13 @@ void MessageTone::play(int messageType)
         toneHook()(tone);
         return;
     }
-    if (const PlayTone output = soundOutput())
+    if (const PlayTone output = soundOutput()) {
         output(this, tone);
+        return;
+    }
+    SoundOutput &output = soundOutputState();
+    if (output.told || (shownIn && !shownIn->window()->isVisible()))
+        return;
+    output.told = true;
+    StationHub::toast(output.problem);
 }

@@ -15,7 +15,6 @@
 #include <QAbstractListModel>
 #include <QCoreApplication>
 #include <QHash>
-#include <QKeyEvent>
 #include <QListView>
 #include <QPointer>
 #include <QScrollBar>
@@ -285,13 +284,9 @@ int PageMessage::listedCount() const
     return model.list().count();
 }
 
-void PageMessage::keyPressEvent(QKeyEvent *event)
+bool PageMessage::moveListByKey(int key)
 {
-    if (event->modifiers() == Qt::NoModifier && moveLongListByKey(view->verticalScrollBar(), event->key())) {
-        event->accept();
-        return;
-    }
-    LogListPage::keyPressEvent(event);
+    return moveLongListByKey(view->verticalScrollBar(), key);
 }
 
 void PageMessage::resetFilters()

@@ -36,6 +36,8 @@ public:
     int listedCount() const;
     // False while the list is still being listed after its first rows.
     bool isListed() const { return model.list().isListed(); }
+    // Page Up, Page Down, Home and End move through the rows wherever the focus is that left them unused.
+    bool moveListByKey(int key) override;
 
     // How many entries a delete takes per transaction, the window answering between two. Process-wide; tests make
     // it small to see a delete of several slices.
@@ -48,8 +50,6 @@ private slots:
 
 protected:
     bool event(QEvent *event) override;
-    // Page Up, Page Down, Home and End move through the rows wherever the focus is on the page.
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void reload() override;

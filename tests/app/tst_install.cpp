@@ -214,12 +214,14 @@ void TestInstall::installAndItsCopyServeTheGroup()
     m_station.kill();
 
     // An account outside the group may run the program but not work on the group's projects: its start is refused
-    // and says why.
+    // and says why, and what to do about it, on the line a terminal or a service's log shows.
     const QString outsiderHome = place.path() + "/outsider";
     QVERIFY(startAsOutsider(outsiderHome));
     const QString refusal =
         QString("the start is refused: The station cannot start: this user cannot write to its folder %1 "
-                "(Permission denied).")
+                "(Permission denied). Every user of the station keeps the projects there: its owner or an "
+                "administrator can share it with a group of the station's users (chgrp, then chmod 2770 \"%1\") "
+                "that this user belongs to.\n")
             .arg(install + "/database");
     QString said;
     QTRY_VERIFY_WITH_TIMEOUT((said += QString::fromLocal8Bit(m_station.process.readAll())).contains(refusal) ||

@@ -5,16 +5,21 @@
 #include "shell/lazygrid.h"
 
 #include "materialwidgets/qtmaterialcanvas.h"
+#include "shell/mydialog.h"
 #include "shell/tilegrid.h"
 #include "tests/support/layoutcells.h"
 
 #include "materialwidgets/qtmaterialscrollbar.h"
 
 #include <QGridLayout>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSpinBox>
+#include <QVBoxLayout>
+#include <QWindow>
 #include <QtTest>
 
 #include <cmath>
@@ -83,6 +88,8 @@ private slots:
     void keysMoveThroughTheList_data();
     void keysMoveThroughTheList();
     void otherKeysAreLeftAlone();
+    void keysTakenWhenShown_data();
+    void keysTakenWhenShown();
     void listBarCanBeTaken();
 };
 
@@ -227,6 +234,99 @@ void TestLazyGrid::otherKeysAreLeftAlone()
     QVERIFY(!frame.grid->moveByKey(Qt::Key_Space));
     QCOMPARE(bar->value(), bar->maximum());
     QCOMPARE(frame.grid->scrollArea(), &frame.canvas);
+}
+
+void TestLazyGrid::keysTakenWhenShown_data()
+{
+    // Where the focus is as the list's page is shown: on a button beside the page (the menu bar's, which led
+    // there), nowhere, or on a field of the page that takes keys of its own.
+    QTest::addColumn<QString>("focused");
+    QTest::newRow("a button beside the page") << "button";
+    QTest::newRow("nothing") << "none";
+    QTest::newRow("a line edit of the page") << "line edit";
+    QTest::newRow("a spin box of the page") << "spin box";
+}
+
+void TestLazyGrid::keysTakenWhenShown()
+{
+    QFETCH(QString, focused);
+    // A window with a button above a page that lists 10,003 tiles, six across, and has a field above its list.
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    auto *button = new QPushButton("Back");
+    auto *page = new MyDialog("Rooms", "Rooms", nullptr);
+    column->addWidget(button);
+    column->addWidget(page);
+    auto *pageColumn = new QVBoxLayout(page);
+    QWidget *field = nullptr;
+    if (focused == "line edit")
+        field = new QLineEdit("Room 101");
+    else if (focused == "spin box")
+        field = new QSpinBox;
+    if (field)
+        pageColumn->addWidget(field);
+    auto *canvas = new QtMaterialCanvas;
+    pageColumn->addWidget(canvas);
+    auto *grid = new LazyGrid(LazyGrid::Tiles, 100, 100);
+    canvas->setWidget(grid);
+    canvas->setWidgetResizable(true);
+    grid->setMaker([](int, QWidget *parent) {
+        auto *card = new QWidget(parent);
+        card->setFixedSize(100, 100);
+        return card;
+    });
+    window.resize(660, 480);
+    page->hide();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    if (focused == "button") {
+        button->setFocus(Qt::MouseFocusReason);
+        QVERIFY(button->hasFocus());
+    }
+    const auto press = [&window](Qt::Key key) {
+        QTest::keyClick(window.windowHandle(), key);
+        QCoreApplication::processEvents();
+    };
+
+    // The page is shown and lists its rooms; the keys come at once, as the display delivers them.
+    page->show();
+    grid->reset(10003, 620);
+    QScrollBar *bar = canvas->verticalScrollBar();
+    if (!field) {
+        QCOMPARE(window.focusWidget(), grid);
+        press(Qt::Key_End);
+        QVERIFY(bar->maximum() > 1000 * 120);
+        QCOMPARE(bar->value(), bar->maximum());
+        QTRY_VERIFY(grid->cardAt(10002));
+        press(Qt::Key_PageUp);
+        QCOMPARE(bar->value(), bar->maximum() - bar->pageStep());
+        press(Qt::Key_Home);
+        QCOMPARE(bar->value(), 0);
+        return;
+    }
+
+    // A field the page gave the focus keeps it when the list is shown again (a reload, a tab), and with it the keys
+    // it takes; those it leaves unused move the list.
+    field->setFocus(Qt::OtherFocusReason);
+    grid->hide();
+    grid->show();
+    QCOMPARE(window.focusWidget(), field);
+    if (auto *edit = qobject_cast<QLineEdit *>(field)) {
+        edit->setCursorPosition(0);
+        press(Qt::Key_End);
+        QCOMPARE(edit->cursorPosition(), edit->text().size());
+        QCOMPARE(bar->value(), 0);
+        press(Qt::Key_PageDown);
+        QCOMPARE(bar->value(), bar->pageStep());
+    } else {
+        auto *spin = qobject_cast<QSpinBox *>(field);
+        press(Qt::Key_PageUp);
+        QCOMPARE(spin->value(), 10);
+        press(Qt::Key_PageDown);
+        QCOMPARE(spin->value(), 0);
+        QCOMPARE(bar->value(), 0);
+    }
+    QCOMPARE(window.focusWidget(), field);
 }
 
 namespace {

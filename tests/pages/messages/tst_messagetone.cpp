@@ -18,6 +18,8 @@ private slots:
     void cleanup();
 
     void missingModuleIsToldOnce();
+    void moduleThatCannotLoadIsNamed();
+    void toldOnceItsWindowIsShown();
     void moduleBesideTheProgramIsLookedFor();
     void presentModuleSaysNothing();
 
@@ -46,6 +48,51 @@ void TestMessageTone::missingModuleIsToldOnce()
     tone.play(0);
     MessageTone().play(1);
     QCOMPARE(told.count(), 1);
+}
+
+void TestMessageTone::moduleThatCannotLoadIsNamed()
+{
+    // A file in the module's place that is no module (a copy cut short, say).
+    const QString path = dir.filePath("broken/libmessagetonesound.so");
+    QVERIFY(QDir().mkpath(dir.filePath("broken")));
+    QFile broken(path);
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write("not a module");
+    broken.close();
+    MessageTone::setSoundModule(path);
+    QSignalSpy told(&gBroadcastSocket, &BroadcastSocket::signalsInformation);
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression("^message tones stay silent: the sound module " +
+                                            QRegularExpression::escape(path) + " cannot be loaded: .*" +
+                                            QRegularExpression::escape(path)));
+    MessageTone().play(1);
+    QCOMPARE(told.count(), 1);
+    QCOMPARE(told.at(0).at(0).toString(), QString("Alarm and service tones cannot play: the sound module "
+                                                  "libmessagetonesound.so beside the program cannot be loaded."));
+}
+
+void TestMessageTone::toldOnceItsWindowIsShown()
+{
+    // The strip's tone while its window is hidden (a call answered as the station starts): the text would be lost,
+    // so it waits for a tone that comes while the window is shown, and is told once.
+    MessageTone::setSoundModule(dir.filePath("libmessagetonesound.so"));
+    QSignalSpy told(&gBroadcastSocket, &BroadcastSocket::signalsInformation);
+    // The file looked for, by its whole name, not one of those the loader tried in its place.
+    QTest::ignoreMessage(QtWarningMsg, qPrintable("message tones stay silent: the sound module " +
+                                                  dir.filePath("libmessagetonesound.so") + " is missing"));
+    QWidget window;
+    auto *strip = new QWidget(&window);
+    MessageTone tone;
+    tone.setShownIn(strip);
+    tone.play(1);
+    QCOMPARE(told.count(), 0);
+    window.show();
+    tone.play(0);
+    tone.play(1);
+    QCOMPARE(told.count(), 1);
+    QCOMPARE(told.at(0).at(0).toString(),
+             QString("Alarm and service tones cannot play: the sound module libmessagetonesound.so is missing "
+                     "beside the program."));
 }
 
 void TestMessageTone::moduleBesideTheProgramIsLookedFor()
