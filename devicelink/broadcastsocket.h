@@ -192,8 +192,12 @@ public:
     // the station holds it back at start until it knows which project the calls belong to.
     void setDeliveryHeld(bool held);
     // Hands on at once, in one reading pass whatever its budget, everything received so far: the station is ending,
-    // and a call already answered must reach whoever stores it.
+    // or leaving its project, and a call already answered must reach whoever stores it.
     void handOnReceived();
+    // While held, the bus reader reads nothing: what arrives waits in the sockets, unanswered, and is read and answered
+    // once the hold ends. Held for the moment a project is left, so that every call answered before it is handed on
+    // and stored in that project, and none is answered into its journal after that.
+    void holdReading(bool held);
 
     static const char keepAliveText[KeepAliveLength + 1];
 
@@ -269,8 +273,23 @@ private:
     // Starts the bus reader on the sockets just opened.
     void startReader();
     void startStreamReader();
-    // Stops the bus reader; of what it and udpQueue held, only the answered calls stay to be handed on.
-    void stopReader();
+    // Stops the bus reader (after reading its sockets to their end and answering what waits there, with drainFirst);
+    // of what it and udpQueue held, only the answered calls stay to be handed on.
+    void stopReader(bool drainFirst = false);
+    // The sockets of the last open, still read by its reader while the next open binds its own.
+    struct Retired
+    {
+        std::unique_ptr<BusReader> reader;
+        QList<QUdpSocket *> sockets;
+    };
+    Retired retireSockets();
+    // The bound socket for address: a retired one bound there already (what waits in it stays), or a new one bound
+    // now; null when the bind fails.
+    QUdpSocket *boundSocket(Retired &retired, const QHostAddress &address);
+    // Stops the retired reader once its sockets are read to their end, and closes the sockets no new open kept.
+    void finishRetired(Retired &retired);
+    // The transport of gNetworkType, the sockets bound and the stream connected; false (reported) when it fails.
+    bool openTransport(Retired &retired);
     // Takes what the bus reader read, after it has read the sockets to their end, into udpQueue (up to
     // ReceiveQueueLimit).
     void takeFromReader();
@@ -323,6 +342,7 @@ private:
     // The announce step of a reader's setup, on the channel above (made when it is first needed).
     std::function<void()> announcer();
     std::atomic<bool> answering{false};
+    std::atomic<bool> readingHeld{false};
     bool deliveryHeld = false;
     const AnsweredCall *currentCall = nullptr;
     // The station's own address for the bus reader's thread: subnet in the high byte.

@@ -70,6 +70,8 @@ private slots:
     void whatComesInTheGapIsAnsweredTogether();
     void answeredCallsBeyondTheBoundWaitInTheJournal();
     void ownAnswersAreDroppedAsTheyAreRead();
+    void aStopAnswersWhatWaitsOnlyWhenToldTo_data();
+    void aStopAnswersWhatWaitsOnlyWhenToldTo();
 };
 
 void TestBusReader::init()
@@ -222,6 +224,59 @@ void TestBusReader::ownAnswersAreDroppedAsTheyAreRead()
     QVERIFY(taken.at(2).answered);
     QCOMPARE(reader.ownAnswersDropped(), 1L);
     reader.stop();
+}
+
+void TestBusReader::aStopAnswersWhatWaitsOnlyWhenToldTo_data()
+{
+    QTest::addColumn<bool>("drainFirst");
+    // Sockets about to close: what waits in them is read and answered before the reader ends.
+    QTest::newRow("read to the end first") << true;
+    // Sockets kept for the next reader: what waits stays in them, for that reader to answer.
+    QTest::newRow("left in the socket") << false;
+}
+
+void TestBusReader::aStopAnswersWhatWaitsOnlyWhenToldTo()
+{
+    QFETCH(bool, drainFirst);
+    PlainSocket bus;
+    PlainSocket panel;
+    QVERIFY(bus.fd >= 0 && panel.fd >= 0);
+    std::atomic<int> answered{0};
+    std::atomic<int> announced{0};
+    BusReader::Setup setup;
+    setup.sockets = {bus.fd};
+    setup.accepted = [](quint32, const quint8 *, qint64) { return true; };
+    setup.readCall = [](const quint8 *buf, qint64 length, AnsweredCall &call) {
+        return UniversalSwitch::readCall(buf, length, call);
+    };
+    setup.answer = [&](QVector<AnsweredCall> &calls) { answered += calls.size(); };
+    setup.reading = [] { return true; };
+    setup.announce = [&] { ++announced; };
+    // Once something was read, the sockets are not read again on their own during the test.
+    setup.gapMs = 3600 * 1000;
+    BusReader reader(setup);
+    const QByteArray reply = makeDeviceFrame(1, 10, 0x0032, 1, 254, QByteArray::fromHex("01F864"));
+    QVERIFY(panel.sendTo(bus.port, reply));
+    QTRY_COMPARE(announced.load(), 1);
+    const QList<QByteArray> calls = {callFrame(20, 5), callFrame(21, 6), callFrame(22, 7)};
+    for (const QByteArray &call : calls)
+        QVERIFY(panel.sendTo(bus.port, call));
+
+    reader.stop(drainFirst);
+    std::deque<BusReader::Datagram> taken;
+    reader.take(taken, 100, 0);
+    QCOMPARE(answered.load(), drainFirst ? calls.size() : 0);
+    QCOMPARE(int(taken.size()), drainFirst ? 1 + calls.size() : 1);
+    for (int i = 0; drainFirst && i < calls.size(); ++i) {
+        QCOMPARE(taken.at(size_t(i + 1)).bytes, calls.at(i));
+        QVERIFY(taken.at(size_t(i + 1)).answered);
+    }
+    // Left in the socket, the calls are all still there, in order.
+    char buffer[BusReader::ReceiveBytes];
+    for (int i = 0; !drainFirst && i < calls.size(); ++i) {
+        const ssize_t n = ::recv(bus.fd, buffer, sizeof buffer, MSG_DONTWAIT);
+        QCOMPARE(QByteArray(buffer, int(qMax<ssize_t>(0, n))), calls.at(i));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestBusReader)
