@@ -1055,9 +1055,7 @@ void BroadcastSocket::startStreamReader()
     BusReader::Setup setup;
     setup.stream = streamFd;
     setup.readCall = [this](const quint8 *buf, qint64 length, AnsweredCall &call) {
-        const quint16 own = readerLocalAddress;
-        return answering && acceptBusFrame(buf, length, quint8(own >> 8), quint8(own & 0xFF)) &&
-               UniversalSwitch::readCall(buf, length, call);
+        return readAnsweredCall(buf, length, call);
     };
     const QByteArray leadIn(reinterpret_cast<const char *>(packetBuffer), HeaderLength);
     setup.answer = [this, leadIn](QVector<AnsweredCall> &calls) {
@@ -1099,9 +1097,7 @@ void BroadcastSocket::startReader()
         return acceptedSource(style, hostIp, server, domain, QHostAddress(from), buf, length);
     };
     setup.readCall = [this](const quint8 *buf, qint64 length, AnsweredCall &call) {
-        const quint16 own = readerLocalAddress;
-        return answering && acceptBusFrame(buf, length, quint8(own >> 8), quint8(own & 0xFF)) &&
-               UniversalSwitch::readCall(buf, length, call);
+        return readAnsweredCall(buf, length, call);
     };
     // The answers leave as every other frame does: from the sending socket, to the target of the style.
     const int out = int(sendingSocket()->socketDescriptor());
@@ -1131,6 +1127,13 @@ void BroadcastSocket::startReader()
     setup.queueLimit = ReceiveQueueLimit;
     setup.gapMs = ReaderGapMs;
     reader = std::make_unique<BusReader>(std::move(setup));
+}
+
+bool BroadcastSocket::readAnsweredCall(const quint8 *buf, qint64 length, AnsweredCall &call) const
+{
+    const quint16 own = readerLocalAddress;
+    return answering && acceptBusFrame(buf, length, quint8(own >> 8), quint8(own & 0xFF)) &&
+           UniversalSwitch::readCall(buf, length, call);
 }
 
 std::function<void()> BroadcastSocket::announcer()

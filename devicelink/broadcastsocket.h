@@ -270,6 +270,9 @@ private:
     bool flushStream();
     // Sends what the system takes now; the bytes taken, or -1 when the connection failed. Under sendLock.
     qint64 sendToStream(const char *data, qint64 length);
+    // On the bus reader's thread: true (call filled in) when the frame is a panel's call to this station that the
+    // reader answers, whichever socket or connection it came by.
+    bool readAnsweredCall(const quint8 *buf, qint64 length, AnsweredCall &call) const;
     // Starts the bus reader on the sockets just opened.
     void startReader();
     void startStreamReader();
