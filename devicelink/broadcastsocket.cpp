@@ -1010,16 +1010,16 @@ bool BroadcastSocket::deliverQueuedUdp(ReadBudget &budget)
         udpQueue.pop_front();
         if (datagram.isInJournal()) {
             for (const auto &run : datagram.inJournal)
-                emit inJournal.calls(run.first, run.second);
+                emit answeredFeed.inJournal(run.first, run.second);
             continue;
         }
         const qint64 size = datagram.bytes.size();
         std::memcpy(buffer, datagram.bytes.constData(), size_t(size));
         std::memset(buffer + size, 0, size_t(PacketBufferSize - size));
-        const AnsweredCall *outer = currentCall;
-        currentCall = datagram.answered ? &datagram.call : nullptr;
+        // The call the reader read travels with its block: whoever stores it takes it from here, not from the bytes.
+        if (datagram.answered)
+            emit answeredFeed.answered(buffer, size, datagram.call);
         emit dataIsComming(buffer, size);
-        currentCall = outer;
     }
     return false;
 }

@@ -34,16 +34,19 @@ void parseDottedQuad(const QString &text, int parts[4]);
 // reads no member, so the bus reader's thread uses it too.
 bool acceptBusFrame(const quint8 *buf, qint64 length, quint8 subnet, quint8 device);
 
-// Tells of calls the bus reader answered while the window's thread was too far behind to hold them in memory. An
-// object of its own beside the hub, whose signals are the ones its pages and panels know.
-class AnsweredInJournal : public QObject
+// Hands the calls the bus reader answered to whoever stores them, each in its place among the blocks the hub
+// delivers. An object of its own beside the hub, whose signals are the ones its pages and panels know.
+class AnsweredCalls : public QObject
 {
     Q_OBJECT
 
 signals:
-    // The calls are in the journal alone, with the arrival numbers first to last, and come in their place among the
-    // blocks the hub delivers through dataIsComming.
-    void calls(quint64 first, quint64 last);
+    // The reader answered call from the block it came in, which the hub delivers through dataIsComming right after
+    // this (block is valid only during both emissions).
+    void answered(quint8 *block, qlonglong length, AnsweredCall call);
+    // The calls are in the journal alone, with the arrival numbers first to last, while the window's thread was too
+    // far behind to hold them in memory; they come where their blocks would have come.
+    void inJournal(quint64 first, quint64 last);
 
 private:
     friend class BroadcastSocket;
@@ -54,8 +57,8 @@ class BroadcastSocket : public QObject
     Q_OBJECT
 
 public:
-    // Where calls kept in the journal alone are announced, in their place among the received blocks.
-    AnsweredInJournal &answeredInJournal() { return inJournal; }
+    // Where the calls the bus reader answered are handed on, in their place among the received blocks.
+    AnsweredCalls &answeredCalls() { return answeredFeed; }
     enum {
         PacketBufferSize = 8192,
         HeaderLength = 16,       // source IPv4, lead-in text and start mark
@@ -177,9 +180,6 @@ public:
     // at once, whatever the window's thread is doing.
     void setAnswering(bool on) { answering = on; }
     bool isAnswering() const { return answering; }
-    // While dataIsComming hands on a switch frame the bus reader already answered: what it answered, with the
-    // time it took the frame off the bus. Null for every other delivery.
-    const AnsweredCall *answeredCall() const { return currentCall; }
     // Makes each answered call durable before its answer goes out: called on the bus reader's thread with the calls
     // of one read of the bus, in order, which it fills in with their arrival numbers. An empty sink leaves them 0.
     // Once this returns, the sink set before is no longer running or called.
@@ -245,7 +245,7 @@ private slots:
     void disconnected();
 
 private:
-    AnsweredInJournal inJournal;
+    AnsweredCalls answeredFeed;
     void closeSockets();
     bool resolveHost(const QString &host);
     void sendBuffer();
@@ -347,7 +347,6 @@ private:
     std::atomic<bool> answering{false};
     std::atomic<bool> readingHeld{false};
     bool deliveryHeld = false;
-    const AnsweredCall *currentCall = nullptr;
     // The station's own address for the bus reader's thread: subnet in the high byte.
     std::atomic<quint16> readerLocalAddress{0};
     // Frames leave the sockets from the window's thread and from the bus reader: one whole datagram, or one whole

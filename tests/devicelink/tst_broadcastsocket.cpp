@@ -28,7 +28,9 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -1107,11 +1109,15 @@ void TestBroadcastSocket::readerAnswersCallsOnItsOwnThread()
     QVERIFY(link->connectNetwork());
     QList<bool> hadCall;
     QList<AnsweredCall> calls;
+    // The call a block comes with is handed on right before the block.
+    std::optional<AnsweredCall> coming;
+    connect(&link->answeredCalls(), &AnsweredCalls::answered, link.get(),
+            [&](quint8 *, qlonglong, AnsweredCall call) { coming = call; });
     connect(link.get(), &BroadcastSocket::dataIsComming, link.get(), [&](quint8 *buf, qlonglong) {
         if (quint8(buf[21]) != 0xE0 || quint8(buf[22]) != 0x1C)
             return;
-        const AnsweredCall *call = link->answeredCall();
-        hadCall.append(call != nullptr);
+        const std::optional<AnsweredCall> call = std::exchange(coming, std::nullopt);
+        hadCall.append(bool(call));
         if (call)
             calls.append(*call);
     });
@@ -1139,7 +1145,7 @@ void TestBroadcastSocket::readerAnswersCallsOnItsOwnThread()
         QCOMPARE(calls.at(0).arrival, quint64(0)); // no sink
         QVERIFY(calls.at(0).recvSeconds >= sentAt && calls.at(0).recvSeconds <= QDateTime::currentSecsSinceEpoch());
     }
-    QVERIFY(!link->answeredCall());
+    QVERIFY(!coming);
     // Answered once, or not at all: the next thing the station sends is a probe.
     busprobe::send(*link);
     QVERIFY(busprobe::isProbe(listener.nextFromStation(10000)));
@@ -1164,10 +1170,8 @@ void TestBroadcastSocket::callsAreMadeDurableBeforeTheirAnswers()
     });
     QVERIFY(link->connectNetwork());
     QList<AnsweredCall> delivered;
-    connect(link.get(), &BroadcastSocket::dataIsComming, link.get(), [&](quint8 *, qlonglong) {
-        if (const AnsweredCall *call = link->answeredCall())
-            delivered.append(*call);
-    });
+    connect(&link->answeredCalls(), &AnsweredCalls::answered, link.get(),
+            [&](quint8 *, qlonglong, AnsweredCall call) { delivered.append(call); });
     QUdpSocket panel;
     QVERIFY(panel.bind(QHostAddress(QStringLiteral("127.0.0.3")), 0));
     for (quint8 i = 1; i <= 3; ++i) {
@@ -1255,8 +1259,11 @@ void TestBroadcastSocket::cloudCallsAreAnsweredWhileTheWindowIsHeld()
     QCOMPARE(peers.size(), 1);
     const int peer = int(peers.first()->socketDescriptor());
     QList<quint64> arrivals;
+    std::optional<AnsweredCall> coming;
+    connect(&link->answeredCalls(), &AnsweredCalls::answered, link.get(),
+            [&](quint8 *, qlonglong, AnsweredCall call) { coming = call; });
     connect(link.get(), &BroadcastSocket::dataIsComming, link.get(), [&](quint8 *, qlonglong) {
-        const AnsweredCall *call = link->answeredCall();
+        const std::optional<AnsweredCall> call = std::exchange(coming, std::nullopt);
         arrivals.append(call ? call->arrival : 0);
     });
 
