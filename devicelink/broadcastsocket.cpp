@@ -268,10 +268,20 @@ void BroadcastSocket::setDeliveryHeld(bool held)
         scheduleContinuation();
 }
 
-void BroadcastSocket::setAnsweredCallSink(AnsweredCallSink sink)
+void BroadcastSocket::useJournal(AnsweredCallJournal *journal)
 {
-    std::lock_guard<std::mutex> guard(sinkLock);
-    callSink = std::move(sink);
+    std::lock_guard<std::mutex> guard(journalLock);
+    callJournal = journal;
+}
+
+JournaledAnswers::JournaledAnswers(BroadcastSocket &link_, AnsweredCallJournal &journal) : link(link_)
+{
+    link.useJournal(&journal);
+}
+
+JournaledAnswers::~JournaledAnswers()
+{
+    link.useJournal(nullptr);
 }
 
 void BroadcastSocket::localAddress(quint8 *subnetId, quint8 *deviceId) const
@@ -1190,9 +1200,9 @@ void BroadcastSocket::takeFromReader()
 
 void BroadcastSocket::journalCalls(QVector<AnsweredCall> &calls)
 {
-    std::lock_guard<std::mutex> guard(sinkLock);
-    if (callSink)
-        callSink(calls);
+    std::lock_guard<std::mutex> guard(journalLock);
+    if (callJournal)
+        callJournal->journalAnswered(calls);
 }
 
 void BroadcastSocket::buildAnswer(quint8 *frame, const QByteArray &leadIn, const AnsweredCall &call) const

@@ -180,10 +180,6 @@ public:
     // at once, whatever the window's thread is doing.
     void setAnswering(bool on) { answering = on; }
     bool isAnswering() const { return answering; }
-    // Makes each answered call durable before its answer goes out: called on the bus reader's thread with the calls
-    // of one read of the bus, in order, which it fills in with their arrival numbers. An empty sink leaves them 0.
-    // Once this returns, the sink set before is no longer running or called.
-    void setAnsweredCallSink(AnsweredCallSink sink);
     // Answers calls the bus reader did not (none runs, or it does not answer, or the frame came to the hub by other
     // means) by the function the reader answers with: each call made durable through journal first, then answered
     // (0xE01D to all devices), here on the window's thread, through the sending socket or the cloud connection.
@@ -245,6 +241,11 @@ private slots:
     void disconnected();
 
 private:
+    friend class JournaledAnswers;
+    // The journal each answered call is made durable in before its answer goes out (none: their numbers stay 0).
+    // Once this returns, the journal set before is no longer running or called.
+    void useJournal(AnsweredCallJournal *journal);
+
     AnsweredCalls answeredFeed;
     void closeSockets();
     bool resolveHost(const QString &host);
@@ -352,8 +353,8 @@ private:
     // Frames leave the sockets from the window's thread and from the bus reader: one whole datagram, or one whole
     // frame on the cloud connection, at a time.
     mutable std::mutex sendLock;
-    std::mutex sinkLock;
-    AnsweredCallSink callSink;
+    std::mutex journalLock;
+    AnsweredCallJournal *callJournal = nullptr;
     int grantedReceiveBytes = 0;
     // The next reading pass, when one pass could not take everything.
     QTimer *continuationTimer = nullptr;
@@ -373,6 +374,21 @@ private:
     int connectTimeoutMs = 3000;
     quint16 udpPortNumber = UdpPort;
     quint16 tcpPortNumber = TcpPort;
+};
+
+// While it lives, every call the link's bus reader answers is made durable in the journal before its answer goes out:
+// made by the program's main with the station's guest calls, and by a test with its own. Once it is gone the journal
+// is no longer called, and calls are answered without a journal.
+class JournaledAnswers
+{
+public:
+    JournaledAnswers(BroadcastSocket &link, AnsweredCallJournal &journal);
+    ~JournaledAnswers();
+    JournaledAnswers(const JournaledAnswers &) = delete;
+    JournaledAnswers &operator=(const JournaledAnswers &) = delete;
+
+private:
+    BroadcastSocket &link;
 };
 
 // The process-wide link and signal hub: built before main() runs and alive until the process ends.

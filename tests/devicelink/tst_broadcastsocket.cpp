@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -33,6 +34,14 @@
 #include <utility>
 
 namespace {
+
+// Keeps the calls the bus reader answers as the function given does.
+struct JournalOf : AnsweredCallJournal
+{
+    explicit JournalOf(std::function<void(QVector<AnsweredCall> &)> keep) : keepCalls(std::move(keep)) {}
+    void journalAnswered(QVector<AnsweredCall> &calls) override { keepCalls(calls); }
+    std::function<void(QVector<AnsweredCall> &)> keepCalls;
+};
 
 const quint16 udpPort = 16000;
 const quint16 tcpPort = 16010;
@@ -1160,7 +1169,7 @@ void TestBroadcastSocket::callsAreMadeDurableBeforeTheirAnswers()
     QList<AnsweredCall> sunk;
     QList<bool> answerOutAtSink;
     quint64 next = 100;
-    link->setAnsweredCallSink([&](QVector<AnsweredCall> &batch) {
+    JournalOf journal([&](QVector<AnsweredCall> &batch) {
         std::lock_guard<std::mutex> guard(sunkLock);
         for (AnsweredCall &call : batch) {
             call.arrival = ++next;
@@ -1168,6 +1177,7 @@ void TestBroadcastSocket::callsAreMadeDurableBeforeTheirAnswers()
             answerOutAtSink.append(listener.holdsData());
         }
     });
+    std::optional<JournaledAnswers> journaled(std::in_place, *link, journal);
     QVERIFY(link->connectNetwork());
     QList<AnsweredCall> delivered;
     connect(&link->answeredCalls(), &AnsweredCalls::answered, link.get(),
@@ -1182,7 +1192,7 @@ void TestBroadcastSocket::callsAreMadeDurableBeforeTheirAnswers()
     }
     QTRY_COMPARE(delivered.size(), 3);
     {
-        // Let go before the sink is taken away below: the reader may be waiting for it inside the sink.
+        // Let go before the journal is taken away below: the reader may be waiting for it inside the journal.
         std::lock_guard<std::mutex> guard(sunkLock);
         QCOMPARE(answerOutAtSink, QList<bool>({false, false, false}));
         for (int i = 0; i < 3; ++i) {
@@ -1192,8 +1202,8 @@ void TestBroadcastSocket::callsAreMadeDurableBeforeTheirAnswers()
             QCOMPARE(delivered.at(i).recvSeconds, sunk.at(i).recvSeconds);
         }
     }
-    // A sink taken away is not called again.
-    link->setAnsweredCallSink({});
+    // A journal taken away is not called again.
+    journaled.reset();
     panel.writeDatagram(makeDeviceFrame(1, 20, 0xE01C, 255, 255, hex("0901")),
                         QHostAddress(QStringLiteral("127.0.0.2")), udpPort);
     QCOMPARE(listener.nextFromStation(10000), answerFrame(9, 1));
@@ -1246,13 +1256,14 @@ void TestBroadcastSocket::cloudCallsAreAnsweredWhileTheWindowIsHeld()
     std::mutex sunkLock;
     QList<AnsweredCall> sunk;
     quint64 next = 200;
-    link->setAnsweredCallSink([&](QVector<AnsweredCall> &batch) {
+    JournalOf journal([&](QVector<AnsweredCall> &batch) {
         std::lock_guard<std::mutex> guard(sunkLock);
         for (AnsweredCall &call : batch) {
             call.arrival = ++next;
             sunk.append(call);
         }
     });
+    JournaledAnswers journaled(*link, journal);
     QVERIFY(link->connectNetwork());
     QTRY_VERIFY(server.hasClient());
     const QList<QTcpSocket *> peers = server.findChildren<QTcpSocket *>();

@@ -175,6 +175,7 @@ private:
     QTemporaryDir home;
     // The guest calls of one test, made afresh for each.
     QScopedPointer<GuestCalls> calls;
+    QScopedPointer<JournaledAnswers> journaled;
     QScopedPointer<SimulatedWallPanel> panel;
     QScopedPointer<MainWindow> window;
 };
@@ -197,7 +198,7 @@ void TestAnswerPath::init()
     QVERIFY(panel->isBound());
     // As the program sets it up: the reader answers, and journals what it answers into the guest calls.
     gBroadcastSocket.setAnswering(true);
-    gBroadcastSocket.setAnsweredCallSink([this](QVector<AnsweredCall> &answered) { calls->journalAnswered(answered); });
+    journaled.reset(new JournaledAnswers(gBroadcastSocket, *calls));
 }
 
 void TestAnswerPath::cleanup()
@@ -208,7 +209,7 @@ void TestAnswerPath::cleanup()
     PageFactory::resetCreators();
     gBroadcastSocket.shutDown();
     gBroadcastSocket.setAnswering(false);
-    gBroadcastSocket.setAnsweredCallSink({});
+    journaled.reset();
     calls.reset();
     setProjectLockWait(5000, 1000);
     gBroadcastSocket.setReceivePassGap(BroadcastSocket::ReceivePassGapMs);
