@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 
 namespace {
@@ -59,6 +60,24 @@ QByteArray callFrame(quint8 device, quint8 switchNo)
     return makeDeviceFrame(1, device, 0xE01C, 255, 255, QByteArray(1, char(switchNo)) + char(1));
 }
 
+// A reader of the socket that answers every call with answer and counts its announcements; once it read something,
+// it does not read the socket again on its own for longer than a test runs.
+BusReader::Setup readingOnce(int socket, std::atomic<int> &announced,
+                             std::function<void(QVector<AnsweredCall> &calls)> answer)
+{
+    BusReader::Setup setup;
+    setup.sockets = {socket};
+    setup.accepted = [](quint32, const quint8 *, qint64) { return true; };
+    setup.readCall = [](const quint8 *buf, qint64 length, AnsweredCall &call) {
+        return UniversalSwitch::readCall(buf, length, call);
+    };
+    setup.answer = std::move(answer);
+    setup.reading = [] { return true; };
+    setup.announce = [&announced] { ++announced; };
+    setup.gapMs = 3600 * 1000;
+    return setup;
+}
+
 } // namespace
 
 class TestBusReader : public QObject
@@ -87,24 +106,13 @@ void TestBusReader::whatComesInTheGapIsAnsweredTogether()
     std::mutex batchesLock;
     QList<QList<quint8>> batches; // the switch numbers of each batch of calls answered
     std::atomic<int> announced{0};
-    BusReader::Setup setup;
-    setup.sockets = {bus.fd};
-    setup.accepted = [](quint32, const quint8 *, qint64) { return true; };
-    setup.readCall = [](const quint8 *buf, qint64 length, AnsweredCall &call) {
-        return UniversalSwitch::readCall(buf, length, call);
-    };
-    setup.answer = [&](QVector<AnsweredCall> &calls) {
+    BusReader reader(readingOnce(bus.fd, announced, [&](QVector<AnsweredCall> &calls) {
         std::lock_guard<std::mutex> guard(batchesLock);
         QList<quint8> batch;
         for (const AnsweredCall &call : qAsConst(calls))
             batch.append(call.switchNo);
         batches.append(batch);
-    };
-    setup.reading = [] { return true; };
-    setup.announce = [&] { ++announced; };
-    // Far longer than the test: the sockets are not read again on their own once something was read.
-    setup.gapMs = 3600 * 1000;
-    BusReader reader(setup);
+    }));
 
     // A datagram that is no call: read once it is there, and then the gap runs.
     const QByteArray reply = makeDeviceFrame(1, 10, 0x0032, 1, 254, QByteArray::fromHex("01F864"));
@@ -243,18 +251,7 @@ void TestBusReader::aStopAnswersWhatWaitsOnlyWhenToldTo()
     QVERIFY(bus.fd >= 0 && panel.fd >= 0);
     std::atomic<int> answered{0};
     std::atomic<int> announced{0};
-    BusReader::Setup setup;
-    setup.sockets = {bus.fd};
-    setup.accepted = [](quint32, const quint8 *, qint64) { return true; };
-    setup.readCall = [](const quint8 *buf, qint64 length, AnsweredCall &call) {
-        return UniversalSwitch::readCall(buf, length, call);
-    };
-    setup.answer = [&](QVector<AnsweredCall> &calls) { answered += calls.size(); };
-    setup.reading = [] { return true; };
-    setup.announce = [&] { ++announced; };
-    // Once something was read, the sockets are not read again on their own during the test.
-    setup.gapMs = 3600 * 1000;
-    BusReader reader(setup);
+    BusReader reader(readingOnce(bus.fd, announced, [&](QVector<AnsweredCall> &calls) { answered += calls.size(); }));
     const QByteArray reply = makeDeviceFrame(1, 10, 0x0032, 1, 254, QByteArray::fromHex("01F864"));
     QVERIFY(panel.sendTo(bus.port, reply));
     QTRY_COMPARE(announced.load(), 1);

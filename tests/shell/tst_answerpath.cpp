@@ -171,6 +171,8 @@ private slots:
 private:
     // A second project with the same panels and messages as the first; the station stays on the first.
     QString addSecondProject();
+    // Both projects know the hotel's callers, and the window answers on the first: the second's database.
+    QString startWithTwoProjects();
 
     QTemporaryDir home;
     // The guest calls of one test, made afresh for each.
@@ -430,14 +432,22 @@ void TestAnswerPath::callsAnsweredWhileTheProjectWaitsAtStartAreInItsJournal()
     QTRY_VERIFY(!QFile::exists(CallJournal::pathFor(file)));
 }
 
+QString TestAnswerPath::startWithTwoProjects()
+{
+    if (!addCallers())
+        return QString();
+    const QString second = addSecondProject();
+    window.reset(new MainWindow(nullptr, {}, calls.data()));
+    if (!QTest::qWaitFor([] { return gBroadcastSocket.hasUsableUdpSocket(); }))
+        return QString();
+    return second;
+}
+
 void TestAnswerPath::everyCallOfTwoSwitchesUnderLoadIsStoredOnceInItsProject()
 {
-    QVERIFY(addCallers());
     const QString first = ProjectSwitch::databasePath("Home");
-    const QString second = addSecondProject();
+    const QString second = startWithTwoProjects();
     QVERIFY(!second.isEmpty());
-    window.reset(new MainWindow(nullptr, {}, calls.data()));
-    QTRY_VERIFY(gBroadcastSocket.hasUsableUdpSocket());
     // As the window's switch leaves a project.
     const auto leave = [this] { calls->finishProject(QStringLiteral("the project is left")); };
     // 800 alarms a second; the station switches to the second project and back while they come.
@@ -471,12 +481,9 @@ void TestAnswerPath::everyCallOfTwoSwitchesUnderLoadIsStoredOnceInItsProject()
 
 void TestAnswerPath::callsAnsweredBeforeASwitchAwayAreStoredInTheProjectLeft()
 {
-    QVERIFY(addCallers());
     const QString first = ProjectSwitch::databasePath("Home");
-    const QString second = addSecondProject();
+    const QString second = startWithTwoProjects();
     QVERIFY(!second.isEmpty());
-    window.reset(new MainWindow(nullptr, {}, calls.data()));
-    QTRY_VERIFY(gBroadcastSocket.hasUsableUdpSocket());
     panel->sendSwitch(alarmSwitch, 1);
     QTRY_COMPARE(guestfixture::logRowCount(), 1);
     // The window takes nothing more from the bus reader for a minute: the calls answered from now on wait there,
