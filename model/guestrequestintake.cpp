@@ -20,11 +20,10 @@ GuestRequestIntake::GuestRequestIntake(GuestCalls *guestCalls, QObject *parent) 
     connect(&holdTimer, &QTimer::timeout, this, &GuestRequestIntake::storeHeld);
     // Calls the bus reader answered while this thread was far behind wait in the journal, in their place.
     connect(&gBroadcastSocket.answeredCalls(), &AnsweredCalls::answered, this, &GuestRequestIntake::takeAnswered);
-    connect(&gBroadcastSocket.answeredCalls(), &AnsweredCalls::inJournal, this,
-            [this](quint64 first, quint64 last) {
-                storeHeld();
-                calls->takeUpAnswered(first, last);
-            });
+    connect(&gBroadcastSocket.answeredCalls(), &AnsweredCalls::inJournal, this, [this](quint64 first, quint64 last) {
+        storeHeld();
+        calls->takeUpAnswered(first, last);
+    });
     // The frames held come before whatever the guest calls write at a quit or when the project is left.
     connect(guestCalls, &GuestCalls::finishing, this, &GuestRequestIntake::storeHeld);
 }

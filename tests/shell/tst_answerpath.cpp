@@ -494,8 +494,8 @@ void TestAnswerPath::callsAnsweredBeforeASwitchAwayAreStoredInTheProjectLeft()
         panel->sendRaw(callFrame(i));
     QTRY_COMPARE(panel->answers.size(), count + 1);
     QCOMPARE(storedCalls(first).size(), 0);
-    QVERIFY(ProjectSwitch::switchProject(
-        "Second", {}, [this] { calls->finishProject(QStringLiteral("the project is left")); }));
+    QVERIFY(ProjectSwitch::switchProject("Second", {},
+                                         [this] { calls->finishProject(QStringLiteral("the project is left")); }));
     QCOMPARE(gDatabase.databaseName(), second);
     // Stored in the project left, without opening it again; nothing of it in the other.
     QList<int> expected;
