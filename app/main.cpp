@@ -208,8 +208,8 @@ int main(int argc, char **argv)
     // The guest calls, announced to that model: the bus reader journals each call it answers here, before the
     // answer goes out; and a project switch stores what belongs to the project it leaves.
     GuestCalls guestCalls(&messages);
-    gBroadcastSocket.setAnsweredCallSink(
-        [&guestCalls](QVector<AnsweredCall> &answered) { guestCalls.journalAnswered(answered); });
+    // Until the guest calls go at the end, below, every call the reader answers is journaled into them first.
+    JournaledAnswers journaledAnswers(gBroadcastSocket, guestCalls);
     registerStationPages(&messages, readWatch, frames,
                          [&guestCalls] { guestCalls.finishProject(QStringLiteral("the project is left")); });
 
@@ -278,8 +278,6 @@ int main(int argc, char **argv)
         result = app.exec();
         runningWindow = nullptr;
     }
-    // The reader may still answer until the process ends, but no longer into the guest calls going now.
-    gBroadcastSocket.setAnsweredCallSink({});
     storeAfterHomePage();
     dropPrefetchedPictures();
 

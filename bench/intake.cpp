@@ -1774,12 +1774,7 @@ int main(int argc, char **argv)
         PanelPeer panel(QCoreApplication::applicationFilePath());
         GuestCalls guestCalls(&messages);
         // The reader journals what it answers into the guest calls, as the program wires it; unwired before they go.
-        gBroadcastSocket.setAnsweredCallSink(
-            [&guestCalls](QVector<AnsweredCall> &answered) { guestCalls.journalAnswered(answered); });
-        struct SinkUnwiring
-        {
-            ~SinkUnwiring() { gBroadcastSocket.setAnsweredCallSink({}); }
-        } sinkUnwiring;
+        JournaledAnswers journaledAnswers(gBroadcastSocket, guestCalls);
         MainWindow window(nullptr, {}, &guestCalls);
         window.resize(1920, 1080);
         window.show();

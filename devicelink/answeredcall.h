@@ -25,6 +25,17 @@ struct AnsweredCall
 // on the bus reader's thread, before their answers go out: it must not wait for the window's thread.
 using AnsweredCallSink = std::function<void(QVector<AnsweredCall> &calls)>;
 
+// Whoever keeps the calls the bus reader answers (the station's guest calls), as the program hands it to the link
+// (JournaledAnswers): makes the calls of one read of the bus durable, in the order they came, and fills in their
+// arrival numbers (0 for a call it could not keep). Called on the bus reader's thread, before their answers go out:
+// it must not wait for the window's thread.
+class AnsweredCallJournal
+{
+public:
+    virtual ~AnsweredCallJournal() = default;
+    virtual void journalAnswered(QVector<AnsweredCall> &calls) = 0;
+};
+
 namespace UniversalSwitch {
 
 constexpr quint16 callOpcode = 0xE01C;

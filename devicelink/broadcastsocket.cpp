@@ -268,10 +268,20 @@ void BroadcastSocket::setDeliveryHeld(bool held)
         scheduleContinuation();
 }
 
-void BroadcastSocket::setAnsweredCallSink(AnsweredCallSink sink)
+void BroadcastSocket::useJournal(AnsweredCallJournal *journal)
 {
-    std::lock_guard<std::mutex> guard(sinkLock);
-    callSink = std::move(sink);
+    std::lock_guard<std::mutex> guard(journalLock);
+    callJournal = journal;
+}
+
+JournaledAnswers::JournaledAnswers(BroadcastSocket &link_, AnsweredCallJournal &journal) : link(link_)
+{
+    link.useJournal(&journal);
+}
+
+JournaledAnswers::~JournaledAnswers()
+{
+    link.useJournal(nullptr);
 }
 
 void BroadcastSocket::localAddress(quint8 *subnetId, quint8 *deviceId) const
@@ -363,9 +373,72 @@ void BroadcastSocket::sizeReceiveBuffer(QAbstractSocket *socket)
 bool BroadcastSocket::connectNetwork()
 {
     tcpConnected = false;
-    closeSockets();
+    // A cloud connection is read to its end, and the calls that came by it answered, before the next takes its place.
+    if (streamFd >= 0) {
+        stopReader(true);
+        closeStream();
+    }
+    // The bus is read and answered throughout: the sockets of the last open stay with their reader until those of
+    // this one are bound (a socket bound as before is kept, with what waits in it), then what waits in them is read
+    // and answered, and only then are they closed. A call that comes meanwhile finds a socket to take it.
+    Retired retired = retireSockets();
     ensureKeepAliveTimer();
+    const bool opened = openTransport(retired);
+    finishRetired(retired);
+    if (!opened)
+        return false;
 
+    initPacketHeader();
+    keepAliveTimer->stop();
+    keepAliveTimer->start(keepAliveMs);
+    receiveCheckTimer->start(ReceiveCheckInterval);
+    startReader();
+    return true;
+}
+
+BroadcastSocket::Retired BroadcastSocket::retireSockets()
+{
+    Retired retired;
+    retired.reader = std::move(reader);
+    for (QUdpSocket **socket : {&udpSocket, &sendSocket}) {
+        if (*socket)
+            retired.sockets.append(*socket);
+        *socket = nullptr;
+    }
+    return retired;
+}
+
+QUdpSocket *BroadcastSocket::boundSocket(Retired &retired, const QHostAddress &address)
+{
+    for (int i = 0; i < retired.sockets.size(); ++i) {
+        QUdpSocket *socket = retired.sockets.at(i);
+        if (socket->state() == QAbstractSocket::BoundState && socket->localPort() == udpPortNumber &&
+            socket->localAddress().isEqual(address, QHostAddress::StrictConversion))
+            return retired.sockets.takeAt(i);
+    }
+    QUdpSocket *socket = newUdpSocket();
+    if (bindUdpSocket(socket, address))
+        return socket;
+    delete socket;
+    return nullptr;
+}
+
+void BroadcastSocket::finishRetired(Retired &retired)
+{
+    // The new reader starts after this: the old one's calls come first.
+    reader = std::move(retired.reader);
+    stopReader(true);
+    for (QUdpSocket *socket : qAsConst(retired.sockets)) {
+        socket->disconnect(this);
+        if (socket->isOpen())
+            socket->abort();
+        socket->deleteLater();
+    }
+    retired.sockets.clear();
+}
+
+bool BroadcastSocket::openTransport(Retired &retired)
+{
     switch (gNetworkType) {
     case LocalNetwork: {
         targetAddress = getBroadcastAddress();
@@ -381,10 +454,11 @@ bool BroadcastSocket::connectNetwork()
                     hostIsOurs = true;
             }
         }
-        udpSocket = newUdpSocket();
-        if (hostIsOurs && bindUdpSocket(udpSocket, QHostAddress::AnyIPv4)) {
-            sendSocket = newUdpSocket();
-            if (!bindUdpSocket(sendSocket, host))
+        if (hostIsOurs)
+            udpSocket = boundSocket(retired, QHostAddress::AnyIPv4);
+        if (udpSocket) {
+            sendSocket = boundSocket(retired, host);
+            if (!sendSocket)
                 udpSocket->abort();
         }
         if (!hasUsableUdpSocket()) {
@@ -434,8 +508,8 @@ bool BroadcastSocket::connectNetwork()
             report(QString::asprintf(format, gDomainName.toUtf8().constData()));
             return false;
         }
-        udpSocket = newUdpSocket();
-        if (!bindUdpSocket(udpSocket, QHostAddress::AnyIPv4)) {
+        udpSocket = boundSocket(retired, QHostAddress::AnyIPv4);
+        if (!udpSocket) {
             report(QString::asprintf("failed to bind %d!", int(udpPortNumber)));
             return false;
         }
@@ -445,12 +519,6 @@ bool BroadcastSocket::connectNetwork()
     default:
         break;
     }
-
-    initPacketHeader();
-    keepAliveTimer->stop();
-    keepAliveTimer->start(keepAliveMs);
-    receiveCheckTimer->start(ReceiveCheckInterval);
-    startReader();
     return true;
 }
 
@@ -891,11 +959,21 @@ void BroadcastSocket::handOnReceived()
     readingPass = true;
     ReceptionBatch batch;
     takeFromReader();
+    // What the reader kept beyond one take comes too; what it reads from now on does not.
     while (!udpQueue.empty()) {
         ReadBudget budget(batchLimit);
         deliverQueuedUdp(budget);
+        if (udpQueue.empty() && reader && reader->waiting() > 0)
+            reader->take(udpQueue, size_t(ReceiveQueueLimit), 0);
     }
     readingPass = outerPass;
+}
+
+void BroadcastSocket::holdReading(bool held)
+{
+    readingHeld = held;
+    if (!held && reader)
+        reader->wake();
 }
 
 // A flood must not keep the event loop in here: the next pass is a timer, so timers, paints and input get
@@ -942,16 +1020,16 @@ bool BroadcastSocket::deliverQueuedUdp(ReadBudget &budget)
         udpQueue.pop_front();
         if (datagram.isInJournal()) {
             for (const auto &run : datagram.inJournal)
-                emit inJournal.calls(run.first, run.second);
+                emit answeredFeed.inJournal(run.first, run.second);
             continue;
         }
         const qint64 size = datagram.bytes.size();
         std::memcpy(buffer, datagram.bytes.constData(), size_t(size));
         std::memset(buffer + size, 0, size_t(PacketBufferSize - size));
-        const AnsweredCall *outer = currentCall;
-        currentCall = datagram.answered ? &datagram.call : nullptr;
+        // The call the reader read travels with its block: whoever stores it takes it from here, not from the bytes.
+        if (datagram.answered)
+            emit answeredFeed.answered(buffer, size, datagram.call);
         emit dataIsComming(buffer, size);
-        currentCall = outer;
     }
     return false;
 }
@@ -987,9 +1065,7 @@ void BroadcastSocket::startStreamReader()
     BusReader::Setup setup;
     setup.stream = streamFd;
     setup.readCall = [this](const quint8 *buf, qint64 length, AnsweredCall &call) {
-        const quint16 own = readerLocalAddress;
-        return answering && acceptBusFrame(buf, length, quint8(own >> 8), quint8(own & 0xFF)) &&
-               UniversalSwitch::readCall(buf, length, call);
+        return readAnsweredCall(buf, length, call);
     };
     const QByteArray leadIn(reinterpret_cast<const char *>(packetBuffer), HeaderLength);
     setup.answer = [this, leadIn](QVector<AnsweredCall> &calls) {
@@ -1002,7 +1078,7 @@ void BroadcastSocket::startStreamReader()
     };
     setup.flushStream = [this] { return flushStream(); };
     // The connection is not read in another style; what comes meanwhile waits in it.
-    setup.reading = [] { return gNetworkType.load(std::memory_order_relaxed) == CloudServer; };
+    setup.reading = [this] { return !readingHeld && gNetworkType.load(std::memory_order_relaxed) == CloudServer; };
     setup.announce = announcer();
     setup.queueLimit = ReceiveQueueLimit;
     setup.gapMs = ReaderGapMs;
@@ -1031,9 +1107,7 @@ void BroadcastSocket::startReader()
         return acceptedSource(style, hostIp, server, domain, QHostAddress(from), buf, length);
     };
     setup.readCall = [this](const quint8 *buf, qint64 length, AnsweredCall &call) {
-        const quint16 own = readerLocalAddress;
-        return answering && acceptBusFrame(buf, length, quint8(own >> 8), quint8(own & 0xFF)) &&
-               UniversalSwitch::readCall(buf, length, call);
+        return readAnsweredCall(buf, length, call);
     };
     // The answers leave as every other frame does: from the sending socket, to the target of the style.
     const int out = int(sendingSocket()->socketDescriptor());
@@ -1058,11 +1132,18 @@ void BroadcastSocket::startReader()
             });
     };
     // The style may change before the next open; the sockets of the local network are not read in the cloud's.
-    setup.reading = [] { return gNetworkType.load(std::memory_order_relaxed) != CloudServer; };
+    setup.reading = [this] { return !readingHeld && gNetworkType.load(std::memory_order_relaxed) != CloudServer; };
     setup.announce = announcer();
     setup.queueLimit = ReceiveQueueLimit;
     setup.gapMs = ReaderGapMs;
     reader = std::make_unique<BusReader>(std::move(setup));
+}
+
+bool BroadcastSocket::readAnsweredCall(const quint8 *buf, qint64 length, AnsweredCall &call) const
+{
+    const quint16 own = readerLocalAddress;
+    return answering && acceptBusFrame(buf, length, quint8(own >> 8), quint8(own & 0xFF)) &&
+           UniversalSwitch::readCall(buf, length, call);
 }
 
 std::function<void()> BroadcastSocket::announcer()
@@ -1089,10 +1170,10 @@ std::function<void()> BroadcastSocket::announcer()
     };
 }
 
-void BroadcastSocket::stopReader()
+void BroadcastSocket::stopReader(bool drainFirst)
 {
     if (reader) {
-        reader->stop();
+        reader->stop(drainFirst);
         reader->take(udpQueue, size_t(-1), 0);
         reader.reset();
     }
@@ -1119,9 +1200,9 @@ void BroadcastSocket::takeFromReader()
 
 void BroadcastSocket::journalCalls(QVector<AnsweredCall> &calls)
 {
-    std::lock_guard<std::mutex> guard(sinkLock);
-    if (callSink)
-        callSink(calls);
+    std::lock_guard<std::mutex> guard(journalLock);
+    if (callJournal)
+        callJournal->journalAnswered(calls);
 }
 
 void BroadcastSocket::buildAnswer(quint8 *frame, const QByteArray &leadIn, const AnsweredCall &call) const

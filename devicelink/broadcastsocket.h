@@ -34,16 +34,19 @@ void parseDottedQuad(const QString &text, int parts[4]);
 // reads no member, so the bus reader's thread uses it too.
 bool acceptBusFrame(const quint8 *buf, qint64 length, quint8 subnet, quint8 device);
 
-// Tells of calls the bus reader answered while the window's thread was too far behind to hold them in memory. An
-// object of its own beside the hub, whose signals are the ones its pages and panels know.
-class AnsweredInJournal : public QObject
+// Hands the calls the bus reader answered to whoever stores them, each in its place among the blocks the hub
+// delivers. An object of its own beside the hub, whose signals are the ones its pages and panels know.
+class AnsweredCalls : public QObject
 {
     Q_OBJECT
 
 signals:
-    // The calls are in the journal alone, with the arrival numbers first to last, and come in their place among the
-    // blocks the hub delivers through dataIsComming.
-    void calls(quint64 first, quint64 last);
+    // The reader answered call from the block it came in, which the hub delivers through dataIsComming right after
+    // this (block is valid only during both emissions).
+    void answered(quint8 *block, qlonglong length, AnsweredCall call);
+    // The calls are in the journal alone, with the arrival numbers first to last, while the window's thread was too
+    // far behind to hold them in memory; they come where their blocks would have come.
+    void inJournal(quint64 first, quint64 last);
 
 private:
     friend class BroadcastSocket;
@@ -54,8 +57,8 @@ class BroadcastSocket : public QObject
     Q_OBJECT
 
 public:
-    // Where calls kept in the journal alone are announced, in their place among the received blocks.
-    AnsweredInJournal &answeredInJournal() { return inJournal; }
+    // Where the calls the bus reader answered are handed on, in their place among the received blocks.
+    AnsweredCalls &answeredCalls() { return answeredFeed; }
     enum {
         PacketBufferSize = 8192,
         HeaderLength = 16,       // source IPv4, lead-in text and start mark
@@ -177,13 +180,6 @@ public:
     // at once, whatever the window's thread is doing.
     void setAnswering(bool on) { answering = on; }
     bool isAnswering() const { return answering; }
-    // While dataIsComming hands on a switch frame the bus reader already answered: what it answered, with the
-    // time it took the frame off the bus. Null for every other delivery.
-    const AnsweredCall *answeredCall() const { return currentCall; }
-    // Makes each answered call durable before its answer goes out: called on the bus reader's thread with the calls
-    // of one read of the bus, in order, which it fills in with their arrival numbers. An empty sink leaves them 0.
-    // Once this returns, the sink set before is no longer running or called.
-    void setAnsweredCallSink(AnsweredCallSink sink);
     // Answers calls the bus reader did not (none runs, or it does not answer, or the frame came to the hub by other
     // means) by the function the reader answers with: each call made durable through journal first, then answered
     // (0xE01D to all devices), here on the window's thread, through the sending socket or the cloud connection.
@@ -192,8 +188,12 @@ public:
     // the station holds it back at start until it knows which project the calls belong to.
     void setDeliveryHeld(bool held);
     // Hands on at once, in one reading pass whatever its budget, everything received so far: the station is ending,
-    // and a call already answered must reach whoever stores it.
+    // or leaving its project, and a call already answered must reach whoever stores it.
     void handOnReceived();
+    // While held, the bus reader reads nothing: what arrives waits in the sockets, unanswered, and is read and answered
+    // once the hold ends. Held for the moment a project is left, so that every call answered before it is handed on
+    // and stored in that project, and none is answered into its journal after that.
+    void holdReading(bool held);
 
     static const char keepAliveText[KeepAliveLength + 1];
 
@@ -241,7 +241,12 @@ private slots:
     void disconnected();
 
 private:
-    AnsweredInJournal inJournal;
+    friend class JournaledAnswers;
+    // The journal each answered call is made durable in before its answer goes out (none: their numbers stay 0).
+    // Once this returns, the journal set before is no longer running or called.
+    void useJournal(AnsweredCallJournal *journal);
+
+    AnsweredCalls answeredFeed;
     void closeSockets();
     bool resolveHost(const QString &host);
     void sendBuffer();
@@ -266,11 +271,29 @@ private:
     bool flushStream();
     // Sends what the system takes now; the bytes taken, or -1 when the connection failed. Under sendLock.
     qint64 sendToStream(const char *data, qint64 length);
+    // On the bus reader's thread: true (call filled in) when the frame is a panel's call to this station that the
+    // reader answers, whichever socket or connection it came by.
+    bool readAnsweredCall(const quint8 *buf, qint64 length, AnsweredCall &call) const;
     // Starts the bus reader on the sockets just opened.
     void startReader();
     void startStreamReader();
-    // Stops the bus reader; of what it and udpQueue held, only the answered calls stay to be handed on.
-    void stopReader();
+    // Stops the bus reader (after reading its sockets to their end and answering what waits there, with drainFirst);
+    // of what it and udpQueue held, only the answered calls stay to be handed on.
+    void stopReader(bool drainFirst = false);
+    // The sockets of the last open, still read by its reader while the next open binds its own.
+    struct Retired
+    {
+        std::unique_ptr<BusReader> reader;
+        QList<QUdpSocket *> sockets;
+    };
+    Retired retireSockets();
+    // The bound socket for address: a retired one bound there already (what waits in it stays), or a new one bound
+    // now; null when the bind fails.
+    QUdpSocket *boundSocket(Retired &retired, const QHostAddress &address);
+    // Stops the retired reader once its sockets are read to their end, and closes the sockets no new open kept.
+    void finishRetired(Retired &retired);
+    // The transport of gNetworkType, the sockets bound and the stream connected; false (reported) when it fails.
+    bool openTransport(Retired &retired);
     // Takes what the bus reader read, after it has read the sockets to their end, into udpQueue (up to
     // ReceiveQueueLimit).
     void takeFromReader();
@@ -323,15 +346,15 @@ private:
     // The announce step of a reader's setup, on the channel above (made when it is first needed).
     std::function<void()> announcer();
     std::atomic<bool> answering{false};
+    std::atomic<bool> readingHeld{false};
     bool deliveryHeld = false;
-    const AnsweredCall *currentCall = nullptr;
     // The station's own address for the bus reader's thread: subnet in the high byte.
     std::atomic<quint16> readerLocalAddress{0};
     // Frames leave the sockets from the window's thread and from the bus reader: one whole datagram, or one whole
     // frame on the cloud connection, at a time.
     mutable std::mutex sendLock;
-    std::mutex sinkLock;
-    AnsweredCallSink callSink;
+    std::mutex journalLock;
+    AnsweredCallJournal *callJournal = nullptr;
     int grantedReceiveBytes = 0;
     // The next reading pass, when one pass could not take everything.
     QTimer *continuationTimer = nullptr;
@@ -351,6 +374,21 @@ private:
     int connectTimeoutMs = 3000;
     quint16 udpPortNumber = UdpPort;
     quint16 tcpPortNumber = TcpPort;
+};
+
+// While it lives, every call the link's bus reader answers is made durable in the journal before its answer goes out:
+// made by the program's main with the station's guest calls, and by a test with its own. Once it is gone the journal
+// is no longer called, and calls are answered without a journal.
+class JournaledAnswers
+{
+public:
+    JournaledAnswers(BroadcastSocket &link, AnsweredCallJournal &journal);
+    ~JournaledAnswers();
+    JournaledAnswers(const JournaledAnswers &) = delete;
+    JournaledAnswers &operator=(const JournaledAnswers &) = delete;
+
+private:
+    BroadcastSocket &link;
 };
 
 // The process-wide link and signal hub: built before main() runs and alive until the process ends.

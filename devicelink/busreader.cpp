@@ -33,10 +33,11 @@ BusReader::~BusReader()
         ::close(wakeFd);
 }
 
-void BusReader::stop()
+void BusReader::stop(bool drainFirst)
 {
     if (!thread.joinable())
         return;
+    drainOnStop = drainFirst;
     stopping = true;
     wake();
     thread.join();
@@ -152,6 +153,13 @@ void BusReader::run()
         }
         drainedChanged.notify_all();
     }
+    // What came before the stop is answered and kept, not left in sockets about to be closed.
+    if (drainOnStop) {
+        finalDrain = true;
+        drainSockets();
+        if (setup.flushStream)
+            setup.flushStream();
+    }
     std::lock_guard<std::mutex> guard(lock);
     finished = true;
     drainedChanged.notify_all();
@@ -253,7 +261,7 @@ bool BusReader::drainSockets()
     // kept, and the next one goes on.
     int readInAll = 0;
     bool more = true;
-    while (more && readInAll < setup.queueLimit && !stopping) {
+    while (more && readInAll < setup.queueLimit && (!stopping || finalDrain)) {
         more = false;
         round.clear();
         int readNow = 0;

@@ -106,10 +106,14 @@ public:
     long inJournalCount() const;
     // Datagrams the reader took for the station's own answers and dropped, since it started.
     long ownAnswersDropped() const { return ownDropped; }
-    // Stops the thread and waits for it; what is waiting stays to be taken.
-    void stop();
+    // Stops the thread and waits for it; what is waiting stays to be taken. With drainFirst the sockets and the stream
+    // are read to their end once more before the thread ends, and the calls found there answered: sockets about to be
+    // closed give up what waits in them.
+    void stop(bool drainFirst = false);
     // Bytes are waiting to be written to the stream: the reader flushes them when it can take more.
     void wantWrite();
+    // Something the reader's Setup answers has changed (the sockets may be read again): it looks at once.
+    void wake();
     // The stream came to its end (closed by the peer, or failed); everything read before it is in the queue.
     bool streamEnded() const { return ended; }
     // Bytes of the stream taken in and held until their frame or packet is whole.
@@ -129,12 +133,14 @@ private:
     void keep(const quint8 *bytes, qint64 length, QVector<Datagram> &round);
     // Answers the round's calls, then keeps the round for the window's thread; true when it answered any.
     bool finishRound(QVector<Datagram> &round);
-    void wake();
 
     Setup setup;
     int wakeFd = -1;
     std::thread thread;
     std::atomic<bool> stopping{false};
+    std::atomic<bool> drainOnStop{false};
+    // The last read to the end, after the thread was told to stop; used by the reader's thread alone.
+    bool finalDrain = false;
     // One receive buffer and message header per datagram of a round, so a round is one system call per socket;
     // used by the reader's thread alone.
     struct Slot

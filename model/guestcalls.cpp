@@ -708,6 +708,13 @@ void GuestCalls::leaveKept(const QString &occasion)
 
 void GuestCalls::finishProject(const QString &occasion)
 {
+    // Every call the bus reader answered for this project is taken from it and stored here, now: none is left
+    // answered into this project's journal to wait, unstored, until the project is opened again. The reader reads
+    // nothing meanwhile (a call waits in the socket for a moment) and, once this project is left, answers into no
+    // journal until the next is open: it keeps those calls itself, and they go into that project's journal as they
+    // are taken.
+    gBroadcastSocket.holdReading(true);
+    gBroadcastSocket.handOnReceived();
     emit finishing();
     keptCalls.followProject();
     // The service requests still in their debounce are stored now: behind every kept call.
@@ -740,6 +747,8 @@ void GuestCalls::finishProject(const QString &occasion)
     notices.endEpisode();
     // The next statement or call takes up the journal of whichever project is open then.
     keptCalls.leaveProject();
+    keptCalls.journal().setProject(QString());
+    gBroadcastSocket.holdReading(false);
     retryTimer.stop();
 }
 

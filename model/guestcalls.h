@@ -25,6 +25,7 @@
 
 #include "core/calljournal.h"
 #include "core/messagestore.h"
+#include "devicelink/answeredcall.h"
 #include "devicelink/messagerecords.h"
 #include "model/guestcallannouncer.h"
 #include "model/guestcalllookup.h"
@@ -41,9 +42,8 @@
 #include <functional>
 
 class GuestMessageModel;
-struct AnsweredCall;
 
-class GuestCalls : public QObject
+class GuestCalls : public QObject, public AnsweredCallJournal
 {
     Q_OBJECT
 
@@ -65,7 +65,8 @@ public:
 
     // For the thread that answers the calls: appends a batch of answered calls to the journal, numbering them;
     // a call that could not be appended gets arrival 0 (why, when given, says why). Safe from any thread.
-    void journalAnswered(QVector<AnsweredCall> &calls, QString *why = nullptr);
+    void journalAnswered(QVector<AnsweredCall> &calls, QString *why);
+    void journalAnswered(QVector<AnsweredCall> &calls) override { journalAnswered(calls, nullptr); }
     // A universal-switch frame from the panel subnet/device, already answered, received at recvSeconds (now() when
     // 0). arrival is the number the journal gave it (0: not in the journal yet, it is appended now). An alarm is
     // logged at once, a service request joins the pending list for its debounce, a frame whose panel and message

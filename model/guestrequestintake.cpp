@@ -10,6 +10,8 @@
 #include <QDateTime>
 #include <QDebug>
 
+#include <utility>
+
 GuestRequestIntake::GuestRequestIntake(GuestCalls *guestCalls, QObject *parent) : QObject(parent), calls(guestCalls)
 {
     connect(&switchTimer, &QTimer::timeout, this, &GuestRequestIntake::slotsUniversalSwitch);
@@ -17,11 +19,11 @@ GuestRequestIntake::GuestRequestIntake(GuestCalls *guestCalls, QObject *parent) 
     holdTimer.setSingleShot(true);
     connect(&holdTimer, &QTimer::timeout, this, &GuestRequestIntake::storeHeld);
     // Calls the bus reader answered while this thread was far behind wait in the journal, in their place.
-    connect(&gBroadcastSocket.answeredInJournal(), &AnsweredInJournal::calls, this,
-            [this](quint64 first, quint64 last) {
-                storeHeld();
-                calls->takeUpAnswered(first, last);
-            });
+    connect(&gBroadcastSocket.answeredCalls(), &AnsweredCalls::answered, this, &GuestRequestIntake::takeAnswered);
+    connect(&gBroadcastSocket.answeredCalls(), &AnsweredCalls::inJournal, this, [this](quint64 first, quint64 last) {
+        storeHeld();
+        calls->takeUpAnswered(first, last);
+    });
     // The frames held come before whatever the guest calls write at a quit or when the project is left.
     connect(guestCalls, &GuestCalls::finishing, this, &GuestRequestIntake::storeHeld);
 }
@@ -55,39 +57,50 @@ void GuestRequestIntake::stop()
     storeHeld();
 }
 
+void GuestRequestIntake::takeAnswered(quint8 *block, qlonglong, AnsweredCall call)
+{
+    takenBlock = block;
+    // The bus reader read and answered it as a call to the station's address of that moment, and put it into the
+    // journal: it is that call, whatever the address is now.
+    HeldFrame taken;
+    taken.frame.subnet = call.subnet;
+    taken.frame.device = call.device;
+    taken.frame.switchNo = call.switchNo;
+    taken.frame.state = call.state;
+    taken.recvSeconds = call.recvSeconds;
+    taken.arrival = call.arrival;
+    take(taken);
+}
+
 void GuestRequestIntake::dataIsComming(quint8 *recvBuff, qlonglong recvLength)
 {
+    if (recvBuff && recvBuff == std::exchange(takenBlock, nullptr))
+        return;
+    // Both checks read only the bytes received, and the hub's buffer is valid for this call: nothing is copied.
+    const qint64 length = recvBuff ? qBound<qint64>(0, recvLength, BroadcastSocket::PacketBufferSize) : 0;
+    GuestRequests::SwitchFrame frame;
+    if (!gBroadcastSocket.checkPacket(recvBuff, length) || !GuestRequests::readSwitchFrame(recvBuff, length, frame))
+        return;
     HeldFrame taken;
-    if (const AnsweredCall *answered = gBroadcastSocket.answeredCall()) {
-        // The bus reader read and answered it as a call to the station's address of that moment, and put it into
-        // the journal: it is that call, whatever the address is now.
-        taken.frame.subnet = answered->subnet;
-        taken.frame.device = answered->device;
-        taken.frame.switchNo = answered->switchNo;
-        taken.frame.state = answered->state;
-        taken.recvSeconds = answered->recvSeconds;
-        taken.arrival = answered->arrival;
-    } else {
-        // Both checks read only the bytes received, and the hub's buffer is valid for this call: nothing is copied.
-        const qint64 length = recvBuff ? qBound<qint64>(0, recvLength, BroadcastSocket::PacketBufferSize) : 0;
-        GuestRequests::SwitchFrame frame;
-        if (!gBroadcastSocket.checkPacket(recvBuff, length) || !GuestRequests::readSwitchFrame(recvBuff, length, frame))
-            return;
-        taken.frame = frame;
-        // No bus reader answered it: the link answers it now, as the reader would have, into the journal first and
-        // then to all devices, before the panel is even looked up: a call the panel saw answered is never one the
-        // station has not kept.
-        QVector<AnsweredCall> one(1);
-        one[0].recvSeconds = calls->now();
-        one[0].subnet = frame.subnet;
-        one[0].device = frame.device;
-        one[0].switchNo = quint8(frame.switchNo);
-        one[0].state = quint8(frame.state);
-        gBroadcastSocket.answerUnanswered(
-            one, [this](QVector<AnsweredCall> &journaled) { calls->journalAnswered(journaled); });
-        taken.recvSeconds = one.at(0).recvSeconds;
-        taken.arrival = one.at(0).arrival;
-    }
+    taken.frame = frame;
+    // No bus reader answered it: the link answers it now, as the reader would have, into the journal first and then
+    // to all devices, before the panel is even looked up: a call the panel saw answered is never one the station has
+    // not kept.
+    QVector<AnsweredCall> one(1);
+    one[0].recvSeconds = calls->now();
+    one[0].subnet = frame.subnet;
+    one[0].device = frame.device;
+    one[0].switchNo = quint8(frame.switchNo);
+    one[0].state = quint8(frame.state);
+    gBroadcastSocket.answerUnanswered(one,
+                                      [this](QVector<AnsweredCall> &journaled) { calls->journalAnswered(journaled); });
+    taken.recvSeconds = one.at(0).recvSeconds;
+    taken.arrival = one.at(0).arrival;
+    take(taken);
+}
+
+void GuestRequestIntake::take(const HeldFrame &taken)
+{
     // Only frames read from the bus by a reading pass are held: what comes by any other way is handed on at once.
     const qint64 nowMs = frameClock.elapsed();
     const bool busy = holdMs > 0 && gBroadcastSocket.isInReadingPass() && recentFrames.size() == busyFrames &&

@@ -14,6 +14,7 @@
 // Whoever owns the intake hands it the station's guest calls (model/guestcalls.h), which keep the list of service
 // requests in their debounce, connects the hub's dataIsComming to dataIsComming() and starts the switch timer.
 
+#include "devicelink/answeredcall.h"
 #include "devicelink/messagerecords.h"
 #include "model/guestrequests.h"
 
@@ -65,8 +66,12 @@ public:
     void storePendingBeforeLeaving();
 
 public slots:
-    // A block of received bus data, as the hub hands it out; only universal-switch frames are taken.
+    // A block of received bus data, as the hub hands it out; only universal-switch frames are taken, and of those
+    // only the ones no bus reader answered (those come with their call, through takeAnswered).
     void dataIsComming(quint8 *recvBuff, qlonglong recvLength);
+    // A call the bus reader answered, with the block it came in (BroadcastSocket::answeredCalls): the hub delivers
+    // that block right after.
+    void takeAnswered(quint8 *block, qlonglong length, AnsweredCall call);
     // The switch timer's tick: hands on the requests whose debounce has run out.
     void slotsUniversalSwitch();
 
@@ -79,7 +84,12 @@ private:
         quint64 arrival = 0;
     };
 
+    // Holds or hands on one switch frame taken off the bus.
+    void take(const HeldFrame &taken);
+
     GuestCalls *calls;
+    // The block of the call takeAnswered took: the hub's delivery of it that follows is not taken again.
+    const quint8 *takenBlock = nullptr;
     QTimer switchTimer;
     QVector<HeldFrame> held;
     QTimer holdTimer;

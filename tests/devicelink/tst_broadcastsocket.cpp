@@ -26,11 +26,22 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
+#include <utility>
 
 namespace {
+
+// Keeps the calls the bus reader answers as the function given does.
+struct JournalOf : AnsweredCallJournal
+{
+    explicit JournalOf(std::function<void(QVector<AnsweredCall> &)> keep) : keepCalls(std::move(keep)) {}
+    void journalAnswered(QVector<AnsweredCall> &calls) override { keepCalls(calls); }
+    std::function<void(QVector<AnsweredCall> &)> keepCalls;
+};
 
 const quint16 udpPort = 16000;
 const quint16 tcpPort = 16010;
@@ -1107,11 +1118,15 @@ void TestBroadcastSocket::readerAnswersCallsOnItsOwnThread()
     QVERIFY(link->connectNetwork());
     QList<bool> hadCall;
     QList<AnsweredCall> calls;
+    // The call a block comes with is handed on right before the block.
+    std::optional<AnsweredCall> coming;
+    connect(&link->answeredCalls(), &AnsweredCalls::answered, link.get(),
+            [&](quint8 *, qlonglong, AnsweredCall call) { coming = call; });
     connect(link.get(), &BroadcastSocket::dataIsComming, link.get(), [&](quint8 *buf, qlonglong) {
         if (quint8(buf[21]) != 0xE0 || quint8(buf[22]) != 0x1C)
             return;
-        const AnsweredCall *call = link->answeredCall();
-        hadCall.append(call != nullptr);
+        const std::optional<AnsweredCall> call = std::exchange(coming, std::nullopt);
+        hadCall.append(bool(call));
         if (call)
             calls.append(*call);
     });
@@ -1139,7 +1154,7 @@ void TestBroadcastSocket::readerAnswersCallsOnItsOwnThread()
         QCOMPARE(calls.at(0).arrival, quint64(0)); // no sink
         QVERIFY(calls.at(0).recvSeconds >= sentAt && calls.at(0).recvSeconds <= QDateTime::currentSecsSinceEpoch());
     }
-    QVERIFY(!link->answeredCall());
+    QVERIFY(!coming);
     // Answered once, or not at all: the next thing the station sends is a probe.
     busprobe::send(*link);
     QVERIFY(busprobe::isProbe(listener.nextFromStation(10000)));
@@ -1154,7 +1169,7 @@ void TestBroadcastSocket::callsAreMadeDurableBeforeTheirAnswers()
     QList<AnsweredCall> sunk;
     QList<bool> answerOutAtSink;
     quint64 next = 100;
-    link->setAnsweredCallSink([&](QVector<AnsweredCall> &batch) {
+    JournalOf journal([&](QVector<AnsweredCall> &batch) {
         std::lock_guard<std::mutex> guard(sunkLock);
         for (AnsweredCall &call : batch) {
             call.arrival = ++next;
@@ -1162,12 +1177,11 @@ void TestBroadcastSocket::callsAreMadeDurableBeforeTheirAnswers()
             answerOutAtSink.append(listener.holdsData());
         }
     });
+    std::optional<JournaledAnswers> journaled(std::in_place, *link, journal);
     QVERIFY(link->connectNetwork());
     QList<AnsweredCall> delivered;
-    connect(link.get(), &BroadcastSocket::dataIsComming, link.get(), [&](quint8 *, qlonglong) {
-        if (const AnsweredCall *call = link->answeredCall())
-            delivered.append(*call);
-    });
+    connect(&link->answeredCalls(), &AnsweredCalls::answered, link.get(),
+            [&](quint8 *, qlonglong, AnsweredCall call) { delivered.append(call); });
     QUdpSocket panel;
     QVERIFY(panel.bind(QHostAddress(QStringLiteral("127.0.0.3")), 0));
     for (quint8 i = 1; i <= 3; ++i) {
@@ -1178,7 +1192,7 @@ void TestBroadcastSocket::callsAreMadeDurableBeforeTheirAnswers()
     }
     QTRY_COMPARE(delivered.size(), 3);
     {
-        // Let go before the sink is taken away below: the reader may be waiting for it inside the sink.
+        // Let go before the journal is taken away below: the reader may be waiting for it inside the journal.
         std::lock_guard<std::mutex> guard(sunkLock);
         QCOMPARE(answerOutAtSink, QList<bool>({false, false, false}));
         for (int i = 0; i < 3; ++i) {
@@ -1188,8 +1202,8 @@ void TestBroadcastSocket::callsAreMadeDurableBeforeTheirAnswers()
             QCOMPARE(delivered.at(i).recvSeconds, sunk.at(i).recvSeconds);
         }
     }
-    // A sink taken away is not called again.
-    link->setAnsweredCallSink({});
+    // A journal taken away is not called again.
+    journaled.reset();
     panel.writeDatagram(makeDeviceFrame(1, 20, 0xE01C, 255, 255, hex("0901")),
                         QHostAddress(QStringLiteral("127.0.0.2")), udpPort);
     QCOMPARE(listener.nextFromStation(10000), answerFrame(9, 1));
@@ -1242,21 +1256,25 @@ void TestBroadcastSocket::cloudCallsAreAnsweredWhileTheWindowIsHeld()
     std::mutex sunkLock;
     QList<AnsweredCall> sunk;
     quint64 next = 200;
-    link->setAnsweredCallSink([&](QVector<AnsweredCall> &batch) {
+    JournalOf journal([&](QVector<AnsweredCall> &batch) {
         std::lock_guard<std::mutex> guard(sunkLock);
         for (AnsweredCall &call : batch) {
             call.arrival = ++next;
             sunk.append(call);
         }
     });
+    JournaledAnswers journaled(*link, journal);
     QVERIFY(link->connectNetwork());
     QTRY_VERIFY(server.hasClient());
     const QList<QTcpSocket *> peers = server.findChildren<QTcpSocket *>();
     QCOMPARE(peers.size(), 1);
     const int peer = int(peers.first()->socketDescriptor());
     QList<quint64> arrivals;
+    std::optional<AnsweredCall> coming;
+    connect(&link->answeredCalls(), &AnsweredCalls::answered, link.get(),
+            [&](quint8 *, qlonglong, AnsweredCall call) { coming = call; });
     connect(link.get(), &BroadcastSocket::dataIsComming, link.get(), [&](quint8 *, qlonglong) {
-        const AnsweredCall *call = link->answeredCall();
+        const std::optional<AnsweredCall> call = std::exchange(coming, std::nullopt);
         arrivals.append(call ? call->arrival : 0);
     });
 

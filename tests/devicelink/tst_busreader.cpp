@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 
 namespace {
@@ -59,6 +60,24 @@ QByteArray callFrame(quint8 device, quint8 switchNo)
     return makeDeviceFrame(1, device, 0xE01C, 255, 255, QByteArray(1, char(switchNo)) + char(1));
 }
 
+// A reader of the socket that answers every call with answer and counts its announcements; once it read something,
+// it does not read the socket again on its own for longer than a test runs.
+BusReader::Setup readingOnce(int socket, std::atomic<int> &announced,
+                             std::function<void(QVector<AnsweredCall> &calls)> answer)
+{
+    BusReader::Setup setup;
+    setup.sockets = {socket};
+    setup.accepted = [](quint32, const quint8 *, qint64) { return true; };
+    setup.readCall = [](const quint8 *buf, qint64 length, AnsweredCall &call) {
+        return UniversalSwitch::readCall(buf, length, call);
+    };
+    setup.answer = std::move(answer);
+    setup.reading = [] { return true; };
+    setup.announce = [&announced] { ++announced; };
+    setup.gapMs = 3600 * 1000;
+    return setup;
+}
+
 } // namespace
 
 class TestBusReader : public QObject
@@ -70,6 +89,8 @@ private slots:
     void whatComesInTheGapIsAnsweredTogether();
     void answeredCallsBeyondTheBoundWaitInTheJournal();
     void ownAnswersAreDroppedAsTheyAreRead();
+    void aStopAnswersWhatWaitsOnlyWhenToldTo_data();
+    void aStopAnswersWhatWaitsOnlyWhenToldTo();
 };
 
 void TestBusReader::init()
@@ -85,24 +106,13 @@ void TestBusReader::whatComesInTheGapIsAnsweredTogether()
     std::mutex batchesLock;
     QList<QList<quint8>> batches; // the switch numbers of each batch of calls answered
     std::atomic<int> announced{0};
-    BusReader::Setup setup;
-    setup.sockets = {bus.fd};
-    setup.accepted = [](quint32, const quint8 *, qint64) { return true; };
-    setup.readCall = [](const quint8 *buf, qint64 length, AnsweredCall &call) {
-        return UniversalSwitch::readCall(buf, length, call);
-    };
-    setup.answer = [&](QVector<AnsweredCall> &calls) {
+    BusReader reader(readingOnce(bus.fd, announced, [&](QVector<AnsweredCall> &calls) {
         std::lock_guard<std::mutex> guard(batchesLock);
         QList<quint8> batch;
         for (const AnsweredCall &call : qAsConst(calls))
             batch.append(call.switchNo);
         batches.append(batch);
-    };
-    setup.reading = [] { return true; };
-    setup.announce = [&] { ++announced; };
-    // Far longer than the test: the sockets are not read again on their own once something was read.
-    setup.gapMs = 3600 * 1000;
-    BusReader reader(setup);
+    }));
 
     // A datagram that is no call: read once it is there, and then the gap runs.
     const QByteArray reply = makeDeviceFrame(1, 10, 0x0032, 1, 254, QByteArray::fromHex("01F864"));
@@ -222,6 +232,48 @@ void TestBusReader::ownAnswersAreDroppedAsTheyAreRead()
     QVERIFY(taken.at(2).answered);
     QCOMPARE(reader.ownAnswersDropped(), 1L);
     reader.stop();
+}
+
+void TestBusReader::aStopAnswersWhatWaitsOnlyWhenToldTo_data()
+{
+    QTest::addColumn<bool>("drainFirst");
+    // Sockets about to close: what waits in them is read and answered before the reader ends.
+    QTest::newRow("read to the end first") << true;
+    // Sockets kept for the next reader: what waits stays in them, for that reader to answer.
+    QTest::newRow("left in the socket") << false;
+}
+
+void TestBusReader::aStopAnswersWhatWaitsOnlyWhenToldTo()
+{
+    QFETCH(bool, drainFirst);
+    PlainSocket bus;
+    PlainSocket panel;
+    QVERIFY(bus.fd >= 0 && panel.fd >= 0);
+    std::atomic<int> answered{0};
+    std::atomic<int> announced{0};
+    BusReader reader(readingOnce(bus.fd, announced, [&](QVector<AnsweredCall> &calls) { answered += calls.size(); }));
+    const QByteArray reply = makeDeviceFrame(1, 10, 0x0032, 1, 254, QByteArray::fromHex("01F864"));
+    QVERIFY(panel.sendTo(bus.port, reply));
+    QTRY_COMPARE(announced.load(), 1);
+    const QList<QByteArray> calls = {callFrame(20, 5), callFrame(21, 6), callFrame(22, 7)};
+    for (const QByteArray &call : calls)
+        QVERIFY(panel.sendTo(bus.port, call));
+
+    reader.stop(drainFirst);
+    std::deque<BusReader::Datagram> taken;
+    reader.take(taken, 100, 0);
+    QCOMPARE(answered.load(), drainFirst ? calls.size() : 0);
+    QCOMPARE(int(taken.size()), drainFirst ? 1 + calls.size() : 1);
+    for (int i = 0; drainFirst && i < calls.size(); ++i) {
+        QCOMPARE(taken.at(size_t(i + 1)).bytes, calls.at(i));
+        QVERIFY(taken.at(size_t(i + 1)).answered);
+    }
+    // Left in the socket, the calls are all still there, in order.
+    char buffer[BusReader::ReceiveBytes];
+    for (int i = 0; !drainFirst && i < calls.size(); ++i) {
+        const ssize_t n = ::recv(bus.fd, buffer, sizeof buffer, MSG_DONTWAIT);
+        QCOMPARE(QByteArray(buffer, int(qMax<ssize_t>(0, n))), calls.at(i));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestBusReader)

@@ -23,7 +23,18 @@
 #include "tests/support/stationfixture.h"
 #include "tests/support/testenv.h"
 
+#include "tests/support/simulateddevice.h"
+
 #include <QtTest>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 constexpr quint8 panelSubnet = 1;
@@ -36,6 +47,104 @@ QByteArray answerBody(int switchNo, int state = 1)
     // From the length byte on: the station's answer to 255/255, the switch, its state.
     return buspeer::withCrc(QByteArray::fromHex("0D01FECCC2E01DFFFF") + char(switchNo) + char(state));
 }
+
+// The alarms of a busy hotel, each its own panel and switch, so that every row stored tells which call it is: call i
+// comes from panel device firstCaller + i / callerSwitches, switch firstCallerSwitch + i % callerSwitches.
+constexpr int callers = 30;
+constexpr int callerSwitches = 40;
+constexpr int firstCaller = 40;
+constexpr int firstCallerSwitch = 100;
+constexpr int firstCallerPanelId = 100;
+constexpr int firstCallerMessageId = 200;
+
+bool addCallers()
+{
+    for (int d = 0; d < callers; ++d)
+        if (!guestfixture::addPanel(firstCallerPanelId + d, panelSubnet, firstCaller + d, 3))
+            return false;
+    for (int s = 0; s < callerSwitches; ++s)
+        if (!guestfixture::addMessage(firstCallerMessageId + s, 1, QString("Alarm %1").arg(s), "message_02",
+                                      firstCallerSwitch + s))
+            return false;
+    return true;
+}
+
+QByteArray callFrame(int i)
+{
+    return makeDeviceFrame(panelSubnet, quint8(firstCaller + i / callerSwitches), 0xE01C, 255, 255,
+                           QByteArray(1, char(firstCallerSwitch + i % callerSwitches)) + char(1));
+}
+
+// The calls stored in the project file, as their numbers i, in the order of their rows.
+QList<int> storedCalls(const QString &file)
+{
+    OtherProgram reader(file);
+    const QByteArray sql = QString("select group_concat(panel_id || ':' || message_id, ',') from (select panel_id, "
+                                   "message_id from tbl_message_log where panel_id >= %1 order by id)")
+                               .arg(firstCallerPanelId)
+                               .toUtf8();
+    const QString text = reader.textOnceFree(sql.constData());
+    QList<int> calls;
+    for (const QString &row : text.split(',', Qt::SkipEmptyParts)) {
+        const QStringList ids = row.split(':');
+        calls << (ids.at(0).toInt() - firstCallerPanelId) * callerSwitches + ids.at(1).toInt() - firstCallerMessageId;
+    }
+    return calls;
+}
+
+// The panels of the hotel calling at their own pace, from a thread of their own: the calls keep coming while the
+// window's thread is busy with a switch, as they do in a hotel.
+class CallingPanels
+{
+public:
+    CallingPanels(int count, int perSecond) : total(count), pace(perSecond) {}
+    ~CallingPanels() { wait(); }
+
+    void start()
+    {
+        for (int i = 0; i < total; ++i)
+            frames << callFrame(i);
+        thread = std::thread([this] { run(); });
+    }
+    void wait()
+    {
+        if (thread.joinable())
+            thread.join();
+    }
+    int sent() const { return done; }
+
+private:
+    void run()
+    {
+        const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+        const int on = 1;
+        ::setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
+        sockaddr_in to = {};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(BroadcastSocket::UdpPort);
+        to.sin_addr.s_addr = htonl(0x7FFFFFFF);
+        // Ten calls every hundredth of the pace's second.
+        const auto step = std::chrono::microseconds(10 * 1000000 / pace);
+        auto next = std::chrono::steady_clock::now();
+        for (int i = 0; i < total; ++i) {
+            const QByteArray &frame = frames.at(i);
+            ::sendto(fd, frame.constData(), size_t(frame.size()), 0, reinterpret_cast<const sockaddr *>(&to),
+                     sizeof to);
+            done = i + 1;
+            if ((i + 1) % 10 == 0) {
+                next += step;
+                std::this_thread::sleep_until(next);
+            }
+        }
+        ::close(fd);
+    }
+
+    const int total;
+    const int pace;
+    QList<QByteArray> frames;
+    std::thread thread;
+    std::atomic<int> done{0};
+};
 } // namespace
 
 class TestAnswerPath : public QObject
@@ -53,15 +162,23 @@ private slots:
     void theBusIsOpenAgainBeforeTheJournalOfASwitchIsRead();
     void theBusIsAnsweredWhileTheProjectWaitsAtStart();
     void callsAnsweredWhileTheProjectWaitsAtStartAreInItsJournal();
+    void everyCallOfTwoSwitchesUnderLoadIsStoredOnceInItsProject();
+    void callsAnsweredBeforeASwitchAwayAreStoredInTheProjectLeft();
     // Last: the addresses a cloud server or router opening resolves stay with the link, whose local network then
     // drops the datagrams that come from them (the panels' address here).
     void theBusIsOpenBeforeTheJournalIsReadAtStart_data();
     void theBusIsOpenBeforeTheJournalIsReadAtStart();
 
 private:
+    // A second project with the same panels and messages as the first; the station stays on the first.
+    QString addSecondProject();
+    // Both projects know the hotel's callers, and the window answers on the first: the second's database.
+    QString startWithTwoProjects();
+
     QTemporaryDir home;
     // The guest calls of one test, made afresh for each.
     QScopedPointer<GuestCalls> calls;
+    QScopedPointer<JournaledAnswers> journaled;
     QScopedPointer<SimulatedWallPanel> panel;
     QScopedPointer<MainWindow> window;
 };
@@ -84,7 +201,7 @@ void TestAnswerPath::init()
     QVERIFY(panel->isBound());
     // As the program sets it up: the reader answers, and journals what it answers into the guest calls.
     gBroadcastSocket.setAnswering(true);
-    gBroadcastSocket.setAnsweredCallSink([this](QVector<AnsweredCall> &answered) { calls->journalAnswered(answered); });
+    journaled.reset(new JournaledAnswers(gBroadcastSocket, *calls));
 }
 
 void TestAnswerPath::cleanup()
@@ -95,9 +212,28 @@ void TestAnswerPath::cleanup()
     PageFactory::resetCreators();
     gBroadcastSocket.shutDown();
     gBroadcastSocket.setAnswering(false);
-    gBroadcastSocket.setAnsweredCallSink({});
+    journaled.reset();
     calls.reset();
     setProjectLockWait(5000, 1000);
+    gBroadcastSocket.setReceivePassGap(BroadcastSocket::ReceivePassGapMs);
+}
+
+QString TestAnswerPath::addSecondProject()
+{
+    const QString second = ProjectSwitch::databasePath("Second");
+    const QString first = gDatabase.databaseName();
+    // Made afresh: an earlier test may have left one.
+    QDir(projectFolderPath("Second")).removeRecursively();
+    if (!projectExists("Second") && !addProject("Second"))
+        return QString();
+    if (!QDir().mkpath(projectFolderPath("Second")))
+        return QString();
+    createDatabaseTables(second);
+    const bool filled = guestfixture::addPanel(7, panelSubnet, panelDevice, 3) &&
+                        guestfixture::addMessage(12, 1, "Emergency", "message_02", alarmSwitch) && addCallers();
+    // Made through the station's connection, which goes back to the project open.
+    createDatabaseTables(first);
+    return filled ? second : QString();
 }
 
 void TestAnswerPath::aCallFromTheBusIsAnsweredOnce()
@@ -295,6 +431,80 @@ void TestAnswerPath::callsAnsweredWhileTheProjectWaitsAtStartAreInItsJournal()
     // Stored once the project opens, and the journal goes.
     QTRY_COMPARE_WITH_TIMEOUT(other.text("select count(*) from tbl_message_log"), QString("1"), 20000);
     QTRY_VERIFY(!QFile::exists(CallJournal::pathFor(file)));
+}
+
+QString TestAnswerPath::startWithTwoProjects()
+{
+    if (!addCallers())
+        return QString();
+    const QString second = addSecondProject();
+    window.reset(new MainWindow(nullptr, {}, calls.data()));
+    if (!QTest::qWaitFor([] { return gBroadcastSocket.hasUsableUdpSocket(); }))
+        return QString();
+    return second;
+}
+
+void TestAnswerPath::everyCallOfTwoSwitchesUnderLoadIsStoredOnceInItsProject()
+{
+    const QString first = ProjectSwitch::databasePath("Home");
+    const QString second = startWithTwoProjects();
+    QVERIFY(!second.isEmpty());
+    // As the window's switch leaves a project.
+    const auto leave = [this] { calls->finishProject(QStringLiteral("the project is left")); };
+    // 800 alarms a second; the station switches to the second project and back while they come.
+    const int total = callers * callerSwitches;
+    CallingPanels hotel(total, 800);
+    hotel.start();
+    QTRY_VERIFY(hotel.sent() >= total / 4);
+    QVERIFY(ProjectSwitch::switchProject("Second", {}, leave));
+    QTRY_VERIFY(hotel.sent() >= 2 * total / 3);
+    QVERIFY(ProjectSwitch::switchProject("Home", {}, leave));
+    hotel.wait();
+    // Every call answered once.
+    QTRY_COMPARE_WITH_TIMEOUT(panel->answers.size(), total, 20000);
+    // Every call stored once: those of the time the second project was open there, the others in the first, each
+    // project's in the order they came.
+    QTRY_COMPARE_WITH_TIMEOUT(storedCalls(first).size() + storedCalls(second).size(), total, 20000);
+    const QList<int> inFirst = storedCalls(first);
+    const QList<int> inSecond = storedCalls(second);
+    QVERIFY(!inSecond.isEmpty());
+    for (int i = 1; i < inSecond.size(); ++i)
+        QCOMPARE(inSecond.at(i), inSecond.at(i - 1) + 1);
+    QList<int> expected;
+    for (int i = 0; i < total; ++i)
+        if (i < inSecond.first() || i > inSecond.last())
+            expected << i;
+    QCOMPARE(inFirst, expected);
+    // None was answered twice either.
+    QCoreApplication::processEvents();
+    QCOMPARE(panel->answers.size(), total);
+}
+
+void TestAnswerPath::callsAnsweredBeforeASwitchAwayAreStoredInTheProjectLeft()
+{
+    const QString first = ProjectSwitch::databasePath("Home");
+    const QString second = startWithTwoProjects();
+    QVERIFY(!second.isEmpty());
+    panel->sendSwitch(alarmSwitch, 1);
+    QTRY_COMPARE(guestfixture::logRowCount(), 1);
+    // The window takes nothing more from the bus reader for a minute: the calls answered from now on wait there,
+    // answered and in the project's journal, as they do while the window is busy.
+    gBroadcastSocket.setReceivePassGap(60000);
+    const int count = 200;
+    for (int i = 0; i < count; ++i)
+        panel->sendRaw(callFrame(i));
+    QTRY_COMPARE(panel->answers.size(), count + 1);
+    QCOMPARE(storedCalls(first).size(), 0);
+    QVERIFY(ProjectSwitch::switchProject("Second", {},
+                                         [this] { calls->finishProject(QStringLiteral("the project is left")); }));
+    QCOMPARE(gDatabase.databaseName(), second);
+    // Stored in the project left, without opening it again; nothing of it in the other.
+    QList<int> expected;
+    for (int i = 0; i < count; ++i)
+        expected << i;
+    QCOMPARE(storedCalls(first), expected);
+    QVERIFY(storedCalls(second).isEmpty());
+    QTRY_VERIFY(!QFile::exists(CallJournal::pathFor(first)));
 }
 
 QTEST_MAIN(TestAnswerPath)
