@@ -241,7 +241,7 @@ int main(int argc, char **argv)
     fontConfig.wait();
     FontListWarmUp fontList;
     {
-        MainWindow window(nullptr, beforeHomePage, &guestCalls);
+        MainWindow window(guestCalls, beforeHomePage);
         window.show();
         runningWindow = &window;
         if (endRequested)

@@ -72,6 +72,7 @@
 #include "tests/support/projectfixture.h"
 #include "tests/support/simulateddevice.h"
 #include "tests/support/testenv.h"
+#include "tests/support/windowwithcalls.h"
 
 #include <QApplication>
 #include <QDir>
@@ -328,7 +329,7 @@ void scrollFigures(MainWindow &window, int rooms)
 void hotelFigures(QApplication &app, const QString &program, int rooms, double alarmSeconds)
 {
     makeProject(rooms);
-    MainWindow window;
+    WindowWithCalls window;
     window.showMaximized();
     app.processEvents();
     emit gBroadcastSocket.signalsPageIdChanged("Rooms", "Rooms", QString(), QString());
@@ -423,7 +424,7 @@ void enterSettingsPage(MainWindow &window, PassWatch &watch, const QString &id, 
 void settingsFigures(QApplication &app, int rooms)
 {
     makeProject(rooms);
-    MainWindow window;
+    WindowWithCalls window;
     window.showMaximized();
     app.processEvents();
     emit gBroadcastSocket.signalsPageIdChanged("Rooms", "Rooms", QString(), QString());

@@ -53,6 +53,7 @@
 #include "tests/support/processmemory.h"
 #include "tests/support/projectfixture.h"
 #include "tests/support/testenv.h"
+#include "tests/support/windowwithcalls.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -259,7 +260,7 @@ void scrollFigures(QScrollBar *bar, int calls)
 bool hotelFigures(QApplication &app, int rooms, int calls, int openTimeoutMs)
 {
     makeProject(rooms, calls);
-    MainWindow window;
+    WindowWithCalls window;
     window.showMaximized();
     app.processEvents();
     double homeFirstMs = 0;

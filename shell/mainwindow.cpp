@@ -53,7 +53,7 @@ void MainWindow::setMessageBarMaker(const MessageBarMaker &maker)
     messageBarMaker() = maker;
 }
 
-MainWindow::MainWindow(QWidget *parent, const std::function<void()> &beforeHomePage, GuestCalls *calls)
+MainWindow::MainWindow(GuestCalls &calls, const std::function<void()> &beforeHomePage, QWidget *parent)
     : QMainWindow(parent), snackbar(new QtMaterialSnackbar(nullptr)), ui(new Ui::MainWindow)
 {
     // Frameless and translucent; paintEvent makes every pixel opaque again in the application colour.
@@ -106,11 +106,7 @@ MainWindow::MainWindow(QWidget *parent, const std::function<void()> &beforeHomeP
     connect(&gBroadcastSocket, &BroadcastSocket::signalsInformation, this, &MainWindow::slotsInformation);
     // The wall panels' calls, then the server's login replies: made here, the intake takes up the guest requests'
     // list, and both hear the bus at this place among the hub's receivers, as the window's one reader did.
-    if (!calls) {
-        ownGuestCalls = std::make_unique<GuestCalls>();
-        calls = ownGuestCalls.get();
-    }
-    guestIntake = std::make_unique<GuestRequestIntake>(calls);
+    guestIntake = std::make_unique<GuestRequestIntake>(&calls);
     connect(&gBroadcastSocket, &BroadcastSocket::dataIsComming, guestIntake.get(), &GuestRequestIntake::dataIsComming);
     connect(&gBroadcastSocket, &BroadcastSocket::dataIsComming, this, &MainWindow::dataIsComming);
     connect(&gBroadcastSocket, &BroadcastSocket::signalsPageIdChanged, this, &MainWindow::slotsPageIdChanged);
@@ -144,7 +140,6 @@ MainWindow::~MainWindow()
     // The window's switch still waiting would store through the intake and reload the pages, all going now.
     ProjectSwitch::dropWaitingSwitch();
     guestIntake.reset();
-    ownGuestCalls.reset();
     delete ui;
 }
 

@@ -42,12 +42,12 @@ public:
     // go into it; otherwise after the project's network is opened, as at a switch. Answers what staff must be told
     // of the opening; empty when nothing.
     static QString openProjectAtStart(GuestCalls *calls);
+    // calls: the station's guest calls, which the window's intake takes the wall panels' frames into; they outlive
+    // the window.
     // beforeHomePage, when given, runs once the window's frame is on screen and before the home page is built:
     // the program's start opens the current project's database there, so that its window shows without waiting
     // for the database to be made or checked.
-    // calls: the station's guest calls; a window given none makes its own.
-    explicit MainWindow(QWidget *parent = nullptr, const std::function<void()> &beforeHomePage = {},
-                        GuestCalls *calls = nullptr);
+    explicit MainWindow(GuestCalls &calls, const std::function<void()> &beforeHomePage = {}, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     // Makes sure that the page of id exists and carries name; an id outside the page table makes nothing.
@@ -96,8 +96,8 @@ private:
     QtMaterialSnackbar *snackbar = nullptr;
     // Pages in creation order; they are children of the page host and live as long as the window.
     QList<QPointer<MyDialog>> pages;
-    // The wall panels' calls: their answers, and the service requests waiting for their debounce.
-    std::unique_ptr<GuestCalls> ownGuestCalls;
+    // The wall panels' frames taken into the station's guest calls, and the service requests waiting for their
+    // debounce.
     std::unique_ptr<GuestRequestIntake> guestIntake;
     MenuBar *menuBar = nullptr;
     QtMaterialGroupBox *pageHost = nullptr;

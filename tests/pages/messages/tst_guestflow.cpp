@@ -112,7 +112,7 @@ void TestGuestFlow::init()
     QVERIFY(panel->isBound());
     QVERIFY(otherPanel->isBound());
     QSignalSpy state(&gBroadcastSocket, &BroadcastSocket::signalsNetworkConnectState);
-    window.reset(new MainWindow(nullptr, {}, &calls()));
+    window.reset(new MainWindow(calls()));
     QTRY_COMPARE(state.size(), 1);
     QVERIFY(strip());
 }
