@@ -241,7 +241,7 @@ int main(int argc, char **argv)
     fontConfig.wait();
     FontListWarmUp fontList;
     {
-        MainWindow window(guestCalls, beforeHomePage);
+        MainWindow window(guestCalls, messageBarMaker(&messages), beforeHomePage);
         window.show();
         runningWindow = &window;
         if (endRequested)

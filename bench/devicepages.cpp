@@ -329,7 +329,7 @@ void scrollFigures(MainWindow &window, int rooms)
 void hotelFigures(QApplication &app, const QString &program, int rooms, double alarmSeconds)
 {
     makeProject(rooms);
-    WindowWithCalls window;
+    WindowWithCalls window(messageBarMaker(&messages));
     window.showMaximized();
     app.processEvents();
     emit gBroadcastSocket.signalsPageIdChanged("Rooms", "Rooms", QString(), QString());
@@ -424,7 +424,7 @@ void enterSettingsPage(MainWindow &window, PassWatch &watch, const QString &id, 
 void settingsFigures(QApplication &app, int rooms)
 {
     makeProject(rooms);
-    WindowWithCalls window;
+    WindowWithCalls window(messageBarMaker(&messages));
     window.showMaximized();
     app.processEvents();
     emit gBroadcastSocket.signalsPageIdChanged("Rooms", "Rooms", QString(), QString());

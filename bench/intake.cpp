@@ -1780,7 +1780,7 @@ int main(int argc, char **argv)
         {
             ~SinkUnwiring() { gBroadcastSocket.setAnsweredCallSink({}); }
         } sinkUnwiring;
-        MainWindow window(guestCalls);
+        MainWindow window(guestCalls, messageBarMaker(&messages));
         window.resize(1920, 1080);
         window.show();
         runFor(smokeRun ? 200 : 1000);

@@ -260,7 +260,7 @@ void scrollFigures(QScrollBar *bar, int calls)
 bool hotelFigures(QApplication &app, int rooms, int calls, int openTimeoutMs)
 {
     makeProject(rooms, calls);
-    WindowWithCalls window;
+    WindowWithCalls window(messageBarMaker(&messages));
     window.showMaximized();
     app.processEvents();
     double homeFirstMs = 0;

@@ -193,7 +193,7 @@ int main(int argc, char **argv)
     const QList<int> sizes = smoke ? QList<int>{3, 30} : QList<int>{30, 300, 3000};
     for (int rooms : sizes) {
         const QString db = makeProject(rooms);
-        WindowWithCalls window;
+        WindowWithCalls window(messageBarMaker(&messages));
         window.showMaximized();
         app.processEvents();
         const double roomsMs = openPage(app, window, "Rooms");
@@ -215,7 +215,7 @@ int main(int argc, char **argv)
     {
         const int rooms = smoke ? 30 : 300;
         makeProject(rooms);
-        WindowWithCalls window;
+        WindowWithCalls window(messageBarMaker(&messages));
         window.showMaximized();
         app.processEvents();
         openPage(app, window, "Lighting");

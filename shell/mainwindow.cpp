@@ -34,12 +34,6 @@ namespace {
 int connectIntervalMs = 1000;
 int switchIntervalMs = 1000;
 
-MainWindow::MessageBarMaker &messageBarMaker()
-{
-    static MainWindow::MessageBarMaker maker;
-    return maker;
-}
-
 } // namespace
 
 void MainWindow::setTimerIntervals(int connectMilliseconds, int switchMilliseconds)
@@ -48,12 +42,8 @@ void MainWindow::setTimerIntervals(int connectMilliseconds, int switchMillisecon
     switchIntervalMs = switchMilliseconds;
 }
 
-void MainWindow::setMessageBarMaker(const MessageBarMaker &maker)
-{
-    messageBarMaker() = maker;
-}
-
-MainWindow::MainWindow(GuestCalls &calls, const std::function<void()> &beforeHomePage, QWidget *parent)
+MainWindow::MainWindow(GuestCalls &calls, const MessageBarMaker &makeMessageBar,
+                       const std::function<void()> &beforeHomePage, QWidget *parent)
     : QMainWindow(parent), snackbar(new QtMaterialSnackbar(nullptr)), ui(new Ui::MainWindow)
 {
     // Frameless and translucent; paintEvent makes every pixel opaque again in the application colour.
@@ -89,8 +79,8 @@ MainWindow::MainWindow(GuestCalls &calls, const std::function<void()> &beforeHom
     canvas->setWidget(pageHost);
     canvas->setWidgetResizable(true);
 
-    if (messageBarMaker())
-        messageBar = messageBarMaker()();
+    if (makeMessageBar)
+        messageBar = makeMessageBar();
 
     auto *grid = new QGridLayout;
     grid->setSizeConstraint(QLayout::SetNoConstraint);

@@ -187,7 +187,7 @@ void TestAnswerPath::theBusIsAnsweredWhileTheProjectWaitsAtStart()
     setProjectLockWait(3000, 100);
     bool answeredWhileWaiting = false;
     // The start as the program makes it: the window first, the project opened from inside it.
-    window.reset(new MainWindow(*calls, [&] {
+    window.reset(new MainWindow(*calls, {}, [&] {
         initDatabase([&](const QString &) {
             // The opening now waits for the other program, as the program's start has it.
             MainWindow::openNetworkBeforeProject();
@@ -251,7 +251,8 @@ void TestAnswerPath::theBusIsOpenBeforeTheJournalIsReadAtStart()
         openBeforeOpening << busOpen();
     });
     // The start as the program makes it.
-    window.reset(new MainWindow(*calls, [this] { QCOMPARE(MainWindow::openProjectAtStart(calls.data()), QString()); }));
+    window.reset(
+        new MainWindow(*calls, {}, [this] { QCOMPARE(MainWindow::openProjectAtStart(calls.data()), QString()); }));
     QCOMPARE(openBeforeOpening, QList<bool>{style == LocalNetwork});
     QCOMPARE(readBeforeOpening, openBeforeOpening);
     // And then it is read, with the bus of the project's style open where it can be.
@@ -280,7 +281,7 @@ void TestAnswerPath::callsAnsweredWhileTheProjectWaitsAtStartAreInItsJournal()
         panel->sendSwitch(alarmSwitch, 1);
         journaledWhileWaiting = QTest::qWaitFor([&] { return CallJournal::read(file).size() == 1; }, 2000);
     });
-    window.reset(new MainWindow(*calls, [this] { MainWindow::openProjectAtStart(calls.data()); }));
+    window.reset(new MainWindow(*calls, {}, [this] { MainWindow::openProjectAtStart(calls.data()); }));
     QVERIFY(sent);
     QVERIFY(journaledWhileWaiting);
     QTRY_COMPARE(panel->answers.size(), 1);

@@ -18,5 +18,9 @@ struct OwnCalls
 class WindowWithCalls : private testwindow::OwnCalls, public MainWindow
 {
 public:
-    explicit WindowWithCalls(const std::function<void()> &beforeHomePage = {}) : MainWindow(calls, beforeHomePage) {}
+    explicit WindowWithCalls(const MainWindow::MessageBarMaker &makeMessageBar = {},
+                             const std::function<void()> &beforeHomePage = {})
+        : MainWindow(calls, makeMessageBar, beforeHomePage)
+    {
+    }
 };

@@ -199,7 +199,7 @@ void TestMoodsInformation::init()
     roomId = projectfixture::addPlace("North", "Ground", "101").roomId;
     otherRoomId = projectfixture::addPlace("South", "First", "201").roomId;
     QVERIFY(roomId > 0 && otherRoomId > 0);
-    window.reset(new WindowWithCalls);
+    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model())));
     toasts.clear();
     navigations.clear();
 }

@@ -127,7 +127,7 @@ void TestReadFailures::init()
     QVERIFY(gDatabase.execSql("PRAGMA busy_timeout=0"));
     seedProject();
     toasts.clear();
-    window.reset(new WindowWithCalls);
+    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model())));
 }
 
 void TestReadFailures::cleanup()

@@ -257,7 +257,7 @@ void TestRooms::init()
         lastBoxText = box.text();
         return boxAnswer;
     });
-    window.reset(new WindowWithCalls);
+    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model())));
 }
 
 void TestRooms::cleanup()

@@ -190,7 +190,7 @@ void TestRoomTemplates::init()
         lastBoxSize = box.size();
         return boxAnswer;
     });
-    window.reset(new WindowWithCalls);
+    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model())));
 }
 
 void TestRoomTemplates::cleanup()

@@ -118,7 +118,7 @@ void TestDevicePageTraffic::init()
     RefreshingCtrl::setStepInterval(100);
     transcript.reset(new Transcript(device(9, 9)));
     buildHotel();
-    window.reset(new WindowWithCalls);
+    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model())));
 }
 
 void TestDevicePageTraffic::cleanup()

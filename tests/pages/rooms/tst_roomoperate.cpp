@@ -142,7 +142,7 @@ void TestRoomOperate::init()
     otherRoomId = addPlace("B", "2", "202").roomId;
     QCOMPARE(roomId, 1);
     QSignalSpy state(&gBroadcastSocket, &BroadcastSocket::signalsNetworkConnectState);
-    window.reset(new WindowWithCalls);
+    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model())));
     QTRY_COMPARE(state.size(), 1);
 }
 

@@ -198,7 +198,7 @@ void TestPageSetting::menuBarEntryUnlocksAndOpensTheMenu()
         ++unlocks;
         return int(QDialog::Accepted);
     });
-    WindowWithCalls window;
+    WindowWithCalls window(messageBarMaker(&testmessages::model()));
     auto *entry = window.findChild<QtMaterialLabel *>("labelSetting");
     QVERIFY(entry);
     QTest::mouseClick(entry, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));

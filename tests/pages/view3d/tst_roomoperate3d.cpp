@@ -110,7 +110,7 @@ void TestRoomOperate3D::init()
     MarkerView3D::setCheckInterval(10);
     place = addPlace("A", "1F", "101");
     QSignalSpy state(&gBroadcastSocket, &BroadcastSocket::signalsNetworkConnectState);
-    window.reset(new WindowWithCalls);
+    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model())));
     QTRY_COMPARE(state.size(), 1);
 }
 
