@@ -1,11 +1,9 @@
 #include "materialwidgets/qtmaterialcombobox.h"
 
-#include "materialwidgets/pagewheel.h"
 #include "materialwidgets/qtmaterialstyle.h"
 
 #include <QLineEdit>
 #include <QListView>
-#include <QWheelEvent>
 
 QtMaterialComboBox::QtMaterialComboBox(QWidget *parent) : QComboBox(parent)
 {
@@ -30,15 +28,6 @@ QtMaterialComboBox::QtMaterialComboBox(QWidget *parent) : QComboBox(parent)
     setView(list);
     // A box does not take the focus from the wheel passing over it: the wheel would then change it at once.
     setFocusPolicy(Qt::StrongFocus);
-}
-
-void QtMaterialComboBox::wheelEvent(QWheelEvent *event)
-{
-    if (PageWheel::belongsToPage(this)) {
-        event->ignore();
-        return;
-    }
-    QComboBox::wheelEvent(event);
 }
 
 void QtMaterialComboBox::setFontIndex(int index)

@@ -13,10 +13,6 @@ public:
     void setFontIndex(int index);
     int fontIndex() const { return m_fontIndex; }
 
-protected:
-    // On a scrolling page the wheel changes the choice only once staff have focused the box (PageWheel).
-    void wheelEvent(QWheelEvent *event) override;
-
 private:
     int m_fontIndex = 8;
 };
