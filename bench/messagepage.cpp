@@ -257,7 +257,7 @@ void scrollFigures(QScrollBar *bar, int calls)
 }
 
 // Answers false when the page did not open in time.
-bool hotelFigures(QApplication &app, int rooms, int calls, int openTimeoutMs)
+bool hotelFigures(QApplication &app, GuestMessageModel &messages, int rooms, int calls, int openTimeoutMs)
 {
     makeProject(rooms, calls);
     WindowWithCalls window(messageBarMaker(&messages));
@@ -406,7 +406,7 @@ int main(int argc, char **argv)
     const int openTimeoutMs = (timeoutAt > 0 ? args.value(timeoutAt + 1).toInt() : 120) * 1000;
     bool opened = true;
     for (const int calls : sizes)
-        opened = hotelFigures(app, rooms, calls, openTimeoutMs) && opened;
+        opened = hotelFigures(app, messages, rooms, calls, openTimeoutMs) && opened;
     gDatabase.close();
     return smoke && !opened ? 1 : 0;
 }
