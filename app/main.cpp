@@ -1,6 +1,7 @@
 #include "app/pagetable.h"
 #include "core/appsettings.h"
 #include "core/cppsqlite3db.h"
+#include "core/devicestore.h"
 #include "core/globals.h"
 #include "core/idlememory.h"
 #include "core/singleinstance.h"
@@ -202,6 +203,8 @@ int main(int argc, char **argv)
     ProjectReadWatch readWatch;
     // The messages staff see: one model for the strip, the alarm dialog and the room cards, alive until the end.
     GuestMessageModel messages(readWatch);
+    // The refresh times the device views keep to store later go into the project they belong to before it is left.
+    QObject::connect(&gDatabase, &CppSQLite3DB::leavingFile, &DeviceStore::storeKeptLastUpdateTimesOrLog);
     // Hands the device replies to the sessions of the pages; it outlives the window and so every session. It hears
     // the bus from its first session on, after the window's own receivers.
     FrameDispatcher frames;
@@ -242,7 +245,7 @@ int main(int argc, char **argv)
     fontConfig.wait();
     FontListWarmUp fontList;
     {
-        MainWindow window(nullptr, beforeHomePage, &guestCalls);
+        MainWindow window(guestCalls, messageBarMaker(&messages), beforeHomePage);
         window.show();
         runningWindow = &window;
         if (endRequested)

@@ -55,6 +55,11 @@ template <typename Page> PageFactory::Creator withFrames(FrameDispatcher &frames
 
 } // namespace
 
+std::function<QWidget *()> messageBarMaker(GuestMessageModel *messages)
+{
+    return [messages]() -> QWidget * { return messages ? new MessageBar(messages, nullptr) : nullptr; };
+}
+
 void registerStationPages(GuestMessageModel *messages, ProjectReadWatch &readWatch, FrameDispatcher &frames,
                           const std::function<void()> &beforeLeavingProject)
 {
@@ -119,8 +124,6 @@ void registerStationPages(GuestMessageModel *messages, ProjectReadWatch &readWat
     PageFactory::registerPage(PageId::MoodsInformation,
                               PageFactory::creatorOf<PageSettingRoomManagerMoodsInformation>());
     PageFactory::registerPage(PageId::DiyCommand, PageFactory::creatorOf<PageSettingRoomManagerMoodsDiyCommand>());
-
-    MainWindow::setMessageBarMaker([messages] { return messages ? new MessageBar(messages, nullptr) : nullptr; });
 
     // The pages tell a project they cannot read once for each time it is held: the hub asks whether it can be read
     // again when a page is entered, and the watch says so when a page that failed is answered.

@@ -72,6 +72,7 @@
 #include "tests/support/projectfixture.h"
 #include "tests/support/simulateddevice.h"
 #include "tests/support/testenv.h"
+#include "tests/support/windowwithcalls.h"
 
 #include <QApplication>
 #include <QDir>
@@ -325,10 +326,11 @@ void scrollFigures(MainWindow &window, int rooms)
     print(QString("scroll_view_cost_ratio_%1").arg(rooms), last / first);
 }
 
-void hotelFigures(QApplication &app, const QString &program, int rooms, double alarmSeconds)
+void hotelFigures(QApplication &app, GuestMessageModel &messages, const QString &program, int rooms,
+                  double alarmSeconds)
 {
     makeProject(rooms);
-    MainWindow window;
+    WindowWithCalls window(messageBarMaker(&messages));
     window.showMaximized();
     app.processEvents();
     emit gBroadcastSocket.signalsPageIdChanged("Rooms", "Rooms", QString(), QString());
@@ -420,10 +422,10 @@ void enterSettingsPage(MainWindow &window, PassWatch &watch, const QString &id, 
     print(QString("%1_longest_pass_ms_%2").arg(key).arg(rooms), watch.longest);
 }
 
-void settingsFigures(QApplication &app, int rooms)
+void settingsFigures(QApplication &app, GuestMessageModel &messages, int rooms)
 {
     makeProject(rooms);
-    MainWindow window;
+    WindowWithCalls window(messageBarMaker(&messages));
     window.showMaximized();
     app.processEvents();
     emit gBroadcastSocket.signalsPageIdChanged("Rooms", "Rooms", QString(), QString());
@@ -511,12 +513,12 @@ int main(int argc, char **argv)
         if (at <= 0)
             sizes = {30};
         for (const int rooms : sizes)
-            settingsFigures(app, rooms);
+            settingsFigures(app, messages, rooms);
     } else {
         for (const int rooms : sizes)
-            hotelFigures(app, app.applicationFilePath(), rooms, smoke ? 1 : 20);
+            hotelFigures(app, messages, app.applicationFilePath(), rooms, smoke ? 1 : 20);
         if (smoke)
-            settingsFigures(app, 30);
+            settingsFigures(app, messages, 30);
     }
     gDatabase.close();
     return 0;

@@ -1775,7 +1775,7 @@ int main(int argc, char **argv)
         GuestCalls guestCalls(&messages);
         // The reader journals what it answers into the guest calls, as the program wires it; unwired before they go.
         JournaledAnswers journaledAnswers(gBroadcastSocket, guestCalls);
-        MainWindow window(nullptr, {}, &guestCalls);
+        MainWindow window(guestCalls, messageBarMaker(&messages));
         window.resize(1920, 1080);
         window.show();
         runFor(smokeRun ? 200 : 1000);

@@ -53,6 +53,7 @@
 #include "tests/support/processmemory.h"
 #include "tests/support/projectfixture.h"
 #include "tests/support/testenv.h"
+#include "tests/support/windowwithcalls.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -256,10 +257,10 @@ void scrollFigures(QScrollBar *bar, int calls)
 }
 
 // Answers false when the page did not open in time.
-bool hotelFigures(QApplication &app, int rooms, int calls, int openTimeoutMs)
+bool hotelFigures(QApplication &app, GuestMessageModel &messages, int rooms, int calls, int openTimeoutMs)
 {
     makeProject(rooms, calls);
-    MainWindow window;
+    WindowWithCalls window(messageBarMaker(&messages));
     window.showMaximized();
     app.processEvents();
     double homeFirstMs = 0;
@@ -405,7 +406,7 @@ int main(int argc, char **argv)
     const int openTimeoutMs = (timeoutAt > 0 ? args.value(timeoutAt + 1).toInt() : 120) * 1000;
     bool opened = true;
     for (const int calls : sizes)
-        opened = hotelFigures(app, rooms, calls, openTimeoutMs) && opened;
+        opened = hotelFigures(app, messages, rooms, calls, openTimeoutMs) && opened;
     gDatabase.close();
     return smoke && !opened ? 1 : 0;
 }

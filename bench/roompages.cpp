@@ -32,6 +32,7 @@
 #include "tests/support/projectfixture.h"
 #include "tests/support/simulateddevice.h"
 #include "tests/support/testenv.h"
+#include "tests/support/windowwithcalls.h"
 
 #include <QApplication>
 #include <QDir>
@@ -192,7 +193,7 @@ int main(int argc, char **argv)
     const QList<int> sizes = smoke ? QList<int>{3, 30} : QList<int>{30, 300, 3000};
     for (int rooms : sizes) {
         const QString db = makeProject(rooms);
-        MainWindow window;
+        WindowWithCalls window(messageBarMaker(&messages));
         window.showMaximized();
         app.processEvents();
         const double roomsMs = openPage(app, window, "Rooms");
@@ -214,7 +215,7 @@ int main(int argc, char **argv)
     {
         const int rooms = smoke ? 30 : 300;
         makeProject(rooms);
-        MainWindow window;
+        WindowWithCalls window(messageBarMaker(&messages));
         window.showMaximized();
         app.processEvents();
         openPage(app, window, "Lighting");

@@ -51,11 +51,13 @@ function(station_test_command out test target)
     endif()
 endfunction()
 
-# station_add_test(folder name [NETWORK] [LINK lib...]): tests/<folder>/tst_<name>.cpp as a CTest test.
+# station_add_test(folder name [NETWORK] [ANSWER_PATH] [LINK lib...]): tests/<folder>/tst_<name>.cpp as a CTest test.
 # NETWORK marks a test that opens the station's own bus or transfer ports: such tests run one at a time,
-# since two stations on one loopback would both answer the same simulated peer.
+# since two stations on one loopback would both answer the same simulated peer. ANSWER_PATH marks a test of what
+# the bus reader's thread shares with the window's (the answer to a wall panel's call, its journal, its take-up):
+# the thread sanitizer's job builds and runs these (station_answer_path).
 function(station_add_test folder name)
-    cmake_parse_arguments(ARG "NETWORK" "TIMEOUT" "LINK" ${ARGN})
+    cmake_parse_arguments(ARG "NETWORK;ANSWER_PATH" "TIMEOUT" "LINK" ${ARGN})
     # A page area's folder has a slash (pages/settings), which a target name may not hold.
     string(REPLACE "/" "_" target tst_${folder}_${name})
     add_executable(${target} ${CMAKE_CURRENT_SOURCE_DIR}/tst_${name}.cpp)
@@ -73,10 +75,24 @@ function(station_add_test folder name)
     if(ARG_NETWORK)
         set_tests_properties(${folder}/${name} PROPERTIES RESOURCE_LOCK station-network-ports)
     endif()
+    if(ARG_ANSWER_PATH)
+        station_answer_path(${folder}/${name} ${target})
+    endif()
     # Checked once the folder is read, so that a later property set on the test is seen too (a deferred call reads
     # its arguments when it runs, hence the values written into it now).
     cmake_language(EVAL CODE "cmake_language(DEFER CALL station_check_network_lock [[${folder}/${name}]]
                                              [[${CMAKE_CURRENT_SOURCE_DIR}/tst_${name}.cpp]])")
+endfunction()
+
+# Marks the test `test`, run by the program `target`, as one of the answer path's: it carries the label answer-path,
+# and the target answer-path (the station and every such test's program) builds it. The thread sanitizer's job
+# (scripts/test-tsan) builds that target alone and runs the tests of that label.
+function(station_answer_path test target)
+    set_property(TEST ${test} APPEND PROPERTY LABELS answer-path)
+    if(NOT TARGET answer-path)
+        add_custom_target(answer-path)
+    endif()
+    add_dependencies(answer-path ${target})
 endfunction()
 
 # Stops the configure step when a socket test (one that requires the private network) can run beside another:

@@ -127,19 +127,13 @@ void CppSQLite3DB::open()
     }
 }
 
-void CppSQLite3DB::beforeLeavingFile(std::function<void()> action)
-{
-    m_beforeLeaving.append(std::move(action));
-}
-
 void CppSQLite3DB::runBeforeLeaving()
 {
     // An action's own statements do not start it over.
     if (m_leaving || m_path.isEmpty())
         return;
     m_leaving = true;
-    for (const std::function<void()> &action : qAsConst(m_beforeLeaving))
-        action();
+    emit leavingFile();
     m_leaving = false;
 }
 

@@ -2,6 +2,8 @@
 // The one connection to the current project's SQLite database; every read and write of project data goes
 // through the process-wide instance gDatabase.
 
+#include "core/namenotices.h"
+
 #include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
@@ -160,10 +162,14 @@ public:
     // could not be asked (held, locked by another program, not open).
     [[nodiscard]] bool tableVersion(const QString &table, quint64 &version);
 
-    // Runs action whenever the connection is about to close or to move to another file, while it still reaches the
-    // file it has: what a caller keeps to store later goes into the file it belongs to. Kept for the connection's
-    // life; actions registered by the same caller more than once run more than once.
-    void beforeLeavingFile(std::function<void()> action);
+signals:
+    // Emitted whenever the connection is about to close or to move to another file, while it still reaches the
+    // file it has: what a listener keeps to store later goes into the file it belongs to. A listener's own
+    // statements do not emit it again.
+    void leavingFile();
+    // A name that guest-message rows show was stored anew (announceNameChanged), once the change is committed for
+    // good; a rollback drops it.
+    void nameChanged(NamedKind kind, int id);
 
 public slots:
     void close();
@@ -245,7 +251,6 @@ private:
         std::function<bool()> check;
     };
     QVector<Check> m_beforeCommit;
-    QVector<std::function<void()>> m_beforeLeaving;
     bool m_leaving = false;
     void runBeforeLeaving();
     // For tableVersion: the tables asked about, each with the step of its last change; the step at which every

@@ -610,7 +610,6 @@ struct KeptTimes
 {
     QMap<QString, QString> times;
     QString path;
-    bool hooked = false;
 };
 
 KeptTimes &keptTimes()
@@ -662,10 +661,6 @@ void keepLastUpdateTime(const QString &key, const QString &time)
     // Times kept for another file go there first.
     if (!kept.times.isEmpty() && kept.path != gDatabase.databaseName())
         storeKeptLastUpdateTimesOrLog();
-    if (!kept.hooked) {
-        kept.hooked = true;
-        gDatabase.beforeLeavingFile(storeKeptLastUpdateTimesOrLog);
-    }
     kept.path = gDatabase.databaseName();
     kept.times.insert(key, time);
 }

@@ -218,8 +218,9 @@ StoreRead<std::optional<QString>> readLastUpdateTime(const QString &key);
 
 // Storing a time commits to the disk, which on a busy disk takes a tenth of a second and more. A view that must not
 // wait for it keeps the time here: it reads back as stored at once (readLastUpdateTime), and goes into the project
-// with the others kept in one commit by storeKeptLastUpdateTimes(), which the view runs when it has a moment, and
-// which runs by itself before the connection closes or moves to another project and before projects are packed.
+// with the others kept in one commit by storeKeptLastUpdateTimes(), which the view runs when it has a moment, which
+// runs by itself before projects are packed, and which the program runs before the connection closes or moves to
+// another project (storeKeptLastUpdateTimesOrLog on the connection's leavingFile).
 void keepLastUpdateTime(const QString &key, const QString &time);
 bool hasKeptLastUpdateTimes();
 // Stores every time kept, in one transaction. A time that cannot be stored is given up, as storeLastUpdateTime's

@@ -1,13 +1,11 @@
 #include "materialwidgets/qtmaterialcombobox.h"
 
-#include "materialwidgets/pagewheel.h"
 #include "materialwidgets/qtmaterialstyle.h"
 
 #include <QLineEdit>
 #include <QListView>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
-#include <QWheelEvent>
 
 QtMaterialComboBox::QtMaterialComboBox(QWidget *parent) : QComboBox(parent)
 {
@@ -51,15 +49,6 @@ void QtMaterialComboBox::paintEvent(QPaintEvent *event)
     if (room > 0 && option.fontMetrics.horizontalAdvance(option.currentText) > room)
         option.currentText = option.fontMetrics.elidedText(option.currentText, Qt::ElideRight, room);
     painter.drawControl(QStyle::CE_ComboBoxLabel, option);
-}
-
-void QtMaterialComboBox::wheelEvent(QWheelEvent *event)
-{
-    if (PageWheel::belongsToPage(this)) {
-        event->ignore();
-        return;
-    }
-    QComboBox::wheelEvent(event);
 }
 
 void QtMaterialComboBox::setFontIndex(int index)

@@ -16,8 +16,6 @@ public:
 protected:
     // A box that offers a fixed list draws a choice longer than its field cut with an ellipsis at the right.
     void paintEvent(QPaintEvent *event) override;
-    // On a scrolling page the wheel changes the choice only once staff have focused the box (PageWheel).
-    void wheelEvent(QWheelEvent *event) override;
 
 private:
     int m_fontIndex = 8;

@@ -1,10 +1,8 @@
 #include "materialwidgets/qtmaterialdatetimeedit.h"
 
-#include "materialwidgets/pagewheel.h"
 #include "materialwidgets/qtmaterialstyle.h"
 
 #include <QCalendarWidget>
-#include <QWheelEvent>
 
 QtMaterialDateTimeEdit::QtMaterialDateTimeEdit(QWidget *parent) : QDateTimeEdit(parent)
 {
@@ -41,15 +39,6 @@ void QtMaterialDateTimeEdit::keyPressEvent(QKeyEvent *event)
     if (calendarPopup() && !isReadOnly())
         calendarWidget();
     QDateTimeEdit::keyPressEvent(event);
-}
-
-void QtMaterialDateTimeEdit::wheelEvent(QWheelEvent *event)
-{
-    if (PageWheel::belongsToPage(this)) {
-        event->ignore();
-        return;
-    }
-    QDateTimeEdit::wheelEvent(event);
 }
 
 void QtMaterialDateTimeEdit::setFontIndex(int index)

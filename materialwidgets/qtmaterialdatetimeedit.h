@@ -21,8 +21,6 @@ public:
     QCalendarWidget *calendarWidget();
 
 protected:
-    // On a scrolling page the wheel steps the date only once staff have focused the field (PageWheel).
-    void wheelEvent(QWheelEvent *event) override;
     // The pop-up opens from a press or a key: its calendar is styled before it shows.
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;

@@ -1,6 +1,5 @@
 #include "materialwidgets/qtmaterialslider.h"
 
-#include "materialwidgets/pagewheel.h"
 #include "materialwidgets/qtmaterialsliderstatemachine.h"
 #include "materialwidgets/qtmaterialsliderthumb.h"
 #include "materialwidgets/qtmaterialslidertrack.h"
@@ -12,7 +11,6 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QStyle>
-#include <QWheelEvent>
 
 class QtMaterialSliderPrivate
 {
@@ -345,15 +343,6 @@ void QtMaterialSlider::leaveEvent(QEvent *event)
     }
     d->setHovered(false);
     QAbstractSlider::leaveEvent(event);
-}
-
-void QtMaterialSlider::wheelEvent(QWheelEvent *event)
-{
-    if (PageWheel::belongsToPage(this)) {
-        event->ignore();
-        return;
-    }
-    QAbstractSlider::wheelEvent(event);
 }
 
 bool QtMaterialSlider::event(QEvent *event)

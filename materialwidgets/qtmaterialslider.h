@@ -47,8 +47,6 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
-    // On a scrolling page the wheel moves the value only once staff have focused the slider (PageWheel).
-    void wheelEvent(QWheelEvent *event) override;
     bool event(QEvent *event) override;
 
     void updateThumbOffset();

@@ -33,13 +33,6 @@ const QVector<int> nameRoles = {Qt::DisplayRole,
                                 GuestMessageModel::StatusNameRole,
                                 GuestMessageModel::HasDefinitionRole};
 
-// The models alive: each hears of the names stored anew.
-QList<GuestMessageModel *> &liveModels()
-{
-    static QList<GuestMessageModel *> models;
-    return models;
-}
-
 // "yyyy-MM-dd HH:mm:ss" as its fourteen digits; 0 for an empty text, -1 for any other.
 qint64 packTime(const char *text)
 {
@@ -325,24 +318,14 @@ GuestMessageModel::GuestMessageModel(ProjectReadWatch &readWatch, QObject *paren
         loadDay();
     });
     // The names of the calls kept for a project are read before the project is left, whatever leaves it.
-    const QPointer<GuestMessageModel> self(this);
-    gDatabase.beforeLeavingFile([self] {
-        if (self)
-            self->keepNamesOfProjectLeft();
-    });
+    connect(&gDatabase, &CppSQLite3DB::leavingFile, this, &GuestMessageModel::keepNamesOfProjectLeft);
     // Names that could not be read are asked for again once the project can be read; the watch probes it.
     connect(&watch, &ProjectReadWatch::readable, this, &GuestMessageModel::retryNames);
-    liveModels().append(this);
-    setNameChangedListener([](NamedKind kind, int id) {
-        for (GuestMessageModel *model : qAsConst(liveModels()))
-            model->nameChanged(kind, id);
-    });
+    // Each name stored anew is forgotten with the rows that show it.
+    connect(&gDatabase, &CppSQLite3DB::nameChanged, this, &GuestMessageModel::nameChanged);
 }
 
-GuestMessageModel::~GuestMessageModel()
-{
-    liveModels().removeAll(this);
-}
+GuestMessageModel::~GuestMessageModel() = default;
 
 void GuestMessageModel::addRoomFilter(int roomId, GuestMessageFilter *filter)
 {

@@ -1,8 +1,13 @@
 #pragma once
-// Takes the wall panels' universal-switch frames off the bus. Each one is answered at once (0xE01D to all devices,
-// the switch number and its state), before its panel is looked up and whatever the source, and then handed to the
-// guest requests (model/guestrequests.h): an alarm is logged at once, a service request waits in this object's
-// list for its debounce, and the switch timer stores those whose debounce has run out.
+// Takes the wall panels' universal-switch frames off the hub, on the window's thread, and hands each call to the
+// station's guest calls (model/guestcalls.h): an alarm is logged at once, a service request waits in the guest
+// calls' list for its debounce, and the switch timer stores those whose debounce has run out. A call reaches the
+// intake already answered: the bus reader answers it on its own thread (0xE01D to all devices, the switch number
+// and its state) after putting it into the project's journal, and the intake takes the call as the reader read it
+// (the socket's answeredCall) rather than reading the frame again. A switch frame no reader answered (one handed to
+// the hub by any other way) is answered here the same way, into the journal first and then to all devices, before
+// its panel is looked up. Calls the reader answered while this thread was far behind are taken up from the journal
+// when the socket says so (answeredInJournal).
 //
 // While the bus is busy (switch frames coming many to the tenth of a second in the reading passes), the frames answered
 // are held for a moment and handed to the guest requests together, in one transaction: a group of passes then costs one
@@ -11,8 +16,8 @@
 // are answered and not yet stored than a single pass already leaves), and before anything that reads the list
 // (the switch timer's tick, leaving the project, stopping). A frame after a quiet spell is handed on at once.
 //
-// Whoever owns the intake hands it the station's guest calls (model/guestcalls.h), which keep the list of service
-// requests in their debounce, connects the hub's dataIsComming to dataIsComming() and starts the switch timer.
+// Whoever owns the intake hands it the station's guest calls, connects the hub's dataIsComming to dataIsComming() and
+// starts the switch timer.
 
 #include "devicelink/answeredcall.h"
 #include "devicelink/messagerecords.h"

@@ -35,12 +35,6 @@ namespace {
 int connectIntervalMs = 1000;
 int switchIntervalMs = 1000;
 
-MainWindow::MessageBarMaker &messageBarMaker()
-{
-    static MainWindow::MessageBarMaker maker;
-    return maker;
-}
-
 } // namespace
 
 void MainWindow::setTimerIntervals(int connectMilliseconds, int switchMilliseconds)
@@ -49,12 +43,8 @@ void MainWindow::setTimerIntervals(int connectMilliseconds, int switchMillisecon
     switchIntervalMs = switchMilliseconds;
 }
 
-void MainWindow::setMessageBarMaker(const MessageBarMaker &maker)
-{
-    messageBarMaker() = maker;
-}
-
-MainWindow::MainWindow(QWidget *parent, const std::function<void()> &beforeHomePage, GuestCalls *calls)
+MainWindow::MainWindow(GuestCalls &calls, const MessageBarMaker &makeMessageBar,
+                       const std::function<void()> &beforeHomePage, QWidget *parent)
     : QMainWindow(parent), snackbar(new QtMaterialSnackbar(nullptr)), ui(new Ui::MainWindow)
 {
     // Frameless and translucent; paintEvent makes every pixel opaque again in the application colour.
@@ -93,8 +83,8 @@ MainWindow::MainWindow(QWidget *parent, const std::function<void()> &beforeHomeP
     // the Page Up and Page Down of the page's list, which it has nothing to move with.
     canvas->setFocusPolicy(Qt::NoFocus);
 
-    if (messageBarMaker())
-        messageBar = messageBarMaker()();
+    if (makeMessageBar)
+        messageBar = makeMessageBar();
 
     auto *grid = new QGridLayout;
     grid->setSizeConstraint(QLayout::SetNoConstraint);
@@ -110,11 +100,7 @@ MainWindow::MainWindow(QWidget *parent, const std::function<void()> &beforeHomeP
     connect(&gBroadcastSocket, &BroadcastSocket::signalsInformation, this, &MainWindow::slotsInformation);
     // The wall panels' calls, then the server's login replies: made here, the intake takes up the guest requests'
     // list, and both hear the bus at this place among the hub's receivers, as the window's one reader did.
-    if (!calls) {
-        ownGuestCalls = std::make_unique<GuestCalls>();
-        calls = ownGuestCalls.get();
-    }
-    guestIntake = std::make_unique<GuestRequestIntake>(calls);
+    guestIntake = std::make_unique<GuestRequestIntake>(&calls);
     connect(&gBroadcastSocket, &BroadcastSocket::dataIsComming, guestIntake.get(), &GuestRequestIntake::dataIsComming);
     connect(&gBroadcastSocket, &BroadcastSocket::dataIsComming, this, &MainWindow::dataIsComming);
     connect(&gBroadcastSocket, &BroadcastSocket::signalsPageIdChanged, this, &MainWindow::slotsPageIdChanged);
@@ -148,7 +134,6 @@ MainWindow::~MainWindow()
     // The window's switch still waiting would store through the intake and reload the pages, all going now.
     ProjectSwitch::dropWaitingSwitch();
     guestIntake.reset();
-    ownGuestCalls.reset();
     delete ui;
 }
 

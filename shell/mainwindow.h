@@ -42,12 +42,18 @@ public:
     // go into it; otherwise after the project's network is opened, as at a switch. Answers what staff must be told
     // of the opening; empty when nothing.
     static QString openProjectAtStart(GuestCalls *calls);
+    // The guest-message strip lives above the shell, so the program's top hands the window a maker for it; the
+    // window makes its one strip with it and places it below the page host. Without a maker the strip's row stays
+    // empty.
+    using MessageBarMaker = std::function<QWidget *()>;
+
+    // calls: the station's guest calls, which the window's intake takes the wall panels' frames into; they outlive
+    // the window.
     // beforeHomePage, when given, runs once the window's frame is on screen and before the home page is built:
     // the program's start opens the current project's database there, so that its window shows without waiting
     // for the database to be made or checked.
-    // calls: the station's guest calls; a window given none makes its own.
-    explicit MainWindow(QWidget *parent = nullptr, const std::function<void()> &beforeHomePage = {},
-                        GuestCalls *calls = nullptr);
+    explicit MainWindow(GuestCalls &calls, const MessageBarMaker &makeMessageBar = {},
+                        const std::function<void()> &beforeHomePage = {}, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     // Makes sure that the page of id exists and carries name; an id outside the page table makes nothing.
@@ -70,11 +76,6 @@ public:
     // built or logins started afterwards.
     static void setTimerIntervals(int connectMilliseconds, int switchMilliseconds);
 
-    // The guest-message strip lives above the shell, so the program's top hands the shell a maker for it before
-    // the first window is built, as it registers the pages. Each window then makes its one strip; without a
-    // maker the strip's row stays empty. An empty maker takes it back.
-    using MessageBarMaker = std::function<QWidget *()>;
-    static void setMessageBarMaker(const MessageBarMaker &maker);
     QWidget *messageStrip() const { return messageBar; }
 
 protected:
@@ -97,8 +98,8 @@ private:
     QtMaterialSnackbar *snackbar = nullptr;
     // Pages in creation order; they are children of the page host and live as long as the window.
     QList<QPointer<MyDialog>> pages;
-    // The wall panels' calls: their answers, and the service requests waiting for their debounce.
-    std::unique_ptr<GuestCalls> ownGuestCalls;
+    // The wall panels' frames taken into the station's guest calls, and the service requests waiting for their
+    // debounce.
     std::unique_ptr<GuestRequestIntake> guestIntake;
     MenuBar *menuBar = nullptr;
     QtMaterialGroupBox *pageHost = nullptr;

@@ -55,16 +55,6 @@ QtMaterialLineEdit *addressField(const QString &objectName)
     return field;
 }
 
-QtMaterialLineEdit *cappedAddressField(const QString &objectName)
-{
-    QtMaterialLineEdit *field = addressField(objectName);
-    QObject::connect(field, &QLineEdit::textChanged, field, [field](const QString &text) {
-        if (text.toInt() > 255)
-            field->setText("255");
-    });
-    return field;
-}
-
 bool addressesFit(const QList<NamedField> &fields)
 {
     for (const NamedField &named : fields) {

@@ -21,9 +21,6 @@ class QLineEdit;
 // A bus number input (subnet, device, channel, area, scene): digits only, no minus sign. A value above 255 stays
 // as typed; the editor refuses it on saving (addressesFit).
 QtMaterialLineEdit *addressField(const QString &objectName);
-// As addressField, but a value above 255 becomes "255" while it is typed: for the forms that are stored when
-// their page is left, with no save of their own to refuse.
-QtMaterialLineEdit *cappedAddressField(const QString &objectName);
 
 // A number input with the name the form gives it.
 struct NamedField

@@ -472,7 +472,7 @@ void TestLookSweep::showStation(const QSize &size)
     window.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     gScreenWidth = size.width();
-    window.reset(new MainWindow(nullptr, {}, calls.data()));
+    window.reset(new MainWindow(*calls, messageBarMaker(&testmessages::model())));
     window->showNormal();
     window->setGeometry(QRect(QPoint(0, 0), size));
     QVERIFY(QTest::qWaitForWindowExposed(window.data()));

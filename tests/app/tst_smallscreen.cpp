@@ -125,7 +125,7 @@ void TestSmallScreen::initTestCase()
     registerStationPages(&testmessages::model(), testmessages::readWatch(), testframes::dispatcher(),
                          [this] { calls->finishProject(QStringLiteral("the project is left")); });
     gScreenWidth = smallScreen.width();
-    window.reset(new MainWindow(nullptr, {}, calls.data()));
+    window.reset(new MainWindow(*calls, messageBarMaker(&testmessages::model())));
     window->showNormal();
     window->setGeometry(QRect(QPoint(0, 0), smallScreen));
     QVERIFY(QTest::qWaitForWindowExposed(window.data()));

@@ -101,7 +101,7 @@ void TestStationWalk::initTestCase()
 
     // As main() does: page layouts follow the primary screen's width.
     gScreenWidth = QGuiApplication::primaryScreen()->geometry().width();
-    window.reset(new MainWindow(nullptr, {}, calls.data()));
+    window.reset(new MainWindow(*calls, messageBarMaker(&testmessages::model())));
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.data()));
     QTRY_VERIFY(gBroadcastSocket.hasUsableUdpSocket());

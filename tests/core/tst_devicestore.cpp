@@ -122,6 +122,8 @@ private:
 void TestDeviceStore::initTestCase()
 {
     testenv::useFreshHome(m_home);
+    // The kept refresh times go into their file before the connection leaves it, as the program has them.
+    connect(&gDatabase, &CppSQLite3DB::leavingFile, &DeviceStore::storeKeptLastUpdateTimesOrLog);
 }
 
 void TestDeviceStore::init()

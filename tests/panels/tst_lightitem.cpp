@@ -13,6 +13,7 @@
 #include "panels/lightsliderctrl.h"
 #include "panels/sliderctrl.h"
 #include "resources/stationresources.h"
+#include "shell/controlwheel.h"
 #include "tests/panels/panelbus.h"
 #include "tests/support/framedispatcher.h"
 #include "tests/support/privatenetwork.h"
@@ -113,6 +114,8 @@ void TestLightItem::initTestCase()
 {
     testenv::useFreshHome(home);
     initStationResources();
+    // The station's one wheel rule, as the program installs it before any widget.
+    ControlWheel::install();
 }
 
 void TestLightItem::init()

@@ -238,7 +238,7 @@ QString TestAnswerPath::addSecondProject()
 
 void TestAnswerPath::aCallFromTheBusIsAnsweredOnce()
 {
-    window.reset(new MainWindow(nullptr, {}, calls.data()));
+    window.reset(new MainWindow(*calls));
     QTRY_VERIFY(gBroadcastSocket.hasUsableUdpSocket());
     panel->sendSwitch(alarmSwitch, 1);
     // Stored, so the window has taken the call up.
@@ -262,7 +262,7 @@ void TestAnswerPath::everyCallIsAnsweredExactlyOnce()
 {
     QFETCH(bool, readerAnswers);
     gBroadcastSocket.setAnswering(readerAnswers);
-    window.reset(new MainWindow(nullptr, {}, calls.data()));
+    window.reset(new MainWindow(*calls));
     QTRY_VERIFY(gBroadcastSocket.hasUsableUdpSocket());
     // An alarm, its repeat, a switch no message has, and a switch turned off: four calls, each stored or dropped.
     const QList<QPair<int, int>> sent{{alarmSwitch, 1}, {alarmSwitch, 1}, {unknownSwitch, 1}, {alarmSwitch, 0}};
@@ -289,7 +289,7 @@ void TestAnswerPath::theBusIsOpenAgainBeforeTheJournalOfASwitchIsRead_data()
 void TestAnswerPath::theBusIsOpenAgainBeforeTheJournalOfASwitchIsRead()
 {
     QFETCH(int, style);
-    window.reset(new MainWindow(nullptr, {}, calls.data()));
+    window.reset(new MainWindow(*calls));
     QTRY_VERIFY(gBroadcastSocket.hasUsableUdpSocket());
     const QString second = ProjectSwitch::databasePath("Second");
     QVERIFY(addProject("Second"));
@@ -324,18 +324,15 @@ void TestAnswerPath::theBusIsAnsweredWhileTheProjectWaitsAtStart()
     setProjectLockWait(3000, 100);
     bool answeredWhileWaiting = false;
     // The start as the program makes it: the window first, the project opened from inside it.
-    window.reset(new MainWindow(
-        nullptr,
-        [&] {
-            initDatabase([&](const QString &) {
-                // The opening now waits for the other program, as the program's start has it.
-                MainWindow::openNetworkBeforeProject();
-                panel->sendSwitch(alarmSwitch, 1);
-                answeredWhileWaiting = QTest::qWaitFor([&] { return !panel->answers.isEmpty(); }, 2000);
-            });
-            ProjectSwitch::openWhenFree();
-        },
-        calls.data()));
+    window.reset(new MainWindow(*calls, {}, [&] {
+        initDatabase([&](const QString &) {
+            // The opening now waits for the other program, as the program's start has it.
+            MainWindow::openNetworkBeforeProject();
+            panel->sendSwitch(alarmSwitch, 1);
+            answeredWhileWaiting = QTest::qWaitFor([&] { return !panel->answers.isEmpty(); }, 2000);
+        });
+        ProjectSwitch::openWhenFree();
+    }));
     QVERIFY(answeredWhileWaiting);
     QCOMPARE(panel->answers.at(0).mid(16), answerBody(alarmSwitch));
     QCOMPARE(other.text("select count(*) from tbl_message_log"), QString("0"));
@@ -391,8 +388,8 @@ void TestAnswerPath::theBusIsOpenBeforeTheJournalIsReadAtStart()
         openBeforeOpening << busOpen();
     });
     // The start as the program makes it.
-    window.reset(new MainWindow(
-        nullptr, [this] { QCOMPARE(MainWindow::openProjectAtStart(calls.data()), QString()); }, calls.data()));
+    window.reset(
+        new MainWindow(*calls, {}, [this] { QCOMPARE(MainWindow::openProjectAtStart(calls.data()), QString()); }));
     QCOMPARE(openBeforeOpening, QList<bool>{style == LocalNetwork});
     QCOMPARE(readBeforeOpening, openBeforeOpening);
     // And then it is read, with the bus of the project's style open where it can be.
@@ -421,8 +418,7 @@ void TestAnswerPath::callsAnsweredWhileTheProjectWaitsAtStartAreInItsJournal()
         panel->sendSwitch(alarmSwitch, 1);
         journaledWhileWaiting = QTest::qWaitFor([&] { return CallJournal::read(file).size() == 1; }, 2000);
     });
-    window.reset(new MainWindow(
-        nullptr, [this] { MainWindow::openProjectAtStart(calls.data()); }, calls.data()));
+    window.reset(new MainWindow(*calls, {}, [this] { MainWindow::openProjectAtStart(calls.data()); }));
     QVERIFY(sent);
     QVERIFY(journaledWhileWaiting);
     QTRY_COMPARE(panel->answers.size(), 1);
@@ -438,7 +434,7 @@ QString TestAnswerPath::startWithTwoProjects()
     if (!addCallers())
         return QString();
     const QString second = addSecondProject();
-    window.reset(new MainWindow(nullptr, {}, calls.data()));
+    window.reset(new MainWindow(*calls));
     if (!QTest::qWaitFor([] { return gBroadcastSocket.hasUsableUdpSocket(); }))
         return QString();
     return second;

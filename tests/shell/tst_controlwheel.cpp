@@ -1,6 +1,8 @@
 // The mouse wheel over every kind of control that it can change, in a dialog and on a scrolling page, with the
 // station's wheel rule installed: unfocused, the control keeps its value and the page under it scrolls (a dialog
-// keeps still); focused, the control takes the notch. No widget takes the focus from the wheel itself.
+// keeps still); focused, the control takes the notch. No widget takes the focus from the wheel itself. The
+// toolkit's slider, combo box and date field keep no rule of their own: without the station's they take the wheel
+// as the platform's controls do.
 
 #include "materialwidgets/qtmaterialcanvas.h"
 #include "materialwidgets/qtmaterialcombobox.h"
@@ -16,6 +18,7 @@
 #include <QDialog>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSlider>
 #include <QSpinBox>
@@ -189,11 +192,20 @@ private slots:
     void wheelGivesNoFocus_data();
     void wheelGivesNoFocus();
     void controlOfItsParts();
+    void toolkitControlsOnAScrollingPage_data();
+    void toolkitControlsOnAScrollingPage();
+    void toolkitControlsWithoutTheRule_data();
+    void toolkitControlsWithoutTheRule();
+    void toolkitControlsAskNoWheelFocus_data();
+    void toolkitControlsAskNoWheelFocus();
+
+private:
+    ControlWheel *rule = nullptr;
 };
 
 void TestControlWheel::initTestCase()
 {
-    ControlWheel::install();
+    rule = ControlWheel::install();
 }
 
 void TestControlWheel::inADialog_data()
@@ -325,6 +337,108 @@ void TestControlWheel::controlOfItsParts()
     // A scroll bar scrolls; a page is no control.
     QCOMPARE(ControlWheel::controlOf(canvas->verticalScrollBar()), nullptr);
     QCOMPARE(ControlWheel::controlOf(canvas->viewport()), nullptr);
+}
+
+const char *const toolkitKinds[] = {"material slider", "material combo box", "material date and time"};
+
+void TestControlWheel::toolkitControlsOnAScrollingPage_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("focused");
+    for (const char *kind : toolkitKinds) {
+        QTest::addRow("%s, not focused", kind) << QString(kind) << false;
+        QTest::addRow("%s, focused", kind) << QString(kind) << true;
+    }
+}
+
+void TestControlWheel::toolkitControlsOnAScrollingPage()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, focused);
+    const ControlKind control = kindNamed(kind);
+
+    // A field above the page has the focus while staff scroll; the page is taller than its view.
+    QWidget window;
+    window.resize(400, 340);
+    auto *elsewhere = new QLineEdit(&window);
+    elsewhere->setGeometry(0, 0, 400, 30);
+    auto *canvas = new QtMaterialCanvas(&window);
+    canvas->setGeometry(0, 40, 400, 300);
+    auto *content = new QWidget;
+    content->setFixedSize(380, 2000);
+    QWidget *field = control.make(content);
+    field->setGeometry(20, 100, 300, 40);
+    canvas->setWidget(content);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    if (focused)
+        field->setFocus(Qt::MouseFocusReason);
+    else
+        elsewhere->setFocus(Qt::MouseFocusReason);
+    QCOMPARE(field->hasFocus(), focused);
+    QCOMPARE(ControlWheel::controlTakesWheel(field), focused);
+    const QVariant before = control.value(field);
+    QCOMPARE(canvas->verticalScrollBar()->value(), 0);
+
+    turnWheelOver(field);
+
+    if (focused) {
+        QVERIFY(control.value(field) != before);
+        QCOMPARE(canvas->verticalScrollBar()->value(), 0);
+    } else {
+        QCOMPARE(control.value(field), before);
+        QVERIFY(canvas->verticalScrollBar()->value() > 0);
+        // The wheel passing over it did not pick it either.
+        QVERIFY(elsewhere->hasFocus());
+    }
+}
+
+void TestControlWheel::toolkitControlsWithoutTheRule_data()
+{
+    QTest::addColumn<QString>("kind");
+    for (const char *kind : toolkitKinds)
+        QTest::newRow(kind) << QString(kind);
+}
+
+void TestControlWheel::toolkitControlsWithoutTheRule()
+{
+    // A control with nothing to scroll around it, the station's rule taken off: the wheel is the control's,
+    // focused or not, as the platform's control has it.
+    QFETCH(QString, kind);
+    const ControlKind control = kindNamed(kind);
+    qApp->removeEventFilter(rule);
+    const auto ruleBack = qScopeGuard([this] { qApp->installEventFilter(rule); });
+    QWidget window;
+    window.resize(400, 200);
+    auto *elsewhere = new QLineEdit(&window);
+    elsewhere->setGeometry(0, 0, 400, 30);
+    QWidget *field = control.make(&window);
+    field->setGeometry(20, 100, 300, 40);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    elsewhere->setFocus(Qt::MouseFocusReason);
+    QVERIFY(!field->hasFocus());
+    const QVariant before = control.value(field);
+    turnWheelOver(field);
+    QVERIFY(control.value(field) != before);
+}
+
+void TestControlWheel::toolkitControlsAskNoWheelFocus_data()
+{
+    toolkitControlsWithoutTheRule_data();
+}
+
+void TestControlWheel::toolkitControlsAskNoWheelFocus()
+{
+    // The display server's wheel focuses a widget that asks for the wheel's focus before handing it the wheel:
+    // none of the toolkit's controls may, already as made, or a wheel passing over one would focus it and then
+    // change it.
+    QFETCH(QString, kind);
+    QScopedPointer<QWidget> field(kindNamed(kind).make(nullptr));
+    QVERIFY((field->focusPolicy() & Qt::WheelFocus) != Qt::WheelFocus);
+    QVERIFY((field->focusPolicy() & Qt::StrongFocus) == Qt::StrongFocus);
 }
 
 QTEST_MAIN(TestControlWheel)

@@ -119,7 +119,7 @@ void TestGuestDispatch::init()
     panel.reset(new SimulatedWallPanel(panelSubnet, panelDevice, BroadcastSocket::UdpPort));
     QVERIFY(panel->isBound());
     QSignalSpy state(&gBroadcastSocket, &BroadcastSocket::signalsNetworkConnectState);
-    window.reset(new MainWindow(nullptr, {}, &guestCalls()));
+    window.reset(new MainWindow(guestCalls()));
     QTRY_COMPARE(state.size(), 1);
     appendSpy.reset(new QSignalSpy(&gBroadcastSocket, &BroadcastSocket::signalsAppendMessage));
 }

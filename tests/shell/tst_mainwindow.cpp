@@ -11,6 +11,7 @@
 #include "tests/shell/shelltestpages.h"
 #include "tests/support/privatenetwork.h"
 #include "tests/support/testenv.h"
+#include "tests/support/windowwithcalls.h"
 
 #include <QDir>
 #include <QGridLayout>
@@ -62,7 +63,7 @@ void TestMainWindow::cleanup()
 
 void TestMainWindow::frameIsFramelessMaximisedAndDark()
 {
-    MainWindow window;
+    WindowWithCalls window;
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(window.objectName(), QString("MainWindow"));
     QCOMPARE(window.windowTitle(), QString("Zoduv"));
@@ -81,7 +82,7 @@ void TestMainWindow::frameIsFramelessMaximisedAndDark()
 
 void TestMainWindow::areasAreStackedInOneGrid()
 {
-    MainWindow window;
+    WindowWithCalls window;
     QVERIFY(window.findChild<QWidget *>("centralwidget"));
     QVERIFY(window.findChild<QMenuBar *>("menubar"));
     QVERIFY(window.findChild<QStatusBar *>("statusbar"));
@@ -100,7 +101,7 @@ void TestMainWindow::areasAreStackedInOneGrid()
 
 void TestMainWindow::pageHostFillsTheSpaceBelowTheMenu()
 {
-    MainWindow window;
+    WindowWithCalls window;
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     emit gBroadcastSocket.signalsPageIdChanged("Rooms", "Rooms");
     QCoreApplication::processEvents();
@@ -115,7 +116,7 @@ void TestMainWindow::pageHostFillsTheSpaceBelowTheMenu()
 void TestMainWindow::hubInformationBecomesQueuedToasts()
 {
     QSignalSpy startUpLogin(&gBroadcastSocket, &BroadcastSocket::signalsNetworkConnectState);
-    MainWindow window;
+    WindowWithCalls window;
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     // The start-up login reports by timer, and a failure would queue a toast of its own.
     QTRY_COMPARE(startUpLogin.size(), 1);
@@ -138,7 +139,7 @@ void TestMainWindow::hubInformationBecomesQueuedToasts()
 
 void TestMainWindow::informationWhileHiddenIsDropped()
 {
-    MainWindow window;
+    WindowWithCalls window;
     window.hide();
     emit gBroadcastSocket.signalsInformation("unseen");
     QVERIFY(window.toast()->messages().isEmpty());
@@ -146,7 +147,7 @@ void TestMainWindow::informationWhileHiddenIsDropped()
 
 void TestMainWindow::minimiseButtonMinimises()
 {
-    MainWindow window;
+    WindowWithCalls window;
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.menu()->findChild<QtMaterialIconButton *>("pushButtonMinimize")->click();
     QTRY_VERIFY(window.windowState() & Qt::WindowMinimized);
@@ -154,7 +155,7 @@ void TestMainWindow::minimiseButtonMinimises()
 
 void TestMainWindow::exitButtonClosesAndStopsTheTimers()
 {
-    MainWindow window;
+    WindowWithCalls window;
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY(window.universalSwitchTimer().isActive());
     window.menu()->findChild<QtMaterialIconButton *>("pushButtonExit")->click();

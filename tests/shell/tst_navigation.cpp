@@ -9,6 +9,7 @@
 #include "tests/shell/shelltestpages.h"
 #include "tests/support/privatenetwork.h"
 #include "tests/support/testenv.h"
+#include "tests/support/windowwithcalls.h"
 
 #include <QDir>
 #include <QLayout>
@@ -75,7 +76,7 @@ int TestNavigation::visiblePages(const MainWindow &window) const
 
 void TestNavigation::startUpShowsHomeWithoutEnter()
 {
-    MainWindow window;
+    WindowWithCalls window;
     logHubSignals(&window);
     QCOMPARE(window.createdPages().size(), 1);
     MyDialog *homePage = window.page("Home");
@@ -119,7 +120,7 @@ void TestNavigation::startUpReadsTheNetworkStyle()
 
     QObject context;
     logHubSignals(&context);
-    MainWindow window;
+    WindowWithCalls window;
     QCOMPARE(gNetworkType.load(), expected);
     const QStringList expectedLog = {"current:Home|Home||", QString("project:%1").arg(project), "network:0", "open"};
     // What follows "open" is the outcome of opening the network, which depends on the style.
@@ -128,7 +129,7 @@ void TestNavigation::startUpReadsTheNetworkStyle()
 
 void TestNavigation::firstRequestCreatesTheSecondReuses()
 {
-    MainWindow window;
+    WindowWithCalls window;
     emit gBroadcastSocket.signalsPageIdChanged("Rooms", "Rooms", "", "");
     QCOMPARE(window.createdPages().size(), 2);
     MyDialog *rooms = window.page("Rooms");
@@ -156,7 +157,7 @@ void TestNavigation::firstRequestCreatesTheSecondReuses()
 
 void TestNavigation::signalsComeInOrder()
 {
-    MainWindow window;
+    WindowWithCalls window;
     logHubSignals(&window);
     emit gBroadcastSocket.signalsPageIdChanged("Rooms", "Rooms", "a", "b");
     const QStringList expected = {"current:Rooms|Rooms|a|b", "leave:Home", "stop:0", "enter:a|b", "page entered:Rooms"};
@@ -165,7 +166,7 @@ void TestNavigation::signalsComeInOrder()
 
 void TestNavigation::requestingTheVisiblePageEntersItAgain()
 {
-    MainWindow window;
+    WindowWithCalls window;
     emit gBroadcastSocket.signalsPageIdChanged("Edit Room", "Edit Room", "5", "1");
     logHubSignals(&window);
     eventLog().clear();
@@ -178,7 +179,7 @@ void TestNavigation::requestingTheVisiblePageEntersItAgain()
 
 void TestNavigation::leaveComesBeforeTheNextPageIsEntered()
 {
-    MainWindow window;
+    WindowWithCalls window;
     emit gBroadcastSocket.signalsPageIdChanged("Edit Room", "Edit Room", "5", "1");
     // The room editor saves on its leave: by then the next page must not have been entered yet.
     QStringList seenAtLeave;
@@ -195,7 +196,7 @@ void TestNavigation::leaveComesBeforeTheNextPageIsEntered()
 
 void TestNavigation::homeModeOnlyForHome()
 {
-    MainWindow window;
+    WindowWithCalls window;
     emit gBroadcastSocket.signalsPageIdChanged("Rooms", "Rooms");
     QVERIFY(!window.menu()->isHomeMode());
     emit gBroadcastSocket.signalsPageIdChanged("Home", "Home");
@@ -206,7 +207,7 @@ void TestNavigation::homeModeOnlyForHome()
 
 void TestNavigation::unknownIdHidesEveryPage()
 {
-    MainWindow window;
+    WindowWithCalls window;
     logHubSignals(&window);
     emit gBroadcastSocket.signalsPageIdChanged("Nowhere", "Nowhere");
     QCOMPARE(window.createdPages().size(), 1);
@@ -218,7 +219,7 @@ void TestNavigation::unknownIdHidesEveryPage()
 
 void TestNavigation::twoArgumentRequestEntersWithEmptyParameters()
 {
-    MainWindow window;
+    WindowWithCalls window;
     emit gBroadcastSocket.signalsPageIdChanged("Log", "Log");
     auto *log = static_cast<RecordingPage *>(window.page("Log"));
     QCOMPARE(log->enters, 1);
@@ -228,7 +229,7 @@ void TestNavigation::twoArgumentRequestEntersWithEmptyParameters()
 
 void TestNavigation::requestFromEnterHandlerWins()
 {
-    MainWindow window;
+    WindowWithCalls window;
     bool redirected = false;
     connect(&gBroadcastSocket, &BroadcastSocket::signalsPageEnter, &window, [&](QString, QString) {
         if (!redirected && window.page("Setting") && !window.page("Setting")->isHidden()) {
@@ -245,7 +246,7 @@ void TestNavigation::requestFromEnterHandlerWins()
 
 void TestNavigation::requestFromLeaveHandlerWins()
 {
-    MainWindow window;
+    WindowWithCalls window;
     emit gBroadcastSocket.signalsPageIdChanged("Rooms", "Rooms");
     bool redirected = false;
     connect(&gBroadcastSocket, &BroadcastSocket::signalsPageLeave, &window, [&](QString id) {
@@ -268,7 +269,7 @@ void TestNavigation::requestFromLeaveHandlerWins()
 
 void TestNavigation::backWalksThePagesShown()
 {
-    MainWindow window;
+    WindowWithCalls window;
     emit gBroadcastSocket.signalsPageIdChanged("Rooms", "Rooms");
     emit gBroadcastSocket.signalsPageIdChanged("Operate Room", "A-1-101", "3", "1");
     auto *back = window.menu()->findChild<QWidget *>("labelBack");

@@ -13,6 +13,7 @@
 #include "tests/support/simulateddevice.h"
 #include "tests/support/stationfixture.h"
 #include "tests/support/testenv.h"
+#include "tests/support/windowwithcalls.h"
 
 #include <QtTest>
 
@@ -112,7 +113,7 @@ void TestNetworkLogin::localStyleSucceedsAtTheFirstTick()
     QSignalSpy icon(&gBroadcastSocket, &BroadcastSocket::signalsNetworkStateChanged);
     QSignalSpy toast(&gBroadcastSocket, &BroadcastSocket::signalsInformation);
 
-    MainWindow window;
+    WindowWithCalls window;
     QTRY_COMPARE(state.size(), 1);
     QCOMPARE(state.at(0), QVariantList({true, QString("Success")}));
     QCOMPARE(icon.last().at(0).toBool(), true);
@@ -159,7 +160,7 @@ void TestNetworkLogin::cloudLogin()
     QSignalSpy icon(&gBroadcastSocket, &BroadcastSocket::signalsNetworkStateChanged);
     QSignalSpy toast(&gBroadcastSocket, &BroadcastSocket::signalsInformation);
 
-    MainWindow window;
+    WindowWithCalls window;
     QTRY_COMPARE(state.size(), 1);
     QCOMPARE(state.at(0), QVariantList({success, msg}));
     QCOMPARE(icon.last().at(0).toBool(), success);
@@ -193,7 +194,7 @@ void TestNetworkLogin::cloudWithoutAnswerGivesUpAfterTenPackets()
     QSignalSpy state(&gBroadcastSocket, &BroadcastSocket::signalsNetworkConnectState);
     QSignalSpy toast(&gBroadcastSocket, &BroadcastSocket::signalsInformation);
 
-    MainWindow window;
+    WindowWithCalls window;
     QTRY_COMPARE(state.size(), 1);
     QCOMPARE(state.at(0), QVariantList({false, QString("Failed to connect cloud server")}));
     QCOMPARE(toast.at(0).at(0).toString(), QString("Failed to connect cloud server"));
@@ -229,7 +230,7 @@ void TestNetworkLogin::cloudShortReplyIsIgnored()
             server.push(reply);
         pushed = true;
     });
-    MainWindow window;
+    WindowWithCalls window;
     QTRY_VERIFY(logins.size() >= 3); // the login goes on
     QVERIFY(pushed);
     QVERIFY(state.isEmpty());
@@ -249,7 +250,7 @@ void TestNetworkLogin::reopenRestartsTheLogin()
     QSignalSpy logins(&server, &SimulatedCloudServer::loginReceived);
     QSignalSpy state(&gBroadcastSocket, &BroadcastSocket::signalsNetworkConnectState);
 
-    MainWindow window;
+    WindowWithCalls window;
     QTRY_VERIFY(logins.size() >= 4);
     emit gBroadcastSocket.signalsNetworkOpen();
     const int beforeReopen = logins.size();
@@ -268,7 +269,7 @@ void TestNetworkLogin::cloudServerUnreachableIsReported()
     QSignalSpy toast(&gBroadcastSocket, &BroadcastSocket::signalsInformation);
     QSignalSpy icon(&gBroadcastSocket, &BroadcastSocket::signalsNetworkStateChanged);
 
-    MainWindow window; // nobody listens on 127.0.0.1:6010
+    WindowWithCalls window; // nobody listens on 127.0.0.1:6010
     QCOMPARE(state.size(), 1);
     QCOMPARE(state.at(0).at(0).toBool(), false);
     QCOMPARE(toast.size(), 1);
@@ -311,7 +312,7 @@ void TestNetworkLogin::dnsLogin()
     QSignalSpy state(&gBroadcastSocket, &BroadcastSocket::signalsNetworkConnectState);
     QSignalSpy toast(&gBroadcastSocket, &BroadcastSocket::signalsInformation);
 
-    MainWindow window;
+    WindowWithCalls window;
     QTRY_COMPARE(state.size(), 1);
     QCOMPARE(state.at(0), QVariantList({success, msg}));
     QCOMPARE(toast.size(), success ? 0 : 1);
@@ -338,7 +339,7 @@ void TestNetworkLogin::dnsWithoutAnswerGivesUpAfterTenPackets()
     router.answers = false;
     QSignalSpy state(&gBroadcastSocket, &BroadcastSocket::signalsNetworkConnectState);
 
-    MainWindow window;
+    WindowWithCalls window;
     QTRY_COMPARE(state.size(), 1);
     QCOMPARE(state.at(0), QVariantList({false, QString("Failed To connect dns server")}));
     int packets = 0;

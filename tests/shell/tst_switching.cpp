@@ -18,6 +18,7 @@
 #include "tests/support/queryreads.h"
 #include "tests/support/stationfixture.h"
 #include "tests/support/testenv.h"
+#include "tests/support/windowwithcalls.h"
 
 #include <QtTest>
 
@@ -88,7 +89,7 @@ void TestSwitching::init()
     connect(&gBroadcastSocket, &BroadcastSocket::signalsNetworkStateChanged, context,
             [this](bool up) { hubLog << QString("network:%1").arg(up); });
     connect(&gBroadcastSocket, &BroadcastSocket::signalsNetworkOpen, context, [this] { hubLog << "open"; });
-    window.reset(new MainWindow);
+    window.reset(new WindowWithCalls);
     // The window's first opening of the network reports its login a tick later; it must not land in the log
     // of the switch under test.
     QTRY_VERIFY(hubLog.contains("network:1"));

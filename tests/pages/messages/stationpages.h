@@ -73,7 +73,7 @@ public:
                 saveAsked << caption + "|" + proposed + "|" + filter;
                 return savePaths.isEmpty() ? QString() : savePaths.takeFirst();
             });
-        window.reset(new MainWindow(nullptr, {}, calls.data()));
+        window.reset(new MainWindow(*calls, messageBarMaker(&testmessages::model())));
         window->resize(1920, 1080);
         window->show();
         return true;

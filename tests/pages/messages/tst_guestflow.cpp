@@ -94,7 +94,6 @@ void TestGuestFlow::initTestCase()
 {
     prepareTestProgram(home);
     MainWindow::setTimerIntervals(tick, tick);
-    MainWindow::setMessageBarMaker([] { return new MessageBar(&testmessages::model(), nullptr); });
     clock = QDateTime(QDate(2026, 12, 10), QTime(12, 0, 0), Qt::LocalTime).toSecsSinceEpoch();
 }
 
@@ -112,7 +111,7 @@ void TestGuestFlow::init()
     QVERIFY(panel->isBound());
     QVERIFY(otherPanel->isBound());
     QSignalSpy state(&gBroadcastSocket, &BroadcastSocket::signalsNetworkConnectState);
-    window.reset(new MainWindow(nullptr, {}, &calls()));
+    window.reset(new MainWindow(calls(), [] { return new MessageBar(&testmessages::model(), nullptr); }));
     QTRY_COMPARE(state.size(), 1);
     QVERIFY(strip());
 }
@@ -131,7 +130,6 @@ void TestGuestFlow::cleanup()
 
 void TestGuestFlow::cleanupTestCase()
 {
-    MainWindow::setMessageBarMaker({});
     gDatabase.close();
 }
 

@@ -237,6 +237,9 @@ void TestMessageLog::filters()
     QFETCH(int, room);
     QFETCH(QList<int>, rows);
     pages.go("Message");
+    // The room filter's entries are a model of the page's own.
+    QAbstractItemModelTester roomEntries(combo("comboBoxRoom")->model(),
+                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
     QCOMPARE(combo("comboBoxType")->count(), 3);
     QCOMPARE(combo("comboBoxStatus")->itemText(4), QString("processed"));
     QCOMPARE(combo("comboBoxRoom")->itemText(1), QString("East-Ground-101"));
@@ -264,6 +267,8 @@ void TestMessageLog::entryResetsFiltersAndRange()
 void TestMessageLog::roomFilterFollowsTheRooms()
 {
     pages.go("Message");
+    QAbstractItemModelTester roomEntries(combo("comboBoxRoom")->model(),
+                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
     QCOMPARE(combo("comboBoxRoom")->count(), 3);
     QVERIFY(guestfixture::addRoom(9, "South", "Top", "901"));
     QVERIFY(gDatabase.execSql("update tbl_room set room_name='100A' where room_id=?", {roomA}));

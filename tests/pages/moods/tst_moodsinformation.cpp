@@ -26,6 +26,7 @@
 #include "tests/support/projectfixture.h"
 #include "tests/support/stationfixture.h"
 #include "tests/support/testenv.h"
+#include "tests/support/windowwithcalls.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -198,7 +199,7 @@ void TestMoodsInformation::init()
     roomId = projectfixture::addPlace("North", "Ground", "101").roomId;
     otherRoomId = projectfixture::addPlace("South", "First", "201").roomId;
     QVERIFY(roomId > 0 && otherRoomId > 0);
-    window.reset(new MainWindow);
+    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model())));
     toasts.clear();
     navigations.clear();
 }

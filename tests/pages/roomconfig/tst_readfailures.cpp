@@ -21,6 +21,7 @@
 #include "tests/support/privatenetwork.h"
 #include "tests/support/stationfixture.h"
 #include "tests/support/testenv.h"
+#include "tests/support/windowwithcalls.h"
 
 #include <QScrollBar>
 #include <QSqlDatabase>
@@ -126,7 +127,7 @@ void TestReadFailures::init()
     QVERIFY(gDatabase.execSql("PRAGMA busy_timeout=0"));
     seedProject();
     toasts.clear();
-    window.reset(new MainWindow);
+    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model())));
 }
 
 void TestReadFailures::cleanup()

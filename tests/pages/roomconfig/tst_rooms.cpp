@@ -32,6 +32,7 @@
 #include "tests/support/queryreads.h"
 #include "tests/support/stationfixture.h"
 #include "tests/support/testenv.h"
+#include "tests/support/windowwithcalls.h"
 
 #include <QImage>
 #include <QScrollBar>
@@ -256,7 +257,7 @@ void TestRooms::init()
         lastBoxText = box.text();
         return boxAnswer;
     });
-    window.reset(new MainWindow);
+    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model())));
 }
 
 void TestRooms::cleanup()

@@ -34,6 +34,7 @@
 #include "tests/support/queryreads.h"
 #include "tests/support/stationfixture.h"
 #include "tests/support/testenv.h"
+#include "tests/support/windowwithcalls.h"
 
 #include <QGridLayout>
 #include <QImage>
@@ -189,7 +190,7 @@ void TestRoomTemplates::init()
         lastBoxSize = box.size();
         return boxAnswer;
     });
-    window.reset(new MainWindow);
+    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model())));
 }
 
 void TestRoomTemplates::cleanup()

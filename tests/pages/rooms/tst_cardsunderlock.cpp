@@ -23,6 +23,7 @@
 #include "tests/support/projectfixture.h"
 #include "tests/support/stationfixture.h"
 #include "tests/support/testenv.h"
+#include "tests/support/windowwithcalls.h"
 
 #include <QLabel>
 #include <QScrollBar>
@@ -89,7 +90,7 @@ void TestCardsUnderLock::cleanup()
 void TestCardsUnderLock::homeKeepsItsCardsAndReadsThemAgain()
 {
     const Place place = addPlace("A", "1", "101");
-    window.reset(new MainWindow);
+    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model())));
     RoomCardGrid *cards = home()->strip()->roomCards();
     QCOMPARE(names(cards), QStringList({"A-1-101"}));
 
@@ -127,7 +128,7 @@ void TestCardsUnderLock::firstListingUnderALockSaysReadFailed()
 {
     QFETCH(bool, switchProject);
     addPlace("A", "1", "101");
-    window.reset(new MainWindow);
+    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model())));
     RoomCardGrid *homeCards = home()->strip()->roomCards();
     if (switchProject) {
         go("Rooms");
@@ -172,7 +173,7 @@ void TestCardsUnderLock::cardsNotReadAreMadeOnceTheProjectCanBeRead()
     const int floor = addFloor(region, "1");
     for (int i = 0; i < 60; ++i)
         addRoom(region, floor, QString::number(101 + i));
-    window.reset(new MainWindow);
+    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model())));
     go("Rooms");
     RoomCardGrid *grid = rooms()->roomCards();
     auto *canvas = rooms()->findChild<QtMaterialCanvas *>();

@@ -33,6 +33,7 @@
 #include "tests/support/projectfixture.h"
 #include "tests/support/stationfixture.h"
 #include "tests/support/testenv.h"
+#include "tests/support/windowwithcalls.h"
 
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -117,7 +118,7 @@ void TestDevicePageTraffic::init()
     RefreshingCtrl::setStepInterval(100);
     transcript.reset(new Transcript(device(9, 9)));
     buildHotel();
-    window.reset(new MainWindow);
+    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model())));
 }
 
 void TestDevicePageTraffic::cleanup()

@@ -27,6 +27,7 @@
 #include "tests/support/projectfixture.h"
 #include "tests/support/stationfixture.h"
 #include "tests/support/testenv.h"
+#include "tests/support/windowwithcalls.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -183,7 +184,7 @@ void TestHomePages::roomStretches()
     const int floor = addFloor(region, "1");
     for (int i = 0; i < roomCount; ++i)
         addRoom(region, floor, QString::number(101 + i));
-    window.reset(new MainWindow);
+    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model())));
     go("Rooms");
     QGridLayout *layout = rooms()->roomCards()->grid()->layout();
     QCOMPARE(rooms()->roomCards()->cards().size(), roomCount);
@@ -202,7 +203,7 @@ void TestHomePages::startsOnHomeWithTheRoomCards()
 {
     addPlace("A", "1", "101");
     addPlace("B", "2", "201");
-    window.reset(new MainWindow);
+    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model())));
     QVERIFY(home());
     QVERIFY(home()->isVisible());
     QCOMPARE(names(home()->strip()->roomCards()), QStringList({"A-1-101", "B-2-201"}));
@@ -226,7 +227,7 @@ void TestHomePages::frameShowsBeforeTheProjectIsRead()
     // any page exists; the home page then reads what it left.
     bool ran = false, frameExposed = false;
     int pagesThen = -1;
-    window.reset(new MainWindow(nullptr, [&] {
+    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model()), [&] {
         ran = true;
         for (QWidget *top : QApplication::topLevelWidgets()) {
             if (auto *shown = qobject_cast<MainWindow *>(top)) {
@@ -255,7 +256,7 @@ void TestHomePages::cardsInIdOrderWhateverTheNames()
     addRoom(regionZ, floorZ1, "900");
     addRoom(regionZ, floorZ2, "500");
     addRoom(regionZ, floorZ2, "100");
-    window.reset(new MainWindow);
+    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model())));
     QCOMPARE(names(home()->strip()->roomCards()), QStringList({"Z-2-500", "Z-2-100", "Z-1-900", "A-9-001"}));
     go("Rooms");
     QCOMPARE(names(rooms()->roomCards()), QStringList({"Z-2-500", "Z-2-100", "Z-1-900", "A-9-001"}));
@@ -265,7 +266,7 @@ void TestHomePages::cardClickOpensTheRoom()
 {
     const Place place = addPlace("A", "1", "101");
     QCOMPARE(place.roomId, 1);
-    window.reset(new MainWindow);
+    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model())));
     navigations.clear();
     emit home()->strip()->roomCards()->cards().first()->signalsPressed();
     QCOMPARE(navigations, QStringList({"Operate Room|A-1-101|1|1"}));
@@ -287,7 +288,7 @@ void TestHomePages::cardClickOpensTheRoom()
 void TestHomePages::deletedRoomOpensNothing()
 {
     addPlace("A", "1", "101");
-    window.reset(new MainWindow);
+    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model())));
     QVERIFY(gDatabase.execSql("delete from tbl_room"));
     navigations.clear();
     emit home()->strip()->roomCards()->cards().first()->signalsPressed();
@@ -298,7 +299,7 @@ void TestHomePages::missingRegionLeavesItsPartEmpty()
 {
     const Place place = addPlace("A", "1", "101");
     QVERIFY(gDatabase.execSql("delete from tbl_region"));
-    window.reset(new MainWindow);
+    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model())));
     QCOMPARE(names(home()->strip()->roomCards()), QStringList({"-1-101"}));
     navigations.clear();
     home()->strip()->slotsEdit(RoomTile, place.roomId);
@@ -308,7 +309,7 @@ void TestHomePages::missingRegionLeavesItsPartEmpty()
 void TestHomePages::homeReloadsOnEntryAndOnProjectSwitchWhileHidden()
 {
     const Place place = addPlace("A", "1", "101");
-    window.reset(new MainWindow);
+    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model())));
     QCOMPARE(home()->strip()->roomCards()->cards().size(), 1);
 
     addRoom(place.regionId, place.floorId, "102");
@@ -329,7 +330,7 @@ void TestHomePages::homeReloadsOnEntryAndOnProjectSwitchWhileHidden()
 void TestHomePages::roomsReloadsOnEntryOnly()
 {
     const Place place = addPlace("A", "1", "101");
-    window.reset(new MainWindow);
+    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model())));
     go("Rooms");
     QCOMPARE(names(rooms()->roomCards()), QStringList({"A-1-101"}));
     addRoom(place.regionId, place.floorId, "102");
@@ -345,7 +346,7 @@ void TestHomePages::roomsReloadsOnEntryOnly()
 void TestHomePages::hiddenPagesIgnoreEntry()
 {
     const Place place = addPlace("A", "1", "101");
-    window.reset(new MainWindow);
+    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model())));
     go("Rooms");
     go("Setting");
     addRoom(place.regionId, place.floorId, "102");
@@ -356,7 +357,7 @@ void TestHomePages::hiddenPagesIgnoreEntry()
 
 void TestHomePages::tilesAndDeviceKindCardsNavigate()
 {
-    window.reset(new MainWindow);
+    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model())));
     navigations.clear();
     emit home()->strip()->view3DTile()->signalsPressed();
     emit home()->strip()->roomsTile()->signalsPressed();
@@ -408,7 +409,7 @@ void TestHomePages::homeCardShowsPendingMessagesOfToday()
                                           {"panel_id", 1},
                                           {"room_id", place.roomId},
                                           {"recv_time", now}}));
-    window.reset(new MainWindow);
+    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model())));
     const QList<ManagerItem *> cards = home()->strip()->roomCards()->cards();
     QCOMPARE(cards.size(), 1);
     QCOMPARE(cards.first()->messages().size(), 1);
@@ -440,7 +441,7 @@ void TestHomePages::cardsAreMadeAsTheirRowsComeIntoView()
                                           {"room_id", 1},
                                           {"recv_time", today + " 08:00:00"}}));
     ManagerItem::setRotationInterval(20);
-    window.reset(new MainWindow);
+    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model())));
     go("Rooms");
     RoomCardGrid *grid = rooms()->roomCards();
     QGridLayout *layout = grid->grid()->layout();
@@ -526,7 +527,7 @@ void TestHomePages::cardMadeLateShowsItsRoomAsItIsThen()
     const int floor = addFloor(region, "1");
     for (int i = 0; i < 60; ++i)
         addRoom(region, floor, QString::number(101 + i));
-    window.reset(new MainWindow);
+    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model())));
     go("Rooms");
     RoomCardGrid *grid = rooms()->roomCards();
     auto *canvas = rooms()->findChild<QtMaterialCanvas *>();
@@ -569,7 +570,7 @@ void TestHomePages::cardsFarFromTheViewAreDroppedAndMadeAgain()
     for (int i = 0; i < 600; ++i)
         addRoom(region, floor, QString::number(1001 + i));
     QVERIFY(gDatabase.commitTransaction());
-    window.reset(new MainWindow);
+    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model())));
     go("Rooms");
     RoomCardGrid *grid = rooms()->roomCards();
     QGridLayout *layout = grid->grid()->layout();

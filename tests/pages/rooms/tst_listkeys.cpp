@@ -12,6 +12,7 @@
 #include "panels/roomitem.h"
 #include "resources/stationresources.h"
 #include "shell/lazygrid.h"
+#include "tests/support/windowwithcalls.h"
 #include "shell/mainwindow.h"
 #include "shell/manageritem.h"
 #include "shell/menubar.h"
@@ -130,7 +131,7 @@ void TestListKeys::endRightAfterEntryShowsTheLastRoom()
     hotel.switches = false;
     hotel.panels = false;
     QVERIFY(addHotel(hotel));
-    window.reset(new MainWindow);
+    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model())));
     QTRY_VERIFY(window->page("Home") && window->page("Home")->isVisible());
     if (focusOnMenuBar) {
         auto *button = window->menu()->findChild<QAbstractButton *>();

@@ -26,6 +26,7 @@
 #include "tests/support/projectfixture.h"
 #include "tests/support/stationfixture.h"
 #include "tests/support/testenv.h"
+#include "tests/support/windowwithcalls.h"
 
 #include <QGridLayout>
 #include <QMouseEvent>
@@ -141,7 +142,7 @@ void TestRoomOperate::init()
     otherRoomId = addPlace("B", "2", "202").roomId;
     QCOMPARE(roomId, 1);
     QSignalSpy state(&gBroadcastSocket, &BroadcastSocket::signalsNetworkConnectState);
-    window.reset(new MainWindow);
+    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model())));
     QTRY_COMPARE(state.size(), 1);
 }
 

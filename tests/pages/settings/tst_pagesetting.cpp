@@ -17,6 +17,7 @@
 #include "tests/support/privatenetwork.h"
 #include "tests/support/stationfixture.h"
 #include "tests/support/testenv.h"
+#include "tests/support/windowwithcalls.h"
 
 #include <QAbstractScrollArea>
 #include <QGridLayout>
@@ -197,7 +198,7 @@ void TestPageSetting::menuBarEntryUnlocksAndOpensTheMenu()
         ++unlocks;
         return int(QDialog::Accepted);
     });
-    MainWindow window;
+    WindowWithCalls window(messageBarMaker(&testmessages::model()));
     auto *entry = window.findChild<QtMaterialLabel *>("labelSetting");
     QVERIFY(entry);
     QTest::mouseClick(entry, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));

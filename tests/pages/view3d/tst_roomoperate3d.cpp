@@ -27,6 +27,7 @@
 #include "tests/support/projectfixture.h"
 #include "tests/support/stationfixture.h"
 #include "tests/support/testenv.h"
+#include "tests/support/windowwithcalls.h"
 
 #include <QtTest>
 
@@ -109,7 +110,7 @@ void TestRoomOperate3D::init()
     MarkerView3D::setCheckInterval(10);
     place = addPlace("A", "1F", "101");
     QSignalSpy state(&gBroadcastSocket, &BroadcastSocket::signalsNetworkConnectState);
-    window.reset(new MainWindow);
+    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model())));
     QTRY_COMPARE(state.size(), 1);
 }
 
