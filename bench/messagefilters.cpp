@@ -63,8 +63,7 @@ void addCalls(int rooms, int calls)
         "select case when i%5=0 then ? else ? end, i%5=0, case when i%3=0 then 3 when i%7=0 then 1 else 0 end, "
         "1+(i*7)%?, 1+(i*7)%?, '', strftime('%Y-%m-%d %H:%M:%S','now','localtime','-'||(?*i/?+30)||' seconds'), '' "
         "from n order by i desc",
-        {calls - 1, projectfixture::guestAlarmMessage, projectfixture::guestServiceMessage, rooms, rooms, span,
-         calls});
+        {calls - 1, projectfixture::guestAlarmMessage, projectfixture::guestServiceMessage, rooms, rooms, span, calls});
     if (!ok)
         qFatal("the message log could not be written: %s", qPrintable(gDatabase.lastErrorText()));
 }
@@ -186,7 +185,8 @@ int main(int argc, char **argv)
     print("type_back_longest_pass_ms", typeBack);
     print("status_longest_pass_ms", toStatus);
     print("status_back_longest_pass_ms", statusBack);
-    print("filter_longest_pass_ms", qMax(qMax(qMax(toRoom, toAll), qMax(toType, typeBack)), qMax(toStatus, statusBack)));
+    print("filter_longest_pass_ms",
+          qMax(qMax(qMax(toRoom, toAll), qMax(toType, typeBack)), qMax(toStatus, statusBack)));
     print("room_first_rows_ms", firstRows);
     print("rows_equal_sql", rowsEqual ? 1 : 0);
     gDatabase.close();

@@ -371,8 +371,8 @@ private:
                 if (anyCharacter || codec->canEncode(pair))
                     result += pair;
                 else
-                    result += QStringLiteral("&#x") +
-                              QString::number(QChar::surrogateToUcs4(c, value.at(i + 1)), 16) + ';';
+                    result +=
+                        QStringLiteral("&#x") + QString::number(QChar::surrogateToUcs4(c, value.at(i + 1)), 16) + ';';
                 ++i;
             } else if (c.isSurrogate()) {
                 // Half a character can be neither written nor referred to: it stands for what it was, a character
@@ -714,7 +714,8 @@ SalvagedProjectList salvageProjectList(const QString &path)
     while (it.hasNext()) {
         const QRegularExpressionMatch match = it.next();
         const QRegularExpressionMatch next = blockEnd.match(text, match.capturedEnd());
-        const QString block = text.mid(match.capturedEnd(), next.hasMatch() ? next.capturedStart() - match.capturedEnd() : -1);
+        const QString block =
+            text.mid(match.capturedEnd(), next.hasMatch() ? next.capturedStart() - match.capturedEnd() : -1);
         ListedProject project;
         project.name = elementText(block, "name", false);
         if (project.name.isNull())

@@ -40,10 +40,9 @@ LogRow::Look MessageRowDelegate::look(const QStyleOptionViewItem &option, const 
         return blank;
     }
     const GuestMessageNames names = index.data(GuestMessageModel::NamesRole).value<GuestMessageNames>();
-    LogRow::Look look = MessageItem::lookOf(record.value<messageRecord>(), names,
-                                            index.data(GuestMessageModel::SavedRole).toBool(),
-                                            index.data(GuestMessageModel::IdentifiedRole).toBool(),
-                                            rowRectIn(option).size());
+    LogRow::Look look =
+        MessageItem::lookOf(record.value<messageRecord>(), names, index.data(GuestMessageModel::SavedRole).toBool(),
+                            index.data(GuestMessageModel::IdentifiedRole).toBool(), rowRectIn(option).size());
     look.checkBoxVisible = option.features.testFlag(QStyleOptionViewItem::HasCheckIndicator);
     look.checked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
     if (option.state.testFlag(QStyle::State_Sunken))

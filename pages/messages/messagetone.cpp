@@ -54,16 +54,16 @@ PlayTone soundOutput()
         if (present) {
             qWarning().noquote() << "message tones stay silent: the sound module" << path
                                  << "cannot be loaded:" << module.errorString();
-            output.problem = QCoreApplication::translate("MessageTone",
-                                                         "Alarm and service tones cannot play: the sound module %1 "
-                                                         "beside the program cannot be loaded.")
-                                 .arg(name);
+            output.problem =
+                QCoreApplication::translate("MessageTone", "Alarm and service tones cannot play: the sound module %1 "
+                                                           "beside the program cannot be loaded.")
+                    .arg(name);
         } else {
             qWarning().noquote() << "message tones stay silent: the sound module" << path << "is missing";
-            output.problem = QCoreApplication::translate("MessageTone",
-                                                         "Alarm and service tones cannot play: the sound module %1 "
-                                                         "is missing beside the program.")
-                                 .arg(name);
+            output.problem =
+                QCoreApplication::translate("MessageTone", "Alarm and service tones cannot play: the sound module %1 "
+                                                           "is missing beside the program.")
+                    .arg(name);
         }
     }
     return output.play;

@@ -92,15 +92,15 @@ int PageLog::readStamps(qint64 afterId, const QString &from, const QString &to, 
         afterId, from, to, listSlice,
         [&](qint64 id, const QString &time) {
             if (id < 1 || id > std::numeric_limits<qint32>::max()) {
-            ++leftOut;
-            return;
-        }
-        Listed entry;
-        entry.id = int(id);
-        // Times are "yyyy-MM-dd HH:mm:ss": their first bytes order them as the text does.
-        const QByteArray bytes = time.toUtf8();
-        std::memcpy(entry.time, bytes.constData(), size_t(qMin(bytes.size(), int(sizeof entry.time))));
-        into.push_back(entry);
+                ++leftOut;
+                return;
+            }
+            Listed entry;
+            entry.id = int(id);
+            // Times are "yyyy-MM-dd HH:mm:ss": their first bytes order them as the text does.
+            const QByteArray bytes = time.toUtf8();
+            std::memcpy(entry.time, bytes.constData(), size_t(qMin(bytes.size(), int(sizeof entry.time))));
+            into.push_back(entry);
         },
         &lastKey);
 }

@@ -712,7 +712,10 @@ void TestMessageStore::filtersListWhatSqlGives()
     QVERIFY(transaction.isOpen());
     for (int i = 0; i < 120; ++i) {
         const QString time = QString("2026-12-10 %1:00:0%2").arg(8 + (i * 7) % 6, 2, 10, QChar('0')).arg(i % 3);
-        QVERIFY(guestfixture::addLogRow(i % 5 == 0 ? 12 : 11, i % 5 == 0 ? 1 : 0, (i % 4 == 0) ? 3 : (i % 3 == 0) ? 0 : 1,
+        QVERIFY(guestfixture::addLogRow(i % 5 == 0 ? 12 : 11, i % 5 == 0 ? 1 : 0,
+                                        (i % 4 == 0)   ? 3
+                                        : (i % 3 == 0) ? 0
+                                                       : 1,
                                         i % 2 ? 7 : 8, i % 2 ? 3 : 4, time));
     }
     QVERIFY(transaction.commit());

@@ -495,7 +495,6 @@ void TestProjectList::blanksOfANameSurviveARewrite()
     QCOMPARE(names, QStringList({name, "Other"}));
 }
 
-
 void TestProjectList::whatTheListCanKeep_data()
 {
     QTest::addColumn<QString>("name");
@@ -542,7 +541,8 @@ void TestProjectList::aCharacterOutsideTheEncodingIsOneReference()
     QFETCH(QByteArray, encoding);
     QFETCH(QByteArray, written);
     const QString name = QString::fromUcs4(U"Hotel \U0001F3E8 \u00e9");
-    writeList("<?xml version=\"1.0\" encoding=\"" + encoding + "\"?><general><project><name>Home</name></project>"
+    writeList("<?xml version=\"1.0\" encoding=\"" + encoding +
+              "\"?><general><project><name>Home</name></project>"
               "<current><name>Home</name></current></general>");
     QVERIFY(addProject(name));
     QVERIFY(readAll(projectXmlPath()).contains(written));
@@ -559,11 +559,12 @@ void TestProjectList::salvagePicksWhatTheReaderRefuses_data()
     QTest::addColumn<QString>("current");
     const QString hotel = QString::fromUcs4(U"Hotel \U0001F3E8");
     QTest::newRow("U+FFFF as it stands")
-        << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<general>\n    <project>\n        <name>Home</name>\n"
-                      "    </project>\n    <current>\n        <name>A &amp; B</name>\n    </current>\n    <project>\n"
-                      "        <name>A &amp; B</name>\n        <network_type>1</network_type>\n"
-                      "        <network_type>2</network_type>\n    </project>\n    <project>\n"
-                      "        <name>Lake\xef\xbf\xbf</name>\n    </project>\n</general>\n")
+        << QByteArray(
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<general>\n    <project>\n        <name>Home</name>\n"
+               "    </project>\n    <current>\n        <name>A &amp; B</name>\n    </current>\n    <project>\n"
+               "        <name>A &amp; B</name>\n        <network_type>1</network_type>\n"
+               "        <network_type>2</network_type>\n    </project>\n    <project>\n"
+               "        <name>Lake\xef\xbf\xbf</name>\n    </project>\n</general>\n")
         << QStringList({"Home", "A & B", QString("Lake") + QChar(0xFFFF)}) << "2"
         << "A & B";
     QTest::newRow("surrogate halves by reference, ISO-8859-1")
@@ -573,7 +574,8 @@ void TestProjectList::salvagePicksWhatTheReaderRefuses_data()
         << QStringList({QString::fromUtf8("Caf\xc3\xa9"), hotel}) << "1" << hotel;
     QTest::newRow("cut short")
         << QByteArray("<general><project><name>Home</name></project><project><name>Lake</name><network_ty")
-        << QStringList({"Home", "Lake"}) << "" << "";
+        << QStringList({"Home", "Lake"}) << ""
+        << "";
 }
 
 void TestProjectList::salvagePicksWhatTheReaderRefuses()

@@ -212,7 +212,9 @@ QStringList TestAcknowledgedChanges::logged() const
     QStringList rows;
     QSqlQuery query = gDatabase.readSql("select log_type,log_device,log_event from tbl_log order by id", {});
     while (query.next())
-        rows << QString("%1|%2|%3").arg(query.value(0).toInt()).arg(query.value(1).toString(), query.value(2).toString());
+        rows << QString("%1|%2|%3")
+                    .arg(query.value(0).toInt())
+                    .arg(query.value(1).toString(), query.value(2).toString());
     return rows;
 }
 
@@ -241,11 +243,11 @@ void TestAcknowledgedChanges::bothChangesLogged_data()
         << Change::AirConditionerPowerThenSetPoint
         << QStringList({"E0EE:" + hex({1, 24, 0x00, 1, 24, 24, 24, 0}), "E0EE:" + hex({1, 18, 0x00, 1, 24, 24, 24, 0})})
         << QStringList({"0" + ac + "24\u00B0C,auto speed",
-                        "1" + ac + "18\u00B0C,the lower effective temperature limit(20\u00B0C) has been exceeded"
-                                   ",auto speed"});
+                        "1" + ac +
+                            "18\u00B0C,the lower effective temperature limit(20\u00B0C) has been exceeded"
+                            ",auto speed"});
     QTest::newRow("dimmer: switched off, then slid to 65")
-        << Change::DimmerPressThenSlide
-        << QStringList({"0031:" + hex({3, 0, 0, 0}), "0031:" + hex({3, 65, 0, 0})})
+        << Change::DimmerPressThenSlide << QStringList({"0031:" + hex({3, 0, 0, 0}), "0031:" + hex({3, 65, 0, 0})})
         << QStringList({"0|light_Desk|status is off", "0|light_Desk|status is 65%"});
     QTest::newRow("DALI DT8: colour temperature, then level")
         << Change::Dt8TemperatureThenLevel
@@ -312,8 +314,8 @@ void TestAcknowledgedChanges::bothChangesLogged()
             dimmer->switchTo(0);
             dimmer->moveSlider(LightSession::Slider::Level, 65, sliderSource);
         } else if (change == Change::Dt8TemperatureThenLevel) {
-            auto *dt8 = new LightSession(light(LightDaliDt8, 24, 2, 40 * 256 + 20, 40, 20), true,
-                                         testframes::dispatcher());
+            auto *dt8 =
+                new LightSession(light(LightDaliDt8, 24, 2, 40 * 256 + 20, 40, 20), true, testframes::dispatcher());
             session.reset(dt8);
             const int otherSlider = 0;
             dt8->moveSlider(LightSession::Slider::ColourTemperature, 50, &otherSlider);

@@ -1045,10 +1045,10 @@ void TestMessageLog::untypedIdsAreLeftOutAndNoted()
                               "recv_time nvarchar,deal_time nvarchar)"));
     QList<int> listed;
     for (int i = 1; i <= 160; ++i) {
-        QVERIFY(gDatabase.execSql("insert into tbl_message_log(id,message_id,message_type,message_status,panel_id,"
-                                  "room_id,message_log_remark,recv_time,deal_time) values(?,?,0,0,?,?,?,?,'')",
-                                  {i, serviceMessage, panelA, roomA, QString("r%1").arg(i),
-                                   now.addSecs(-10 * i).toString(timeFormat)}));
+        QVERIFY(gDatabase.execSql(
+            "insert into tbl_message_log(id,message_id,message_type,message_status,panel_id,"
+            "room_id,message_log_remark,recv_time,deal_time) values(?,?,0,0,?,?,?,?,'')",
+            {i, serviceMessage, panelA, roomA, QString("r%1").arg(i), now.addSecs(-10 * i).toString(timeFormat)}));
         listed << i;
         if (i == 80)
             QVERIFY(gDatabase.execSql(QString("insert into tbl_message_log(id,message_id,message_type,message_status,"

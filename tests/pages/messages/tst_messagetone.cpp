@@ -61,10 +61,9 @@ void TestMessageTone::moduleThatCannotLoadIsNamed()
     broken.close();
     MessageTone::setSoundModule(path);
     QSignalSpy told(&gBroadcastSocket, &BroadcastSocket::signalsInformation);
-    QTest::ignoreMessage(QtWarningMsg,
-                         QRegularExpression("^message tones stay silent: the sound module " +
-                                            QRegularExpression::escape(path) + " cannot be loaded: .*" +
-                                            QRegularExpression::escape(path)));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^message tones stay silent: the sound module " +
+                                                          QRegularExpression::escape(path) + " cannot be loaded: .*" +
+                                                          QRegularExpression::escape(path)));
     MessageTone().play(1);
     QCOMPARE(told.count(), 1);
     QCOMPARE(told.at(0).at(0).toString(), QString("Alarm and service tones cannot play: the sound module "

@@ -12,7 +12,6 @@
 #include "panels/roomitem.h"
 #include "resources/stationresources.h"
 #include "shell/lazygrid.h"
-#include "tests/support/windowwithcalls.h"
 #include "shell/mainwindow.h"
 #include "shell/manageritem.h"
 #include "shell/menubar.h"
@@ -23,6 +22,7 @@
 #include "tests/support/projectfixture.h"
 #include "tests/support/stationfixture.h"
 #include "tests/support/testenv.h"
+#include "tests/support/windowwithcalls.h"
 
 #include <QPushButton>
 #include <QScrollBar>
@@ -88,8 +88,8 @@ void TestListKeys::cleanup()
 
 int TestListKeys::lastRoom()
 {
-    QSqlQuery query =
-        gDatabase.readSql("select room_id from tbl_room order by region_id desc,floor_id desc,room_id desc limit 1", {});
+    QSqlQuery query = gDatabase.readSql(
+        "select room_id from tbl_room order by region_id desc,floor_id desc,room_id desc limit 1", {});
     return query.next() ? query.value(0).toInt() : -1;
 }
 

@@ -474,8 +474,8 @@ void TestProjects::addKeepsWhatTheListCanHold_data()
     QTest::newRow("emoji") << hotel << QByteArray("UTF-8") << true;
     QTest::newRow("emoji, ISO-8859-1 list") << hotel << QByteArray("ISO-8859-1") << true;
     QTest::newRow("emoji, US-ASCII list") << hotel << QByteArray("US-ASCII") << true;
-    QTest::newRow("accents, US-ASCII list") << QString::fromUtf8("H\xc3\xb4tel \xe2\x82\xac") << QByteArray("US-ASCII")
-                                            << true;
+    QTest::newRow("accents, US-ASCII list")
+        << QString::fromUtf8("H\xc3\xb4tel \xe2\x82\xac") << QByteArray("US-ASCII") << true;
 }
 
 void TestProjects::addKeepsWhatTheListCanHold()
