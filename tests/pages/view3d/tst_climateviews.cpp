@@ -6,6 +6,7 @@
 #include "pages/view3d/ac3dviewitem.h"
 #include "pages/view3d/climatemarker.h"
 #include "pages/view3d/floorheat3dviewitem.h"
+#include "pages/view3d/roompicture.h"
 
 #include "core/globals.h"
 #include "resources/stationresources.h"
@@ -175,10 +176,12 @@ void TestClimateViews::positionsAndDefaultRows()
                       {{"air_conditioner_no", 1}, {"xp1", 300}, {"yp1", 200}, {"room_id", roomId}}));
     auto *v = view<AC3DViewItem>();
     v->loadRoom(roomId);
-    QCOMPARE(v->markerPosition(0), QPoint(0, 0));
+    // The unit new to the picture is stored where it is shown: under the room's name, as new lights are.
+    const QPoint placed = newMarkerPlaces(v->width()).origin;
+    QCOMPARE(v->markerPosition(0), placed);
     QCOMPARE(v->markerPosition(1), QPoint(300, 200));
     QCOMPARE(value("select xp1 from tbl_3d_air_conditioner where air_conditioner_no=0 and room_id=?", {roomId}, "xp1"),
-             QVariant(0));
+             QVariant(placed.x()));
     QCOMPARE(rowCount("tbl_3d_air_conditioner"), 2);
     v->loadRoom(roomId);
     QCOMPARE(rowCount("tbl_3d_air_conditioner"), 2);
