@@ -1,6 +1,7 @@
 #include "core/projectlist.h"
 
 #include "core/globals.h"
+#include "core/safefile.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -13,8 +14,10 @@
 #include <memory>
 #include <mutex>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
 namespace {
 
@@ -694,11 +697,19 @@ QString elementText(const QString &block, const QString &tag, bool last)
 SalvagedProjectList salvageProjectList(const QString &path)
 {
     SalvagedProjectList salvaged;
-    QFile file(path);
+    // The list's folder is shared with the install's other accounts: what stands at its name is read only when it
+    // is a plain file of the station's, never through a link or from a FIFO.
+    const SafeFile::Opened opened = SafeFile::open(path, O_RDONLY);
+    if (!opened.isOpen())
+        return salvaged;
+    QFile file;
     // A list holds a handful of projects; what is far larger is no list to pick from.
     const qint64 largest = 16 * 1024 * 1024;
-    if (!file.open(QIODevice::ReadOnly) || file.size() > largest)
+    if (!file.open(opened.fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle) || file.size() > largest) {
+        if (!file.isOpen())
+            ::close(opened.fd);
         return salvaged;
+    }
     const QByteArray bytes = file.readAll();
     static const QRegularExpression declaration("^\\s*<\\?xml[^>]*encoding\\s*=\\s*[\"']([A-Za-z0-9._:-]+)[\"']");
     const QRegularExpressionMatch declared = declaration.match(QString::fromLatin1(bytes.left(256)));

@@ -12,6 +12,8 @@
 
 #include <tuple>
 
+#include <sys/stat.h>
+
 namespace {
 
 QByteArray readAll(const QString &path)
@@ -67,6 +69,7 @@ private slots:
     void aCharacterOutsideTheEncodingIsOneReference();
     void salvagePicksWhatTheReaderRefuses_data();
     void salvagePicksWhatTheReaderRefuses();
+    void salvageReadsNoLinkNorFifo();
     void listOfFoundProjects();
     void aListChangedInPlaceIsReadAgain();
 
@@ -594,6 +597,25 @@ void TestProjectList::salvagePicksWhatTheReaderRefuses()
     QCOMPARE(found, names);
     QCOMPARE(salvaged.projects.at(1).networkType, networkTypeOfSecond);
     QCOMPARE(salvaged.current, current);
+}
+
+void TestProjectList::salvageReadsNoLinkNorFifo()
+{
+    // A list another account could plant in the shared folder: a link to a list elsewhere, and a FIFO that would
+    // hold the start for good. Neither is read.
+    QTemporaryDir elsewhere;
+    const QString planted = elsewhere.filePath("project.xml");
+    QFile file(planted);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<general><project><name>Planted</name></project></general>");
+    file.close();
+    QFile::remove(projectXmlPath());
+    QVERIFY(QFile::link(planted, projectXmlPath()));
+    QVERIFY(salvageProjectList(projectXmlPath()).projects.isEmpty());
+    QVERIFY(QFile::remove(projectXmlPath()));
+    QCOMPARE(::mkfifo(QFile::encodeName(projectXmlPath()).constData(), 0600), 0);
+    QVERIFY(salvageProjectList(projectXmlPath()).projects.isEmpty());
+    QVERIFY(QFile::remove(projectXmlPath()));
 }
 
 void TestProjectList::listOfFoundProjects()
