@@ -137,13 +137,10 @@ void TestClimateSessions::init()
     DeviceSession::setTickInterval(manualTick);
     gAppDirPath = home.path();
     QVERIFY(QDir(home.path()).mkpath("database"));
-    // The indoor range 20 to 35 against which logged set points are checked.
+    // The default list's indoor range, 20 to 35, against which logged set points are checked.
     QFile list(projectXmlPath());
     QVERIFY(list.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    list.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<general><project><name>Home</name>"
-               "<indoor_temperature_low>20</indoor_temperature_low><indoor_temperature_high>35"
-               "</indoor_temperature_high><network_type>0</network_type></project><current><name>Home</name>"
-               "</current></general>\n");
+    list.write(testenv::defaultProjectList);
     list.close();
     openFreshDatabase(QDir(home.path()).filePath("climate.db3"));
     roomId = addPlace("North", "Ground", "101").roomId;
