@@ -143,9 +143,16 @@ void dropLayoutText(ListNode &element)
 // The list as a tree; false when the file cannot be read or is no well-formed document.
 bool readProjectList(ProjectList &list)
 {
-    QFile file(projectXmlPath());
-    if (!file.open(QIODevice::ReadOnly))
+    // The list's folder is shared with the install's other accounts: the list is read only when it is a plain file
+    // of the station's, never through a link, and never from a FIFO that would hold the read for good.
+    const SafeFile::Opened opened = SafeFile::open(projectXmlPath(), O_RDONLY);
+    if (!opened.isOpen())
         return false;
+    QFile file;
+    if (!file.open(opened.fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(opened.fd);
+        return false;
+    }
     QXmlStreamReader reader(&file);
     ListNode *open = &list.document;
     bool rootSeen = false;
@@ -225,8 +232,9 @@ struct FileIdentity
 
 bool identify(const QString &path, FileIdentity &identity)
 {
+    // The name itself, not what a link there points to: the list is only read from a plain file.
     struct stat info;
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
         return false;
     identity.device = info.st_dev;
     identity.inode = info.st_ino;

@@ -69,7 +69,7 @@ private slots:
     void aCharacterOutsideTheEncodingIsOneReference();
     void salvagePicksWhatTheReaderRefuses_data();
     void salvagePicksWhatTheReaderRefuses();
-    void salvageReadsNoLinkNorFifo();
+    void listReadsNoLinkNorFifo();
     void listOfFoundProjects();
     void aListChangedInPlaceIsReadAgain();
 
@@ -599,7 +599,7 @@ void TestProjectList::salvagePicksWhatTheReaderRefuses()
     QCOMPARE(salvaged.current, current);
 }
 
-void TestProjectList::salvageReadsNoLinkNorFifo()
+void TestProjectList::listReadsNoLinkNorFifo()
 {
     // A list another account could plant in the shared folder: a link to a list elsewhere, and a FIFO that would
     // hold the start for good. Neither is read.
@@ -612,9 +612,16 @@ void TestProjectList::salvageReadsNoLinkNorFifo()
     QFile::remove(projectXmlPath());
     QVERIFY(QFile::link(planted, projectXmlPath()));
     QVERIFY(salvageProjectList(projectXmlPath()).projects.isEmpty());
+    QStringList names;
+    QVERIFY(!getProjectNames(names));
+    QVERIFY(names.isEmpty());
     QVERIFY(QFile::remove(projectXmlPath()));
     QCOMPARE(::mkfifo(QFile::encodeName(projectXmlPath()).constData(), 0600), 0);
     QVERIFY(salvageProjectList(projectXmlPath()).projects.isEmpty());
+    // The list's reader, which every page asks, neither waits on the FIFO nor reads it.
+    QVERIFY(!getProjectNames(names));
+    QString current;
+    QVERIFY(!getCurrentProjectName(current));
     QVERIFY(QFile::remove(projectXmlPath()));
 }
 
