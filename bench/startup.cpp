@@ -9,7 +9,7 @@
 //           switch and a wall panel each, with service and alarm definitions)
 //
 // The station opens its network ports: run it inside scripts/netns-run on a Release build,
-//     scripts/netns-run build-release/bench/bench_startup [--rounds N] [--settle-ms MS] [--rooms N] [--smoke]
+//     scripts/netns-run build-release/bench/bench_startup [--rounds N] [--settle-ms MS] [--rooms N] [--keep] [--smoke]
 // Every program is started on the offscreen platform, and again on a virtual X display (an Xvfb server of
 // 1920x1080 that the bench starts itself) when Xvfb is installed; without it the X display run is left out.
 // Prints "name value" lines: the machine's load average over the last minute before and after each platform's
@@ -19,9 +19,11 @@
 // then (startup_cpu_*), which a busy machine does not stretch. In each round the bare window, the first start and the
 // hotel take turns, and the ratios are also taken within each round (a start beside the bare window started just before
 // or after it):
-// *_ratio_rounds_median with the quartiles *_ratio_rounds_q1 and *_q3 for their spread. --smoke starts each program
-// once per platform, with a hotel of 30 rooms and a short settle, and fails on any start that does not show its awaited
-// frame.
+// *_ratio_rounds_median with the quartiles *_ratio_rounds_q1 and *_q3 for their spread. The phase_* figures split
+// the wall time: launch to the application object (phase_app_*), on to the first painted frame (phase_frame_*) and
+// on to the home page's cards (phase_cards_*), each with its ratio to the bare window's same phase. --smoke starts each
+// program once per platform, with a hotel of 30 rooms and a short settle, and fails on any start that does not show its
+// awaited frame.
 
 #include "bench/benchmode.h"
 #include "core/cppsqlite3db.h"
@@ -111,11 +113,16 @@ std::vector<double> roundRatios(const std::vector<double> &values, const std::ve
 
 struct Sample
 {
+    double appMs = -1;        // launch to the application object made
+    double firstFrameMs = -1; // launch to the end of the first painted frame
     double shownMs = -1;
     double shownCpuMs = -1;
     double idleRssMb = -1;
 
-    bool complete() const { return shownMs >= 0 && shownCpuMs >= 0 && idleRssMb >= 0; }
+    bool complete() const
+    {
+        return appMs >= 0 && firstFrameMs >= 0 && shownMs >= 0 && shownCpuMs >= 0 && idleRssMb >= 0;
+    }
 };
 
 // Where one kind of start keeps its files: the program (the station keeps its database beside its program file),
@@ -212,7 +219,11 @@ Sample measure(const Place &place, const QString &probe, int settleMs, const Pla
         const QList<QByteArray> parts = line.split(' ');
         if (parts.size() != 2)
             continue;
-        if (parts[0] == "shown_ns")
+        if (parts[0] == "app_ns")
+            sample.appMs = (parts[1].toLongLong() - launched) / 1e6;
+        else if (parts[0] == "first_frame_ns")
+            sample.firstFrameMs = (parts[1].toLongLong() - launched) / 1e6;
+        else if (parts[0] == "shown_ns")
             sample.shownMs = (parts[1].toLongLong() - launched) / 1e6;
         else if (parts[0] == "shown_cpu_ns")
             sample.shownCpuMs = parts[1].toLongLong() / 1e6;
@@ -255,6 +266,8 @@ bool makeHotel(const Place &place)
 
 struct Series
 {
+    std::vector<double> appMs;
+    std::vector<double> firstFrameMs;
     std::vector<double> shownMs;
     std::vector<double> shownCpuMs;
     std::vector<double> idleRssMb;
@@ -262,6 +275,8 @@ struct Series
 
     void add(const Sample &sample)
     {
+        appMs.push_back(sample.appMs);
+        firstFrameMs.push_back(sample.firstFrameMs);
         shownMs.push_back(sample.shownMs);
         shownCpuMs.push_back(sample.shownCpuMs);
         idleRssMb.push_back(sample.idleRssMb);
@@ -369,6 +384,11 @@ int main(int argc, char **argv)
     }
 
     QTemporaryDir work;
+    // --keep leaves the programs' folders (the hotel's copy of the station with its project) for a profiler.
+    if (args.contains("--keep")) {
+        work.setAutoRemove(false);
+        std::fprintf(stderr, "bench_startup: the work folder %s is kept\n", qPrintable(work.path()));
+    }
     const Place barePlace = makePlace(work.path() + "/bare", bare, false);
     const Place freshPlace = makePlace(work.path() + "/fresh", station, true);
     const Place hotelPlace = makePlace(work.path() + "/hotel", station, true);
@@ -481,6 +501,32 @@ int main(int argc, char **argv)
         spread("startup", hotel, roundRatios(hotelSeries.shownMs, bareSeries.shownMs));
         spread("startup", "cpu_" + hotel, roundRatios(hotelSeries.shownCpuMs, bareSeries.shownCpuMs));
         spread("idle_rss", hotel, roundRatios(hotelSeries.idleRssMb, bareSeries.idleRssMb));
+        // Per phase (medians): launch to the application object (libraries loaded and linked, display connected),
+        // from there to the first painted frame (the window built and painted), and from that frame to the awaited
+        // one (the home page's cards; nothing for the bare window, whose first frame is the awaited one).
+        const auto phase = [&](const char *name, const QByteArray &kind, const std::vector<double> &values,
+                               const std::vector<double> &bareValues) {
+            print(figure("phase", QByteArray(name) + '_' + kind + "_ms"), median(values));
+            if (median(bareValues) > 0)
+                print(figure("phase", QByteArray(name) + '_' + kind + "_ratio"), median(values) / median(bareValues));
+        };
+        const auto between = [](const std::vector<double> &from, const std::vector<double> &to) {
+            std::vector<double> spans;
+            for (size_t i = 0; i < from.size() && i < to.size(); ++i)
+                spans.push_back(from[i] >= 0 && to[i] >= 0 ? to[i] - from[i] : 0);
+            return spans;
+        };
+        const std::vector<double> bareApp = bareSeries.appMs;
+        const std::vector<double> bareFrame = between(bareSeries.appMs, bareSeries.firstFrameMs);
+        print(figure("phase", "app_bare_ms"), median(bareApp));
+        print(figure("phase", "frame_bare_ms"), median(bareFrame));
+        for (const auto &kind :
+             {std::make_pair(QByteArray("fresh"), &freshSeries), std::make_pair(hotel, &hotelSeries)}) {
+            const Series &series = *kind.second;
+            phase("app", kind.first, series.appMs, bareApp);
+            phase("frame", kind.first, between(series.appMs, series.firstFrameMs), bareFrame);
+            print(figure("phase", "cards_" + kind.first + "_ms"), median(between(series.firstFrameMs, series.shownMs)));
+        }
         failed += bareSeries.failed + freshSeries.failed + hotelSeries.failed;
     }
     print("failed_starts", failed);

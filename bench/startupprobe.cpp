@@ -9,8 +9,9 @@
 // STARTUP_PROBE_ITEM_CLASS was painted too: for the station, its home page with the room cards on show, not the
 // window's first frame, which may still be empty.
 //
-// Figures: shown_ns (the monotonic clock at the end of the awaited frame), shown_cpu_ns (the process's CPU time by
-// then), idle_rss_kb.
+// Figures: app_ns (the monotonic clock once the application object is made, display connected), first_frame_ns (at
+// the end of the first frame any top-level window painted), shown_ns (at the end of the awaited frame), shown_cpu_ns
+// (the process's CPU time by then), idle_rss_kb.
 // Environment: STARTUP_PROBE_FILE names the file the figures are written to, one "name value" line each;
 // STARTUP_PROBE_SETTLE_MS is how long the program is left idle after that frame (1500 ms when not set).
 
@@ -100,6 +101,10 @@ public:
         painted = readyPainted = itemPainted = false;
         QCoreApplication::sendEvent(watched, event);
         framing = false;
+        if (painted && !firstFrameNoted) {
+            firstFrameNoted = true;
+            note("first_frame_ns", monotonicNs());
+        }
         if (awaitedFrame())
             finish();
         return true;
@@ -158,10 +163,12 @@ private:
     bool painted = false;
     bool readyPainted = false;
     bool itemPainted = false;
+    bool firstFrameNoted = false;
 };
 
 void installWatch()
 {
+    note("app_ns", monotonicNs());
     qApp->installEventFilter(new FrameWatch);
 }
 

@@ -1,5 +1,6 @@
 #include "core/projectfolders.h"
 
+#include "core/archivemodule.h"
 #include "core/calljournal.h"
 #include "core/devicestore.h"
 #include "core/globals.h"
@@ -19,12 +20,6 @@
 #ifdef Q_OS_UNIX
 #include <sys/statvfs.h>
 #endif
-
-#include <quazip/JlCompress.h>
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
-#include <quazip/quazipfileinfo.h>
-#include <quazip/quazipnewinfo.h>
 
 namespace {
 
@@ -137,21 +132,21 @@ qint64 availableBytes(const QString &path)
 // Plain-file and folder entries whose data is read whole, with its checksum, before anything is written.
 // Refused when an entry cannot be opened, fails to inflate, yields other than the bytes it declared, or fails
 // its checksum.
-bool readEveryEntry(QuaZip &zip)
+bool readEveryEntry(ZipArchive &zip)
 {
     QByteArray buffer(64 * 1024, Qt::Uninitialized);
-    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
-        QuaZipFileInfo64 info;
-        if (!zip.getCurrentFileInfo(&info))
+    for (bool more = zip.goToFirstEntry(); more; more = zip.goToNextEntry()) {
+        ZipArchiveEntry info;
+        if (!zip.currentEntry(info))
             return false;
         if (info.name.endsWith('/'))
             continue;
-        QuaZipFile entry(&zip);
-        if (!entry.open(QIODevice::ReadOnly))
+        QIODevice *entry = zip.openEntry();
+        if (!entry)
             return false;
         quint64 read = 0;
         for (;;) {
-            const qint64 got = entry.read(buffer.data(), buffer.size());
+            const qint64 got = entry->read(buffer.data(), buffer.size());
             if (got < 0)
                 return false;
             if (got == 0)
@@ -161,13 +156,12 @@ bool readEveryEntry(QuaZip &zip)
                 return false;
         }
         // Closing compares the checksum of what was read with the stored one.
-        entry.close();
-        if (entry.getZipError() != UNZ_OK || read != info.uncompressedSize) {
+        if (!zip.closeEntry() || read != info.uncompressedSize) {
             qWarning() << "Archive refused:" << info.name << "is damaged";
             return false;
         }
     }
-    return zip.getZipError() == UNZ_OK;
+    return zip.intact();
 }
 
 // Whether the entries' declared size fits what may be unpacked into folder: None, NoRoom when only the free
@@ -188,20 +182,6 @@ struct ArchivePlan
     quint64 totalSize = 0;
 };
 
-// The entry's name as the archive stores it, all of its stored length: the decoded name of an entry flagged as
-// UTF-8 ends at its first NUL, so checks on it would pass a name that holds more. Null when it cannot be read.
-QByteArray rawEntryName(QuaZip &zip)
-{
-    unz_file_info64 info;
-    if (unzGetCurrentFileInfo64(zip.getUnzFile(), &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
-        return QByteArray();
-    QByteArray name(int(info.size_filename), Qt::Uninitialized);
-    if (name.isEmpty() || unzGetCurrentFileInfo64(zip.getUnzFile(), &info, name.data(), uLong(name.size()), nullptr, 0,
-                                                  nullptr, 0) != UNZ_OK)
-        return QByteArray();
-    return name;
-}
-
 // A control byte (NUL included) or DEL anywhere in the stored name, whatever encoding the archive claims for it.
 bool hasControlByte(const QByteArray &name)
 {
@@ -215,24 +195,26 @@ bool hasControlByte(const QByteArray &name)
 // Every entry must land inside root, be a plain file or folder (a link could lead anywhere, or back into its
 // own folder without end), appear once, use no path both as a file and as a folder (P/x and P/x/y: one of them
 // could not be unpacked), and be readable without a password.
-ArchivePlan planArchive(QuaZip &zip, const QString &root)
+ArchivePlan planArchive(ZipArchive &zip, const QString &root)
 {
     ArchivePlan plan;
     QSet<QString> names;
     QSet<QString> files;
     QSet<QString> folders;
-    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
-        const QByteArray rawName = rawEntryName(zip);
+    for (bool more = zip.goToFirstEntry(); more; more = zip.goToNextEntry()) {
+        ZipArchiveEntry info;
+        const bool readable = zip.currentEntry(info);
+        // The name as stored, all of it: the decoded name of an entry flagged as UTF-8 ends at its first NUL, so
+        // checks on it would pass a name that holds more.
+        const QByteArray &rawName = info.storedName;
         if (rawName.isEmpty() || hasControlByte(rawName)) {
             qWarning() << "Archive refused: an entry's stored name is unreadable or holds a control byte,"
                        << rawName.toPercentEncoding("/");
             return plan;
         }
-        QuaZipFileInfo64 info;
-        if (!zip.getCurrentFileInfo(&info) || !isDownwardRelativePath(info.name) ||
-            !isInside(QDir::cleanPath(root + '/' + info.name), root))
+        if (!readable || !isDownwardRelativePath(info.name) || !isInside(QDir::cleanPath(root + '/' + info.name), root))
             return plan;
-        if (info.isSymbolicLink() || isLinkType(info.externalAttr) || hasLinkExtraField(info.extra)) {
+        if (info.symbolicLink || isLinkType(info.externalAttr) || hasLinkExtraField(info.extra)) {
             qWarning() << "Archive refused: it holds a link or other special file," << info.name;
             return plan;
         }
@@ -260,16 +242,16 @@ ArchivePlan planArchive(QuaZip &zip, const QString &root)
             return plan;
         }
     }
-    plan.acceptable = zip.getZipError() == UNZ_OK;
+    plan.acceptable = zip.intact();
     return plan;
 }
 
 // Writes the current entry below folder; refuses an entry that yields more (or fewer) bytes than it declared
 // or whose checksum does not match.
-ArchiveFailure unpackEntry(QuaZip &zip, const QString &folder, qint64 &budget)
+ArchiveFailure unpackEntry(ZipArchive &zip, const QString &folder, qint64 &budget)
 {
-    QuaZipFileInfo64 info;
-    if (!zip.getCurrentFileInfo(&info))
+    ZipArchiveEntry info;
+    if (!zip.currentEntry(info))
         return ArchiveFailure::Refused;
     const QString path = folder + '/' + QDir::cleanPath(info.name);
     if (info.name.endsWith('/'))
@@ -280,8 +262,8 @@ ArchiveFailure unpackEntry(QuaZip &zip, const QString &folder, qint64 &budget)
     if (!QDir().mkpath(QFileInfo(path).path()))
         return ArchiveFailure::WriteFailed;
 
-    QuaZipFile entry(&zip);
-    if (!entry.open(QIODevice::ReadOnly))
+    QIODevice *entry = zip.openEntry();
+    if (!entry)
         return ArchiveFailure::Refused;
     QFile out(path);
     // Opening fails on a name the archive gives twice, as a file and as a folder.
@@ -291,7 +273,7 @@ ArchiveFailure unpackEntry(QuaZip &zip, const QString &folder, qint64 &budget)
     quint64 written = 0;
     QByteArray buffer(64 * 1024, Qt::Uninitialized);
     for (;;) {
-        const qint64 got = entry.read(buffer.data(), buffer.size());
+        const qint64 got = entry->read(buffer.data(), buffer.size());
         if (got < 0)
             return ArchiveFailure::Refused;
         if (got == 0)
@@ -312,8 +294,8 @@ ArchiveFailure unpackEntry(QuaZip &zip, const QString &folder, qint64 &budget)
             return ArchiveFailure::WriteFailed;
         }
     }
-    entry.close();
-    return entry.getZipError() == UNZ_OK && written == declared ? ArchiveFailure::None : ArchiveFailure::Refused;
+    const bool whole = zip.closeEntry();
+    return whole && written == declared ? ArchiveFailure::None : ArchiveFailure::Refused;
 }
 
 QString freeHiddenName(const QString &parent, const QString &base, const char *purpose)
@@ -356,14 +338,10 @@ bool putInPlace(const QString &finished, const QString &target)
 }
 
 // Folders and files of a project folder, links and hidden entries left out, packed below prefix. Names are
-// written as UTF-8 with the archive's UTF-8 flag set (the QuaZip object is in UTF-8 mode).
-bool packFolder(QuaZip &zip, const QString &folder, const QString &prefix)
+// written as UTF-8 with the archive's UTF-8 flag set (an archive created as a file).
+bool packFolder(ZipArchive &zip, const QString &folder, const QString &prefix)
 {
-    QuaZipFile dirEntry(&zip);
-    if (!dirEntry.open(QIODevice::WriteOnly, QuaZipNewInfo(prefix + '/', folder)))
-        return false;
-    dirEntry.close();
-    if (dirEntry.getZipError() != UNZ_OK)
+    if (!zip.addEntry(prefix + '/', folder, -1) || !zip.closeEntry())
         return false;
 
     const QFileInfoList entries =
@@ -383,16 +361,17 @@ bool packFolder(QuaZip &zip, const QString &folder, const QString &prefix)
             continue;
         }
         QFile in(entry.filePath());
-        QuaZipFile out(&zip);
-        if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly, QuaZipNewInfo(name, entry.filePath())))
+        if (!in.open(QIODevice::ReadOnly))
+            return false;
+        QIODevice *out = zip.addEntry(name, entry.filePath(), -1);
+        if (!out)
             return false;
         QByteArray buffer(64 * 1024, Qt::Uninitialized);
         for (qint64 got; (got = in.read(buffer.data(), buffer.size())) != 0;) {
-            if (got < 0 || out.write(buffer.constData(), got) != got)
+            if (got < 0 || out->write(buffer.constData(), got) != got)
                 return false;
         }
-        out.close();
-        if (out.getZipError() != UNZ_OK)
+        if (!zip.closeEntry())
             return false;
     }
     return true;
@@ -555,17 +534,14 @@ bool compressProjects(const QStringList &projectNames, const QString &zipPath)
     const QFileInfo zipInfo(QDir::cleanPath(QDir(zipPath).absolutePath()));
     const QString packing = freeHiddenName(zipInfo.path(), zipInfo.fileName(), "packing");
     bool packed = false;
-    {
-        QuaZip zip(packing);
-        zip.setUtf8Enabled(true);
-        if (zip.open(QuaZip::mdCreate)) {
+    if (const std::unique_ptr<ZipArchive> zip = newZipArchive()) {
+        if (zip->createFile(packing)) {
             packed = true;
             for (const QString &name : projectNames) {
                 if (packed && isValidProjectName(name) && QFileInfo(projectFolderPath(name)).isDir())
-                    packed = packFolder(zip, projectFolderPath(name), name);
+                    packed = packFolder(*zip, projectFolderPath(name), name);
             }
-            zip.close();
-            packed = packed && zip.getZipError() == UNZ_OK;
+            packed = zip->close() && packed;
         }
     }
     if (packed && QFileInfo(zipPath).isFile())
@@ -581,16 +557,16 @@ bool isProjectArchive(const QString &zipPath)
 {
     if (!QFileInfo(zipPath).isFile())
         return false;
-    QuaZip zip(zipPath);
-    if (!zip.open(QuaZip::mdUnzip))
+    const std::unique_ptr<ZipArchive> zip = newZipArchive();
+    if (!zip || !zip->openForReading(zipPath))
         return false;
     // Any folder stands in for the one it will be unpacked into: the checks are on the names alone.
     const QString root = QStringLiteral("/archive");
-    if (!planArchive(zip, root).acceptable)
+    if (!planArchive(*zip, root).acceptable)
         return false;
-    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
-        QuaZipFileInfo64 info;
-        if (!zip.getCurrentFileInfo(&info) || info.name.endsWith('/'))
+    for (bool more = zip->goToFirstEntry(); more; more = zip->goToNextEntry()) {
+        ZipArchiveEntry info;
+        if (!zip->currentEntry(info) || info.name.endsWith('/'))
             continue;
         const QStringList parts = QDir::cleanPath(info.name).split('/');
         if (parts.size() == 2 && isValidProjectName(parts.at(0)) && parts.at(1) == parts.at(0) + ".db3")
@@ -603,10 +579,10 @@ ArchiveFailure checkProjectArchive(const QString &zipPath, const QString &folder
 {
     if (!isProjectArchive(zipPath))
         return ArchiveFailure::Refused;
-    QuaZip zip(zipPath);
-    if (!zip.open(QuaZip::mdUnzip))
+    const std::unique_ptr<ZipArchive> zip = newZipArchive();
+    if (!zip || !zip->openForReading(zipPath))
         return ArchiveFailure::Refused;
-    const ArchivePlan plan = planArchive(zip, QDir::cleanPath(QDir(folder).absolutePath()) + "/archive");
+    const ArchivePlan plan = planArchive(*zip, QDir::cleanPath(QDir(folder).absolutePath()) + "/archive");
     if (!plan.acceptable)
         return ArchiveFailure::Refused;
     // What the entries declare is known from the central directory alone: an archive that declares more than may
@@ -616,7 +592,7 @@ ArchiveFailure checkProjectArchive(const QString &zipPath, const QString &folder
     const ArchiveFailure size = sizeVerdict(plan.totalSize, folder, &budget);
     if (size != ArchiveFailure::None)
         return size;
-    return readEveryEntry(zip) ? ArchiveFailure::None : ArchiveFailure::Refused;
+    return readEveryEntry(*zip) ? ArchiveFailure::None : ArchiveFailure::Refused;
 }
 
 bool extractProjectArchive(const QString &zipPath, const QString &dir, ArchiveFailure *failure)
@@ -628,10 +604,10 @@ bool extractProjectArchive(const QString &zipPath, const QString &dir, ArchiveFa
         return false;
     const QString target = QDir::cleanPath(QDir(dir).absolutePath());
     const QFileInfo targetInfo(target);
-    QuaZip zip(zipPath);
-    if (!zip.open(QuaZip::mdUnzip))
+    const std::unique_ptr<ZipArchive> zip = newZipArchive();
+    if (!zip || !zip->openForReading(zipPath))
         return false;
-    const ArchivePlan plan = planArchive(zip, target);
+    const ArchivePlan plan = planArchive(*zip, target);
     if (!plan.acceptable)
         return false;
     qint64 budget = 0;
@@ -650,13 +626,13 @@ bool extractProjectArchive(const QString &zipPath, const QString &dir, ArchiveFa
     }
     transferStep("unpacking");
     ArchiveFailure entryFailure = ArchiveFailure::None;
-    for (bool more = zip.goToFirstFile(); entryFailure == ArchiveFailure::None && more; more = zip.goToNextFile()) {
-        entryFailure = unpackEntry(zip, unpacking, budget);
+    for (bool more = zip->goToFirstEntry(); entryFailure == ArchiveFailure::None && more; more = zip->goToNextEntry()) {
+        entryFailure = unpackEntry(*zip, unpacking, budget);
         transferStep("unpacked entry");
     }
-    if (entryFailure == ArchiveFailure::None && zip.getZipError() != UNZ_OK)
+    if (entryFailure == ArchiveFailure::None && !zip->intact())
         entryFailure = ArchiveFailure::Refused;
-    zip.close();
+    zip->close();
     if (entryFailure != ArchiveFailure::None) {
         QDir(unpacking).removeRecursively();
         why = entryFailure;

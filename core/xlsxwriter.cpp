@@ -1,10 +1,6 @@
 #include "core/xlsxwriter.h"
 
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
-#include <quazip/quazipnewinfo.h>
-
-#include <zlib.h>
+#include "core/archivemodule.h"
 
 #include <QIODevice>
 #include <QRegularExpression>
@@ -12,6 +8,7 @@
 #include <QXmlStreamWriter>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -120,12 +117,14 @@ void appendEscaped(QByteArray &out, const QString &text)
 
 struct XlsxWriter::Private
 {
-    explicit Private(const QString &path) : file(path), device(&file), zip(&device) {}
+    explicit Private(const QString &path) : file(path), device(&file) {}
 
     QSaveFile file;
     SaveFileDevice device;
-    QuaZip zip;
-    QuaZipFile sheet;
+    // The package; null until begun, and when the archive module cannot be loaded.
+    std::unique_ptr<ZipArchive> zip;
+    // The worksheet's entry while it is written.
+    QIODevice *sheet = nullptr;
     // The sheet's XML gathers here and goes into the package in large pieces, which compress far faster than
     // many small writes. Its shape is fixed, so it is written as bytes directly: an XML writer would take each
     // cell token by token, which costs several times the compression.
@@ -141,7 +140,7 @@ struct XlsxWriter::Private
 
     bool flush()
     {
-        if (!pending.isEmpty() && sheet.write(pending) != pending.size())
+        if (!pending.isEmpty() && sheet->write(pending) != pending.size())
             fail(QStringLiteral("cannot write the worksheet"));
         pending.resize(0);
         return !failed;
@@ -156,17 +155,17 @@ struct XlsxWriter::Private
 
     bool writePart(const QString &name, const std::function<void(QXmlStreamWriter &)> &body)
     {
-        QuaZipFile part(&zip);
-        if (!part.open(QIODevice::WriteOnly, QuaZipNewInfo(name))) {
+        QIODevice *part = zip->addEntry(name, QString(), -1);
+        if (!part) {
             fail(QStringLiteral("cannot add %1 to the workbook").arg(name));
             return false;
         }
-        QXmlStreamWriter writer(&part);
+        QXmlStreamWriter writer(part);
         writer.writeStartDocument(QStringLiteral("1.0"), true);
         body(writer);
         writer.writeEndDocument();
-        part.close();
-        if (writer.hasError() || part.getZipError() != 0) {
+        const bool written = !writer.hasError();
+        if (!zip->closeEntry() || !written) {
             fail(QStringLiteral("cannot write %1").arg(name));
             return false;
         }
@@ -312,12 +311,19 @@ bool XlsxWriter::begin(const QString &sheetName)
         d->fail(d->file.errorString());
         return false;
     }
-    if (!d->device.open(QIODevice::WriteOnly) || !d->zip.open(QuaZip::mdCreate)) {
+    QString noModule;
+    d->zip = newZipArchive(&noModule);
+    if (!d->zip) {
+        d->fail(noModule);
+        return false;
+    }
+    if (!d->device.open(QIODevice::WriteOnly) || !d->zip->createOnDevice(&d->device)) {
         d->fail(QStringLiteral("cannot start the workbook"));
         return false;
     }
-    d->sheet.setZip(&d->zip);
-    if (!d->sheet.open(QIODevice::WriteOnly, QuaZipNewInfo(sheetPart), nullptr, 0, Z_DEFLATED, Z_BEST_SPEED)) {
+    // The fastest deflate: the sheet is most of the package.
+    d->sheet = d->zip->addEntry(sheetPart, QString(), 1);
+    if (!d->sheet) {
         d->fail(QStringLiteral("cannot start the worksheet"));
         return false;
     }
@@ -361,17 +367,20 @@ bool XlsxWriter::commit()
     if (!d->failed) {
         d->pending.append("</sheetData></worksheet>\n");
         d->flush();
-        d->sheet.close();
-        if (d->sheet.getZipError() != 0)
+        const bool whole = d->zip->closeEntry();
+        d->sheet = nullptr;
+        if (!whole)
             d->fail(QStringLiteral("cannot write the worksheet"));
     }
-    if (d->sheet.isOpen())
-        d->sheet.close();
+    if (d->sheet) {
+        static_cast<void>(d->zip->closeEntry()); // failed already: its outcome adds nothing
+        d->sheet = nullptr;
+    }
     if (!d->failed)
         d->writePackageParts();
-    if (d->zip.isOpen()) {
-        d->zip.close();
-        if (!d->failed && d->zip.getZipError() != 0)
+    if (d->zip && d->zip->isOpen()) {
+        const bool finished = d->zip->close();
+        if (!d->failed && !finished)
             d->fail(QStringLiteral("cannot finish the workbook"));
     }
     d->done = true;

@@ -70,6 +70,7 @@ private slots:
     void startAfterKilledStationSucceeds();
     void damagedProjectIsKeptAsideAtStart();
     void projectHeldByAnotherProgramIsOpenedOnceFree();
+    void startLoadsNoArchiveLibrary();
 
 private:
     QString iniPath() const { return m_home.path() + "/.config/ORV/Zoduv.ini"; }
@@ -330,6 +331,20 @@ void TestStartup::projectHeldByAnotherProgramIsOpenedOnceFree()
     station.kill();
     station.waitForFinished(5000);
     QVERIFY(!QFileInfo::exists(file + ".invalid"));
+}
+
+void TestStartup::startLoadsNoArchiveLibrary()
+{
+    // The zip library is the archive module's, loaded by the first archive or workbook: a start that has shown its
+    // home page and opened its project holds neither.
+    QVERIFY(startStation());
+    QVERIFY(QTest::qWaitFor([&] { return startupSettled("Home", m_appDir.path() + "/skin/logo.ico"); }, 60000));
+    QFile maps(QString("/proc/%1/maps").arg(m_process.processId()));
+    QVERIFY(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    QVERIFY(mapped.contains("libQt5Widgets"));
+    QVERIFY2(!mapped.contains("quazip"), mapped.constData());
+    QVERIFY(!mapped.contains("zoduv-archives"));
 }
 
 QTEST_GUILESS_MAIN(TestStartup)
