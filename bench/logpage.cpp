@@ -2,7 +2,8 @@
 // on page entry and exported to a workbook. Run by hand on a Release build, under QT_QPA_PLATFORM=offscreen
 // (--smoke: 500 entries); prints "name value" lines:
 //   list_ms           from page entry until every entry is listed and the first rows are on screen
-//   longest_stall_ms  the longest turn of the event loop meanwhile, and while 20 more batches are scrolled in
+//   longest_stall_ms  the longest turn of the event loop meanwhile, and while 20 views are paged through and
+//                     the end is shown
 //   export_ms         the export of the whole range (export_floor_ms: the sqlite3 shell reading the same rows in
 //                     the same order into gzip, export_ratio the one to the other)
 //   export_longest_stall_ms  the longest turn of the event loop during the export
@@ -14,8 +15,8 @@
 #include "core/idlememory.h"
 #include "core/sqltransaction.h"
 #include "devicelink/broadcastsocket.h"
-#include "materialwidgets/qtmaterialcanvas.h"
 #include "materialwidgets/qtmateriallabel.h"
+#include "pages/messages/messagerowsview.h"
 #include "pages/messages/pagelog.h"
 #include "resources/stationresources.h"
 #include "shell/savefilename.h"
@@ -139,7 +140,7 @@ int main(int argc, char *argv[])
         emit gBroadcastSocket.signalsPageEnter(QString(), QString());
         entered = true;
     });
-    runUntil([&] { return entered && page.isListed() && !page.rows().isEmpty(); });
+    runUntil([&] { return entered && page.isListed() && page.rowsModel().rowCount() > 0; });
     // Until the rows are laid out and painted.
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
@@ -149,17 +150,16 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    // Scrolling to the end of the built rows brings in the next batch.
-    QScrollBar *bar = page.findChild<QtMaterialCanvas *>("canvasRows")->verticalScrollBar();
-    for (int i = 0; i < 20 && page.rows().size() < page.listedCount(); ++i) {
-        const int before = page.rows().size();
-        // The range grows once the new rows are laid out; until then the end is where it was.
-        runUntil([&] {
-            bar->setValue(bar->maximum());
-            return page.rows().size() > before;
-        });
+    // A view further at a time, each painted, then the end: the rows in view are read as they come into it.
+    QScrollBar *bar = page.rowsView()->verticalScrollBar();
+    for (int i = 0; i < 20; ++i) {
+        bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        page.rowsView()->viewport()->repaint();
         QCoreApplication::processEvents();
     }
+    bar->triggerAction(QAbstractSlider::SliderToMaximum);
+    page.rowsView()->viewport()->repaint();
+    QCoreApplication::processEvents();
     stalls.stop();
     print("longest_stall_ms", stalls.longest);
 

@@ -446,6 +446,9 @@ bool createLookupIndexes()
         {"idx_occupation_room", "tbl_occupation", "room_id", nullptr},
         {"idx_master_room", "tbl_master", "room_id", nullptr},
         {"idx_log_device", "tbl_log", "log_type,log_address,log_device,log_time", nullptr},
+        // The device log page's list, newest first, read a slice at a time by time and row key (the row key ends
+        // every index): a slice examines the entries of the range it hands, not the whole log.
+        {"idx_log_list", "tbl_log", "log_time", nullptr},
         // The day's row of a service request; alarms never look theirs up, and leaving them out spares each alarm
         // logged an insert at a random place of the index (a page more to journal, write and sync per alarm of a
         // reading pass). The lookup names the same condition (MessageStore), or the index cannot serve it.

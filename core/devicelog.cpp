@@ -76,32 +76,91 @@ bool add(const QString &device, const QString &event, int roomId, int logType)
         {logType, address, device, event, QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss")});
 }
 
-int readStamps(qint64 afterId, const QString &from, const QString &to, int limit,
-               const std::function<void(qint64 id, const QString &time)> &take, qint64 *lastKey)
+StoreRead<std::optional<qint64>> lastKey()
 {
-    // Walked by the row's own key, never by the id column: a table made by another program may hold ids of any type,
-    // or none, and a walk by them would stop short or come back to rows. An id that is no integer is handed as 0.
-    QSqlQuery query = gDatabase.readSql("select rowid,case when typeof(id)='integer' then id end,log_time from tbl_log "
-                                        "where rowid>? and log_time>=? and log_time<=? order by rowid limit ?",
-                                        {afterId, from, to, limit});
-    int count = 0;
-    while (query.next()) {
-        take(query.value(1).toLongLong(), query.value(2).toString());
-        if (lastKey)
-            *lastKey = query.value(0).toLongLong();
-        ++count;
+    QSqlQuery query = gDatabase.readSql("select max(rowid) from tbl_log", {});
+    QString error;
+    if (!queryRan(query, &error))
+        return StoreFailure{error};
+    if (!query.next() || query.value(0).isNull()) {
+        if (query.lastError().isValid())
+            return StoreFailure{query.lastError().text()};
+        return std::optional<qint64>();
     }
-    return count;
+    return std::optional<qint64>(query.value(0).toLongLong());
 }
 
-QList<logRecord> entries(const QVector<int> &ids)
+QString sliceStatement(const DeviceLogFilter &filter, const std::optional<DeviceLogKey> &after, int count,
+                       QVariantList &values)
+{
+    // Walked by the row's own key, never by the id column: a table made by another program may hold ids of any type,
+    // or none, or one twice, and a walk by them would skip entries, stop short or come back to them. An id that is no
+    // integer is handed as 0.
+    QString sql = "select rowid,case when typeof(id)='integer' then id end,cast(log_time as blob) from tbl_log where ";
+    if (filter.lastKey) {
+        sql += "rowid<=? and ";
+        values << *filter.lastKey;
+    }
+    sql += "log_time>=? and ";
+    values << filter.from;
+    if (after) {
+        // The key's time is a listed entry's, within the range: it bounds the range from above, so that the index is
+        // entered at the key and not at the range's end. Bound as bytes and taken as text, it is the stored text.
+        sql += "log_time<=cast(? as text) and (log_time<cast(? as text) or rowid<?)";
+        values << after->time << after->time << after->rowId;
+    } else {
+        sql += "log_time<=?";
+        values << filter.to;
+    }
+    sql += " order by log_time desc,rowid desc limit ?";
+    values << qMax(1, count);
+    return sql;
+}
+
+StoreRead<DeviceLogSlice> sliceAfter(const DeviceLogFilter &filter, const std::optional<DeviceLogKey> &after, int count)
+{
+    count = qMax(1, count);
+    QVariantList values;
+    QSqlQuery query = gDatabase.readSql(sliceStatement(filter, after, count, values), values);
+    QString error;
+    if (!queryRan(query, &error))
+        return StoreFailure{error};
+    DeviceLogSlice slice;
+    slice.ids.reserve(count);
+    int read = 0;
+    while (query.next()) {
+        slice.ids.append(query.value(1).toLongLong());
+        // Only a full slice goes on from its last entry.
+        if (++read == count)
+            slice.last = DeviceLogKey{query.value(2).toByteArray(), query.value(0).toLongLong()};
+    }
+    if (query.lastError().isValid())
+        return StoreFailure{query.lastError().text()};
+    return slice;
+}
+
+StoreRead<QList<logRecord>> entries(const QVector<int> &ids)
 {
     QList<logRecord> records;
     if (ids.isEmpty())
         return records;
     QSqlQuery query = gDatabase.readSql(QString("select * from tbl_log where ") + idInList, idList(ids, 0, ids.size()));
-    while (query.next())
-        records.append(logRecordFromRow(query));
+    QString error;
+    if (!queryRan(query, &error))
+        return StoreFailure{error};
+    QHash<int, logRecord> byId;
+    byId.reserve(ids.size());
+    while (query.next()) {
+        const logRecord record = logRecordFromRow(query);
+        byId.insert(record.id, record);
+    }
+    if (query.lastError().isValid())
+        return StoreFailure{query.lastError().text()};
+    for (const int id : ids) {
+        const auto found = byId.constFind(id);
+        if (found != byId.cend())
+            records.append(found.value());
+    }
     return records;
 }
 

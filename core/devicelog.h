@@ -3,13 +3,19 @@
 // device of the same room last logged the same sentence under the same log type; and what the log page reads,
 // deletes and exports of it.
 
+#include "core/storeread.h"
+
+#include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QMetaType>
 #include <QString>
+#include <QVariantList>
 #include <QVector>
 #include <QtGlobal>
 
 #include <functional>
+#include <optional>
 
 namespace DeviceLogStore {
 
@@ -32,19 +38,52 @@ struct logRecord
     char log_event[256];   // what happened
     char log_time[256];    // "yyyy-MM-dd hh:mm:ss", local time
 };
+Q_DECLARE_METATYPE(logRecord)
+
+// What the device log page lists: the entries whose time lies from from to to (both included). With lastKey (a row
+// key, see lastKey()) the entries logged after it stay out, so that a list read a slice at a time stays the list it
+// was when it was begun.
+struct DeviceLogFilter
+{
+    QString from;
+    QString to;
+    std::optional<qint64> lastKey;
+};
+
+// The place of an entry in the page's order: newest first by time, then by the row's key (SQLite's rowid: the id
+// itself in a table of this station's, so that among entries of the same second the latest written comes first).
+// The time is the stored text's bytes as they are: another program may have written any bytes, of any length, and a
+// list walked by a key read back as other text would skip entries or come back to them without end.
+struct DeviceLogKey
+{
+    QByteArray time;
+    qint64 rowId = 0;
+};
+
+// A slice of the entries a filter lets through, in the list's order: their ids as stored (0 for an id that is no
+// integer: text, a blob, a fraction or NULL, in a table another program made), and the key of the last one when the
+// slice was full, from which the next slice goes on.
+struct DeviceLogSlice
+{
+    QVector<qint64> ids;
+    std::optional<DeviceLogKey> last;
+};
 
 namespace DeviceLogStore {
 
-// Hands take the id and time of at most limit entries with a row key above afterId whose time lies from from to to
-// (both included), by ascending key; answers how many it handed, and sets lastKey to the key of the last one. For
-// listing a long range a slice at a time: a listing goes on after lastKey. The key is SQLite's rowid, the id itself
-// in a table of this station's. Ids are handed as stored, any 64-bit number; an id that is no integer (text, a blob,
-// a fraction or NULL, in a table another program made) as 0.
-int readStamps(qint64 afterId, const QString &from, const QString &to, int limit,
-               const std::function<void(qint64 id, const QString &time)> &take, qint64 *lastKey = nullptr);
-// The entries ids as records (texts cut before the first character that does not fit whole); an id without its
-// entry is left out.
-QList<logRecord> entries(const QVector<int> &ids);
+// The highest row key of the log; none when it is empty.
+StoreRead<std::optional<qint64>> lastKey();
+// Up to count entries the filter lets through, newest first: the first ones, or with after those that follow it.
+// Read through the index of the log's times, so that a slice examines about the entries it hands, whatever the log
+// holds outside the range.
+StoreRead<DeviceLogSlice> sliceAfter(const DeviceLogFilter &filter, const std::optional<DeviceLogKey> &after,
+                                     int count);
+// The statement sliceAfter runs and its values: what its plan is can be asked of the database.
+QString sliceStatement(const DeviceLogFilter &filter, const std::optional<DeviceLogKey> &after, int count,
+                       QVariantList &values);
+// The entries ids as records (texts cut before the first character that does not fit whole), in the order of ids;
+// an id without its entry is left out.
+StoreRead<QList<logRecord>> entries(const QVector<int> &ids);
 // Deletes the entries ids, together or not at all.
 [[nodiscard]] bool deleteEntries(const QVector<int> &ids, QString *error = nullptr);
 // The names of the log types by their code.

@@ -40,10 +40,9 @@ signals:
 
 protected:
     // Lays the page out: the page's own filters (a label and its field) one a row at the left, the range to their
-    // right, the rows below (in the frame's canvas, or in rowsArea when the page brings its own). Sets the range to
-    // the last seven days and connects the buttons, the range and the page entry. Called once by the page's
-    // constructor.
-    void buildPage(const QList<QPair<QString, QWidget *>> &filters, QWidget *rowsArea = nullptr);
+    // right, the page's rows (rowsArea) below. Sets the range to the last seven days and connects the buttons, the
+    // range and the page entry. Called once by the page's constructor.
+    void buildPage(const QList<QPair<QString, QWidget *>> &filters, QWidget *rowsArea);
     // Lists the rows for the filters and the range; leaves delete mode.
     virtual void reload() = 0;
     // Puts the page's own filters back as a page entry finds them; nothing by default.

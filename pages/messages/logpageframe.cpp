@@ -2,13 +2,10 @@
 
 #include "core/appsettings.h"
 #include "materialwidgets/picturefile.h"
-#include "materialwidgets/qtmaterialcanvas.h"
 #include "materialwidgets/qtmaterialdatetimeedit.h"
 #include "materialwidgets/qtmaterialflatbutton.h"
-#include "materialwidgets/qtmaterialgroupbox.h"
 #include "materialwidgets/qtmateriallabel.h"
 #include "materialwidgets/qtmaterialprogress.h"
-#include "shell/countinggridlayout.h"
 #include "shell/mydialog.h"
 #include "shell/savefilename.h"
 
@@ -66,17 +63,6 @@ void LogPageFrame::build(MyDialog *page, QLayout *filters, const char *context, 
     top->addWidget(labelExport, 0, 1, Qt::AlignRight | Qt::AlignTop);
     topGrid = top;
     top->setRowStretch(1, 1);
-
-    if (!rowsArea) {
-        groupBoxRows = new QtMaterialGroupBox(QString(), nullptr);
-        groupBoxRows->setObjectName("groupBoxRows");
-        groupBoxRows->setStyleSheet("QGroupBox{border:none;}");
-        canvas = new QtMaterialCanvas(nullptr);
-        canvas->setObjectName("canvasRows");
-        canvas->setWidget(groupBoxRows);
-        canvas->setWidgetResizable(true);
-        rowsArea = canvas;
-    }
 
     pushButtonCancel = modeButton("pushButtonCancel", text("Cancel"));
     labelDelete = iconLabel("labelDelete", ":/myImages/png/icon-system-delete.png", text("Delete"));
@@ -151,40 +137,6 @@ void LogPageFrame::showDeleteButtons(bool shown)
 {
     pushButtonCancel->setVisible(shown);
     pushButtonSelectAll->setVisible(shown);
-}
-
-void LogPageFrame::clearRows(const QList<QWidget *> &old)
-{
-    if (!rowsGrid) {
-        // Counting its passes: a list of many rows must not be laid out once per row.
-        rowsGrid = shapeGrid(new CountingGridLayout, 20);
-        groupBoxRows->setLayout(rowsGrid);
-    }
-    for (QWidget *row : old) {
-        rowsGrid->removeWidget(row);
-        row->hide();
-        row->deleteLater();
-    }
-    rowsGrid->setRowStretch(rows, 0);
-    rows = 0;
-    rowsGrid->setRowStretch(0, 1);
-}
-
-void LogPageFrame::appendRow(QWidget *row)
-{
-    // A row shown in a box with a layout has the box's whole layout run at once, so a batch of rows would cost a
-    // pass over every row built so far for each row of it. The rows are shown with the layout off and left to one
-    // pass on the event loop, which runs before they are painted. It is asked for here: the layout asks for one
-    // only when it has run since it last changed, and requests waiting for the same box are merged.
-    rowsGrid->setEnabled(false);
-    rowsGrid->setRowStretch(rows, 0);
-    rowsGrid->addWidget(row, rows, 0);
-    ++rows;
-    rowsGrid->setRowStretch(rows, 1);
-    if (groupBoxRows->isVisible())
-        row->show();
-    rowsGrid->setEnabled(true);
-    QCoreApplication::postEvent(groupBoxRows, new QEvent(QEvent::LayoutRequest));
 }
 
 QString LogPageFrame::chooseExportFile(QWidget *parent, const QString &kind)

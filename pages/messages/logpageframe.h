@@ -1,11 +1,8 @@
 #pragma once
 // What the device log page and the message log page share: their frame (the filters with the export icon on
-// top, the scrolling rows, the delete-mode buttons around the delete icon below), the rows' grid, and the file
-// an export goes to.
+// top, the rows' view, the delete-mode buttons around the delete icon below) and the file an export goes to.
 
 #include <QCoreApplication>
-#include <QList>
-#include <QPointer>
 #include <QString>
 #include <QVariantList>
 
@@ -14,10 +11,8 @@ class QDateTimeEdit;
 class QGridLayout;
 class QLayout;
 class QWidget;
-class QtMaterialCanvas;
 class QtMaterialDateTimeEdit;
 class QtMaterialFlatButton;
-class QtMaterialGroupBox;
 class QtMaterialLabel;
 class QtMaterialProgress;
 
@@ -26,9 +21,9 @@ class LogPageFrame
     Q_DECLARE_TR_FUNCTIONS(LogPageFrame)
 
 public:
-    // Lays out page around filters; the texts are translated in the page's context. The rows go into a canvas of
-    // the frame's own, or into rowsArea when a page brings its own.
-    void build(MyDialog *page, QLayout *filters, const char *context, QWidget *rowsArea = nullptr);
+    // Lays out page around filters, with the page's rows (rowsArea) between them and the delete-mode buttons; the
+    // texts are translated in the page's context.
+    void build(MyDialog *page, QLayout *filters, const char *context, QWidget *rowsArea);
 
     // The bar of an export under way, made on the first call: rows written of total (0 while the rows are still
     // being counted). Hiding it ends it.
@@ -38,28 +33,6 @@ public:
     // Delete mode: both buttons shown. Normal mode hides them.
     bool inDeleteMode() const;
     void showDeleteButtons(bool shown);
-
-    // Takes the row widgets of the last list out of the grid (deleted later: one of them may still be running
-    // its press handler), empties the list and makes the grid ready for the next list.
-    template <class Row> void clearRows(QList<QPointer<Row>> &built)
-    {
-        const QList<Row *> old = liveRows(built);
-        clearRows(QList<QWidget *>(old.cbegin(), old.cend()));
-        built.clear();
-    }
-    // The rows of a list that still exist, top to bottom.
-    template <class Row> static QList<Row *> liveRows(const QList<QPointer<Row>> &built)
-    {
-        QList<Row *> list;
-        for (const QPointer<Row> &row : built) {
-            if (row)
-                list << row;
-        }
-        return list;
-    }
-    // Puts a row below the others; the row after it keeps the stretch, so the rows sit at the top.
-    void appendRow(QWidget *row);
-    int rowCount() const { return rows; }
 
     // "Read failed!" over the rows' area, in place of a list that could not be read (an empty list would say the
     // log holds no such rows). Hidden by false.
@@ -80,19 +53,12 @@ public:
 
     QtMaterialLabel *labelExport = nullptr;
     QtMaterialLabel *labelDelete = nullptr;
-    QtMaterialCanvas *canvas = nullptr;
-    QtMaterialGroupBox *groupBoxRows = nullptr;
     QtMaterialLabel *labelReadFailed = nullptr;
     QtMaterialFlatButton *pushButtonCancel = nullptr;
     QtMaterialFlatButton *pushButtonSelectAll = nullptr;
     // Only while an export runs.
     QtMaterialProgress *progressExport = nullptr;
-    QGridLayout *rowsGrid = nullptr;
 
 private:
-    void clearRows(const QList<QWidget *> &old);
-
     QGridLayout *topGrid = nullptr;
-
-    int rows = 0;
 };

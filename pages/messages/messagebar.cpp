@@ -4,6 +4,7 @@
 #include "devicelink/stationhub.h"
 #include "model/projectreadwatch.h"
 #include "pages/messages/messagedlg.h"
+#include "pages/messages/messagerowdelegate.h"
 #include "pages/messages/messagerowsview.h"
 
 #include <QPainter>
@@ -24,6 +25,7 @@ MessageBar::MessageBar(GuestMessageModel *source, QWidget *parent)
     tone.setShownIn(this);
     view = new MessageRowsView(this);
     view->setObjectName("listViewRows");
+    view->setItemDelegate(new MessageRowDelegate(view));
     view->setModel(&calls);
     connect(view, &MessageRowsView::rowPressed, this, &MessageBar::slotsRowPressed);
     auto *layout = new QVBoxLayout;

@@ -21,7 +21,6 @@ const QColor pageColor(0x26, 0x34, 0x40);
 MessageRowsView::MessageRowsView(QWidget *parent) : QAbstractItemView(parent)
 {
     setFrameShape(QFrame::NoFrame);
-    setItemDelegate(new MessageRowDelegate(this));
     // The scroll bar counts rows: its value is the row at the top of the view.
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     // The current row is not shown: the view stays where staff scrolled it when the current row changes because
@@ -272,13 +271,12 @@ QRect MessageRowsView::rowRect(int row) const
 {
     if (!model() || row < 0 || row >= model()->rowCount(rootIndex()))
         return QRect();
-    return MessageRowDelegate::rowRectIn(rowOption(row));
+    return ListRowLook::rowRectIn(rowOption(row));
 }
 
 LogRow::Look MessageRowsView::rowLook(int row) const
 {
-    const auto *delegate = static_cast<const MessageRowDelegate *>(itemDelegate());
-    return delegate->look(rowOption(row), model()->index(row, 0, rootIndex()));
+    return ListRowLook::look(rowOption(row), model()->index(row, 0, rootIndex()));
 }
 
 QModelIndex MessageRowsView::indexAt(const QPoint &point) const

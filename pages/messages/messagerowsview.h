@@ -1,8 +1,10 @@
 #pragma once
-// The rows of a list of guest messages (the message log page, the message strip) as an item view: one 40-pixel row
-// per message, 20 apart, each painted by MessageRowDelegate as a message row paints itself. Only the rows in view are
-// painted and nothing is made for a row, so a list of a million messages costs what one view of it costs; the view
-// scrolls a row at a time.
+// The rows of the station's long lists (the message strip, the message log page, the device log page) as an item
+// view: one 40-pixel row per entry, 20 apart, each painted by the view's delegate (MessageRowDelegate, set by the list
+// that shows the view). Only the rows in view are painted and nothing is made for a row, so a list of a million
+// entries costs what one view of it costs; the view scrolls a row at a time. The view and its delegate know nothing
+// of each other: the view hands the delegate a style option per row, and both read the row from the model's roles
+// (ListRowLook).
 //
 // Every row is as high, so where a row stands is worked out from its number: rows added or removed cost the view
 // nothing but its scroll range, and a repaint only when they change what is in view. (A list view would lay every
@@ -13,8 +15,8 @@
 // the model's Qt::CheckStateRole says. The bar is the long lists' (wide, always shown), and Page Up, Page Down, Home
 // and End move a view, or to either end, while the view has the focus.
 
+#include "pages/messages/listrowlook.h"
 #include "pages/messages/logrow.h"
-#include "pages/messages/messagerowdelegate.h"
 
 #include <QAbstractItemView>
 #include <QTimer>
@@ -24,8 +26,8 @@ class MessageRowsView : public QAbstractItemView
     Q_OBJECT
 
 public:
-    static constexpr int rowHeight = MessageRowDelegate::rowHeight;
-    static constexpr int rowSpacing = MessageRowDelegate::rowSpacing;
+    static constexpr int rowHeight = ListRowLook::rowHeight;
+    static constexpr int rowSpacing = ListRowLook::rowSpacing;
     // A row and the spacing below it.
     static constexpr int rowStep = rowHeight + rowSpacing;
 

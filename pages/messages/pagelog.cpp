@@ -2,24 +2,21 @@
 
 #include "core/devicelog.h"
 #include "devicelink/stationhub.h"
-#include "materialwidgets/qtmaterialcanvas.h"
-#include "pages/messages/logitem.h"
+#include "pages/messages/messagerowdelegate.h"
+#include "pages/messages/messagerowsview.h"
 #include "pages/messages/workbookexport.h"
+#include "shell/lazygrid.h"
 
-#include <QElapsedTimer>
 #include <QHash>
 #include <QScrollBar>
 #include <QTimer>
 
-#include <algorithm>
-#include <cstring>
-#include <limits>
-
 namespace {
 
-// Listing reads this many entries per statement, and goes on in the same turn of the event loop for this long.
-int listSlice = 5000;
+// How long listing goes on within one turn of the event loop.
 qint64 listBudgetMs = 40;
+// How often the view is told of the rows listed meanwhile: each time it lays out its scroll range anew.
+constexpr qint64 showListedEveryMs = 250;
 
 const LogListPage::Texts pageTexts = {"PageLog", QT_TRANSLATE_NOOP("PageLog", "No logs"),
                                       QT_TRANSLATE_NOOP("PageLog", "%d logs will be deleted."), "log"};
@@ -30,189 +27,123 @@ PageLog::PageLog(const QString &id, const QString &name, QWidget *parent) : LogL
 {
     setObjectName("PageLog");
 
+    view = new MessageRowsView(this);
+    view->setObjectName("canvasRows");
+    view->setItemDelegate(new MessageRowDelegate(view));
+    view->setModel(&model);
+    connect(view, &MessageRowsView::rowPressed, this, &PageLog::slotsRowPressed);
+    connect(this, &LogListPage::signalsLogsVisible, view, &MessageRowsView::setCheckBoxesShown);
     // The range is the page's only filter.
-    buildPage({});
-
-    QScrollBar *bar = frame.canvas->verticalScrollBar();
-    connect(bar, &QScrollBar::valueChanged, this, &PageLog::slotsScrolled);
-    connect(bar, &QScrollBar::rangeChanged, this, &PageLog::slotsScrolled);
+    buildPage({}, view);
 }
 
 void PageLog::setListingPace(int sliceRows, qint64 budgetMs)
 {
-    listSlice = qMax(1, sliceRows);
+    DeviceLogModel::setListingSlice(sliceRows);
     listBudgetMs = qMax<qint64>(0, budgetMs);
+}
+
+bool PageLog::moveListByKey(int key)
+{
+    return moveLongListByKey(view->verticalScrollBar(), key);
 }
 
 int PageLog::markedCount() const
 {
-    return int(std::count(marks.cbegin(), marks.cend(), true));
-}
-
-QList<LogItem *> PageLog::rows() const
-{
-    return LogPageFrame::liveRows(built);
+    return model.markedCount();
 }
 
 void PageLog::reload()
 {
+    // The delete lists again when it is done.
+    if (deleting())
+        return;
     frame.showDeleteButtons(false);
-    frame.clearRows(built);
-    ids.clear();
-    marks.clear();
-    nextToBuild = 0;
-
-    // The range is read in slices of ids and ordered here, so that a long range never holds the window still for
-    // long: a short one is listed at once, a long one over several turns of the event loop.
+    view->setCheckBoxesShown(false);
+    // A newer listing abandons an older one still under way.
     ++listing;
-    complete = false;
-    listed.clear();
-    listedUpTo = std::numeric_limits<qint64>::min();
-    leftOut = 0;
-    listRange = storedRange();
+    const QVariantList range = storedRange();
+    listRead = model.begin(range.at(0).toString(), range.at(1).toString());
+    if (!listRead) {
+        // An empty list would say the log holds no entries of the range.
+        model.clear();
+        frame.showReadFailed(true);
+        StationHub::toastReadFailed(tr("Read failed!"));
+        return;
+    }
+    frame.showReadFailed(false);
+    view->scrollToTop();
+    sinceShown.start();
     listSome(false);
 }
 
 void PageLog::finishListing()
 {
-    if (!complete)
+    if (listRead && !model.isListed())
         listSome(true);
 }
 
 bool PageLog::completeList()
 {
     finishListing();
-    return true;
-}
-
-int PageLog::readStamps(qint64 afterId, const QString &from, const QString &to, std::vector<Listed> &into, int &leftOut,
-                        qint64 &lastKey)
-{
-    return DeviceLogStore::readStamps(
-        afterId, from, to, listSlice,
-        [&](qint64 id, const QString &time) {
-            if (id < 1 || id > std::numeric_limits<qint32>::max()) {
-                ++leftOut;
-                return;
-            }
-            Listed entry;
-            entry.id = int(id);
-            // Times are "yyyy-MM-dd HH:mm:ss": their first bytes order them as the text does.
-            const QByteArray bytes = time.toUtf8();
-            std::memcpy(entry.time, bytes.constData(), size_t(qMin(bytes.size(), int(sizeof entry.time))));
-            into.push_back(entry);
-        },
-        &lastKey);
-}
-
-void PageLog::sortNewestFirst(std::vector<Listed> &entries)
-{
-    // Entries of the same second newest written first.
-    std::sort(entries.begin(), entries.end(), [](const Listed &a, const Listed &b) {
-        const int order = std::memcmp(a.time, b.time, sizeof a.time);
-        return order != 0 ? order > 0 : a.id > b.id;
-    });
+    return listRead && model.isListed();
 }
 
 void PageLog::listSome(bool toTheEnd)
 {
-    QElapsedTimer turn;
-    turn.start();
-    bool more = true;
-    const QString from = listRange.at(0).toString();
-    const QString to = listRange.at(1).toString();
-    // Every turn reads at least one slice, so the listing always moves on.
-    do {
-        // Each slice goes on after the last row it read, so the listing always moves on and ends.
-        const int count = readStamps(listedUpTo, from, to, listed, leftOut, listedUpTo);
-        more = count == listSlice;
-    } while (more && (toTheEnd || turn.elapsed() < listBudgetMs));
-    if (more) {
-        const quint64 run = listing;
-        QTimer::singleShot(0, this, [this, run] {
-            if (run == listing && !complete)
-                listSome(false);
-        });
+    // A short range is listed at once; a long one shows its first rows and goes on over several turns of the event
+    // loop, so that it never holds the window still for long.
+    const bool read = toTheEnd ? model.finish() : model.listMore(listBudgetMs);
+    if (!read) {
+        // The rows listed so far stay; what acts on the whole list reads the rest first.
+        model.showListed();
+        StationHub::toastReadFailed(tr("Read failed!"));
         return;
     }
+    if (model.isListed()) {
+        listed();
+        return;
+    }
+    // The view lays its scroll range out anew each time it is told of more: a few times a second, not at every turn.
+    if (sinceShown.elapsed() >= showListedEveryMs) {
+        model.showListed();
+        sinceShown.start();
+    }
+    const quint64 run = listing;
+    QTimer::singleShot(0, this, [this, run] {
+        if (run == listing && !model.isListed())
+            listSome(false);
+    });
+}
 
-    sortNewestFirst(listed);
-    ids.reserve(int(listed.size()));
-    for (const Listed &entry : listed)
-        ids.append(entry.id);
-    listed = std::vector<Listed>();
-    marks = QVector<bool>(ids.size(), false);
-    complete = true;
-    showMoreRows();
-    if (leftOut > 0)
-        StationHub::toast(tr("%1 logs cannot be listed: their ids are out of range.").arg(leftOut));
+void PageLog::listed()
+{
+    model.showListed();
+    if (model.leftOut() > 0)
+        StationHub::toast(tr("%1 logs cannot be listed: their ids are out of range.").arg(model.leftOut()));
     emit signalsListed();
 }
 
-bool PageLog::showMoreRows()
+void PageLog::slotsRowPressed(int row)
 {
-    if (nextToBuild >= ids.size())
-        return false;
-    const int count = qMin(batchSize, ids.size() - nextToBuild);
-    QHash<int, logRecord> records;
-    for (const logRecord &record : DeviceLogStore::entries(ids.mid(nextToBuild, count)))
-        records.insert(record.id, record);
-
-    const bool deleteMode = frame.inDeleteMode();
-    for (int i = nextToBuild; i < nextToBuild + count; ++i) {
-        // An entry deleted since the list was read has no row left to show.
-        const auto found = records.constFind(ids.at(i));
-        if (found == records.cend())
-            continue;
-        auto *row = new LogItem(found.value(), nullptr);
-        row->setProperty("listIndex", i);
-        row->slotsLogsChecked(marks.at(i));
-        row->slotsLogsVisible(deleteMode);
-        connect(this, &PageLog::signalsLogsChecked, row, &LogItem::slotsLogsChecked);
-        connect(this, &PageLog::signalsLogsVisible, row, &LogItem::slotsLogsVisible);
-        connect(row, &DynamicWidget::signalsPressed, this, &PageLog::slotsRowPressed);
-        frame.appendRow(row);
-        built << row;
-    }
-    nextToBuild += count;
-    return true;
-}
-
-void PageLog::slotsScrolled()
-{
-    const QScrollBar *bar = frame.canvas->verticalScrollBar();
-    if (isVisible() && bar->value() >= bar->maximum() - bar->pageStep())
-        showMoreRows();
-}
-
-void PageLog::slotsRowPressed()
-{
-    // The row has already taken its new mark.
-    auto *row = qobject_cast<LogItem *>(sender());
-    const int index = row ? row->property("listIndex").toInt() : -1;
-    if (index >= 0 && index < marks.size())
-        marks[index] = row->isChecked();
+    if (view->checkBoxesShown())
+        model.setMarked(row, !model.isMarked(row));
 }
 
 void PageLog::markAll(bool marked)
 {
-    marks.fill(marked);
+    model.markAll(marked);
 }
 
 bool PageLog::isListEmpty() const
 {
-    return ids.isEmpty();
+    return model.listedCount() == 0;
 }
 
 bool PageLog::deleteMarked()
 {
     // Exactly the marked entries of the list go, by id.
-    QVector<int> marked;
-    for (int i = 0; i < ids.size(); ++i) {
-        if (marks.at(i))
-            marked << ids.at(i);
-    }
-    return DeviceLogStore::deleteEntries(marked);
+    return DeviceLogStore::deleteEntries(model.markedIds());
 }
 
 QStringList PageLog::exportHeaders() const
@@ -226,6 +157,8 @@ bool PageLog::writeExport(WorkbookExport &out)
     const QHash<int, QString> typeNames = DeviceLogStore::typeNames();
     // Exactly the entries listed, in the list's order, with their whole texts read fresh a batch at a time, each
     // batch handed to the writer.
+    // A copy: the window answers between batches, and a new listing meanwhile must not change what is walked.
+    const QVector<int> ids = model.listedIds();
     out.setTotal(ids.size());
     constexpr int exportBatch = 500;
     QList<DeviceLogLine> lines;

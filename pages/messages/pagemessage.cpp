@@ -8,6 +8,7 @@
 #include "materialwidgets/qtmaterialcombobox.h"
 #include "model/projectreadwatch.h"
 #include "pages/messages/messagedlg.h"
+#include "pages/messages/messagerowdelegate.h"
 #include "pages/messages/messagerowsview.h"
 #include "pages/messages/workbookexport.h"
 #include "shell/lazygrid.h"
@@ -184,6 +185,7 @@ PageMessage::PageMessage(const QString &id, const QString &name, ProjectReadWatc
 
     view = new MessageRowsView(this);
     view->setObjectName("canvasRows");
+    view->setItemDelegate(new MessageRowDelegate(view));
     view->setModel(&model);
     connect(view, &MessageRowsView::rowPressed, this, &PageMessage::slotsRowPressed);
     connect(this, &LogListPage::signalsLogsVisible, view, &MessageRowsView::setCheckBoxesShown);

@@ -980,12 +980,12 @@ void TestDatabaseInit::lookupIndexesOnOpening()
     QStringList indexes;
     queryStringList("select name from sqlite_master where type='index' and name like 'idx_%' order by name", "name",
                     indexes);
-    QCOMPARE(indexes,
-             QStringList({"idx_air_conditioner_room", "idx_floor_floor", "idx_light_room", "idx_log_device",
-                          "idx_master_room", "idx_message_log_list", "idx_message_log_request", "idx_message_log_room",
-                          "idx_message_log_status", "idx_message_log_type", "idx_message_log_type_status",
-                          "idx_message_switch", "idx_occupation_room", "idx_panel_address", "idx_panel_room",
-                          "idx_region_region", "idx_room_order", "idx_room_room"}));
+    QCOMPARE(indexes, QStringList({"idx_air_conditioner_room", "idx_floor_floor", "idx_light_room", "idx_log_device",
+                                   "idx_log_list", "idx_master_room", "idx_message_log_list", "idx_message_log_request",
+                                   "idx_message_log_room", "idx_message_log_status", "idx_message_log_type",
+                                   "idx_message_log_type_status", "idx_message_switch", "idx_occupation_room",
+                                   "idx_panel_address", "idx_panel_room", "idx_region_region", "idx_room_order",
+                                   "idx_room_room"}));
 
     // The device-log writer's lookup of the latest event no longer reads the whole log.
     QSqlQuery plan = gDatabase.querySql("explain query plan select log_event from tbl_log where log_type=? and "

@@ -9,6 +9,8 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -63,6 +65,7 @@ private slots:
     void textsRoundTrip_data();
     void textsRoundTrip();
     void rangeIsListedInSlices();
+    void slicesReadTheTimeIndex();
     void entriesAreReadByIdAndCut();
     void exportReadsTheRangeNewestFirst();
     void deletesAndPurges();
@@ -190,20 +193,70 @@ void TestDeviceLog::rangeIsListedInSlices()
 {
     QList<int> inRange;
     for (int i = 0; i < 5; ++i)
-        inRange << addEntry(QString("2026-12-10 08:00:0%1").arg(i), QString("e%1").arg(i));
+        inRange.prepend(addEntry(QString("2026-12-10 08:00:0%1").arg(i), QString("e%1").arg(i)));
+    // Two more of the last second, written later: the latest written comes first among them.
+    const int sameSecond = addEntry("2026-12-10 08:00:04", "e4 again");
+    inRange.prepend(sameSecond);
     addEntry("2026-12-09 23:59:59", "before");
     addEntry("2026-12-10 09:00:01", "after");
+    DeviceLogFilter filter;
+    filter.from = "2026-12-10 08:00:00";
+    filter.to = "2026-12-10 09:00:00";
+    // Each slice goes on after the last entry of the one before, newest first, until a slice is not full.
     QList<int> ids;
-    QStringList times;
-    const auto take = [&](int id, const QString &time) {
-        ids << id;
-        times << time;
-    };
-    QCOMPARE(DeviceLogStore::readStamps(0, "2026-12-10 08:00:00", "2026-12-10 09:00:01", 3, take), 3);
-    QCOMPARE(DeviceLogStore::readStamps(ids.last(), "2026-12-10 08:00:00", "2026-12-10 09:00:00", 3, take), 2);
+    std::optional<DeviceLogKey> after;
+    QList<int> sizes;
+    do {
+        const StoreRead<DeviceLogSlice> slice = DeviceLogStore::sliceAfter(filter, after, 3);
+        QVERIFY2(slice.ok(), qPrintable(slice.error()));
+        for (const qint64 id : slice->ids)
+            ids << int(id);
+        sizes << slice->ids.size();
+        after = slice->last;
+    } while (after);
     QCOMPARE(ids, inRange);
-    QCOMPARE(times.first(), QString("2026-12-10 08:00:00"));
-    QCOMPARE(DeviceLogStore::readStamps(ids.last(), "2026-12-10 08:00:00", "2026-12-10 09:00:00", 3, take), 0);
+    QCOMPARE(sizes, QList<int>({3, 3, 0}));
+
+    // With the last key taken when the list was begun, entries written since stay out.
+    const StoreRead<std::optional<qint64>> last = DeviceLogStore::lastKey();
+    QVERIFY(last.ok() && last->has_value());
+    filter.lastKey = **last;
+    addEntry("2026-12-10 08:30:00", "written since");
+    const StoreRead<DeviceLogSlice> again = DeviceLogStore::sliceAfter(filter, std::nullopt, 10);
+    QVERIFY(again.ok());
+    QCOMPARE(again->ids.size(), inRange.size());
+    QCOMPARE(int(again->ids.first()), inRange.first());
+    QVERIFY(!again->last);
+
+    // An empty log has no last key.
+    QVERIFY(gDatabase.execSql("delete from tbl_log"));
+    const StoreRead<std::optional<qint64>> none = DeviceLogStore::lastKey();
+    QVERIFY(none.ok() && !none->has_value());
+}
+
+void TestDeviceLog::slicesReadTheTimeIndex()
+{
+    DeviceLogFilter filter;
+    filter.from = "2026-12-10 00:00:00";
+    filter.to = "2026-12-10 12:00:00";
+    filter.lastKey = 1000;
+    // The first slice and one that goes on after a key: each a search of the times' index, in the list's order, so
+    // that it stops after the entries it hands instead of sorting or walking the whole log.
+    const QVector<std::optional<DeviceLogKey>> keys = {std::nullopt, DeviceLogKey{"2026-12-10 11:00:00", 40}};
+    for (const std::optional<DeviceLogKey> &after : keys) {
+        QVariantList values;
+        const QString sql = DeviceLogStore::sliceStatement(filter, after, 50, values);
+        QSqlQuery plan = gDatabase.querySql("explain query plan " + sql, values);
+        QVERIFY2(plan.isActive(), qPrintable(plan.lastError().text()));
+        QStringList steps;
+        while (plan.next())
+            steps << plan.value("detail").toString();
+        const QString shown = steps.join(" | ");
+        QCOMPARE(steps.size(), 1);
+        QVERIFY2(steps.first().startsWith("SEARCH tbl_log USING") && steps.first().contains(" INDEX idx_log_list ("),
+                 qPrintable(shown));
+        QVERIFY2(steps.first().contains("log_time>? AND log_time<?"), qPrintable(shown));
+    }
 }
 
 void TestDeviceLog::entriesAreReadByIdAndCut()
@@ -211,10 +264,16 @@ void TestDeviceLog::entriesAreReadByIdAndCut()
     const int a = addEntry("2026-12-10 08:00:00", "a", 1);
     // 200 two-byte letters: 400 bytes, so the record's 255 bytes end inside one.
     const int b = addEntry("2026-12-10 08:00:01", QString(200, QChar(0x00E9)));
-    QCOMPARE(DeviceLogStore::entries({}).size(), 0);
-    const QList<logRecord> records = DeviceLogStore::entries({b, 9999, a});
-    QCOMPARE(records.size(), 2);
-    for (const logRecord &record : records) {
+    const StoreRead<QList<logRecord>> none = DeviceLogStore::entries({});
+    QVERIFY(none.ok());
+    QCOMPARE(none->size(), 0);
+    const StoreRead<QList<logRecord>> records = DeviceLogStore::entries({b, 9999, a});
+    QVERIFY(records.ok());
+    QCOMPARE(records->size(), 2);
+    // In the order asked for.
+    QCOMPARE(records->at(0).id, b);
+    QCOMPARE(records->at(1).id, a);
+    for (const logRecord &record : *records) {
         QCOMPARE(QByteArray(record.log_address), QByteArray("A-1-101"));
         QCOMPARE(QByteArray(record.log_device), QByteArray("light_Lamp"));
         if (record.id == a) {
@@ -225,6 +284,11 @@ void TestDeviceLog::entriesAreReadByIdAndCut()
             QCOMPARE(QString::fromUtf8(record.log_event), QString(127, QChar(0x00E9)));
         }
     }
+
+    // A read that fails is no empty answer.
+    QVERIFY(gDatabase.execSql("drop table tbl_log"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Fail to exec sql"));
+    QVERIFY(!DeviceLogStore::entries({a}).ok());
 }
 
 void TestDeviceLog::exportReadsTheRangeNewestFirst()

@@ -1,19 +1,18 @@
 // The device log page in the station's window: the last seven days newest first, the two-step delete of exactly
-// the marked entries (also entries whose rows are not built yet), and the export of the range to a workbook that
+// the marked entries (also entries whose rows were never in view), and the export of the range to a workbook that
 // an independent reader opens, in the list's order. Export and delete act on the whole range also while a long
 // range is still being read.
 
 #include "core/cppsqlite3db.h"
 #include "core/globals.h"
 #include "devicelink/broadcastsocket.h"
-#include "materialwidgets/qtmaterialcanvas.h"
 #include "materialwidgets/qtmaterialdatetimeedit.h"
 #include "materialwidgets/qtmaterialflatbutton.h"
 #include "materialwidgets/qtmaterialprogress.h"
-#include "pages/messages/logitem.h"
+#include "model/devicelogmodel.h"
+#include "pages/messages/messagerowsview.h"
 #include "pages/messages/pagelog.h"
 #include "pages/messages/workbookexport.h"
-#include "shell/countinggridlayout.h"
 #include "tests/pages/messages/stationpages.h"
 #include "tests/support/workbookreader.h"
 
@@ -66,8 +65,10 @@ private slots:
     void selectAllThenUnmarkOne();
     void emptyListDeletesNothing();
     void refusedDeleteKeepsEveryEntry();
-    void marksCoverRowsNotBuiltYet();
-    void aBatchOfRowsIsLaidOutOnce();
+    void marksCoverRowsNeverInView();
+    void rowsComingArePaintedOnlyInView();
+    void listKeysMoveTheRows_data();
+    void listKeysMoveTheRows();
     void rangeChangeLeavesDeleteMode();
     void exportWritesTheRange();
     void failedExportKeepsWhatWasThere();
@@ -85,13 +86,24 @@ private slots:
 
 private:
     PageLog *logPage() const { return qobject_cast<PageLog *>(pages.page("Log")); }
+    MessageRowsView *rowsView() const { return logPage()->rowsView(); }
+    const DeviceLogModel &rowsModel() const { return logPage()->rowsModel(); }
+    // The entries the rows show, top to bottom; a row whose entry is gone shows none.
     QList<int> rowIds() const
     {
         QList<int> ids;
-        for (LogItem *row : logPage()->rows())
-            ids << row->logInfo().id;
+        for (int row = 0; row < rowsModel().rowCount(); ++row) {
+            if (const std::optional<logRecord> record = rowsModel().record(row))
+                ids << record->id;
+        }
         return ids;
     }
+    logRecord rowRecord(int row) const { return rowsModel().record(row).value_or(logRecord()); }
+    QString rowEvent(int row) const { return QString::fromUtf8(rowRecord(row).log_event); }
+    // A press on the row, as the view reports a click on it (the window's own scroller holds real presses back).
+    void pressRow(int row) { emit rowsView()->rowPressed(row); }
+    bool rowChecked(int row) const { return rowsView()->rowLook(row).checked; }
+    bool rowCheckBoxVisible(int row) const { return rowsView()->rowLook(row).checkBoxVisible; }
     void pressDelete() { StationPages::pressLabel(logPage(), "labelDelete"); }
     void pressExport() { StationPages::pressLabel(logPage(), "labelExport"); }
     QtMaterialFlatButton *button(const QString &name) const
@@ -140,7 +152,7 @@ void TestLogPage::listsTheLastSevenDaysNewestFirst()
     const QDateTime end = edit("dateTimeEditEnd")->dateTime();
     QVERIFY(qAbs(end.secsTo(QDateTime::currentDateTime())) <= 5);
     QCOMPARE(start.secsTo(end), qint64(7 * 24 * 3600));
-    QCOMPARE(logPage()->rows().at(0)->toolTip(), QString("light_Desk an hour"));
+    QCOMPARE(rowsModel().index(0).data(Qt::ToolTipRole).toString(), QString("light_Desk an hour"));
     QVERIFY(button("pushButtonCancel")->isHidden());
 
     // A range chosen on a visit is not kept: the next entry starts again from the last seven days.
@@ -181,26 +193,25 @@ void TestLogPage::rowPressMarksOnlyInDeleteMode()
 {
     addLog(now.addDays(-1), "one");
     pages.go("Log");
-    LogItem *row = logPage()->rows().at(0);
-    emit row->signalsPressed();
-    QVERIFY(!row->isChecked());
-    QVERIFY(!row->isCheckBoxVisible());
+    pressRow(0);
+    QVERIFY(!rowChecked(0));
+    QVERIFY(!rowCheckBoxVisible(0));
 
     pressDelete();
     QVERIFY(pages.boxTexts.isEmpty());
     QVERIFY(!button("pushButtonCancel")->isHidden());
     QVERIFY(!button("pushButtonSelectAll")->isHidden());
-    QVERIFY(row->isCheckBoxVisible());
-    emit row->signalsPressed();
-    QVERIFY(row->isChecked());
+    QVERIFY(rowCheckBoxVisible(0));
+    pressRow(0);
+    QVERIFY(rowChecked(0));
     QCOMPARE(logPage()->markedCount(), 1);
-    emit row->signalsPressed();
-    QVERIFY(!row->isChecked());
+    pressRow(0);
+    QVERIFY(!rowChecked(0));
     QCOMPARE(logPage()->markedCount(), 0);
 
     button("pushButtonCancel")->click();
     QVERIFY(button("pushButtonCancel")->isHidden());
-    QVERIFY(!row->isCheckBoxVisible());
+    QVERIFY(!rowCheckBoxVisible(0));
 }
 
 void TestLogPage::deletesExactlyTheMarkedRow()
@@ -211,7 +222,7 @@ void TestLogPage::deletesExactlyTheMarkedRow()
     pages.go("Log");
     QCOMPARE(rowIds(), QList<int>({c, b, a}));
     pressDelete();
-    emit logPage()->rows().at(1)->signalsPressed();
+    pressRow(1);
     pressDelete();
     QCOMPARE(pages.boxTexts, QStringList{"1 logs will be deleted."});
     QCOMPARE(logIds(), QList<int>({a, c}));
@@ -225,13 +236,13 @@ void TestLogPage::declinedDeleteKeepsModeAndMarks()
     addLog(now.addSecs(-10), "b");
     pages.go("Log");
     pressDelete();
-    emit logPage()->rows().at(0)->signalsPressed();
+    pressRow(0);
     pages.boxAnswer = QDialog::Rejected;
     pressDelete();
     QCOMPARE(pages.boxTexts, QStringList{"1 logs will be deleted."});
     QCOMPARE(logIds().size(), 2);
     QVERIFY(!button("pushButtonCancel")->isHidden());
-    QVERIFY(logPage()->rows().at(0)->isChecked());
+    QVERIFY(rowChecked(0));
     QCOMPARE(logPage()->markedCount(), 1);
 }
 
@@ -245,7 +256,7 @@ void TestLogPage::selectAllDeletesOnlyTheListedRows()
     const int late = addLog(now.addSecs(-5), "written meanwhile");
     pressDelete();
     button("pushButtonSelectAll")->click();
-    QVERIFY(logPage()->rows().at(0)->isChecked());
+    QVERIFY(rowChecked(0));
     pressDelete();
     QCOMPARE(pages.boxTexts, QStringList{"2 logs will be deleted."});
     QCOMPARE(logIds(), QList<int>({old, late}));
@@ -260,7 +271,7 @@ void TestLogPage::selectAllThenUnmarkOne()
     pages.go("Log");
     pressDelete();
     button("pushButtonSelectAll")->click();
-    emit logPage()->rows().at(2)->signalsPressed();
+    pressRow(2);
     pressDelete();
     QCOMPARE(pages.boxTexts, QStringList{"2 logs will be deleted."});
     QCOMPARE(logIds(), QList<int>{a});
@@ -296,80 +307,120 @@ void TestLogPage::refusedDeleteKeepsEveryEntry()
     QCOMPARE(rowIds(), QList<int>({c, b, a}));
 }
 
-void TestLogPage::marksCoverRowsNotBuiltYet()
+void TestLogPage::marksCoverRowsNeverInView()
 {
-    const int total = PageLog::batchSize * 2 + 50;
+    const int total = 250;
     QVERIFY(gDatabase.beginTransaction());
     for (int i = 0; i < total; ++i)
         addLog(now.addSecs(-10 * (i + 1)), QString("event %1").arg(i));
     QVERIFY(gDatabase.commitTransaction());
     pages.go("Log");
     QCOMPARE(logPage()->listedCount(), total);
-    QVERIFY(logPage()->rows().size() < total);
+    // Only the rows in view are painted.
+    QTRY_VERIFY(rowsView()->rowsPainted() > 0);
+    QVERIFY(rowsView()->rowsPainted() < total);
+    QVERIFY(!rowsView()->rowsInView().contains(total - 1));
 
     pressDelete();
     button("pushButtonSelectAll")->click();
-    // Scrolling to the end brings in the rows still missing, marked and with their check boxes.
-    QScrollBar *bar = logPage()->findChild<QtMaterialCanvas *>("canvasRows")->verticalScrollBar();
-    QTRY_VERIFY_WITH_TIMEOUT(
-        [&] {
-            bar->setValue(bar->maximum());
-            return logPage()->rows().size() == total;
-        }(),
-        20000);
-    const QList<LogItem *> rows = logPage()->rows();
-    QVERIFY(std::all_of(rows.cbegin(), rows.cend(), [](LogItem *row) { return row->isChecked(); }));
-    QVERIFY(rows.last()->isCheckBoxVisible());
-    QCOMPARE(QString::fromUtf8(rows.last()->logInfo().log_event), QString("event %1").arg(total - 1));
+    // Scrolling to the end shows the rows never in view before, marked and with their check boxes.
+    QScrollBar *bar = rowsView()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    QVERIFY(rowsView()->rowsInView().contains(total - 1));
+    for (int row = 0; row < total; ++row)
+        QVERIFY(rowChecked(row));
+    QVERIFY(rowCheckBoxVisible(total - 1));
+    QCOMPARE(rowEvent(total - 1), QString("event %1").arg(total - 1));
 
     // One unmarked row near the end; the rest go.
-    emit rows.at(total - 3)->signalsPressed();
-    const int kept = rows.at(total - 3)->logInfo().id;
+    pressRow(total - 3);
+    QVERIFY(!rowChecked(total - 3));
+    const int kept = rowRecord(total - 3).id;
     pressDelete();
     QCOMPARE(pages.boxTexts, QStringList{QString("%1 logs will be deleted.").arg(total - 1)});
     QCOMPARE(logIds(), QList<int>{kept});
 }
 
-void TestLogPage::aBatchOfRowsIsLaidOutOnce()
+void TestLogPage::rowsComingArePaintedOnlyInView()
 {
-    const int total = PageLog::batchSize * 3;
+    const int total = 300;
     QVERIFY(gDatabase.beginTransaction());
     for (int i = 0; i < total; ++i)
         addLog(now.addSecs(-10 * (i + 1)), QString("event %1").arg(i));
     QVERIFY(gDatabase.commitTransaction());
+    // Fifty entries a turn of the event loop: the rows come while the page is shown.
+    PageLog::setListingPace(50, 0);
     // A page shown on its own before it is entered: the rows are laid out all the same.
     PageLog page("Log", "Log", nullptr);
     page.resize(1920, 1000);
     page.show();
-    QCoreApplication::processEvents();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
     emit gBroadcastSocket.signalsPageEnter(QString(), QString());
+    QVERIFY(!page.isListed());
     QTRY_VERIFY(page.isListed());
-    QCOMPARE(page.rows().size(), PageLog::batchSize);
-    QScrollBar *bar = page.findChild<QtMaterialCanvas *>("canvasRows")->verticalScrollBar();
-    QTRY_VERIFY(bar->maximum() > 0);
     QCoreApplication::processEvents();
-    auto *grid = dynamic_cast<CountingGridLayout *>(page.findChild<QWidget *>("groupBoxRows")->layout());
-    QVERIFY(grid);
-    const int passes = grid->passes();
-    const int range = bar->maximum();
-    const QRect firstPlace = page.rows().first()->geometry();
+    MessageRowsView *view = page.rowsView();
+    QScrollBar *bar = view->verticalScrollBar();
+    QCOMPARE(page.rowsModel().rowCount(), total);
+    QCOMPARE(bar->maximum(), total - bar->pageStep());
 
-    // No row of the next batch runs the grid as it is shown; the event loop runs it once for them all, and the
-    // rows can be scrolled to.
-    QVERIFY(page.showMoreRows());
-    QCOMPARE(grid->passes(), passes);
-    const QList<LogItem *> rows = page.rows();
-    QCOMPARE(rows.size(), PageLog::batchSize * 2);
-    QTRY_VERIFY(bar->maximum() > range);
-    QCoreApplication::processEvents();
-    QVERIFY2(grid->passes() <= passes + 2, qPrintable(QString("%1 passes").arg(grid->passes() - passes)));
-    QCOMPARE(rows.first()->geometry(), firstPlace);
-    for (int i = 1; i < rows.size(); ++i) {
-        QVERIFY(rows.at(i)->isVisible());
-        QCOMPARE(rows.at(i)->x(), firstPlace.x());
-        QCOMPARE(rows.at(i)->width(), firstPlace.width());
-        QVERIFY(rows.at(i)->y() > rows.at(i - 1)->geometry().bottom());
+    // A paint paints the rows in view and no other (but the next one, when only the spacing above it is in view),
+    // each in its place: in list order, a row step apart, all as wide and as far left as the first.
+    const QList<int> inView = view->rowsInView();
+    QVERIFY(!inView.isEmpty());
+    QVERIFY(inView.size() <= view->viewport()->height() / MessageRowsView::rowStep + 1);
+    const int painted = view->rowsPainted();
+    view->viewport()->repaint();
+    QVERIFY(view->rowsPainted() - painted >= inView.size());
+    QVERIFY(view->rowsPainted() - painted <= inView.size() + 1);
+    const QRect first = view->rowRect(inView.first());
+    QCOMPARE(first.height(), MessageRowsView::rowHeight);
+    for (int i = 1; i < inView.size(); ++i) {
+        const QRect rect = view->rowRect(inView.at(i));
+        QCOMPARE(inView.at(i), inView.at(i - 1) + 1);
+        QCOMPARE(rect.x(), first.x());
+        QCOMPARE(rect.width(), first.width());
+        QCOMPARE(rect.y() - view->rowRect(inView.at(i - 1)).y(), MessageRowsView::rowStep);
     }
+    QCOMPARE(QString::fromUtf8(page.rowsModel().record(inView.first()).value_or(logRecord()).log_event),
+             QString("event %1").arg(inView.first()));
+}
+
+void TestLogPage::listKeysMoveTheRows_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::newRow("the rows have the focus") << "rows";
+    QTest::newRow("the page has the focus") << "page";
+    QTest::newRow("nothing has the focus (page entry)") << "window";
+}
+
+void TestLogPage::listKeysMoveTheRows()
+{
+    QFETCH(QString, target);
+    QVERIFY(gDatabase.beginTransaction());
+    for (int i = 0; i < 200; ++i)
+        addLog(now.addSecs(-10 * (i + 1)), QString("event %1").arg(i));
+    QVERIFY(gDatabase.commitTransaction());
+    pages.go("Log");
+    QScrollBar *bar = rowsView()->verticalScrollBar();
+    // The long lists' bar: wide and always in sight.
+    QVERIFY(bar->width() >= 16);
+    QVERIFY(bar->maximum() > 0);
+    QWidget *to = target == "rows"   ? static_cast<QWidget *>(rowsView())
+                  : target == "page" ? static_cast<QWidget *>(logPage())
+                                     : static_cast<QWidget *>(pages.window.data());
+    QCOMPARE(bar->value(), 0);
+    QTest::keyClick(to, Qt::Key_PageDown);
+    QCOMPARE(bar->value(), bar->pageStep());
+    QTest::keyClick(to, Qt::Key_End);
+    QCOMPARE(bar->value(), bar->maximum());
+    QVERIFY(rowsView()->rowsInView().contains(199));
+    QCOMPARE(rowEvent(199), QString("event 199"));
+    QTest::keyClick(to, Qt::Key_PageUp);
+    QCOMPARE(bar->value(), bar->maximum() - bar->pageStep());
+    QTest::keyClick(to, Qt::Key_Home);
+    QCOMPARE(bar->value(), 0);
+    QCOMPARE(rowsView()->rowsInView().first(), 0);
 }
 
 void TestLogPage::rangeChangeLeavesDeleteMode()
@@ -377,11 +428,11 @@ void TestLogPage::rangeChangeLeavesDeleteMode()
     addLog(now.addSecs(-20), "a");
     pages.go("Log");
     pressDelete();
-    emit logPage()->rows().at(0)->signalsPressed();
+    pressRow(0);
     edit("dateTimeEditStart")->setDateTime(now.addDays(-3));
     QVERIFY(button("pushButtonCancel")->isHidden());
     QCOMPARE(logPage()->markedCount(), 0);
-    QVERIFY(!logPage()->rows().at(0)->isCheckBoxVisible());
+    QVERIFY(!rowCheckBoxVisible(0));
 }
 
 void TestLogPage::exportWritesTheRange()
@@ -395,7 +446,7 @@ void TestLogPage::exportWritesTheRange()
     pages.go("Log");
     // Marks do not matter to the export.
     pressDelete();
-    emit logPage()->rows().at(0)->signalsPressed();
+    pressRow(0);
 
     QDir(pages.home.path()).mkpath("exports");
     const QString path = file("exports/book.xlsx");
@@ -461,7 +512,7 @@ void TestLogPage::longTextsAreCutAtACharacter()
     const QString event = QString(200, QChar(0x00E9));
     addLog(now.addSecs(-10), event, 0, QString(300, QChar('d')));
     pages.go("Log");
-    const logRecord record = logPage()->rows().at(0)->logInfo();
+    const logRecord record = rowRecord(0);
     QCOMPARE(int(qstrlen(record.log_event)), 254);
     QCOMPARE(QString::fromUtf8(record.log_event), QString(127, QChar(0x00E9)));
     QCOMPARE(int(qstrlen(record.log_device)), 255);
@@ -483,8 +534,8 @@ void TestLogPage::exportFollowsTheListWithinASecond()
     addLog(second, "same second, third written");
     pages.go("Log");
     QStringList listed;
-    for (LogItem *row : logPage()->rows())
-        listed << QString::fromUtf8(row->logInfo().log_event);
+    for (int row = 0; row < rowsModel().rowCount(); ++row)
+        listed << rowEvent(row);
     QCOMPARE(listed, QStringList({"later second", "same second, third written", "same second, second written",
                                   "same second, first written", "earlier second"}));
 
@@ -600,7 +651,8 @@ void TestLogPage::exportWhileListingTakesTheWholeRange()
     // The list is the whole range too, in the workbook's order.
     QVERIFY(logPage()->isListed());
     QCOMPARE(logPage()->listedCount(), total);
-    QCOMPARE(QString::fromUtf8(logPage()->rows().at(0)->logInfo().log_event), expected.at(0));
+    QCOMPARE(rowsModel().rowCount(), total);
+    QCOMPARE(rowEvent(0), expected.at(0));
 }
 
 void TestLogPage::deleteWhileListingCoversTheWholeRange()
@@ -712,11 +764,9 @@ void TestLogPage::untypedIdsAreLeftOutAndNoted()
     QVERIFY2(pages.toasts.contains("1 logs cannot be listed: their ids are out of range."),
              qPrintable(pages.toasts.join('|')));
     // Every entry under its own id: none shown as another.
-    while (logPage()->showMoreRows()) {
-    }
     QCOMPARE(rowIds(), listed);
-    for (LogItem *row : logPage()->rows())
-        QCOMPARE(QString::fromUtf8(row->logInfo().log_event), QString("e%1").arg(row->logInfo().id));
+    for (int row = 0; row < rowsModel().rowCount(); ++row)
+        QCOMPARE(rowEvent(row), QString("e%1").arg(rowRecord(row).id));
 
     const QString path = file("untyped.xlsx");
     pages.savePaths << path;

@@ -9,6 +9,7 @@
 #include "pages/messages/messagebar.h"
 #include "pages/messages/messageform.h"
 #include "pages/messages/messageitem.h"
+#include "pages/messages/messagerowdelegate.h"
 #include "pages/messages/messagerowsview.h"
 #include "tests/pages/messages/messagefixture.h"
 #include "tests/support/guestannounce.h"
@@ -553,6 +554,7 @@ void TestMessageBar::rowsComingCostNoPassOverTheList()
     QWidget window;
     window.resize(800, 200);
     MessageRowsView rows(&window);
+    rows.setItemDelegate(new MessageRowDelegate(&rows));
     rows.setGeometry(0, 0, 800, 200);
     rows.setModel(&list);
     window.show();
