@@ -257,12 +257,14 @@ int main(int argc, char **argv)
             // Shown once the station works: the bus, the home page and the guest calls go on behind it however long
             // it stays up. The operator may take a while to answer: what was to wait for the home page is written
             // first.
-            QTimer::singleShot(0, &window, [&startNotice, &storeAfterHomePage] {
+            QTimer::singleShot(0, &window, [&startNotice, &storeAfterHomePage, &guestCalls] {
                 storeAfterHomePage();
                 qInfo().noquote() << "the start's notice is on screen:" << startNotice;
                 ORVMessageBox box(startNotice, 500, 220, false, 0, nullptr);
                 box.exec();
                 qInfo().noquote() << "the start's notice was closed";
+                // Calls the project does not know are dropped again from now on.
+                guestCalls.setPlacingLater(false);
             });
         }
         if (MyDialog *home = window.page(trPageId(PageId::Home)))

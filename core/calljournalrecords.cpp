@@ -324,8 +324,11 @@ DatabaseIdentity identityOf(const QString &databasePath)
     DatabaseIdentity identity;
     const QByteArray name = QFile::encodeName(databasePath);
     struct statx info;
-    if (::statx(AT_FDCWD, name.constData(), AT_SYMLINK_NOFOLLOW, STATX_INO | STATX_BTIME, &info) == 0) {
-        if (!S_ISREG(info.stx_mode))
+    // A link or a file of two names is no project's database (the station refuses to open it): a journal begun
+    // beside it names no database, so that the calls in it are not set aside with it once a database of the
+    // project's own takes its place.
+    if (::statx(AT_FDCWD, name.constData(), AT_SYMLINK_NOFOLLOW, STATX_INO | STATX_BTIME | STATX_NLINK, &info) == 0) {
+        if (!S_ISREG(info.stx_mode) || info.stx_nlink != 1)
             return identity;
         identity.inode = info.stx_ino;
         if (info.stx_mask & STATX_BTIME) {
@@ -335,7 +338,7 @@ DatabaseIdentity identityOf(const QString &databasePath)
         return identity;
     }
     struct stat plain;
-    if (::lstat(name.constData(), &plain) == 0 && S_ISREG(plain.st_mode))
+    if (::lstat(name.constData(), &plain) == 0 && S_ISREG(plain.st_mode) && plain.st_nlink == 1)
         identity.inode = plain.st_ino;
     return identity;
 }

@@ -92,6 +92,7 @@ struct DatabaseIdentity
     bool isKnown() const { return inode != 0; }
     bool hasBirth() const { return bornSeconds != 0 || bornNanoseconds != 0; }
 };
+// Not known where databasePath is no plain file of one name (a link, a second name): no project's database.
 DatabaseIdentity identityOf(const QString &databasePath);
 // Whether two identities name the same file; the times are compared only where both are kept.
 bool sameDatabase(const DatabaseIdentity &a, const DatabaseIdentity &b);

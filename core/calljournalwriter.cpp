@@ -144,15 +144,19 @@ bool Journal::wasRefused(quint64 arrival) const
 // Within SyncDelayMs of the first append not yet synced, whatever the GUI thread is doing (a start that waits for
 // another program's lock on the project included): the calls appended meanwhile go to disk together. A write cut
 // back after a failure is synced at once.
+// The delay runs from the first change not synced, not from the moment this thread comes to it: a change made while
+// the last sync was under way (a slow disk at a start takes a while) is synced as soon as its own delay has passed.
 void Journal::syncLoop()
 {
     std::unique_lock<std::mutex> lock(mutex);
     for (;;) {
         syncWanted.wait(lock, [this] { return stopping || unsynced || folderUnsynced || !repairsToSync.empty(); });
-        if (stopping)
-            return;
-        if (repairsToSync.empty())
-            syncWanted.wait_for(lock, std::chrono::milliseconds(syncDelayMs), [this] { return stopping; });
+        while (!stopping && repairsToSync.empty() && (unsynced || folderUnsynced)) {
+            const qint64 left = syncDueMs - nowMs();
+            if (left <= 0)
+                break;
+            syncWanted.wait_for(lock, std::chrono::milliseconds(left));
+        }
         if (stopping)
             return;
         const std::vector<int> repaired = std::exchange(repairsToSync, {});
@@ -191,13 +195,33 @@ bool Journal::syncOutside(int duplicate, bool folder, const QString &file, QStri
     return synced;
 }
 
+qint64 Journal::nowMs() const
+{
+    return clockMs ? clockMs()
+                   : std::chrono::duration_cast<std::chrono::milliseconds>(
+                         std::chrono::steady_clock::now().time_since_epoch())
+                         .count();
+}
+
+void Journal::changedOnDisk(bool folder)
+{
+    if (!unsynced && !folderUnsynced)
+        syncDueMs = nowMs() + syncDelayMs;
+    (folder ? folderUnsynced : unsynced) = true;
+    syncWanted.notify_all();
+}
+
+void Journal::setClock(std::function<qint64()> nowMilliseconds)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    clockMs = std::move(nowMilliseconds);
+}
+
 void Journal::noteWritten(qint64 count)
 {
     records += count;
-    if (!unsynced) {
-        unsynced = true;
-        syncWanted.notify_all();
-    }
+    if (!unsynced)
+        changedOnDisk(false);
     // The file's name is handed over only for a trace: this runs for every append.
     if (fileTrace)
         trace(FileStep::Write, place);
@@ -306,8 +330,8 @@ bool Journal::openFile(QString *why, Ahead *ahead)
     if (!existed)
         records = 0;
     // The file's name is durable once its folder is synced, whichever thread made it: the next sync does both.
-    folderUnsynced = true;
-    syncWanted.notify_all();
+    if (!folderUnsynced)
+        changedOnDisk(true);
     if (blocked && displaced)
         displaced(pathFor(path), file);
     const QByteArray header = withHeader(fd, path, QByteArray());
@@ -468,20 +492,103 @@ quint64 Journal::setProject(const QString &databasePath, QString *setAside, Cont
         if (moving)
             clearLeftovers(databasePath, contents);
     }
-    const quint64 first = follow(databasePath, another, contents, setAside);
+    QString leftTransit;
+    const quint64 first = follow(databasePath, another, contents, setAside, &leftTransit);
+    if (!leftTransit.isEmpty())
+        takeOverTransit(leftTransit, databasePath);
     if (found)
         *found = std::move(contents);
     return first;
 }
 
+void Journal::setTransit(const QString &transitBase)
+{
+    setProject(transitBase);
+    std::lock_guard<std::mutex> lock(mutex);
+    if (path != transitBase)
+        return;
+    transit = transitBase;
+    transitFirst = next;
+    // What an earlier move mapped is taken by now: the switch that leads here hands on every call first.
+    movedCount = 0;
+}
+
+quint64 Journal::arrivalNow(quint64 arrival) const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    if (movedCount > 0 && arrival >= movedFrom && arrival - movedFrom < movedCount)
+        return movedTo + (arrival - movedFrom);
+    return arrival;
+}
+
+// Outside the lock: nothing else writes to the transit journal any more. Its calls go to the project's journal
+// with the numbers follow gave them, synced, before it goes; a call of an earlier run found there stays for the
+// take-up of the station's own journals.
+void Journal::takeOverTransit(const QString &transitBase, const QString &databasePath)
+{
+    quint64 from = 0;
+    quint64 to = 0;
+    quint64 count = 0;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        from = movedFrom;
+        to = movedTo;
+        count = movedCount;
+    }
+    const Contents moving = readContents(transitBase);
+    QVector<Call> calls;
+    bool older = false;
+    for (Call call : moving.calls) {
+        if (call.arrival < from || call.arrival - from >= count) {
+            older = true;
+            continue;
+        }
+        call.arrival = to + (call.arrival - from);
+        calls.append(call);
+    }
+    QString why;
+    if (!appendKept(databasePath, calls, &why)) {
+        qWarning().noquote() << "the guest calls answered while no project was open could not be put into the "
+                                "journal of"
+                             << databasePath << "(" + why + "): they stay in" << pathFor(transitBase);
+        std::lock_guard<std::mutex> lock(mutex);
+        movedCount = 0;
+        return;
+    }
+    if (!older && !removeJournalOf(transitBase, &why))
+        qWarning().noquote() << "the journal" << pathFor(transitBase) << "could not be removed:" << why;
+}
+
 // Under the lock: new calls go to the journal of databasePath, numbered on after the highest arrival it names, and
 // what it holds unsettled is known as unsettled.
-quint64 Journal::follow(const QString &databasePath, bool another, const Contents &contents, QString *setAside)
+quint64 Journal::follow(const QString &databasePath, bool another, const Contents &contents, QString *setAside,
+                        QString *leftTransit)
 {
     std::lock_guard<std::mutex> lock(mutex);
     // Told to the first caller who asks: a start points the journal at its project before anyone can tell staff.
     if (setAside && asideUntold.contains(databasePath))
         *setAside = asideUntold.take(databasePath);
+    quint64 moved = 0;
+    if (!transit.isEmpty() && path == transit && databasePath != transit) {
+        // The calls of the transit journal come first in the project's: numbered after all it holds, before any
+        // call that comes now.
+        if (!databasePath.isEmpty() && !another) {
+            movedFrom = transitFirst;
+            movedCount = next - transitFirst;
+            movedTo = std::max(next, contents.lastArrival + 1);
+            next = movedTo + movedCount;
+            moved = movedCount;
+            *leftTransit = transit;
+            // A call the transit journal refused is appended again with a number of the project's.
+            for (quint64 arrival = movedFrom; arrival < movedFrom + movedCount; ++arrival)
+                refused.erase(arrival);
+            refusedOrder.erase(
+                std::remove_if(refusedOrder.begin(), refusedOrder.end(),
+                               [this](const std::pair<quint64, quint64> &run) { return run.first >= movedFrom; }),
+                refusedOrder.end());
+        }
+        transit.clear();
+    }
     if (databasePath != path || another) {
         closeFile();
         path = databasePath;
@@ -495,10 +602,12 @@ quint64 Journal::follow(const QString &databasePath, bool another, const Content
     records = std::max(records, contents.records);
     foreign = another;
     next = std::max(next, contents.lastArrival + 1);
+    // The calls taken over from the transit journal come from the bus reader, as those answered from now on.
+    const quint64 first = moved > 0 ? movedTo : next;
     if (!firstArrivals.contains(path))
-        firstArrivals.insert(path, next);
+        firstArrivals.insert(path, first);
     // Only the last few switches matter: a call is taken within moments of its answer.
-    segments.append({next, path});
+    segments.append({first, path});
     if (segments.size() > 16)
         segments.removeFirst();
     return next;

@@ -51,6 +51,12 @@ public:
     // moved, in which case no call goes to it). found, when given, receives what the journal held, as read for
     // the numbering: whoever takes its calls up works from the same reading (nothing when it was set aside).
     quint64 setProject(const QString &databasePath, QString *setAside = nullptr, Contents *found = nullptr);
+    // New calls go to the journal of transitBase, the station's own, while no project can take them (the instant of
+    // a project switch's database step). The project this object is pointed at next takes them over: they are
+    // appended to its journal, numbered ahead of every call that comes after, and the journal of transitBase goes.
+    void setTransit(const QString &transitBase);
+    // The number a call has now: that of the project that took it over from the transit journal, or arrival.
+    quint64 arrivalNow(quint64 arrival) const;
     QString project() const;
     // The journal of the project is another database's and could not be set aside: nothing is taken from it or
     // added to it.
@@ -116,6 +122,9 @@ public:
     // steps one by one lengthen it.
     enum { SyncDelayMs = 500, CompactAtRecords = 4096 };
     void setSyncDelay(int ms);
+    // Test seam: the clock the sync delay is counted on, in milliseconds (a steady clock when empty). The journal's
+    // thread looks at it again at the latest once the delay it had left has passed in real time.
+    void setClock(std::function<qint64()> nowMilliseconds);
 
 private:
     // Arrivals as runs of consecutive numbers: calls come numbered one after another.
@@ -149,6 +158,10 @@ private:
     void closeFile();
     void trace(FileStep step, const QString &file) const;
     void syncLoop();
+    qint64 nowMs() const;
+    // Under the lock: the file (or its folder) changed on disk; the sync is due syncDelayMs after the first change
+    // since the last.
+    void changedOnDisk(bool folder);
     // Syncs the descriptor's contents and, when folder is set, the folder of file; outside the lock.
     bool syncOutside(int duplicate, bool folder, const QString &file, QString *why);
     void noteWritten(qint64 records);
@@ -168,7 +181,9 @@ private:
     void clearLeftovers(const QString &databasePath, const Contents &contents);
     bool removeSettledLeftovers(const QString &databasePath);
     bool mergeLeftovers(const QString &databasePath, const Contents &contents);
-    quint64 follow(const QString &databasePath, bool another, const Contents &contents, QString *setAside);
+    quint64 follow(const QString &databasePath, bool another, const Contents &contents, QString *setAside,
+                   QString *leftTransit);
+    void takeOverTransit(const QString &transitBase, const QString &databasePath);
 
     mutable std::mutex mutex;
     std::condition_variable syncWanted;
@@ -178,6 +193,8 @@ private:
     // Appended and not synced yet; the folder's entry changed and not synced yet.
     bool unsynced = false;
     bool folderUnsynced = false;
+    qint64 syncDueMs = 0;
+    std::function<qint64()> clockMs;
     QString path;  // the database's path
     QString place; // the file open now (first or second place); empty while none is
     Displaced displaced;
@@ -204,6 +221,13 @@ private:
     // From which arrival on each project's journal took the calls, in order.
     QVector<QPair<quint64, QString>> segments;
     QHash<QString, quint64> firstArrivals;
+    // The transit journal while new calls go there, and the first arrival they got there.
+    QString transit;
+    quint64 transitFirst = 0;
+    // The last move out of the transit journal: the arrivals movedFrom.. (movedCount of them) are movedTo.. now.
+    quint64 movedFrom = 0;
+    quint64 movedTo = 0;
+    quint64 movedCount = 0;
 };
 
 } // namespace CallJournal

@@ -43,6 +43,8 @@ int lockWaitLimitMs = 5000;
 int lockRetryMs = 1000;
 // The current project that start-up left unopened because another program held its file.
 QString waitingProject;
+// The start's opening refused the database it found (kept it aside, or left it) and went on with a new one.
+bool refusedAtStart = false;
 // An opening waits for a lock with the event loop running; another one must not begin meanwhile.
 bool openingUnderWay = false;
 
@@ -878,6 +880,8 @@ namespace {
 QString openAtStart(const QString &project, const ProjectOpeningSteps &steps)
 {
     const ProjectOpening opening = openProjectDatabase(project, steps);
+    refusedAtStart = (opening.outcome == ProjectOpening::Replaced && !opening.keptAs.isEmpty()) ||
+                     opening.outcome == ProjectOpening::Refused;
     if (opening.outcome == ProjectOpening::InUse) {
         // Pointed at its file, so that what waits for the project (the guest calls kept meanwhile) is written there
         // once it opens; nothing runs on it before that.
@@ -909,6 +913,11 @@ QString openAtStart(const QString &project, const ProjectOpeningSteps &steps)
 }
 
 } // namespace
+
+bool databaseRefusedAtStart()
+{
+    return refusedAtStart;
+}
 
 QString projectWaitingToOpen()
 {

@@ -104,6 +104,11 @@ ProjectOpening openProjectDatabase(const QString &projectName, const ProjectOpen
 // or an empty text. waiting is told when the opening waits for another program's lock (ProjectOpeningSteps).
 QString initDatabase(const std::function<void(const QString &text)> &waiting = {});
 
+// Whether start-up refused the current project's database as it found it (a link, a second name, damage: kept aside
+// or left as it was) and went on with a new database: what is answered until the operator has read the notice may
+// belong to the database refused, which the new one does not know.
+bool databaseRefusedAtStart();
+
 // The current project that start-up could not open because another program held its file; empty when none.
 QString projectWaitingToOpen();
 // Tries that opening again, without waiting, as start-up does it; true when the project is opened now (or was

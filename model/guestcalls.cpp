@@ -128,6 +128,11 @@ void GuestCalls::journalAnswered(QVector<AnsweredCall> &calls, QString *why)
 
 void GuestCalls::takeUpAnswered(quint64 first, quint64 last)
 {
+    // Calls answered while no project was open are the project's now, under the numbers it gave them.
+    if (!keptCalls.isFollowing())
+        keptCalls.followProject();
+    first = keptCalls.journal().arrivalNow(first);
+    last = keptCalls.journal().arrivalNow(last);
     // The calls of a backlog are stored together, a commit for the lot.
     SqlTransaction transaction;
     const int found = keptCalls.readBack(first, last, [this](const CallJournal::Call &record) {
@@ -161,6 +166,9 @@ void GuestCalls::receive(const SwitchFrame &frame, qint64 recvSeconds, quint64 a
     const universalSwitchMessage said =
         frameMessage(frame.subnet, frame.device, frame.switchNo, frame.state, recvSeconds ? recvSeconds : now());
     bool journaled = arrival != 0;
+    // A call answered while no project was open has been taken over by the project now open.
+    if (journaled)
+        arrival = keptCalls.journal().arrivalNow(arrival);
     QString project = journaled ? keptCalls.journal().projectOf(arrival) : gDatabase.databaseName();
     if (!journaled) {
         // Answered by another way than the bus reader: into the journal now, before it is looked up.
@@ -206,7 +214,10 @@ void GuestCalls::receive(const SwitchFrame &frame, qint64 recvSeconds, quint64 a
     QString why;
     switch (lookUp(frame.subnet, frame.device, frame.switchNo, frame.state, said.recv_seconds, msg, why)) {
     case Lookup::NotConfigured:
-        keptCalls.settle({call.arrival});
+        if (placingLater)
+            holdUnknown(call);
+        else
+            keptCalls.settle({call.arrival});
         return;
     case Lookup::Failed:
         noteFailure(why);
@@ -228,6 +239,100 @@ void GuestCalls::receive(const SwitchFrame &frame, qint64 recvSeconds, quint64 a
         queueRequest(call);
     if (transaction && transaction->isOpen() && !transaction->commit())
         qWarning().noquote() << "a guest call could not be stored:" << gDatabase.lastErrorText();
+}
+
+// A call the project does not know, answered while the start's notice of a refused database is up: into the
+// station's own journal, and out of the project's. One that cannot be held stays in the project's journal.
+void GuestCalls::holdUnknown(const KeptCall &call)
+{
+    QString why;
+    if (!keptCalls.hold(call, &why)) {
+        qWarning().noquote() << "a guest call of a panel or switch the project does not know could not be held in the "
+                                "station's own journal ("
+                             << why << "): it stays in the journal of project"
+                             << KeptCalls::projectNameOf(call.project);
+        return;
+    }
+    keptCalls.settle({call.arrival});
+    // Tried again while staff may be setting the project up.
+    scheduleRetry(retryIntervalMs);
+}
+
+void GuestCalls::setPlacingLater(bool placing)
+{
+    placingLater = placing;
+    if (!placing)
+        placeHeldCalls();
+}
+
+void GuestCalls::placeHeldCalls()
+{
+    if (gDatabase.databaseName().isEmpty())
+        return;
+    if (!keptCalls.isFollowing())
+        keptCalls.followProject();
+    QString why;
+    // What a station that ended while no project was open left in its transit journal: the project's now, dropped
+    // where the project does not know it, as a call answered now would be.
+    const QString transit = KeptCalls::transitJournalBase();
+    if (keptCalls.journal().project() != transit && QFileInfo::exists(CallJournal::pathFor(transit))) {
+        const QVector<CallJournal::Call> left = CallJournal::read(transit);
+        if (placeCalls(left, false).size() == left.size() && !keptCalls.journal().removeJournalOf(transit, &why))
+            qWarning().noquote() << "the journal" << CallJournal::pathFor(transit) << "could not be removed:" << why;
+    }
+    const QVector<CallJournal::Call> held = keptCalls.heldCalls();
+    if (held.isEmpty())
+        return;
+    const QVector<quint64> placed = placeCalls(held, true);
+    // They leave the station's journal once the project's holds them on disk.
+    if (!placed.isEmpty() && !(keptCalls.journal().sync(&why) && keptCalls.releaseHeld(placed, &why)))
+        qWarning().noquote() << "the guest calls held in the station's own journal and now in project"
+                             << KeptCalls::projectNameOf(gDatabase.databaseName())
+                             << "could not be let go there:" << why;
+    if (placingLater && placed.size() < held.size())
+        scheduleRetry(retryIntervalMs);
+}
+
+// Each call of the station's own journals that the project knows goes into the project's journal as a call answered
+// now and is received; one it does not know is skipped (keepUnknown) or counted as placed, to be dropped. Stops at
+// the first that cannot be looked up or journaled. Answers the arrivals placed.
+QVector<quint64> GuestCalls::placeCalls(const QVector<CallJournal::Call> &records, bool keepUnknown)
+{
+    QVector<quint64> placed;
+    QString why;
+    // Stored together, a commit for the lot.
+    SqlTransaction transaction;
+    for (const CallJournal::Call &record : records) {
+        universalSwitchMessage msg;
+        const Lookup found =
+            lookUp(record.subnet, record.device, record.switchNo, record.state, record.recvSeconds, msg, why);
+        if (found == Lookup::Failed)
+            break;
+        if (found == Lookup::NotConfigured) {
+            if (!keepUnknown)
+                placed.append(record.arrival);
+            continue;
+        }
+        AnsweredCall answered;
+        answered.recvSeconds = record.recvSeconds;
+        answered.subnet = record.subnet;
+        answered.device = record.device;
+        answered.switchNo = record.switchNo;
+        answered.state = record.state;
+        if (!keptCalls.journalAgain(answered, &why))
+            break;
+        SwitchFrame frame;
+        frame.subnet = record.subnet;
+        frame.device = record.device;
+        frame.switchNo = record.switchNo;
+        frame.state = record.state;
+        receive(frame, record.recvSeconds, answered.arrival);
+        placed.append(record.arrival);
+    }
+    if (transaction.isOpen() && !transaction.commit())
+        qWarning().noquote() << "the guest calls of the station's own journal could not be stored:"
+                             << gDatabase.lastErrorText();
+    return placed;
 }
 
 void GuestCalls::logAlarm(KeptCall call)
@@ -518,6 +623,9 @@ bool GuestCalls::replayOne(KeptCall call, QList<Replayed> &written, QString &why
         if (found == Lookup::Failed)
             return false;
         if (found == Lookup::NotConfigured) {
+            // Settled by the batch without a row; while the start's notice of a refused database is up, held first.
+            if (placingLater && !keptCalls.hold(call, &why))
+                return false;
             written.append({call, false, messageRecord()});
             return true;
         }
@@ -661,6 +769,8 @@ void GuestCalls::afterReplay(const QList<Replayed> &written, const Released &rel
 void GuestCalls::retryUnsaved()
 {
     keptCalls.followProject();
+    if (placingLater)
+        placeHeldCalls();
     if (keptCalls.isEmpty()) {
         endEpisode();
         return;
@@ -680,6 +790,7 @@ void GuestCalls::retryUnsaved()
 void GuestCalls::takeUpJournal()
 {
     keptCalls.followProject();
+    placeHeldCalls();
     if (!keptCalls.isEmpty())
         scheduleRetry(0);
 }
@@ -745,9 +856,10 @@ void GuestCalls::finishProject(const QString &occasion)
         notices.journalFailed(keptCalls.journal().project(), QStringLiteral("could not be synced to disk"), why, 0);
     // An episode of a journal that cannot be written is told in the log once the project is left.
     notices.endEpisode();
-    // The next statement or call takes up the journal of whichever project is open then.
+    // The next statement or call takes up the journal of whichever project is open then; until then the calls
+    // answered go to the station's own journal, which that project takes over.
     keptCalls.leaveProject();
-    keptCalls.journal().setProject(QString());
+    keptCalls.journal().setTransit(KeptCalls::transitJournalBase());
     gBroadcastSocket.holdReading(false);
     retryTimer.stop();
 }

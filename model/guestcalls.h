@@ -108,6 +108,15 @@ public:
     // The journal the answered calls go to.
     CallJournal::Journal &journal() { return keptCalls.journal(); }
 
+    // Set while the start's notice of a refused database is up (the station goes on with a new database, which knows
+    // no panel yet): a call whose panel or switch the project does not know is then held in the station's own
+    // journal rather than dropped, as it may be the database refused's, and stored in the first project opened that
+    // knows it (this one once staff have set it up, or the database refused once it is sound again and opened).
+    void setPlacingLater(bool placing);
+    // Stores the held calls that the project now open knows; the others stay held. Done when a project's journal is
+    // taken up, and at every retry while calls are held.
+    void placeHeldCalls();
+
 signals:
     // finishProject begins: whoever still holds calls taken off the bus hands them on now, so that they are written
     // with the rest.
@@ -119,6 +128,8 @@ private:
     using Released = KeptCalls::Released;
 
     // The live path.
+    void holdUnknown(const KeptCall &call);
+    QVector<quint64> placeCalls(const QVector<CallJournal::Call> &records, bool keepUnknown);
     void logAlarm(KeptCall call);
     void queueRequest(const KeptCall &call);
     bool storeTogether(const QList<KeptCall> &calls);
@@ -176,4 +187,6 @@ private:
     // What the project was found to hold of the panel, room and message a call names ("7 3 12"), for one try of the
     // kept calls.
     QHash<QString, LogRowReferences> knownNames;
+    // Calls of panels or switches the project does not know are held, not dropped (setPlacingLater).
+    bool placingLater = false;
 };

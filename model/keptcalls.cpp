@@ -3,6 +3,7 @@
 #include "core/cppsqlite3db.h"
 #include "core/globals.h"
 #include "core/messagestore.h"
+#include "core/projectfolders.h"
 #include "devicelink/answeredcall.h"
 #include "devicelink/broadcastsocket.h"
 #include "model/guestcallannouncer.h"
@@ -12,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QDebug>
+#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -97,6 +99,8 @@ KeptCalls::KeptCalls(GuestCallAnnouncer &shower, GuestCallNotices &teller, std::
         QMetaObject::invokeMethod(
             told, [told, blocked, used] { told->journalDisplaced(blocked, used); }, Qt::QueuedConnection);
     });
+    flushRetry.setSingleShot(true);
+    connect(&flushRetry, &QTimer::timeout, this, &KeptCalls::planFlush);
     syncTimer.setSingleShot(true);
     connect(&syncTimer, &QTimer::timeout, this, [this] {
         QString why;
@@ -282,6 +286,10 @@ void KeptCalls::flushJournal()
             for (const CallJournal::Call &record : qAsConst(records))
                 arrivals.append(record.arrival);
             reportAtRisk(it.key(), why, arrivals);
+            // Tried again within the second whether or not another call comes: the answering thread may write
+            // to the journal again long before the project can take these (a disk with room again, under a lock).
+            if (!flushRetry.isActive())
+                flushRetry.start(syncDelayMs);
             continue;
         }
         notices.journalWritten();
@@ -315,6 +323,54 @@ void KeptCalls::nameLost(const KeptCall &call, const QString &why) const
                          << "panel" << QString("%1.%2").arg(call.msg.subnet_id).arg(call.msg.device_id) << "switch"
                          << call.msg.universal_switch_no << (call.msg.switch_state ? "on" : "off") << "message"
                          << call.msg.message_id << "received" << timeText(call.msg.recv_seconds);
+}
+
+QString KeptCalls::heldJournalBase()
+{
+    // Its journal is database/.Zoduv.calls, beside the lock of the projects; no project's journal lies there.
+    return QDir::cleanPath(databaseFolderPath() + QStringLiteral("/Zoduv"));
+}
+
+QString KeptCalls::transitJournalBase()
+{
+    // Its journal is database/.Zoduv.switching.calls.
+    return QDir::cleanPath(databaseFolderPath() + QStringLiteral("/Zoduv.switching"));
+}
+
+bool KeptCalls::hold(const KeptCall &call, QString *why)
+{
+    if (heldJournal.project() != heldJournalBase())
+        heldJournal.setProject(heldJournalBase());
+    CallJournal::Call record;
+    record.recvSeconds = call.msg.recv_seconds;
+    record.eventSeconds = call.msg.recv_seconds;
+    record.subnet = quint8(call.msg.subnet_id);
+    record.device = quint8(call.msg.device_id);
+    record.switchNo = quint8(call.msg.universal_switch_no);
+    record.state = quint8(call.msg.switch_state);
+    QVector<CallJournal::Call> records{record};
+    return heldJournal.appendAnswered(records, why) && heldJournal.sync(why, true);
+}
+
+QVector<CallJournal::Call> KeptCalls::heldCalls()
+{
+    if (heldJournal.project().isEmpty() && !QFileInfo::exists(CallJournal::pathFor(heldJournalBase())) &&
+        !QFileInfo::exists(CallJournal::secondPathFor(heldJournalBase())))
+        return {};
+    if (heldJournal.project() != heldJournalBase())
+        heldJournal.setProject(heldJournalBase());
+    return CallJournal::read(heldJournalBase());
+}
+
+bool KeptCalls::releaseHeld(const QVector<quint64> &arrivals, QString *why)
+{
+    if (arrivals.isEmpty())
+        return true;
+    if (!heldJournal.markWritten(arrivals, why) || !heldJournal.sync(why))
+        return false;
+    if (heldJournal.unsettledCount() == 0 && !heldJournal.removeIfSettled(heldJournal.lastArrival(), why))
+        return false;
+    return true;
 }
 
 bool KeptCalls::isFollowing() const

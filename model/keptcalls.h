@@ -134,6 +134,20 @@ public:
     // Names every kept call in the log as lost and forgets them, their journals too.
     void forget(const QString &why);
 
+    // The station's own journal, beside the projects and tied to no database: the calls answered while the start's
+    // notice of a refused database was up whose panel or switch the project in use did not know (they may be the
+    // database refused's), kept until a project opened knows them. Written by this thread alone.
+    static QString heldJournalBase();
+    // The station's own journal of the calls answered while no project is open (the instant of a project switch's
+    // database step): taken over by the next project (CallJournal::Journal::setTransit).
+    static QString transitJournalBase();
+    // Puts the call there, synced; false (why set) when it could not.
+    [[nodiscard]] bool hold(const KeptCall &call, QString *why);
+    // The calls held there, oldest first.
+    QVector<CallJournal::Call> heldCalls();
+    // These held calls are in the project's journal now: they leave the station's, which goes once it holds none.
+    [[nodiscard]] bool releaseHeld(const QVector<quint64> &arrivals, QString *why);
+
     // Names a row the transaction under way writes, with the calls it settles, in the journal right before the
     // transaction commits.
     void nameRowBeforeCommit(const universalSwitchMessage &msg, bool updated, const QVector<quint64> &arrivals);
@@ -170,8 +184,11 @@ private:
     std::function<qint64()> clockNow;
     std::function<bool()> debouncing;
     CallJournal::Journal callJournal;
+    CallJournal::Journal heldJournal;
     QList<KeptCall> kept;
     QTimer syncTimer;
+    // Retries the writing of kept calls the journal refused.
+    QTimer flushRetry;
     // Staff have been told that the kept calls are not on disk either.
     bool toldAtRisk = false;
     // The project whose journal the kept calls are of: the calls in memory and in its journal are one list.

@@ -332,6 +332,10 @@ QString MainWindow::openProjectAtStart(GuestCalls *calls)
     // The window is on screen and answering while the opening waits for another program's lock; its toast says
     // what it waits for. A project that stays held opens as soon as it is let go.
     const QString notice = initDatabase([](const QString &text) { emit gBroadcastSocket.signalsInformation(text); });
+    // The new database knows no panel yet: what it does not know is kept for the database refused until the
+    // operator has read the notice (main ends this once it is closed).
+    if (calls && databaseRefusedAtStart())
+        calls->setPlacingLater(true);
     ProjectSwitch::openWhenFree();
     return notice;
 }

@@ -13,6 +13,7 @@
 
 #include <csignal>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -31,6 +32,8 @@ private slots:
     void answersWhileTheStartsNoticeIsUp();
     void endsOnASignalAsOnQuit_data();
     void endsOnASignalAsOnQuit();
+    void callsAnsweredBeforeARefusedDatabasesNoticeIsReadAreStoredOnce_data();
+    void callsAnsweredBeforeARefusedDatabasesNoticeIsReadAreStoredOnce();
 
 private:
     QTemporaryDir m_home;
@@ -211,6 +214,89 @@ void TestStationProcess::endsOnASignalAsOnQuit()
     QVERIFY2(log.contains("the station ends on " + name), qPrintable(log));
     QVERIFY2(log.contains("before the station ends"), qPrintable(log));
     QVERIFY(other.release());
+}
+
+void TestStationProcess::callsAnsweredBeforeARefusedDatabasesNoticeIsReadAreStoredOnce_data()
+{
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("a link in its place") << "link";
+    QTest::newRow("a file with a second name") << "second name";
+    QTest::newRow("another account's file") << "another account";
+}
+
+void TestStationProcess::callsAnsweredBeforeARefusedDatabasesNoticeIsReadAreStoredOnce()
+{
+    // The start refuses the project's database and goes on with one that knows no panel; the calls answered from
+    // the start until the notice is read are kept, and stored once the database is sound again and opened.
+    REQUIRE_PRIVATE_NETWORK();
+    QFETCH(QString, refusal);
+    if (refusal == "another account" && ::geteuid() != 0)
+        QSKIP("giving a file to another user needs root");
+    QString file;
+    m_station.prepareHome(file);
+    if (QTest::currentTestFailed())
+        return;
+    const QByteArray name = QFile::encodeName(file);
+    const QString elsewhere = m_station.appDir.path() + "/elsewhere.db3";
+    QFile::remove(elsewhere);
+    if (refusal == "link") {
+        QVERIFY(QFile::rename(file, elsewhere));
+        QVERIFY(QFile::link(elsewhere, file));
+    } else if (refusal == "second name") {
+        QCOMPARE(::link(name.constData(), QFile::encodeName(elsewhere).constData()), 0);
+    } else {
+        QCOMPARE(::chown(name.constData(), 65534, 65534), 0);
+        QCOMPARE(::chmod(name.constData(), 0644), 0);
+    }
+    QVERIFY(m_station.start(QProcess::MergedChannels));
+    QString log;
+    const auto readLog = [&] {
+        log += QString::fromLocal8Bit(m_station.process.readAll());
+        return log;
+    };
+    // Calls from the moment the bus answers, some before the notice is up, the others while it is.
+    const QString noticeUp = "the start's notice is on screen:";
+    while (m_station.panel->answers.size() < 10 && !QTest::currentTestFailed())
+        QVERIFY(m_station.answered(alarmSwitch, 30000));
+    QVERIFY(QTest::qWaitFor(
+        [&] { return readLog().contains(noticeUp) || m_station.process.state() != QProcess::Running; }, 30000));
+    QVERIFY2(log.contains(noticeUp), qPrintable(log));
+    for (int i = 0; i < 5; ++i)
+        QVERIFY(m_station.answered(alarmSwitch, 30000));
+    const int calls = m_station.panel->answers.size();
+
+    // The notice is closed as the station ends.
+    QCOMPARE(::kill(pid_t(m_station.process.processId()), SIGTERM), 0);
+    QVERIFY(m_station.process.waitForFinished(30000));
+    QCOMPARE(m_station.process.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(readLog().contains("the start's notice was closed"), qPrintable(log));
+
+    // The database is made sound again where the station looks for it.
+    if (refusal == "link") {
+        QVERIFY(QFile::remove(file + ".invalid"));
+        QVERIFY(QFile::remove(file));
+        QVERIFY(QFile::rename(elsewhere, file));
+    } else if (refusal == "second name") {
+        QVERIFY(QFile::remove(elsewhere));
+        QVERIFY(QFile::remove(file));
+        QVERIFY(QFile::rename(file + ".invalid", file));
+    } else {
+        QCOMPARE(::chown(name.constData(), ::getuid(), ::getgid()), 0);
+        QCOMPARE(::chmod(name.constData(), 0600), 0);
+    }
+    OtherProgram other(file);
+    QCOMPARE(other.text("select count(*) from tbl_message_log"), QString("0"));
+
+    // At the next start every call answered is stored once, and no journal is left.
+    log.clear();
+    QVERIFY(m_station.start(QProcess::MergedChannels));
+    QTRY_COMPARE_WITH_TIMEOUT(other.textOnceFree("select count(*) from tbl_message_log"), QString::number(calls),
+                              30000);
+    const QString held = m_station.appDir.path() + "/database/.Zoduv.calls";
+    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(held) && !QFileInfo::exists(CallJournal::pathFor(file)), 30000);
+    QCOMPARE(other.textOnceFree("select count(*) from tbl_message_log"), QString::number(calls));
+    QCOMPARE(other.text("select count(*) from tbl_message_log where message_id=12 and panel_id=7 and room_id=3"),
+             QString::number(calls));
 }
 
 QTEST_MAIN(TestStationProcess)

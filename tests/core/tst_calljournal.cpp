@@ -11,7 +11,9 @@
 #include <QDeadlineTimer>
 #include <QtEndian>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstring>
 #include <future>
@@ -47,6 +49,8 @@ private slots:
     void twoWritersLoseNothing();
     void namesAreSyncedInTheirFolder();
     void syncedWithinASecondWithoutBeingAsked();
+    void aCallAnsweredDuringASlowSyncWaitsOnlyItsOwnDelay();
+    void callsAnsweredBetweenProjectsAreTakenOverByTheNext();
     void compactedToWhatIsUnsettled();
     void compactionCopiesTheTailOutsideTheLock();
     void removalWorksOnTheFileOutsideTheLock();
@@ -588,6 +592,98 @@ void TestCallJournal::syncedWithinASecondWithoutBeingAsked()
     while (!steps.kinds().contains(S::SyncFolder) && !deadline.hasExpired())
         std::this_thread::yield();
     QCOMPARE(steps.kinds(), QList<S>({S::Create, S::Write, S::Sync, S::SyncFolder}));
+}
+
+void TestCallJournal::aCallAnsweredDuringASlowSyncWaitsOnlyItsOwnDelay()
+{
+    // A start that waits for another program's lock runs on a busy disk: a sync may take longer than the delay. A call
+    // answered meanwhile is synced once its own delay has passed on the journal's clock, not a whole delay after that
+    // sync ends, so that it is on disk within the second the README promises.
+    using S = CallJournal::FileStep;
+    std::atomic<qint64> now{0};
+    std::mutex gate;
+    std::condition_variable opened;
+    bool held = false;
+    bool open = false;
+    Steps steps;
+    const CallJournal::FileTrace record = steps.tracer();
+    CallJournal::Journal journal;
+    journal.setSyncDelay(100);
+    journal.setClock([&now] { return now.load(); });
+    // The first sync ends only when the test lets it: a slow disk.
+    journal.setFileTrace([&](S step, const QString &path) {
+        record(step, path);
+        if (step != S::Sync)
+            return;
+        std::unique_lock<std::mutex> lock(gate);
+        if (held)
+            return;
+        held = true;
+        opened.notify_all();
+        opened.wait(lock, [&open] { return open; });
+    });
+    journal.setProject(database());
+    const auto syncs = [&steps] { return steps.kinds().count(S::Sync); };
+
+    QVector<CallJournal::Call> first{call(0, 1000, 1000, 6)};
+    QVERIFY(journal.appendAnswered(first));
+    now = 100;
+    {
+        std::unique_lock<std::mutex> lock(gate);
+        QVERIFY(opened.wait_for(lock, std::chrono::seconds(30), [&held] { return held; }));
+    }
+    // Answered while the first sync is under way; by the time that sync ends, its own delay has passed.
+    now = 150;
+    QVector<CallJournal::Call> second{call(0, 1001, 1001, 6)};
+    QVERIFY(journal.appendAnswered(second));
+    now = 250;
+    {
+        std::lock_guard<std::mutex> lock(gate);
+        open = true;
+    }
+    opened.notify_all();
+    // Synced with the clock standing where it is.
+    QDeadlineTimer deadline(30000);
+    while (syncs() < 2 && !deadline.hasExpired())
+        std::this_thread::yield();
+    QCOMPARE(syncs(), 2);
+}
+
+void TestCallJournal::callsAnsweredBetweenProjectsAreTakenOverByTheNext()
+{
+    // Between two projects (a switch's database step) the calls answered go to the station's own transit journal,
+    // on disk; the next project takes them over, numbered after all it holds and ahead of every call that comes
+    // after, and the transit journal goes.
+    CallJournal::Journal journal;
+    journal.setProject(database());
+    QVector<CallJournal::Call> before{call(0, 1000, 1000, 6)};
+    QVERIFY(journal.appendAnswered(before));
+    const QString transit = dir.filePath("Zoduv.switching");
+    journal.setTransit(transit);
+    QVector<CallJournal::Call> between{call(0, 1001, 1001, 6), call(0, 1002, 1002, 5)};
+    QVERIFY(journal.appendAnswered(between));
+    QCOMPARE(CallJournal::read(transit).size(), 2);
+    QCOMPARE(journal.projectOf(between.at(0).arrival), transit);
+
+    // The next project's journal holds a call of an earlier run, numbered above them.
+    const QString next = dir.filePath("Second.db3");
+    QFile::remove(CallJournal::pathFor(next));
+    QVERIFY(CallJournal::append(next, {call(100, 900, 900, 6)}));
+    journal.setProject(next);
+    QVERIFY(!QFile::exists(CallJournal::pathFor(transit)));
+    QVector<CallJournal::Call> after{call(0, 1003, 1003, 6)};
+    QVERIFY(journal.appendAnswered(after));
+    const QVector<CallJournal::Call> taken = CallJournal::read(next);
+    QCOMPARE(arrivals(taken), QList<quint64>({100, 101, 102, 103}));
+    QCOMPARE(taken.at(1).recvSeconds, qint64(1001));
+    QCOMPARE(int(taken.at(2).switchNo), 5);
+    QCOMPARE(journal.arrivalNow(between.at(0).arrival), quint64(101));
+    QCOMPARE(journal.arrivalNow(between.at(1).arrival), quint64(102));
+    QCOMPARE(journal.arrivalNow(before.at(0).arrival), before.at(0).arrival);
+    QCOMPARE(journal.projectOf(101), next);
+    QCOMPARE(after.at(0).arrival, quint64(103));
+    QCOMPARE(journal.unsettledCount(), quint64(4));
+    QVERIFY(QFile::remove(CallJournal::pathFor(next)));
 }
 
 void TestCallJournal::compactedToWhatIsUnsettled()

@@ -3,7 +3,9 @@
 
 #include "core/calljournal.h"
 #include "core/cppsqlite3db.h"
+#include "core/databaseinit.h"
 #include "core/globals.h"
+#include "core/projectfolders.h"
 #include "core/queryhelpers.h"
 #include "core/sqltransaction.h"
 #include "devicelink/answeredcall.h"
@@ -49,6 +51,7 @@ private slots:
     void init();
     void cleanup();
 
+    void callsNoProjectKnowsAreHeldUntilOneDoes();
     void answeredCallsAreJournaledUntilStored();
     void keptRequestKeepsItsRecordThroughItsDebounce();
     void crashBetweenCommitAndMarksWritesNothingTwice_data();
@@ -97,6 +100,7 @@ void TestGuestCalls::init()
     model.clear();
     guestfixture::openFreshDatabase(home);
     QFile::remove(CallJournal::pathFor(file()));
+    QFile::remove(CallJournal::pathFor(KeptCalls::heldJournalBase()));
     QVERIFY(guestfixture::addPanel(7, 1, 20, 3));
     QVERIFY(guestfixture::addMessage(11, 0, "Clean the room", "message_01", 5));
     QVERIFY(guestfixture::addMessage(12, 1, "Emergency", "message_02", 6));
@@ -152,6 +156,52 @@ void TestGuestCalls::answeredCallsAreJournaledUntilStored()
     QCOMPARE(logRows(), QStringList({"12|0|2026-12-10 12:00:00", "11|0|2026-12-10 12:00:00"}));
     // Nothing is waiting any more: the journal goes.
     QTRY_VERIFY(!QFile::exists(CallJournal::pathFor(file())));
+}
+
+void TestGuestCalls::callsNoProjectKnowsAreHeldUntilOneDoes()
+{
+    // The start went on with a new database in place of one it refused, and its notice is up: the calls of panels
+    // the new database does not know may be the refused one's. They are held in the station's own journal, not
+    // dropped, and stored once a project knows them; once the notice is read, such calls are dropped again.
+    QVERIFY(QDir().mkpath(databaseFolderPath()));
+    const QString refused = file();
+    const QString fresh = QDir(home.path()).filePath("fresh.db3");
+    QFile::remove(fresh);
+    calls->finishProject(QStringLiteral("the project is left"));
+    createDatabaseTables(fresh);
+    emit gBroadcastSocket.signalsProjectStateChanged("fresh");
+    calls->setPlacingLater(true);
+    const auto answer = [this](QVector<AnsweredCall> answered) {
+        calls->journalAnswered(answered);
+        for (const AnsweredCall &a : qAsConst(answered))
+            calls->receive({a.subnet, a.device, a.switchNo, a.state}, a.recvSeconds, a.arrival);
+    };
+    answer({{0, noon, 1, 20, 6, 1}, {0, noon + 1, 1, 20, 6, 1}});
+    // Nothing in the new database, nor in its journal: held in the station's own.
+    QCOMPARE(logRows(), QStringList());
+    QTRY_VERIFY(!QFile::exists(CallJournal::pathFor(fresh)));
+    const QString held = CallJournal::pathFor(KeptCalls::heldJournalBase());
+    QCOMPARE(QFileInfo(held).path(), QFileInfo(databaseFolderPath() + "x").path());
+    QCOMPARE(CallJournal::read(KeptCalls::heldJournalBase()).size(), 2);
+
+    // The notice is read: a call the project does not know is dropped again; those held stay held.
+    calls->setPlacingLater(false);
+    answer({{0, noon + 2, 1, 20, 6, 1}});
+    QCOMPARE(logRows(), QStringList());
+    QCOMPARE(CallJournal::read(KeptCalls::heldJournalBase()).size(), 2);
+
+    // The station ends, and starts again on the database it refused, sound again: the held calls are stored there,
+    // once, and no journal is left.
+    calls->finishProject(QStringLiteral("the station ends"));
+    calls.reset();
+    gDatabase.close();
+    gDatabase.setDatabaseName(refused);
+    calls = restart();
+    QCOMPARE(logRows(), QStringList({"12|0|2026-12-10 12:00:00", "12|0|2026-12-10 12:00:01"}));
+    QTRY_VERIFY(!QFile::exists(held));
+    QTRY_VERIFY(!QFile::exists(CallJournal::pathFor(refused)));
+    calls->takeUpJournal();
+    QCOMPARE(logRows().size(), 2);
 }
 
 void TestGuestCalls::keptRequestKeepsItsRecordThroughItsDebounce()

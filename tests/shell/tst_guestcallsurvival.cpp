@@ -6,9 +6,11 @@
 #include "resources/stationresources.h"
 #include "tests/support/otherprogram.h"
 #include "tests/support/privatenetwork.h"
+#include "tests/support/smalldisk.h"
 #include "tests/support/stationprocess.h"
 #include "tests/support/testenv.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -29,6 +31,8 @@ private slots:
     void callsAnsweredDuringALockSurviveAKill();
     void aCrashAtTheCommitOfKeptCallsWritesThemOnce_data();
     void aCrashAtTheCommitOfKeptCallsWritesThemOnce();
+    void aBlockedJournalPlaceLosesNoCallToAKillUnderABurst();
+    void callsOfAJournalOutageUnderALockSurviveAKillInOrder();
 
 private:
     // Starts the station and waits until it answers the panel.
@@ -178,6 +182,93 @@ void TestGuestCallSurvival::aCrashAtTheCommitOfKeptCallsWritesThemOnce()
     QVERIFY(startStation());
     QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(CallJournal::pathFor(file)), 30000);
     QCOMPARE(other.text("select count(*) from tbl_message_log"), QString::number(count));
+    checkStoredOnceInOrder(other, count);
+}
+
+void TestGuestCallSurvival::aBlockedJournalPlaceLosesNoCallToAKillUnderABurst()
+{
+    // A folder stands where the journal goes: the journal is written beside it, and a station killed while a burst
+    // of calls is answered loses none of them.
+    REQUIRE_PRIVATE_NETWORK();
+    QString file;
+    m_station.prepareHome(file);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(QDir().mkpath(CallJournal::pathFor(file)));
+    QVERIFY(startStation());
+    awaitProbesSettled(file);
+    const int before = m_station.panel->answers.size();
+    const int count = 300;
+    for (int i = 0; i < count; ++i)
+        m_station.panel->sendSwitch(alarmSwitch, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_station.panel->answers.size() - before, count, 20000);
+    // Killed the moment the last one is answered, whatever the window has stored by then.
+    m_station.kill();
+    QCOMPARE(m_station.process.exitStatus(), QProcess::CrashExit);
+
+    OtherProgram other(file);
+    QVERIFY(startStation());
+    QTRY_COMPARE_WITH_TIMEOUT(other.textOnceFree("select count(*) from tbl_message_log"), QString::number(count),
+                              30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(CallJournal::secondPathFor(file)), 10000);
+    QVERIFY(QFileInfo(CallJournal::pathFor(file)).isDir());
+    checkStoredOnceInOrder(other, count);
+}
+
+void TestGuestCallSurvival::callsOfAJournalOutageUnderALockSurviveAKillInOrder()
+{
+    // Another program holds the project and the journal's disk is full for a while: the calls answered then are kept
+    // in memory and written to the journal once there is room, where they came; killed after, the station loses
+    // none, and the next start stores each once, in the order they came.
+    REQUIRE_PRIVATE_NETWORK();
+    QString file;
+    m_station.prepareHome(file);
+    if (QTest::currentTestFailed())
+        return;
+    // The project's folder on a small disk of its own.
+    const QString folder = QFileInfo(file).path();
+    const QString saved = m_station.temp.path() + "/Home.db3";
+    QFile::remove(saved);
+    QVERIFY(QFile::rename(file, saved));
+    REQUIRE_SMALL_DISK(folder, qint64(2) << 20);
+    QVERIFY(QFile::copy(saved, file));
+    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    struct Unmount
+    {
+        QString folder;
+        ~Unmount() { smalldisk::unmount(folder); }
+    } unmount{folder};
+
+    QVERIFY(startStation());
+    awaitProbesSettled(file);
+    QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(CallJournal::pathFor(file)), 10000);
+    OtherProgram other(file);
+    QVERIFY(other.holdExclusive());
+    // The disk fills: the journal, which needs room for its first record, refuses every write.
+    const QString filler = folder + "/filler";
+    {
+        QFile fill(filler);
+        QVERIFY(fill.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'x');
+        while (fill.write(block) == block.size() && fill.flush()) {
+        }
+    }
+    answerAlarms(10);
+    QCOMPARE(CallJournal::read(file).size(), 0);
+    // Room again: the calls kept meanwhile go to the journal, where they came, with those answered after.
+    QVERIFY(QFile::remove(filler));
+    answerAlarms(5);
+    const int count = 15;
+    QTRY_COMPARE_WITH_TIMEOUT(CallJournal::read(file).size(), count, 20000);
+    m_station.kill();
+    QCOMPARE(m_station.process.exitStatus(), QProcess::CrashExit);
+    QVERIFY(other.release());
+    QCOMPARE(other.text("select count(*) from tbl_message_log"), QString("0"));
+
+    QVERIFY(startStation());
+    QTRY_COMPARE_WITH_TIMEOUT(other.textOnceFree("select count(*) from tbl_message_log"), QString::number(count),
+                              30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(CallJournal::pathFor(file)), 10000);
     checkStoredOnceInOrder(other, count);
 }
 
