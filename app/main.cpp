@@ -7,6 +7,7 @@
 #include "core/singleinstance.h"
 #include "devicelink/answeredcall.h"
 #include "devicelink/broadcastsocket.h"
+#include "devicelink/stationhub.h"
 #include "materialwidgets/picturefile.h"
 #include "model/framedispatcher.h"
 #include "model/guestcalls.h"
@@ -215,6 +216,10 @@ int main(int argc, char **argv)
     JournaledAnswers journaledAnswers(gBroadcastSocket, guestCalls);
     registerStationPages(&messages, readWatch, frames,
                          [&guestCalls] { guestCalls.finishProject(QStringLiteral("the project is left")); });
+    // The pages tell staff of a project they cannot read once for each time it is held: again once the watch finds
+    // it readable, or another project is opened.
+    QObject::connect(&readWatch, &ProjectReadWatch::readable, &StationHub::projectReadable);
+    QObject::connect(&gBroadcastSocket, &BroadcastSocket::signalsProjectStateChanged, &StationHub::projectReadable);
 
     // What the home page does not need waits until it is on screen: the settings' defaults written back (each
     // store is made durable on disk, which a first start would otherwise wait for) and the icon copy for

@@ -1,6 +1,5 @@
 #include "app/pagetable.h"
 
-#include "devicelink/stationhub.h"
 #include "model/projectreadwatch.h"
 #include "pages/messages/messagebar.h"
 #include "pages/rooms/devicepageprimer.h"
@@ -124,9 +123,4 @@ void registerStationPages(GuestMessageModel *messages, ProjectReadWatch &readWat
     PageFactory::registerPage(PageId::MoodsInformation,
                               PageFactory::creatorOf<PageSettingRoomManagerMoodsInformation>());
     PageFactory::registerPage(PageId::DiyCommand, PageFactory::creatorOf<PageSettingRoomManagerMoodsDiyCommand>());
-
-    // The pages tell a project they cannot read once for each time it is held: the hub asks whether it can be read
-    // again when a page is entered, and the watch says so when a page that failed is answered.
-    StationHub::setReadProbe(&ProjectReadWatch::projectReadable);
-    QObject::connect(&readWatch, &ProjectReadWatch::readable, &readWatch, [] { StationHub::projectReadable(); });
 }

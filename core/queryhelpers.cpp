@@ -185,6 +185,14 @@ int queryIntValue(const QString &sql, const QVariantList &values, const QString 
     return intValue(sql, &values, column, error);
 }
 
+bool projectReadableNow()
+{
+    // The schema's first page: any read of the file takes the same shared lock, and this one reads the least.
+    QString error;
+    queryIntValue("select count(*) from sqlite_master", "count(*)", &error);
+    return error.isEmpty();
+}
+
 double queryDoubleValue(const QString &sql, const QString &column, QString *error)
 {
     return doubleValue(sql, nullptr, column, error);

@@ -39,6 +39,10 @@ bool queryStringValue(const QString &sql, const QVariantList &values, const QStr
 int queryIntValue(const QString &sql, const QString &column, QString *error);
 int queryIntValue(const QString &sql, const QVariantList &values, const QString &column, QString *error);
 
+// True when the project's file can be read now: the cheapest read there is, no write, no rows kept. Asked after a
+// read failed, to learn whether another program still holds the project.
+bool projectReadableNow();
+
 double queryDoubleValue(const QString &sql, const QString &column, QString *error);
 double queryDoubleValue(const QString &sql, const QVariantList &values, const QString &column, QString *error);
 

@@ -1,5 +1,6 @@
 #include "devicelink/stationhub.h"
 
+#include "core/queryhelpers.h"
 #include "devicelink/broadcastsocket.h"
 #include "devicelink/messagerecords.h"
 
@@ -20,18 +21,12 @@ Episode &episode()
     return current;
 }
 
-// The time the project cannot be read, as the station has told it: from the first failure told until the probe or
-// the watch of failed reads finds the project readable again.
-struct ReadFailure
+// The time the project cannot be read, as the station has told it: true from the first failure told until a read
+// of the project, or the watch of failed reads, finds it readable again.
+bool &failureTold()
 {
-    std::function<bool()> probe;
-    bool told = false;
-};
-
-ReadFailure &readFailure()
-{
-    static ReadFailure current;
-    return current;
+    static bool told = false;
+    return told;
 }
 
 } // namespace
@@ -53,9 +48,9 @@ ToastEpisode::ToastEpisode()
 {
     // A page entered after the project was told unreadable: if it can be read by now, what fails from here on is
     // a new time it cannot be, and is told again.
-    ReadFailure &failure = readFailure();
-    if (episode().depth == 0 && failure.told && failure.probe && failure.probe())
-        failure.told = false;
+    bool &told = failureTold();
+    if (episode().depth == 0 && told && projectReadableNow())
+        told = false;
     ++episode().depth;
 }
 
@@ -68,33 +63,21 @@ ToastEpisode::~ToastEpisode()
 
 void toastReadFailed(const QString &text)
 {
-    ReadFailure &failure = readFailure();
-    if (failure.told)
+    bool &told = failureTold();
+    if (told)
         return;
-    // Without a probe nothing would ever say the project can be read again: such a station tells each episode.
-    failure.told = bool(failure.probe);
+    told = true;
     toast(text);
-}
-
-void setReadProbe(std::function<bool()> readableNow)
-{
-    ReadFailure &failure = readFailure();
-    failure.probe = std::move(readableNow);
-    failure.told = false;
-    // Another project is another file: its first failure is news.
-    static const QMetaObject::Connection projectChanges =
-        QObject::connect(&gBroadcastSocket, &BroadcastSocket::signalsProjectStateChanged, [] { projectReadable(); });
-    Q_UNUSED(projectChanges)
 }
 
 void projectReadable()
 {
-    readFailure().told = false;
+    failureTold() = false;
 }
 
 bool readFailureTold()
 {
-    return readFailure().told;
+    return failureTold();
 }
 
 void navigate(const QString &id, const QString &name, const QString &prm1, const QString &prm2)

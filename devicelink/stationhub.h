@@ -31,14 +31,11 @@ public:
 
 // Tells staff that the project could not be read (text: "Read failed!" in the caller's words), once for each time
 // the project cannot be read: pages entered one after another while another program holds the project each find
-// it locked, and the first says so for all of them. Once the station has a read probe (setReadProbe), the notice
-// holds from the first failure until the project can be read again: the probe answers so when the next page is
-// entered, or the watch of failed reads says so (projectReadable), or another project is opened. Without a probe
-// it holds within a ToastEpisode only, as toast does.
+// it locked, and the first says so for all of them. The notice holds from the first failure until the project can
+// be read again: a cheap read finds so when the next page is entered, or the station says so (projectReadable: the
+// watch of failed reads found it readable, or another project was opened).
 void toastReadFailed(const QString &text);
-// Answers whether the project can be read now: a cheap read that writes nothing. Set once by the station.
-void setReadProbe(std::function<bool()> readableNow);
-// The project was read again after a failure: the next failure is told again.
+// The project was read again after a failure, or another project was opened: the next failure is told again.
 void projectReadable();
 // True while a read failure has been told and the project has not been found readable since.
 bool readFailureTold();

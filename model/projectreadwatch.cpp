@@ -23,10 +23,7 @@ void ProjectReadWatch::readFailed()
 
 bool ProjectReadWatch::projectReadable()
 {
-    // The schema's first page: any read of the file takes the same shared lock, and this one reads the least.
-    QString error;
-    queryIntValue("select count(*) from sqlite_master", "count(*)", &error);
-    return error.isEmpty();
+    return projectReadableNow();
 }
 
 void ProjectReadWatch::probe()

@@ -7,6 +7,7 @@
 #include "core/cppsqlite3db.h"
 #include "core/globals.h"
 #include "devicelink/broadcastsocket.h"
+#include "devicelink/stationhub.h"
 #include "resources/stationresources.h"
 #include "shell/manageritem.h"
 #include "shell/tilegrid.h"
@@ -74,6 +75,8 @@ void TestRoomGrids::initTestCase()
 void TestRoomGrids::init()
 {
     stationfixture::prepareProject(home.path(), LocalNetwork);
+    // A fresh project, as the station's project switch opens one: a failure to read it is news.
+    StationHub::projectReadable();
     gScreenWidth = 1920;
     navigations.clear();
 }
