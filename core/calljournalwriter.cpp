@@ -107,8 +107,14 @@ Journal::~Journal()
 
 void Journal::trace(FileStep step, const QString &file) const
 {
-    if (fileTrace)
-        fileTrace(step, file);
+    // Called outside the journal's lock too (the sync thread syncs outside it): the trace has a lock of its own.
+    FileTrace current;
+    {
+        std::lock_guard<std::mutex> lock(traceMutex);
+        current = fileTrace;
+    }
+    if (current)
+        current(step, file);
 }
 
 void Journal::setSyncDelay(int ms)
@@ -119,8 +125,9 @@ void Journal::setSyncDelay(int ms)
 
 void Journal::setFileTrace(FileTrace newTrace)
 {
-    std::lock_guard<std::mutex> lock(mutex);
+    std::lock_guard<std::mutex> lock(traceMutex);
     fileTrace = std::move(newTrace);
+    tracing = bool(fileTrace);
 }
 
 void Journal::setDisplacedListener(Displaced listener)
@@ -222,8 +229,8 @@ void Journal::noteWritten(qint64 count)
     records += count;
     if (!unsynced)
         changedOnDisk(false);
-    // The file's name is handed over only for a trace: this runs for every append.
-    if (fileTrace)
+    // Traced only while a trace is set: this runs for every append.
+    if (tracing.load(std::memory_order_relaxed))
         trace(FileStep::Write, place);
 }
 

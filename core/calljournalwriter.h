@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVector>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -217,7 +218,10 @@ private:
     bool refusing = false;
     ArrivalSet unsettled;
     qint64 records = 0;
+    // Set by tests, read by the thread that writes and the one that syncs: under a lock of its own.
+    mutable std::mutex traceMutex;
     FileTrace fileTrace;
+    std::atomic<bool> tracing{false};
     // From which arrival on each project's journal took the calls, in order.
     QVector<QPair<quint64, QString>> segments;
     QHash<QString, quint64> firstArrivals;

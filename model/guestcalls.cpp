@@ -128,6 +128,8 @@ void GuestCalls::journalAnswered(QVector<AnsweredCall> &calls, QString *why)
 
 void GuestCalls::takeUpAnswered(quint64 first, quint64 last)
 {
+    // Where the bus reader's thread had to put the journal, told now, on this thread.
+    keptCalls.tellDisplaced();
     // Calls answered while no project was open are the project's now, under the numbers it gave them.
     if (!keptCalls.isFollowing())
         keptCalls.followProject();

@@ -15,6 +15,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QThread>
 
 #include <algorithm>
 #include <optional>
@@ -93,11 +94,13 @@ KeptCalls::KeptCalls(GuestCallAnnouncer &shower, GuestCallNotices &teller, std::
     : QObject(parent), crashAt(qgetenv("STATION_TEST_CRASH_AT_KEPT_COMMIT")), announcer(shower), notices(teller),
       clockNow(std::move(clock)), debouncing(std::move(debounceHolds))
 {
-    // Told on the thread that opened the journal; staff are told on the GUI thread.
-    GuestCallNotices *told = &notices;
-    callJournal.setDisplacedListener([told](const QString &blocked, const QString &used) {
-        QMetaObject::invokeMethod(
-            told, [told, blocked, used] { told->journalDisplaced(blocked, used); }, Qt::QueuedConnection);
+    // Noted on the thread that opened the journal, in the middle of the journal's work; staff are told on the GUI
+    // thread once it is done. The bus reader's thread posts nothing: the take-up of what it answered tells it.
+    callJournal.setDisplacedListener([this](const QString &blocked, const QString &used) {
+        std::lock_guard<std::mutex> lock(displacedMutex);
+        displacedUntold.append({blocked, used});
+        if (QThread::currentThread() == thread())
+            QMetaObject::invokeMethod(this, &KeptCalls::tellDisplaced, Qt::QueuedConnection);
     });
     flushRetry.setSingleShot(true);
     connect(&flushRetry, &QTimer::timeout, this, &KeptCalls::planFlush);
@@ -110,6 +113,17 @@ KeptCalls::KeptCalls(GuestCallAnnouncer &shower, GuestCallNotices &teller, std::
 }
 
 KeptCalls::~KeptCalls() = default;
+
+void KeptCalls::tellDisplaced()
+{
+    QVector<QPair<QString, QString>> untold;
+    {
+        std::lock_guard<std::mutex> lock(displacedMutex);
+        untold.swap(displacedUntold);
+    }
+    for (const auto &[blocked, used] : qAsConst(untold))
+        notices.journalDisplaced(blocked, used);
+}
 
 void KeptCalls::insert(const KeptCall &call)
 {

@@ -19,6 +19,7 @@
 #include <QVector>
 
 #include <functional>
+#include <mutex>
 #include <utility>
 
 class GuestCallAnnouncer;
@@ -164,6 +165,10 @@ public:
     // The batch named with these intents committed, or was refused (inJournal: its intents are all in the journal).
     void batchEnded(quint32 batch, const QVector<CallJournal::Intent> &intents, bool committed, bool inJournal);
 
+    // Tells staff where the journal went when its place was blocked. On the window's thread, outside the journal's
+    // work: the bus reader's thread only notes it, and the take-up of the calls it answered tells it.
+    void tellDisplaced();
+
 signals:
     // Calls were taken up from a project's journal: they are to be written soon.
     void callsTakenUp();
@@ -185,6 +190,9 @@ private:
     std::function<bool()> debouncing;
     CallJournal::Journal callJournal;
     CallJournal::Journal heldJournal;
+    // Where the journal went, noted by the thread that opened it and not told yet.
+    std::mutex displacedMutex;
+    QVector<QPair<QString, QString>> displacedUntold;
     QList<KeptCall> kept;
     QTimer syncTimer;
     // Retries the writing of kept calls the journal refused.
