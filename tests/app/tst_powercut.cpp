@@ -84,6 +84,8 @@ private:
     // Starts the station on what the cut left and checks what it stores.
     void checkAfterCut(const Run &run, int calls, const QString &where);
     bool stationRunning() const { return m_station.process.state() == QProcess::Running; }
+    // The station's answers to the alarms so far (not to the start's probe or the request).
+    int alarmAnswers() const;
     // Sends the calls first to last-1 in groups, each once the group before it is answered (or the station gone).
     void sendCalls(int first, int last, Run &run, int group);
 
@@ -125,19 +127,26 @@ void TestPowerCut::prepare(int calls)
     gDatabase.close();
 }
 
+int TestPowerCut::alarmAnswers() const
+{
+    // The switch an answer is for is the first byte of its payload, at 25 of the frame.
+    return int(
+        std::count_if(m_station.panel->answers.cbegin(), m_station.panel->answers.cend(),
+                      [](const QByteArray &answer) { return answer.size() > 25 && answer.at(25) == alarmSwitch; }));
+}
+
 void TestPowerCut::sendCalls(int first, int last, Run &run, int group)
 {
     for (int i = first; i < last && stationRunning(); i += group) {
-        const int before = m_station.panel->answers.size();
+        const int before = alarmAnswers();
         const int end = std::min(last, i + group);
         for (int call = i; call < end; ++call)
             m_station.panel->sendRaw(makeDeviceFrame(subnetOf(call), deviceOf(call), 0xE01C, 255, 255,
                                                      QByteArray(1, char(alarmSwitch)) + char(1)));
         // The answers carry no panel: the station answers in the order the calls came.
         // Not all answered: the station is gone, which the count below shows.
-        (void)QTest::qWaitFor(
-            [&] { return m_station.panel->answers.size() >= before + (end - i) || !stationRunning(); }, 30000);
-        const int answered = m_station.panel->answers.size() - before;
+        (void)QTest::qWaitFor([&] { return alarmAnswers() >= before + (end - i) || !stationRunning(); }, 30000);
+        const int answered = alarmAnswers() - before;
         for (int call = i; call < i + answered && call < end; ++call)
             run.answeredAt.insert(panelOf(call), QDateTime::currentMSecsSinceEpoch());
         if (answered < end - i)
