@@ -11,7 +11,7 @@
 //   bench_intake --stall S [--alarm-rate R] [--after A]
 //   bench_intake --two-writers S
 //   bench_intake --memory-minutes M [--call-rate R] [--smoke]
-//   bench_intake --crash [--rounds K] [--alarm-rate R]
+//   bench_intake --crash [--rounds K] [--alarm-rate R] [--blocked-journal]
 //   bench_intake --start-under-lock [--lock-seconds L] [--alarms A]
 //   bench_intake --process-cpu S [--alarm-rate R] [--rounds K] [--station PROGRAM]
 //
@@ -57,7 +57,8 @@
 // --crash: the station as staff run it (the program itself, a process of its own on the same hotel) takes a burst of
 // alarms at R a second (3500) and is ended a second into it, K times (3) by kill -9 and K times by SIGTERM, then
 // started again: for each round the calls answered, those on disk once the new start has written what it kept, and
-// answered_not_on_disk (their difference); for SIGTERM the exit status as well.
+// answered_not_on_disk (their difference); for SIGTERM the exit status as well. --blocked-journal puts a folder
+// where the project's journal goes before the first start, so that the journal is written at its second place.
 // --process-cpu S: the station as staff run it (the program, a process of its own, or another build's PROGRAM to
 // compare with) takes K rounds (5) of S seconds (4) of frames of a panel the project does not know (the answer
 // alone), then S seconds of alarms, both at R a second (3500): the medians of the whole process's CPU time (every
@@ -1751,6 +1752,8 @@ int main(int argc, char **argv)
         StationProcess station(home.path(), programAt > 0 && programAt + 1 < args.size()
                                                 ? QFileInfo(args.at(programAt + 1)).absoluteFilePath()
                                                 : QStringLiteral(STATION_PROGRAM));
+        if (args.contains("--blocked-journal") && !QDir().mkpath(CallJournal::pathFor(file)))
+            qFatal("the folder in the journal's place could not be made");
         if (args.contains("--process-cpu"))
             processCpuFigures(panel, station, file, alarms, unconfigured, option("--alarm-rate", 3500),
                               option("--process-cpu", 4), int(option("--rounds", 5)));

@@ -1,6 +1,7 @@
 #include "core/calljournalreaders.h"
 
 #include <QDebug>
+#include <QHash>
 #include <QSet>
 #include <QtEndian>
 
@@ -29,6 +30,7 @@ struct Reading
     QSet<quint64> seen;
     QSet<quint64> written;
     QVector<Intent> intents;
+    QVector<Taken> taken;
     QVector<Call> calls;
     quint64 highest = 0;
     int damaged = 0;
@@ -75,6 +77,9 @@ struct Reading
                            QStringLiteral("(an intent of batch %1, arrival %2)").arg(intent.batch).arg(intent.arrival));
             else if (intent.arrival == 0 || seen.contains(intent.arrival))
                 intents.append(intent);
+        } else if (kind == kindTaken) {
+            if (seen.contains(call.arrival))
+                taken.append(decodeTaken(record));
         }
     }
 };
@@ -130,6 +135,7 @@ Contents readContents(const QString &databasePath)
         qWarning().noquote() << "guest call journal" << pathFor(databasePath) << ":" << reading.damaged
                              << "damaged records skipped";
     contents.records = reading.records;
+    contents.taken = std::move(reading.taken);
     QVector<Call> calls = std::move(reading.calls);
     const QSet<quint64> &written = reading.written;
     for (const Call &call : qAsConst(calls))
@@ -177,6 +183,23 @@ int readCalls(const QString &databasePath, quint64 first, quint64 last, const st
         ::close(fd);
     }
     return taken.size();
+}
+
+QSet<quint64> alreadyTaken(const QString &databasePath, const QString &sourceBase, const QVector<Call> &from)
+{
+    QSet<quint64> taken;
+    const quint32 source = journalTag(sourceBase);
+    if (from.isEmpty())
+        return taken;
+    QHash<quint64, const Call *> byArrival;
+    for (const Call &call : from)
+        byArrival.insert(call.arrival, &call);
+    for (const Taken &mark : readContents(databasePath).taken) {
+        const Call *call = byArrival.value(mark.sourceArrival, nullptr);
+        if (call && isTakenFrom(mark, *call, source))
+            taken.insert(call->arrival);
+    }
+    return taken;
 }
 
 QVector<Call> read(const QString &databasePath, quint64 *lastArrival, QVector<Intent> *openIntents, quint32 *lastBatch)

@@ -5,6 +5,8 @@
 
 #include "core/calljournalrecords.h"
 
+#include <QSet>
+
 #include <functional>
 
 namespace CallJournal {
@@ -35,8 +37,14 @@ struct Contents
     quint32 lastBatch = 0;
     // Whole records in the file, whatever they are.
     qint64 records = 0;
+    // The marks of the calls moved here from the station's own journals, settled or not.
+    QVector<Taken> taken;
 };
 // As read, with the record count.
 Contents readContents(const QString &databasePath);
+
+// The calls of the station's own journal of sourceBase (from, as read from it) that the journal of databasePath holds
+// already, moved there before a crash kept the station's file from going: their arrivals in the station's journal.
+QSet<quint64> alreadyTaken(const QString &databasePath, const QString &sourceBase, const QVector<Call> &from);
 
 } // namespace CallJournal

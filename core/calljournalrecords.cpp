@@ -123,6 +123,67 @@ QByteArray encodeIdentity(const DatabaseIdentity &identity)
     return QByteArray(reinterpret_cast<const char *>(out), recordSize);
 }
 
+QByteArray encodeTaken(const Taken &taken)
+{
+    uchar out[recordSize];
+    std::memset(out, 0, recordSize);
+    std::memcpy(out, magic, 4);
+    qToLittleEndian<quint64>(taken.arrival, out + 4);
+    qToLittleEndian<qint64>(taken.recvSeconds, out + 12);
+    out[20] = taken.subnet;
+    out[21] = taken.device;
+    out[22] = taken.switchNo;
+    out[23] = taken.state;
+    out[25] = kindTaken;
+    qToLittleEndian<quint64>(taken.sourceArrival, out + 28);
+    qToLittleEndian<quint32>(taken.sourceTag, out + 36);
+    qToLittleEndian<quint32>(checksum(out, checksumAt), out + checksumAt);
+    return QByteArray(reinterpret_cast<const char *>(out), recordSize);
+}
+
+QByteArray encodeMoved(const Call &moved, const Call &from, quint32 source)
+{
+    Taken taken;
+    taken.arrival = moved.arrival;
+    taken.sourceArrival = from.arrival;
+    taken.sourceTag = source;
+    taken.recvSeconds = from.recvSeconds;
+    taken.subnet = from.subnet;
+    taken.device = from.device;
+    taken.switchNo = from.switchNo;
+    taken.state = from.state;
+    QByteArray bytes;
+    appendRecord(bytes, moved, kindCall);
+    return bytes + encodeTaken(taken);
+}
+
+Taken decodeTaken(const uchar *in)
+{
+    Taken taken;
+    taken.arrival = qFromLittleEndian<quint64>(in + 4);
+    taken.recvSeconds = qFromLittleEndian<qint64>(in + 12);
+    taken.subnet = in[20];
+    taken.device = in[21];
+    taken.switchNo = in[22];
+    taken.state = in[23];
+    taken.sourceArrival = qFromLittleEndian<quint64>(in + 28);
+    taken.sourceTag = qFromLittleEndian<quint32>(in + 36);
+    return taken;
+}
+
+quint32 journalTag(const QString &base)
+{
+    const QByteArray name = QFileInfo(base).fileName().toUtf8();
+    return checksum(reinterpret_cast<const uchar *>(name.constData()), name.size());
+}
+
+bool isTakenFrom(const Taken &taken, const Call &from, quint32 source)
+{
+    return taken.sourceTag == source && taken.sourceArrival == from.arrival && taken.recvSeconds == from.recvSeconds &&
+           taken.subnet == from.subnet && taken.device == from.device && taken.switchNo == from.switchNo &&
+           taken.state == from.state;
+}
+
 void appendRecord(QByteArray &bytes, const Call &call, uchar kind)
 {
     uchar record[recordSize];

@@ -78,6 +78,22 @@ struct Intent
     qint32 messageStatus = 0;
 };
 
+// The mark, right behind a call in a project's journal, that the call was moved there from one of the station's own
+// journals (named by sourceTag, where it had sourceArrival and the same frame and reception): the move is
+// the call's append here, synced, and then the removal of the station's file. A start after a crash between the two
+// finds the call in both, and skips the station's copy of it.
+struct Taken
+{
+    quint64 arrival = 0;       // the call in this journal
+    quint64 sourceArrival = 0; // its number in the station's journal
+    quint32 sourceTag = 0;     // which of the station's journals (journalTag)
+    qint64 recvSeconds = 0;
+    quint8 subnet = 0;
+    quint8 device = 0;
+    quint8 switchNo = 0;
+    quint8 state = 0;
+};
+
 // What tells one database file from another for as long as it lives: its inode and, where the file system keeps
 // it, the time it was made. SQLite writes a database in place, and a project renamed keeps both, so a journal
 // finds its database again; a database deleted and made anew, or another file put in its place, is another
@@ -117,6 +133,8 @@ constexpr uchar kindWritten = 1;
 constexpr uchar kindIntent = 2;
 // The first record of a journal: the database it was written for (a program that does not know it skips it).
 constexpr uchar kindDatabase = 3;
+// That a call was moved here from one of the station's own journals (a program that does not know it skips it).
+constexpr uchar kindTaken = 4;
 constexpr uchar intentHasRow = 1;
 constexpr uchar intentUpdated = 2;
 
@@ -128,6 +146,16 @@ void encodeIntent(const Intent &intent, uchar *out);
 // A record already found whole by decode, read as an intent.
 Intent decodeIntent(const uchar *in);
 QByteArray encodeIdentity(const DatabaseIdentity &identity);
+// A call moved here (moved, numbered for this journal) from the station's journal of tag source, where it was
+// from, followed by the mark that says so.
+QByteArray encodeMoved(const Call &moved, const Call &from, quint32 source);
+QByteArray encodeTaken(const Taken &taken);
+// A record already found whole by decode, read as a mark of a moved call.
+Taken decodeTaken(const uchar *in);
+// What names the station's own journal of base in the marks of the calls moved from it: its name, hashed.
+quint32 journalTag(const QString &base);
+// Whether the mark names that call of the station's journal of tag source.
+bool isTakenFrom(const Taken &taken, const Call &from, quint32 source);
 void appendRecord(QByteArray &bytes, const Call &call, uchar kind);
 QByteArray encodeAll(const QVector<Call> &calls);
 QByteArray encodeMarks(const QVector<quint64> &arrivals);

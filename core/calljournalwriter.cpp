@@ -456,6 +456,13 @@ bool Journal::mergeLeftovers(const QString &databasePath, const Contents &conten
         bytes += encodeIdentity(identity);
     bytes += encodeAll(contents.calls);
     bytes += encodeIntents(contents.openIntents);
+    // The marks of the calls moved here that are still unsettled, behind them.
+    QSet<quint64> unsettledCalls;
+    for (const Call &call : contents.calls)
+        unsettledCalls.insert(call.arrival);
+    for (const Taken &taken : contents.taken)
+        if (unsettledCalls.contains(taken.arrival))
+            bytes += encodeTaken(taken);
     const QString fresh = target + QStringLiteral(".merged");
     ::unlink(QFile::encodeName(fresh).constData());
     QString why;
@@ -544,17 +551,22 @@ void Journal::takeOverTransit(const QString &transitBase, const QString &databas
     }
     const Contents moving = readContents(transitBase);
     QVector<Call> calls;
+    QVector<Call> origins;
     bool older = false;
-    for (Call call : moving.calls) {
+    for (const Call &call : moving.calls) {
         if (call.arrival < from || call.arrival - from >= count) {
             older = true;
             continue;
         }
-        call.arrival = to + (call.arrival - from);
+        origins.append(call);
         calls.append(call);
+        calls.last().arrival = to + (call.arrival - from);
     }
     QString why;
-    if (!appendKept(databasePath, calls, &why)) {
+    // Each call is marked as taken from this file: a start after a crash before the file goes skips it there.
+    // The project's journal is durable by its name too before the transit journal goes.
+    if (!appendMoved(databasePath, calls, origins, journalTag(transitBase), &why) ||
+        (!calls.isEmpty() && !sync(&why, true))) {
         qWarning().noquote() << "the guest calls answered while no project was open could not be put into the "
                                 "journal of"
                              << databasePath << "(" + why + "): they stay in" << pathFor(transitBase);
@@ -695,7 +707,7 @@ bool Journal::appendAnswered(QVector<Call> &calls, QString *why)
     return false;
 }
 
-bool Journal::appendAgain(Call &call, QString *why)
+bool Journal::appendAgain(Call &call, QString *why, const Call *from, quint32 source)
 {
     std::lock_guard<std::mutex> lock(mutex);
     call.arrival = 0;
@@ -712,11 +724,14 @@ bool Journal::appendAgain(Call &call, QString *why)
     if (call.arrival == 0)
         call.arrival = next++;
     QByteArray bytes;
-    appendRecord(bytes, call, kindCall);
+    if (from)
+        bytes = encodeMoved(call, *from, source);
+    else
+        appendRecord(bytes, call, kindCall);
     if (openFile(why) && writeAll(fd, bytes, why)) {
         unsettled.insert(call.arrival, call.arrival);
         refused.erase(call.arrival);
-        noteWritten(1);
+        noteWritten(bytes.size() / recordSize);
         return true;
     }
     refused.insert(call.arrival, call.arrival);
@@ -729,7 +744,25 @@ bool Journal::appendKept(const QString &databasePath, const QVector<Call> &calls
 {
     if (calls.isEmpty())
         return true;
-    const QByteArray bytes = encodeAll(calls);
+    return appendEncoded(databasePath, calls, encodeAll(calls), why);
+}
+
+bool Journal::appendMoved(const QString &databasePath, const QVector<Call> &calls, const QVector<Call> &from,
+                          quint32 source, QString *why)
+{
+    if (calls.isEmpty())
+        return true;
+    QByteArray bytes;
+    bytes.reserve(2 * calls.size() * recordSize);
+    for (int i = 0; i < calls.size(); ++i)
+        bytes += encodeMoved(calls.at(i), from.at(i), source);
+    return appendEncoded(databasePath, calls, bytes, why);
+}
+
+// Appends the records of these calls (bytes) as appendKept tells.
+bool Journal::appendEncoded(const QString &databasePath, const QVector<Call> &calls, const QByteArray &bytes,
+                            QString *why)
+{
     int duplicate = -1;
     bool mine = false;
     QString file;
@@ -750,7 +783,7 @@ bool Journal::appendKept(const QString &databasePath, const QVector<Call> &calls
                 unsettled.insert(call.arrival, call.arrival);
                 refused.erase(call.arrival);
             }
-            noteWritten(calls.size());
+            noteWritten(bytes.size() / recordSize);
             file = place;
             duplicate = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
             if (duplicate >= 0)
@@ -1127,7 +1160,9 @@ bool Journal::copyUnsettled(Compaction &c, QString *why)
             if (!decode(record, call, kind))
                 continue;
             const QByteArray bytes(reinterpret_cast<const char *>(record), recordSize);
-            if ((kind == kindCall && c.keep.contains(call.arrival)) || (kind == kindDatabase && offset + at == 0)) {
+            // A call still unsettled keeps the mark that it was moved here, right behind it.
+            if (((kind == kindCall || kind == kindTaken) && c.keep.contains(call.arrival)) ||
+                (kind == kindDatabase && offset + at == 0)) {
                 kept += bytes;
             } else if (kind == kindIntent) {
                 const Intent intent = decodeIntent(record);

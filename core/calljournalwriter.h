@@ -76,6 +76,10 @@ public:
     // and syncs them: this project's through the one descriptor, another's (a project left) through one of its
     // own, since nothing else writes there.
     [[nodiscard]] bool appendKept(const QString &databasePath, const QVector<Call> &calls, QString *why = nullptr);
+    // As appendKept, for calls moved from the station's own journal of tag source (journalTag; from: each as it
+    // was there): each is followed by the mark that it was taken from there.
+    [[nodiscard]] bool appendMoved(const QString &databasePath, const QVector<Call> &calls, const QVector<Call> &from,
+                                   quint32 source, QString *why = nullptr);
     // The next arrival number, for a call that is kept without being appended.
     quint64 takeArrival();
     // As the free functions below, on this project's file.
@@ -114,7 +118,9 @@ public:
     // Appends a call answered before whose append was refused (it comes back without its number): it is numbered
     // with the oldest refused number not given again, so that it sorts where it came (a new number when none is
     // left), and appended as appendAnswered does. The call keeps its number when the write fails again.
-    bool appendAgain(Call &call, QString *why = nullptr);
+    // A call moved from the station's own journal (from, in the journal of tag source) is followed by the mark
+    // that it was taken from there.
+    bool appendAgain(Call &call, QString *why = nullptr, const Call *from = nullptr, quint32 source = 0);
     // Test seam: every write is refused from now on, as on a full disk, until set back.
     void setRefusingWrites(bool refusing);
     // Test seam: follows every step taken on the file system; set before the journal is used.
@@ -185,6 +191,7 @@ private:
     quint64 follow(const QString &databasePath, bool another, const Contents &contents, QString *setAside,
                    QString *leftTransit);
     void takeOverTransit(const QString &transitBase, const QString &databasePath);
+    bool appendEncoded(const QString &databasePath, const QVector<Call> &calls, const QByteArray &bytes, QString *why);
 
     mutable std::mutex mutex;
     std::condition_variable syncWanted;

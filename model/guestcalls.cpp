@@ -277,15 +277,17 @@ void GuestCalls::placeHeldCalls()
     // What a station that ended while no project was open left in its transit journal: the project's now, dropped
     // where the project does not know it, as a call answered now would be.
     const QString transit = KeptCalls::transitJournalBase();
+    // It goes once the project's journal holds them on disk, by its name too.
     if (keptCalls.journal().project() != transit && QFileInfo::exists(CallJournal::pathFor(transit))) {
         const QVector<CallJournal::Call> left = CallJournal::read(transit);
-        if (placeCalls(left, false).size() == left.size() && !keptCalls.journal().removeJournalOf(transit, &why))
+        if (placeCalls(transit, left, false).size() == left.size() && keptCalls.journal().sync(&why, true) &&
+            !keptCalls.journal().removeJournalOf(transit, &why))
             qWarning().noquote() << "the journal" << CallJournal::pathFor(transit) << "could not be removed:" << why;
     }
     const QVector<CallJournal::Call> held = keptCalls.heldCalls();
     if (held.isEmpty())
         return;
-    const QVector<quint64> placed = placeCalls(held, true);
+    const QVector<quint64> placed = placeCalls(KeptCalls::heldJournalBase(), held, true);
     // They leave the station's journal once the project's holds them on disk.
     if (!placed.isEmpty() && !(keptCalls.journal().sync(&why) && keptCalls.releaseHeld(placed, &why)))
         qWarning().noquote() << "the guest calls held in the station's own journal and now in project"
@@ -295,16 +297,24 @@ void GuestCalls::placeHeldCalls()
         scheduleRetry(retryIntervalMs);
 }
 
-// Each call of the station's own journals that the project knows goes into the project's journal as a call answered
-// now and is received; one it does not know is skipped (keepUnknown) or counted as placed, to be dropped. Stops at
-// the first that cannot be looked up or journaled. Answers the arrivals placed.
-QVector<quint64> GuestCalls::placeCalls(const QVector<CallJournal::Call> &records, bool keepUnknown)
+// Each call of the station's own journal of base that the project knows goes into the project's journal as a call
+// answered now, marked as taken from there, and is received; one it does not know is skipped (keepUnknown) or counted
+// as placed, to be dropped, and one the project's journal took already (a crash came before the station's journal
+// let it go) counts as placed. Stops at the first that cannot be looked up or journaled. Answers the arrivals placed.
+QVector<quint64> GuestCalls::placeCalls(const QString &base, const QVector<CallJournal::Call> &records,
+                                        bool keepUnknown)
 {
     QVector<quint64> placed;
     QString why;
+    const QSet<quint64> taken = CallJournal::alreadyTaken(gDatabase.databaseName(), base, records);
+    const quint32 source = CallJournal::Records::journalTag(base);
     // Stored together, a commit for the lot.
     SqlTransaction transaction;
     for (const CallJournal::Call &record : records) {
+        if (taken.contains(record.arrival)) {
+            placed.append(record.arrival);
+            continue;
+        }
         universalSwitchMessage msg;
         const Lookup found =
             lookUp(record.subnet, record.device, record.switchNo, record.state, record.recvSeconds, msg, why);
@@ -321,7 +331,7 @@ QVector<quint64> GuestCalls::placeCalls(const QVector<CallJournal::Call> &record
         answered.device = record.device;
         answered.switchNo = record.switchNo;
         answered.state = record.state;
-        if (!keptCalls.journalAgain(answered, &why))
+        if (!keptCalls.journalAgain(answered, &why, &record, source))
             break;
         SwitchFrame frame;
         frame.subnet = record.subnet;

@@ -129,7 +129,7 @@ private:
 
     // The live path.
     void holdUnknown(const KeptCall &call);
-    QVector<quint64> placeCalls(const QVector<CallJournal::Call> &records, bool keepUnknown);
+    QVector<quint64> placeCalls(const QString &base, const QVector<CallJournal::Call> &records, bool keepUnknown);
     void logAlarm(KeptCall call);
     void queueRequest(const KeptCall &call);
     bool storeTogether(const QList<KeptCall> &calls);

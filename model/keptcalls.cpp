@@ -164,10 +164,10 @@ void KeptCalls::journalAnswered(QVector<AnsweredCall> &calls, QString *why)
         calls[i].arrival = appended ? records.at(i).arrival : 0;
 }
 
-bool KeptCalls::journalAgain(AnsweredCall &answered, QString *why)
+bool KeptCalls::journalAgain(AnsweredCall &answered, QString *why, const CallJournal::Call *from, quint32 source)
 {
     CallJournal::Call record = recordOf(answered);
-    const bool appended = callJournal.appendAgain(record, why);
+    const bool appended = callJournal.appendAgain(record, why, from, source);
     answered.arrival = record.arrival;
     return appended;
 }

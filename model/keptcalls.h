@@ -99,7 +99,10 @@ public:
     void journalAnswered(QVector<AnsweredCall> &calls, QString *why = nullptr);
     // For the GUI thread: appends a call answered before whose append was refused, numbered where it came; false
     // (why set) when it could not be written again. It is numbered either way.
-    bool journalAgain(AnsweredCall &call, QString *why = nullptr);
+    // A call moved from the station's own journal (from, in the journal of tag source) is marked as taken from
+    // there, so that a take-up of that journal after a crash before it went skips it.
+    bool journalAgain(AnsweredCall &call, QString *why = nullptr, const CallJournal::Call *from = nullptr,
+                      quint32 source = 0);
     // Hands each call of the arrivals first to last, read back from the journal they went to, to take; answers
     // how many were found. reportUnread names in the log those that were not.
     int readBack(quint64 first, quint64 last, const std::function<void(const CallJournal::Call &)> &take);

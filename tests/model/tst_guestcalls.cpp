@@ -70,6 +70,8 @@ private slots:
     void callsInTheJournalAloneAreReadBackAndStored();
     void forgedArrivalInTheJournalLosesNothing();
     void journalFollowsWhatIsUnsettledWhileRequestsWait();
+    void movedCallsAreStoredOnceAfterACrashBeforeTheirJournalGoes_data();
+    void movedCallsAreStoredOnceAfterACrashBeforeTheirJournalGoes();
 
 private:
     // A station that starts anew on the same project: what the first one left in the journal is taken up.
@@ -688,4 +690,92 @@ void TestGuestCalls::journalFollowsWhatIsUnsettledWhileRequestsWait()
 }
 
 QTEST_MAIN(TestGuestCalls)
+void TestGuestCalls::movedCallsAreStoredOnceAfterACrashBeforeTheirJournalGoes_data()
+{
+    QTest::addColumn<bool>("held");
+    // Calls answered in the instant of a switch, moved from the station's transit journal into the project's; and
+    // calls held while the start's notice of a refused database was up, moved once the project knows them.
+    QTest::newRow("transit journal") << false;
+    QTest::newRow("held journal") << true;
+}
+
+void TestGuestCalls::movedCallsAreStoredOnceAfterACrashBeforeTheirJournalGoes()
+{
+    // A move is the calls' append to the project's journal, synced, then the removal of the station's journal. The
+    // station ends between the two: what is on disk then is the project's journal and its database as the sync left
+    // them, and the station's journal still whole. The next start stores each call once.
+    QFETCH(bool, held);
+    QVERIFY(QDir().mkpath(databaseFolderPath()));
+    const QString project = file();
+    const QString base = held ? KeptCalls::heldJournalBase() : KeptCalls::transitJournalBase();
+    const QString station = CallJournal::pathFor(base);
+    QFile::remove(station);
+    QVector<AnsweredCall> answered{{0, noon, 1, 20, 6, 1}, {0, noon + 1, 1, 20, 6, 1}};
+    if (held) {
+        const QString fresh = QDir(home.path()).filePath("fresh.db3");
+        QFile::remove(fresh);
+        calls->finishProject(QStringLiteral("the project is left"));
+        createDatabaseTables(fresh);
+        emit gBroadcastSocket.signalsProjectStateChanged("fresh");
+        calls->setPlacingLater(true);
+        calls->journalAnswered(answered);
+        for (const AnsweredCall &a : qAsConst(answered))
+            calls->receive({a.subnet, a.device, a.switchNo, a.state}, a.recvSeconds, a.arrival);
+        calls->finishProject(QStringLiteral("the station ends"));
+        calls.reset();
+        gDatabase.close();
+        gDatabase.setDatabaseName(project);
+        calls = std::make_unique<GuestCalls>(&model);
+        calls->setClock([this] { return clock; });
+        calls->setRetryInterval(tick);
+    } else {
+        // Answered into the transit journal, and not handed on yet when the project is taken up.
+        calls->finishProject(QStringLiteral("the project is left"));
+        calls->journalAnswered(answered);
+    }
+    QCOMPARE(CallJournal::read(base).size(), 2);
+
+    // What the disk holds right after the project's journal was synced with the calls moved.
+    const QStringList files{station, CallJournal::pathFor(project), project, project + "-journal", project + "-wal"};
+    QHash<QString, QByteArray> atCrash;
+    bool caught = false;
+    calls->journal().setSyncDelay(60 * 60 * 1000);
+    calls->journal().setFileTrace([&](CallJournal::FileStep step, const QString &path) {
+        if (caught || step != CallJournal::FileStep::Sync || path != CallJournal::pathFor(project))
+            return;
+        caught = true;
+        for (const QString &name : files) {
+            QFile f(name);
+            atCrash.insert(name, f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray());
+        }
+        QVERIFY(!atCrash.value(station).isEmpty());
+    });
+    calls->takeUpJournal();
+    QVERIFY(caught);
+    if (held)
+        QTRY_COMPARE(logRows().size(), 2);
+    QTRY_VERIFY(!QFile::exists(station));
+
+    calls.reset();
+    QCoreApplication::sendPostedEvents();
+    gDatabase.close();
+    // Written back in place: the database keeps its inode, as it does on a disk after a crash.
+    for (const QString &name : files) {
+        if (atCrash.value(name).isEmpty()) {
+            QFile::remove(name);
+            continue;
+        }
+        QFile f(name);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(f.write(atCrash.value(name)), qint64(atCrash.value(name).size()));
+    }
+    gDatabase.setDatabaseName(project);
+    calls = restart();
+    QTRY_COMPARE(logRows(), QStringList({"12|0|2026-12-10 12:00:00", "12|0|2026-12-10 12:00:01"}));
+    QTRY_VERIFY(!QFile::exists(station));
+    QTRY_VERIFY(!QFile::exists(CallJournal::pathFor(project)));
+    calls->takeUpJournal();
+    QCOMPARE(logRows().size(), 2);
+}
+
 #include "tst_guestcalls.moc"
