@@ -118,6 +118,7 @@ private slots:
     void vocabularyListsInFull();
     void vocabularyRowsInListOrder();
     void secondStartDoesNotReseed();
+    void startOpensTheProjectOnce();
     void unusableCurrentNameFallsBackToAListedProject();
     void namesWithBlanksAreKept();
     void unusableListIsKeptAside_data();
@@ -798,6 +799,23 @@ void TestDatabaseInit::secondStartDoesNotReseed()
     QCOMPARE(rowCount("tbl_region"), 1);
     QCOMPARE(rowCount("tbl_network"), 1);
     QCOMPARE(rowCount("tbl_version"), 1);
+}
+
+void TestDatabaseInit::startOpensTheProjectOnce()
+{
+    initDatabase();
+    QVERIFY(gDatabase.execSql("insert into tbl_region(region_name,region_id) values('A',1)"));
+    // The next start finds the project as a new process does: the connection on no database at all.
+    gDatabase.close();
+    gDatabase.setDatabaseName(QString());
+
+    const int before = gDbConnectionCounter;
+    QCOMPARE(initDatabase(), QString());
+    QCOMPARE(gDatabase.databaseName(), projectFile("Home"));
+    QCOMPARE(rowCount("tbl_region"), 1);
+    QVERIFY(gDatabase.execSql("insert into tbl_region(region_name,region_id) values('B',2)"));
+    // The check of the file and the opening share one connection.
+    QCOMPARE(gDbConnectionCounter, before + 1);
 }
 
 void TestDatabaseInit::unusableCurrentNameFallsBackToAListedProject()
