@@ -575,8 +575,9 @@ bool lookAtFile(const QString &file, ProjectDatabaseCheck &check)
     return false;
 }
 
-// The look of checkProjectDatabase, on probe, a connection pointed at file and not yet open. It is left open: with
-// the read the look began still under way when the file is Usable, and with the claim of an empty file still held.
+// The look of checkProjectDatabase, on probe, a connection pointed at file (open there already or not). It is left
+// open: with the read the look began still under way when the file is Usable, and with the claim of an empty file
+// still held.
 ProjectDatabaseCheck checkOn(CppSQLite3DB &probe, const QString &file)
 {
     ProjectDatabaseCheck check;
@@ -850,9 +851,15 @@ ProjectOpening openProjectDatabase(const QString &projectName, const ProjectOpen
 
     const bool made = steps.makeFresh ? steps.makeFresh(file) : [&] {
         createDatabaseTables(file);
-        gDatabase.close();
-        const bool usable = checkProjectDatabase(file).verdict == ProjectDatabaseCheck::Usable;
-        gDatabase.setDatabaseName(file);
+        // The new file is looked at as any file is, on the connection that made it, which has read its header and
+        // schema already and stays on it.
+        if (gDatabase.transactionDepth() > 0)
+            return false;
+        const bool usable = checkOn(gDatabase, file).verdict == ProjectDatabaseCheck::Usable;
+        if (usable)
+            gDatabase.rollbackTransaction();
+        else
+            gDatabase.close();
         return usable;
     }();
     if (!made) {
