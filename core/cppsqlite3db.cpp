@@ -82,8 +82,11 @@ CppSQLite3DB::~CppSQLite3DB()
 
 void CppSQLite3DB::setDatabaseName(const QString &path)
 {
-    if (path != m_path)
+    if (path != m_path) {
         runBeforeLeaving();
+        // Another program's lock on one file says nothing of the next one's.
+        m_lockSeen.invalidate();
+    }
     m_path = path;
     m_heldFor.clear();
     everyTableChanged();

@@ -34,6 +34,9 @@
 
 namespace {
 
+// What createDatabaseTables does once gDatabase is pointed at path: on a connection that may already be open there.
+void prepareOpenDatabase(const QString &path);
+
 QString tr(const char *text)
 {
     return QCoreApplication::translate("ProjectDatabase", text);
@@ -572,9 +575,10 @@ bool lookAtFile(const QString &file, ProjectDatabaseCheck &check)
     return false;
 }
 
-} // namespace
-
-ProjectDatabaseCheck checkProjectDatabase(const QString &file)
+// The look of checkProjectDatabase, on probe, a connection pointed at file (open there already or not). It is left
+// open: with the read the look began still under way when the file is Usable, and with the claim of an empty file
+// still held.
+ProjectDatabaseCheck checkOn(CppSQLite3DB &probe, const QString &file)
 {
     ProjectDatabaseCheck check;
     if (!lookAtFile(file, check))
@@ -583,8 +587,6 @@ ProjectDatabaseCheck checkProjectDatabase(const QString &file)
     const QFileInfo info(file);
     if (info.size() == 0) {
         // Nothing in it to keep, unless another program is writing its first pages right now.
-        CppSQLite3DB probe;
-        probe.setDatabaseName(file);
         QSqlQuery claim = probe.querySql("BEGIN IMMEDIATE");
         if (!claim.isActive() && meansLock(resultCode(claim))) {
             check.verdict = ProjectDatabaseCheck::InUse;
@@ -595,8 +597,6 @@ ProjectDatabaseCheck checkProjectDatabase(const QString &file)
         return check; // closing the probe ends its claim
     }
 
-    CppSQLite3DB probe;
-    probe.setDatabaseName(file);
     // One read for the whole look: begun by the first statement below, ended when the probe closes.
     static_cast<void>(probe.beginTransaction());
     {
@@ -651,6 +651,15 @@ ProjectDatabaseCheck checkProjectDatabase(const QString &file)
     }
     check.verdict = ProjectDatabaseCheck::Usable;
     return check;
+}
+
+} // namespace
+
+ProjectDatabaseCheck checkProjectDatabase(const QString &file)
+{
+    CppSQLite3DB probe;
+    probe.setDatabaseName(file);
+    return checkOn(probe, file);
 }
 
 QString databaseBackupPath(const QString &file)
@@ -747,7 +756,23 @@ ProjectOpening openProjectDatabase(const QString &projectName, const ProjectOpen
             tr("The database of the project \"%1\" cannot be used: %2.").arg(projectName, opening.check.reason));
     }
 
-    opening.check = checkProjectDatabase(file);
+    // Where gDatabase is on no database yet (the start), the file is checked on it, and a usable one stays open for
+    // the opening: each new connection reads the file's header and schema again. What is not opened goes back.
+    const bool lookOnDatabase =
+        !gDatabase.isOpen() && previous.isEmpty() && previousHold.isEmpty() && !steps.beforeLeaving;
+    if (lookOnDatabase) {
+        gDatabase.setDatabaseName(file);
+        opening.check = checkOn(gDatabase, file);
+        if (opening.check.verdict == ProjectDatabaseCheck::Usable) {
+            // The look's read ends here; the opening writes in a transaction of its own.
+            gDatabase.rollbackTransaction();
+        } else {
+            gDatabase.close();
+            gDatabase.setDatabaseName(previous);
+        }
+    } else {
+        opening.check = checkProjectDatabase(file);
+    }
     if (opening.check.verdict == ProjectDatabaseCheck::InUse && steps.waitForLock && lockWaitLimitMs > 0) {
         // The window goes on answering while the opening waits; what arrives meanwhile still belongs to the
         // project the station is on.
@@ -770,8 +795,14 @@ ProjectOpening openProjectDatabase(const QString &projectName, const ProjectOpen
     case ProjectDatabaseCheck::Unreadable:
         return notNow();
     case ProjectDatabaseCheck::Usable: {
-        leave();
-        createDatabaseTables(file);
+        if (lookOnDatabase && gDatabase.isOpen() && gDatabase.databaseName() == file &&
+            gDatabase.transactionDepth() == 0) {
+            left = true;
+            prepareOpenDatabase(file);
+        } else {
+            leave();
+            createDatabaseTables(file);
+        }
         // The station works only on a project that holds every table of its schema.
         const QString missing = missingSchemaTable(gDatabase);
         if (missing.isEmpty()) {
@@ -820,9 +851,15 @@ ProjectOpening openProjectDatabase(const QString &projectName, const ProjectOpen
 
     const bool made = steps.makeFresh ? steps.makeFresh(file) : [&] {
         createDatabaseTables(file);
-        gDatabase.close();
-        const bool usable = checkProjectDatabase(file).verdict == ProjectDatabaseCheck::Usable;
-        gDatabase.setDatabaseName(file);
+        // The new file is looked at as any file is, on the connection that made it, which has read its header and
+        // schema already and stays on it.
+        if (gDatabase.transactionDepth() > 0)
+            return false;
+        const bool usable = checkOn(gDatabase, file).verdict == ProjectDatabaseCheck::Usable;
+        if (usable)
+            gDatabase.rollbackTransaction();
+        else
+            gDatabase.close();
         return usable;
     }();
     if (!made) {
@@ -986,7 +1023,13 @@ void createDatabaseTables(const QString &path)
 {
     gDatabase.close();
     gDatabase.setDatabaseName(path);
+    prepareOpenDatabase(path);
+}
 
+namespace {
+
+void prepareOpenDatabase(const QString &path)
+{
     // The whole opening commits once, which spares a disk sync per statement; each table's step still undoes
     // only itself when it fails, and what failed is tried again at the next opening. The connection has
     // already logged each failed statement with its reason; these lines say what the opening left undone.
@@ -1010,6 +1053,8 @@ void createDatabaseTables(const QString &path)
     if (opening.isOpen() && !opening.commit())
         qWarning() << "Could not store the opening of" << path;
 }
+
+} // namespace
 
 bool isProjectDatabase(const QString &path)
 {

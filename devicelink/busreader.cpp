@@ -89,7 +89,10 @@ void BusReader::wantWrite()
 void BusReader::run()
 {
     pthread_setname_np(pthread_self(), "bus reader");
+    receiveBuffers.reset(new quint8[size_t(RoundLimit) * SlotBytes]);
     receiveSlots.resize(RoundLimit);
+    for (int i = 0; i < RoundLimit; ++i)
+        receiveSlots[size_t(i)].buffer = receiveBuffers.get() + size_t(i) * SlotBytes;
     std::vector<pollfd> descriptors;
     using Clock = std::chrono::steady_clock;
     // While set, the last read found datagrams: the next one waits for the gap since it began.
@@ -171,7 +174,7 @@ int BusReader::readSocket(int socket, QVector<Datagram> &round)
     mmsghdr messages[RoundLimit];
     for (int i = 0; i < room; ++i) {
         Slot &slot = receiveSlots[size_t(i)];
-        slot.vector = {slot.buffer, sizeof slot.buffer};
+        slot.vector = {slot.buffer, SlotBytes};
         messages[i] = {};
         messages[i].msg_hdr.msg_name = &slot.from;
         messages[i].msg_hdr.msg_namelen = sizeof slot.from;

@@ -32,6 +32,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <netinet/in.h>
 #include <sys/uio.h>
@@ -145,13 +146,17 @@ private:
     // used by the reader's thread alone.
     struct Slot
     {
-        // One byte more than a datagram handed on may have: one that fills it is too long and is dropped, like an
-        // empty one (a datagram left in the socket would hold back every one behind it).
-        quint8 buffer[ReceiveBytes + 1];
+        quint8 *buffer;
         sockaddr_in from;
         iovec vector;
     };
     std::vector<Slot> receiveSlots;
+    // The slots' buffers, one after the other, each one byte more than a datagram handed on may have: one that fills
+    // it is too long and is dropped, like an empty one (a datagram left in the socket would hold back every one
+    // behind it). Left uninitialised, so that memory is given only to what a read fills: on a quiet bus a page or
+    // two, not the whole round's.
+    enum { SlotBytes = ReceiveBytes + 1 };
+    std::unique_ptr<quint8[]> receiveBuffers;
     // The stream's bytes not yet cut into whole frames; used by the reader's thread alone.
     StreamFramer framer;
     std::atomic<bool> ended{false};

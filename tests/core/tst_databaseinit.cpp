@@ -118,6 +118,8 @@ private slots:
     void vocabularyListsInFull();
     void vocabularyRowsInListOrder();
     void secondStartDoesNotReseed();
+    void startOpensTheProjectOnce_data();
+    void startOpensTheProjectOnce();
     void unusableCurrentNameFallsBackToAListedProject();
     void namesWithBlanksAreKept();
     void unusableListIsKeptAside_data();
@@ -798,6 +800,34 @@ void TestDatabaseInit::secondStartDoesNotReseed()
     QCOMPARE(rowCount("tbl_region"), 1);
     QCOMPARE(rowCount("tbl_network"), 1);
     QCOMPARE(rowCount("tbl_version"), 1);
+}
+
+void TestDatabaseInit::startOpensTheProjectOnce_data()
+{
+    QTest::addColumn<bool>("existing");
+    QTest::newRow("first start, the project made") << false;
+    QTest::newRow("the project there") << true;
+}
+
+void TestDatabaseInit::startOpensTheProjectOnce()
+{
+    QFETCH(bool, existing);
+    if (existing) {
+        initDatabase();
+        QVERIFY(gDatabase.execSql("insert into tbl_region(region_name,region_id) values('A',1)"));
+    }
+    // The start finds the project as a new process does: the connection on no database at all.
+    gDatabase.close();
+    gDatabase.setDatabaseName(QString());
+
+    const int before = gDbConnectionCounter;
+    QCOMPARE(initDatabase(), QString());
+    QCOMPARE(gDatabase.databaseName(), projectFile("Home"));
+    QCOMPARE(rowCount("tbl_region"), existing ? 1 : 0);
+    QCOMPARE(rowCount("tbl_version"), 1);
+    QVERIFY(gDatabase.execSql("insert into tbl_region(region_name,region_id) values('B',2)"));
+    // The check of the file, the making of a new one and the opening share one connection.
+    QCOMPARE(gDbConnectionCounter, before + 1);
 }
 
 void TestDatabaseInit::unusableCurrentNameFallsBackToAListedProject()
