@@ -19,7 +19,7 @@
 #include "pages/messages/messagerowsview.h"
 #include "pages/messages/pagelog.h"
 #include "resources/stationresources.h"
-#include "shell/savefilename.h"
+#include "tests/support/modalanswers.h"
 #include "tests/support/processmemory.h"
 #include "tests/support/projectfixture.h"
 #include "tests/support/testenv.h"
@@ -164,7 +164,12 @@ int main(int argc, char *argv[])
     print("longest_stall_ms", stalls.longest);
 
     const QString path = QDir(home.path()).filePath("bench_log.xlsx");
-    SaveFileName::setHook([&](QWidget *, const QString &, const QString &, const QString &) { return path; });
+    // The export is timed from the file's choice: the save dialog's own showing is no part of it.
+    ModalAnswers modal;
+    modal.answer<QFileDialog>([&](QFileDialog &dialog) {
+        clock.restart();
+        return ModalAnswers::chooseFile(dialog, path);
+    });
     QString toast;
     QObject::connect(&gBroadcastSocket, &BroadcastSocket::signalsInformation, [&](QString text) { toast = text; });
     const double before = residentKb() / 1024.0;

@@ -10,16 +10,6 @@
 #include <QGridLayout>
 #include <QPainter>
 
-namespace {
-
-ColorSelectDlg::ExecHook &execHook()
-{
-    static ColorSelectDlg::ExecHook hook;
-    return hook;
-}
-
-} // namespace
-
 ColorSelectDlg::ColorSelectDlg(lightRecord record, QWidget *parent)
     : MyDialog(parent), lightInfo(record), picker(new ColorPickerCtrl(this)), channelGrid(new QGridLayout)
 {
@@ -95,18 +85,6 @@ SliderCtrl *ColorSelectDlg::addChannel(int row, const QString &name, const QStri
     valueLabels.insert(slider, value);
     connect(slider, &SliderCtrl::valueChanged, this, &ColorSelectDlg::valueChanged);
     return slider;
-}
-
-int ColorSelectDlg::exec()
-{
-    if (execHook())
-        return execHook()(*this);
-    return MyDialog::exec();
-}
-
-void ColorSelectDlg::setExecHook(const ExecHook &hook)
-{
-    execHook() = hook;
 }
 
 bool ColorSelectDlg::hasWhiteRow() const

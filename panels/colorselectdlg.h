@@ -8,7 +8,6 @@
 
 #include <QHash>
 #include <QTimer>
-#include <functional>
 
 class ColorPickerCtrl;
 class QGridLayout;
@@ -21,14 +20,6 @@ class ColorSelectDlg : public MyDialog
 
 public:
     ColorSelectDlg(lightRecord record, QWidget *parent);
-
-    // Runs the dialog modally, or hands it to the exec hook while one is set.
-    int exec() override;
-
-    // Test seam: while a hook is set, exec() returns what the hook returns instead of running the dialog. The
-    // hook may move the sliders (object names "redSlider", "hueSlider", ...) and accept or reject the dialog.
-    using ExecHook = std::function<int(ColorSelectDlg &dialog)>;
-    static void setExecHook(const ExecHook &hook);
 
     // The light as chosen; changed only when the dialog is accepted.
     lightRecord lightInfo;

@@ -11,11 +11,6 @@
 namespace {
 const QColor tileColor(0x1F, 0x29, 0x33);
 
-ModeSpeedSelectDlg::ExecHook &execHook()
-{
-    static ModeSpeedSelectDlg::ExecHook hook;
-    return hook;
-}
 } // namespace
 
 ModeSpeedItem::ModeSpeedItem(int kind, int value, const QString &text, QWidget *parent)
@@ -118,18 +113,6 @@ void ModeSpeedSelectDlg::initItems()
     }
     grid->setRowStretch(4, 1);
     groupBox->setLayout(grid);
-}
-
-int ModeSpeedSelectDlg::exec()
-{
-    if (execHook())
-        return execHook()(*this);
-    return MyDialog::exec();
-}
-
-void ModeSpeedSelectDlg::setExecHook(const ExecHook &hook)
-{
-    execHook() = hook;
 }
 
 void ModeSpeedSelectDlg::slotsEdit(int value)

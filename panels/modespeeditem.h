@@ -5,8 +5,6 @@
 #include "shell/dynamicwidget.h"
 #include "shell/mydialog.h"
 
-#include <functional>
-
 class QtMaterialGroupBox;
 
 class ModeSpeedItem : public DynamicWidget
@@ -42,6 +40,7 @@ private:
     const QString caption;
 };
 
+// Accepted only through a tile; the close icon rejects.
 class ModeSpeedSelectDlg : public MyDialog
 {
     Q_OBJECT
@@ -51,14 +50,6 @@ public:
 
     // Fills the dialog with the four tiles of kind; called once, after kind is set.
     void initItems();
-
-    // Accepted only through a tile; the close icon rejects.
-    int exec() override;
-
-    // Test seam: while a hook is set, exec() does not show the dialog but returns what the hook returns. The hook
-    // may click a tile (findChildren<ModeSpeedItem *>).
-    using ExecHook = std::function<int(ModeSpeedSelectDlg &dialog)>;
-    static void setExecHook(const ExecHook &hook);
 
     int kind = 0;
     int selectedValue = 0;

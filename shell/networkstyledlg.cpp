@@ -6,14 +6,6 @@
 
 #include <QGridLayout>
 
-namespace {
-NetworkStyleDlg::ExecHook &execHook()
-{
-    static NetworkStyleDlg::ExecHook hook;
-    return hook;
-}
-} // namespace
-
 NetworkStyleDlg::NetworkStyleDlg(QWidget *parent) : MyDialog(parent)
 {
     setObjectName("NetworkStyleDlg");
@@ -42,18 +34,6 @@ void NetworkStyleDlg::slotsNetworkChanged(NetStyle style)
 {
     netStyle = style;
     accept();
-}
-
-int NetworkStyleDlg::exec()
-{
-    if (execHook())
-        return execHook()(*this);
-    return MyDialog::exec();
-}
-
-void NetworkStyleDlg::setExecHook(const ExecHook &hook)
-{
-    execHook() = hook;
 }
 
 void NetworkStyleDlg::paintEvent(QPaintEvent *event)

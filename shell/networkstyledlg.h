@@ -5,8 +5,6 @@
 #include "core/globals.h"
 #include "shell/mydialog.h"
 
-#include <functional>
-
 class QtMaterialGroupBox;
 
 class NetworkStyleDlg : public MyDialog
@@ -21,13 +19,6 @@ public:
 
     // Adds the three rows, marking the one of netStyle.
     void initItems();
-
-    int exec() override;
-
-    // Test seam: while a hook is set, exec() does not show the dialog but returns what the hook returns.
-    // The hook may click a row (findChildren<NetworkStyleItem *>).
-    using ExecHook = std::function<int(NetworkStyleDlg &dialog)>;
-    static void setExecHook(const ExecHook &hook);
 
 public slots:
     void slotsNetworkChanged(NetStyle netStyle);

@@ -14,14 +14,6 @@
 #include <QScreen>
 #include <QScrollArea>
 
-namespace {
-ORVMessageBox::ExecHook &execHook()
-{
-    static ORVMessageBox::ExecHook hook;
-    return hook;
-}
-} // namespace
-
 ORVMessageBox::ORVMessageBox(const QString &text, int width, int height, bool showCheckBox, int type, QWidget *parent)
     : MyDialog(parent), ui(new Ui::ORVMessageBox)
 {
@@ -128,13 +120,6 @@ ORVMessageBox::~ORVMessageBox()
     delete ui;
 }
 
-int ORVMessageBox::exec()
-{
-    if (execHook())
-        return execHook()(*this);
-    return MyDialog::exec();
-}
-
 QString ORVMessageBox::text() const
 {
     return label->text();
@@ -146,11 +131,6 @@ void ORVMessageBox::warnIllegalDatabase()
         QCoreApplication::translate("MainWindow", "Illegally formatted databases,the database will be formatted!"), 450,
         160, false, 0, nullptr);
     box.exec();
-}
-
-void ORVMessageBox::setExecHook(const ExecHook &hook)
-{
-    execHook() = hook;
 }
 
 void ORVMessageBox::okPressed()

@@ -1,10 +1,9 @@
 #pragma once
 // The station's modal message and confirmation box: a text, an optional check box and one or two buttons. The box
 // grows to show its whole text (scrolling when the screen is too small for it), and the text can be copied.
+// Accepted only through "Ok"; "Cancel" and the close icon give Rejected.
 
 #include "shell/mydialog.h"
-
-#include <functional>
 
 class QGridLayout;
 class QtMaterialCheckBox;
@@ -23,9 +22,6 @@ public:
     ORVMessageBox(const QString &text, int width, int height, bool showCheckBox, int type, QWidget *parent);
     ~ORVMessageBox() override;
 
-    // Accepted only through "Ok"; "Cancel" and the close icon give Rejected.
-    int exec() override;
-
     QString text() const;
 
     // The warning a project switch shows before it replaces a file that is no project database of this station
@@ -34,11 +30,6 @@ public:
 
     // Whether the check box was ticked when "Ok" was pressed; false after a rejected run.
     bool checked = false;
-
-    // Test seam: while a hook is set, exec() does not show the box but returns what the hook returns.
-    // The hook may tick the check box and press the buttons (findChild by object name).
-    using ExecHook = std::function<int(ORVMessageBox &box)>;
-    static void setExecHook(const ExecHook &hook);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -8,14 +8,6 @@
 #include <QGridLayout>
 #include <QStringList>
 
-namespace {
-ProjectSelectDlg::ExecHook &execHook()
-{
-    static ProjectSelectDlg::ExecHook hook;
-    return hook;
-}
-} // namespace
-
 ProjectSelectDlg::ProjectSelectDlg(QWidget *parent) : MyDialog(parent)
 {
     setObjectName("ProjectSelectDlg");
@@ -47,18 +39,6 @@ void ProjectSelectDlg::slotsProjectChanged(QString name)
 {
     projectName = name;
     accept();
-}
-
-int ProjectSelectDlg::exec()
-{
-    if (execHook())
-        return execHook()(*this);
-    return MyDialog::exec();
-}
-
-void ProjectSelectDlg::setExecHook(const ExecHook &hook)
-{
-    execHook() = hook;
 }
 
 void ProjectSelectDlg::paintEvent(QPaintEvent *event)

@@ -5,7 +5,6 @@
 #include "shell/mydialog.h"
 
 #include <QString>
-#include <functional>
 
 class QtMaterialGroupBox;
 
@@ -21,13 +20,6 @@ public:
 
     // Adds one row per project of the project list, marking the current project of the list.
     void initProjects();
-
-    int exec() override;
-
-    // Test seam: while a hook is set, exec() does not show the dialog but returns what the hook returns.
-    // The hook may click a row (findChildren<ProjectSelectItem *>).
-    using ExecHook = std::function<int(ProjectSelectDlg &dialog)>;
-    static void setExecHook(const ExecHook &hook);
 
 public slots:
     void slotsProjectChanged(QString projectName);

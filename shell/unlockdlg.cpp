@@ -12,14 +12,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 
-namespace {
-UnlockDlg::ExecHook &execHook()
-{
-    static UnlockDlg::ExecHook hook;
-    return hook;
-}
-} // namespace
-
 UnlockDlg::UnlockDlg(QWidget *parent) : MyDialog(parent), ui(new Ui::UnlockDlg)
 {
     ui->setupUi(this);
@@ -66,18 +58,6 @@ UnlockDlg::UnlockDlg(QWidget *parent) : MyDialog(parent), ui(new Ui::UnlockDlg)
 UnlockDlg::~UnlockDlg()
 {
     delete ui;
-}
-
-int UnlockDlg::exec()
-{
-    if (execHook())
-        return execHook()(*this);
-    return MyDialog::exec();
-}
-
-void UnlockDlg::setExecHook(const ExecHook &hook)
-{
-    execHook() = hook;
 }
 
 void UnlockDlg::pushButtonOk_clicked()

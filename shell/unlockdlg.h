@@ -1,9 +1,8 @@
 #pragma once
-// Asks for the lock password before the settings open; Accepted means unlocked.
+// Asks for the lock password before the settings open; Accepted means unlocked (the typed text equals the lock
+// password); "Cancel" and the close icon give Rejected.
 
 #include "shell/mydialog.h"
-
-#include <functional>
 
 class QtMaterialLineEdit;
 
@@ -19,15 +18,7 @@ public:
     explicit UnlockDlg(QWidget *parent);
     ~UnlockDlg() override;
 
-    // Accepted when the typed text equals the lock password; "Cancel" and the close icon give Rejected.
-    int exec() override;
-
     QtMaterialLineEdit *passwordField() const { return passwordEdit; }
-
-    // Test seam: while a hook is set, exec() does not show the dialog but returns what the hook returns.
-    // The hook may type into the field and press "Confirm" (findChild by object name).
-    using ExecHook = std::function<int(UnlockDlg &dialog)>;
-    static void setExecHook(const ExecHook &hook);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

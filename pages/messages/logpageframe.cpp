@@ -7,10 +7,10 @@
 #include "materialwidgets/qtmateriallabel.h"
 #include "materialwidgets/qtmaterialprogress.h"
 #include "shell/mydialog.h"
-#include "shell/savefilename.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QPixmap>
@@ -145,7 +145,7 @@ QString LogPageFrame::chooseExportFile(QWidget *parent, const QString &kind)
     QString folder;
     readIniSetting("getOpenFileName", "exprotExcel", folder);
     const QString proposed = folder.isEmpty() ? fileName : folder + "/" + fileName;
-    const QString path = SaveFileName::ask(parent, tr("Save As"), proposed, tr("Excel Files(*.xlsx *.xls)"));
+    const QString path = QFileDialog::getSaveFileName(parent, tr("Save As"), proposed, tr("Excel Files(*.xlsx *.xls)"));
     if (path.isEmpty())
         return QString();
     writeIniSetting("getOpenFileName", "exprotExcel", QFileInfo(path).absolutePath());

@@ -11,16 +11,6 @@
 
 #include <cstring>
 
-namespace {
-
-MessageDlg::ExecHook &execHook()
-{
-    static MessageDlg::ExecHook hook;
-    return hook;
-}
-
-} // namespace
-
 MessageDlg::MessageDlg(ProjectReadWatch &readWatch, QWidget *parent) : MyDialog(parent), watch(readWatch)
 {
     std::memset(&record, 0, sizeof record);
@@ -40,18 +30,6 @@ MessageDlg::MessageDlg(ProjectReadWatch &readWatch, QWidget *parent) : MyDialog(
 }
 
 MessageDlg::~MessageDlg() = default;
-
-void MessageDlg::setExecHook(const ExecHook &hook)
-{
-    execHook() = hook;
-}
-
-int MessageDlg::exec()
-{
-    if (execHook())
-        return execHook()(*this);
-    return MyDialog::exec();
-}
 
 void MessageDlg::setKnownNames(const GuestMessageNames &names)
 {

@@ -7,12 +7,6 @@
 
 namespace {
 
-IconSelectDlg::ExecHook &execHook()
-{
-    static IconSelectDlg::ExecHook hook;
-    return hook;
-}
-
 QStringList numbered(const char *format, int count)
 {
     QStringList names;
@@ -76,18 +70,6 @@ void IconSelectDlg::slotsIconEdit(QString name)
 {
     iconName = name;
     accept();
-}
-
-int IconSelectDlg::exec()
-{
-    if (execHook())
-        return execHook()(*this);
-    return MyDialog::exec();
-}
-
-void IconSelectDlg::setExecHook(const ExecHook &hook)
-{
-    execHook() = hook;
 }
 
 void IconSelectDlg::paintEvent(QPaintEvent *event)

@@ -7,8 +7,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
 class ManagerItem;
 class QtMaterialGroupBox;
 class TileGrid;
@@ -50,13 +48,6 @@ public:
     void initIcons();
     // The picture tiles, in the family's order.
     QList<ManagerItem *> tiles() const;
-
-    int exec() override;
-
-    // Test seam: while a hook is set, exec() does not show the dialog but returns what the hook returns.
-    // The hook may press a tile (tiles()).
-    using ExecHook = std::function<int(IconSelectDlg &dialog)>;
-    static void setExecHook(const ExecHook &hook);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -6,14 +6,6 @@
 
 #include <QGridLayout>
 
-namespace {
-IconStyleDlg::ExecHook &execHook()
-{
-    static IconStyleDlg::ExecHook hook;
-    return hook;
-}
-} // namespace
-
 IconStyleDlg::IconStyleDlg(QWidget *parent) : MyDialog(parent)
 {
     setObjectName("IconStyleDlg");
@@ -40,18 +32,6 @@ void IconStyleDlg::slotsIconStyleChanged(int type)
 {
     iconStyle = type;
     accept();
-}
-
-int IconStyleDlg::exec()
-{
-    if (execHook())
-        return execHook()(*this);
-    return MyDialog::exec();
-}
-
-void IconStyleDlg::setExecHook(const ExecHook &hook)
-{
-    execHook() = hook;
 }
 
 void IconStyleDlg::paintEvent(QPaintEvent *event)

@@ -3,8 +3,6 @@
 
 #include "shell/mydialog.h"
 
-#include <functional>
-
 class IconStyleDlg : public MyDialog
 {
     Q_OBJECT
@@ -14,13 +12,6 @@ public:
 
     // After an accepted run: 0 "Select Image", 1 "Add From Gallery".
     int iconStyle = 0;
-
-    int exec() override;
-
-    // Test seam: while a hook is set, exec() does not show the dialog but returns what the hook returns.
-    // The hook may click a row (findChildren<IconStyleItem *>).
-    using ExecHook = std::function<int(IconStyleDlg &dialog)>;
-    static void setExecHook(const ExecHook &hook);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -15,19 +15,6 @@
 
 namespace {
 
-PictureChoice::OpenFileHook &openFileHook()
-{
-    static PictureChoice::OpenFileHook hook;
-    return hook;
-}
-
-QString askForFile(QWidget *parent, const QString &caption, const QString &filter)
-{
-    if (openFileHook())
-        return openFileHook()(parent, caption, filter);
-    return QFileDialog::getOpenFileName(parent, caption, QString(), filter);
-}
-
 enum class Copy { Written, NoPicture, NotWritten };
 
 // Replaces the picture atomically, so that a failed write never leaves half a picture under the name. A file that
@@ -74,7 +61,8 @@ std::optional<QString> PictureChoice::choose(QWidget *editor, int family, const 
     if (source.iconStyle != 1)
         return chooseBuiltIn(family);
 
-    const QString file = askForFile(editor, tr("Open"), tr("Image Files(*.bmp *.png *.gif *.jpg)"));
+    const QString file =
+        QFileDialog::getOpenFileName(editor, tr("Open"), QString(), tr("Image Files(*.bmp *.png *.gif *.jpg)"));
     if (file.isEmpty())
         return std::nullopt;
 
@@ -101,9 +89,4 @@ std::optional<QString> PictureChoice::choose(QWidget *editor, int family, const 
         return std::nullopt;
     }
     return std::nullopt;
-}
-
-void PictureChoice::setOpenFileHook(const OpenFileHook &hook)
-{
-    openFileHook() = hook;
 }

@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <QString>
 
-#include <functional>
 #include <optional>
 
 class QWidget;
@@ -29,8 +28,4 @@ public:
 
     // The project picture name of a kind word and id: photo_<kindWord>_<id>.
     static QString projectPictureName(const QString &kindWord, int id);
-
-    // Test seam: while a hook is set it answers in place of the open-file dialog (an empty text: nothing chosen).
-    using OpenFileHook = std::function<QString(QWidget *parent, const QString &caption, const QString &filter)>;
-    static void setOpenFileHook(const OpenFileHook &hook);
 };

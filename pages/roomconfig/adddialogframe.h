@@ -5,8 +5,6 @@
 
 #include "shell/mydialog.h"
 
-#include <functional>
-
 class QGridLayout;
 class QHBoxLayout;
 class QLayout;
@@ -37,30 +35,4 @@ private:
     QtMaterialIconButton *closeButton = nullptr;
     QtMaterialLabel *titleLabel = nullptr;
     QHBoxLayout *buttons = nullptr;
-};
-
-// An add dialog with its test seam: while a hook is set, exec() does not show the dialog but returns what the hook
-// returns. The hook may fill the dialog's inputs and press pushButtonAdd or pushButtonCancel.
-template <class Dialog> class HookedAddDialog : public AddDialogFrame
-{
-public:
-    using ExecHook = std::function<int(Dialog &dialog)>;
-    static void setExecHook(const ExecHook &hook) { execHook() = hook; }
-
-    int exec() override
-    {
-        if (execHook())
-            return execHook()(static_cast<Dialog &>(*this));
-        return AddDialogFrame::exec();
-    }
-
-protected:
-    using AddDialogFrame::AddDialogFrame;
-
-private:
-    static ExecHook &execHook()
-    {
-        static ExecHook hook;
-        return hook;
-    }
 };

@@ -13,7 +13,7 @@
 
 #include <QGridLayout>
 
-RoomAddDlg::RoomAddDlg(QWidget *parent) : HookedAddDialog(QStringLiteral("RoomAddDlg"), tr("Add Room"), parent)
+RoomAddDlg::RoomAddDlg(QWidget *parent) : AddDialogFrame(QStringLiteral("RoomAddDlg"), tr("Add Room"), parent)
 {
     comboBoxRegion = new QtMaterialComboBox(nullptr);
     comboBoxRegion->setObjectName("comboBoxRegion");

@@ -8,9 +8,9 @@ class QtMaterialCheckBox;
 class QtMaterialComboBox;
 class QtMaterialLineEdit;
 
-// A test's exec hook may fill comboBoxRegion, comboBoxFloor, lineEditRoomName, comboBoxTemplate, checkBoxAddInBulk
+// Its inputs, by object name: comboBoxRegion, comboBoxFloor, lineEditRoomName, comboBoxTemplate, checkBoxAddInBulk
 // and lineEditNumber.
-class RoomAddDlg : public HookedAddDialog<RoomAddDlg>
+class RoomAddDlg : public AddDialogFrame
 {
     Q_OBJECT
 

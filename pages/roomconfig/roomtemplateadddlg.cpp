@@ -4,7 +4,7 @@
 #include "materialwidgets/qtmateriallineedit.h"
 
 RoomTemplateAddDlg::RoomTemplateAddDlg(QWidget *parent)
-    : HookedAddDialog(QStringLiteral("RoomTemplateAddDlg"), tr("Add Room Template"), parent)
+    : AddDialogFrame(QStringLiteral("RoomTemplateAddDlg"), tr("Add Room Template"), parent)
 {
     lineEditName = new QtMaterialLineEdit(nullptr);
     lineEditName->setObjectName("lineEditName");

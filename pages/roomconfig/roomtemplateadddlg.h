@@ -5,8 +5,8 @@
 
 class QtMaterialLineEdit;
 
-// A test's exec hook may type a name (lineEditName).
-class RoomTemplateAddDlg : public HookedAddDialog<RoomTemplateAddDlg>
+// Its input, by object name: lineEditName.
+class RoomTemplateAddDlg : public AddDialogFrame
 {
     Q_OBJECT
 

@@ -18,14 +18,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 
-namespace {
-ProjectAddDlg::ExecHook &execHook()
-{
-    static ProjectAddDlg::ExecHook hook;
-    return hook;
-}
-} // namespace
-
 ProjectAddDlg::ProjectAddDlg(QWidget *parent) : MyDialog(parent)
 {
     setObjectName("ProjectAddDlg");
@@ -66,18 +58,6 @@ ProjectAddDlg::ProjectAddDlg(QWidget *parent) : MyDialog(parent)
     setLayout(mainLayout);
 
     setFixedHeight(210);
-}
-
-int ProjectAddDlg::exec()
-{
-    if (execHook())
-        return execHook()(*this);
-    return MyDialog::exec();
-}
-
-void ProjectAddDlg::setExecHook(const ExecHook &hook)
-{
-    execHook() = hook;
 }
 
 void ProjectAddDlg::pushButtonAdd_clicked()

@@ -4,8 +4,6 @@
 
 #include "shell/mydialog.h"
 
-#include <functional>
-
 class QtMaterialLineEdit;
 
 class ProjectAddDlg : public MyDialog
@@ -17,16 +15,9 @@ public:
 
     QtMaterialLineEdit *nameField() const { return lineEditName; }
 
-    int exec() override;
-
     // After an add that moved an unlisted folder of the same name aside: the sentence that says where it was kept
     // (also shown in the dialog's own toast, which closes with the dialog); empty otherwise.
     QString setAsideNotice() const { return m_setAsideNotice; }
-
-    // Test seam: while a hook is set, exec() does not show the dialog but returns what the hook returns.
-    // The hook may type a name and press "Add" (findChild by object name).
-    using ExecHook = std::function<int(ProjectAddDlg &dialog)>;
-    static void setExecHook(const ExecHook &hook);
 
 private slots:
     void pushButtonAdd_clicked();

@@ -15,12 +15,6 @@
 #include <QTemporaryFile>
 
 namespace {
-ProjectDownloadDlg::ExecHook &execHook()
-{
-    static ProjectDownloadDlg::ExecHook hook;
-    return hook;
-}
-
 QString diskFullText()
 {
     return ProjectDownloadDlg::tr("The disk is full: the archive cannot be received!");
@@ -64,18 +58,6 @@ ProjectDownloadDlg::ProjectDownloadDlg(QWidget *parent) : MyDialog(parent)
 ProjectDownloadDlg::~ProjectDownloadDlg()
 {
     stopReceiving();
-}
-
-int ProjectDownloadDlg::exec()
-{
-    if (execHook())
-        return execHook()(*this);
-    return MyDialog::exec();
-}
-
-void ProjectDownloadDlg::setExecHook(const ExecHook &hook)
-{
-    execHook() = hook;
 }
 
 bool ProjectDownloadDlg::checkCode(bool deviceWay)

@@ -7,7 +7,6 @@
 
 #include <QPointer>
 
-#include <functional>
 #include <memory>
 
 class HttpClient;
@@ -34,11 +33,6 @@ public:
     QTimer *beaconTimer() const;
     // The receiver while a station download waits or runs; tests shorten its limits.
     HttpServer *httpServer() const;
-
-    int exec() override;
-    // Test seam: while a hook is set, exec() does not show the dialog but returns what the hook returns.
-    using ExecHook = std::function<int(ProjectDownloadDlg &dialog)>;
-    static void setExecHook(const ExecHook &hook);
 
 public slots:
     void pushButtonDownloadDevice_clicked();

@@ -25,12 +25,6 @@
 #include <cstring>
 
 namespace {
-ProjectUploadDlg::ExecHook &execHook()
-{
-    static ProjectUploadDlg::ExecHook hook;
-    return hook;
-}
-
 // A station served this many whole seconds ago or less is not served again.
 const qint64 serveAgainAfterSeconds = 9;
 } // namespace
@@ -80,18 +74,6 @@ ProjectUploadDlg::ProjectUploadDlg(QWidget *parent)
 }
 
 ProjectUploadDlg::~ProjectUploadDlg() = default;
-
-int ProjectUploadDlg::exec()
-{
-    if (execHook())
-        return execHook()(*this);
-    return MyDialog::exec();
-}
-
-void ProjectUploadDlg::setExecHook(const ExecHook &hook)
-{
-    execHook() = hook;
-}
 
 QString ProjectUploadDlg::transferCode() const
 {

@@ -48,11 +48,6 @@ public:
     using Clock = std::function<qint64()>;
     void setClock(const Clock &clock) { now = clock; }
 
-    int exec() override;
-    // Test seam: while a hook is set, exec() does not show the dialog but returns what the hook returns.
-    using ExecHook = std::function<int(ProjectUploadDlg &dialog)>;
-    static void setExecHook(const ExecHook &hook);
-
 public slots:
     void pushButtonSendToServer_clicked();
     void pushButtonSendToOtherDevice_clicked();

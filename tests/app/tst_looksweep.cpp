@@ -42,6 +42,7 @@
 #include "tests/support/framedispatcher.h"
 #include "tests/support/guestfixture.h"
 #include "tests/support/messagemodel.h"
+#include "tests/support/modalanswers.h"
 #include "tests/support/privatenetwork.h"
 #include "tests/support/projectfixture.h"
 #include "tests/support/stationfixture.h"
@@ -335,6 +336,9 @@ private:
     QStringList looked;
     // The kinds of device panel the pages showed, by class (lights by their type too).
     QSet<QString> panels;
+
+    // Answers the dialogs the station shows, as a user would.
+    ModalAnswers modal;
 };
 
 void TestLookSweep::initTestCase()
@@ -363,8 +367,8 @@ void TestLookSweep::initTestCase()
     registerStationPages(&testmessages::model(), testmessages::readWatch(), testframes::dispatcher(),
                          [this] { calls->finishProject(QStringLiteral("the project is left")); });
     // A box a page would ask is answered as staff would close it; the sweep looks at the boxes on their own.
-    ORVMessageBox::setExecHook([](ORVMessageBox &) { return int(QDialog::Rejected); });
-    UnlockDlg::setExecHook([](UnlockDlg &) { return int(QDialog::Rejected); });
+    modal.answer<ORVMessageBox>([](ORVMessageBox &) { return int(QDialog::Rejected); });
+    modal.answer<UnlockDlg>([](UnlockDlg &) { return int(QDialog::Rejected); });
     // The refresh banners pull down in steps of 1 ms rather than 100.
     RefreshingCtrl::setStepInterval(1);
 }
@@ -375,8 +379,8 @@ void TestLookSweep::cleanupTestCase()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     gBroadcastSocket.shutDown();
     calls.reset();
-    ORVMessageBox::setExecHook({});
-    UnlockDlg::setExecHook({});
+    modal.forget<ORVMessageBox>();
+    modal.forget<UnlockDlg>();
     qInfo("looked at: %s", qPrintable(looked.join(", ")));
     gDatabase.close();
 }

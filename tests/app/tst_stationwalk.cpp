@@ -19,6 +19,7 @@
 #include "tests/app/stationpages.h"
 #include "tests/support/framedispatcher.h"
 #include "tests/support/messagemodel.h"
+#include "tests/support/modalanswers.h"
 #include "tests/support/otherprogram.h"
 #include "tests/support/privatenetwork.h"
 #include "tests/support/projectfixture.h"
@@ -65,6 +66,9 @@ private:
     int unlockAnswer = QDialog::Rejected;
     int unlockRuns = 0;
     QStringList toasts;
+
+    // Answers the dialogs the station shows, as a user would.
+    ModalAnswers modal;
 };
 
 void TestStationWalk::initTestCase()
@@ -78,12 +82,12 @@ void TestStationWalk::initTestCase()
     registerStationPages(&testmessages::model(), testmessages::readWatch(), testframes::dispatcher(),
                          [this] { calls->finishProject(QStringLiteral("the project is left")); });
 
-    UnlockDlg::setExecHook([this](UnlockDlg &) {
+    modal.answer<UnlockDlg>([this](UnlockDlg &) {
         ++unlockRuns;
         return unlockAnswer;
     });
     // Confirmations are answered Ok; the network page's "synchronise" tick is set as the test wants.
-    ORVMessageBox::setExecHook([this](ORVMessageBox &box) {
+    modal.answer<ORVMessageBox>([this](ORVMessageBox &box) {
         boxes << box.text();
         if (auto *tick = box.findChild<QtMaterialCheckBox *>("checkBox"))
             tick->setChecked(boxTicks);
@@ -114,8 +118,8 @@ void TestStationWalk::cleanupTestCase()
     gateway.reset();
     gBroadcastSocket.shutDown();
     calls.reset();
-    UnlockDlg::setExecHook({});
-    ORVMessageBox::setExecHook({});
+    modal.forget<UnlockDlg>();
+    modal.forget<ORVMessageBox>();
     gDatabase.close();
 }
 

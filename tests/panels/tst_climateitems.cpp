@@ -15,6 +15,7 @@
 #include "resources/stationresources.h"
 #include "tests/panels/panelbus.h"
 #include "tests/support/framedispatcher.h"
+#include "tests/support/modalanswers.h"
 #include "tests/support/privatenetwork.h"
 #include "tests/support/projectfixture.h"
 #include "tests/support/testenv.h"
@@ -173,9 +174,9 @@ void pressPowerIcon(QWidget *panel)
 }
 
 // The next picker answers by pressing the tile of value; -1 closes it.
-void answerPicker(int value)
+void answerPicker(ModalAnswers &modal, int value)
 {
-    ModeSpeedSelectDlg::setExecHook([value](ModeSpeedSelectDlg &dialog) {
+    modal.answer<ModeSpeedSelectDlg>([value](ModeSpeedSelectDlg &dialog) {
         if (value < 0) {
             dialog.close();
             return dialog.result();
@@ -289,6 +290,9 @@ private:
     QScopedPointer<QWidget> host;
     QList<SimulatedDevice *> devices;
     int roomId = 0;
+
+    // Answers the dialogs the station shows, as a user would.
+    ModalAnswers modal;
 };
 
 void TestClimateItems::initTestCase()
@@ -315,7 +319,7 @@ void TestClimateItems::init()
 
 void TestClimateItems::cleanup()
 {
-    ModeSpeedSelectDlg::setExecHook(nullptr);
+    modal.forget<ModeSpeedSelectDlg>();
     ACItem::setKeyGapHook({});
     host.reset();
     qDeleteAll(devices);
@@ -598,17 +602,17 @@ void TestClimateItems::pickerChoices()
     QCOMPARE(modeTile->value(), 0); // dry shows as cool
 
     // The value the tile shows, or a closed picker: nothing changes, nothing is sent.
-    answerPicker(0);
+    answerPicker(modal, 0);
     emit modeTile->signalsPressed();
-    answerPicker(-1);
+    answerPicker(modal, -1);
     emit speedTile->signalsPressed();
     QVERIFY(!p->controlRuns());
     QCOMPARE(p->deviceInfo().mode, int(ModeDry));
 
-    answerPicker(3);
+    answerPicker(modal, 3);
     emit modeTile->signalsPressed();
     QTRY_VERIFY(p->isRefreshFinished());
-    answerPicker(1);
+    answerPicker(modal, 1);
     emit speedTile->signalsPressed();
     QTRY_VERIFY(p->isRefreshFinished());
     QVERIFY(panelbus::settle(*d));
@@ -770,7 +774,7 @@ void TestClimateItems::infraredControls()
     if (action == "slider") {
         p->findChild<SliderCtrl *>("setPointSlider")->setValue(value);
     } else {
-        answerPicker(value);
+        answerPicker(modal, value);
         emit p->findChild<ModeSpeedItem *>(action == "mode" ? "modeTile" : "speedTile")->signalsPressed();
     }
     QVERIFY(panelbus::settle(*d));

@@ -18,6 +18,7 @@
 #include "tests/panels/panelbus.h"
 #include "tests/support/busprobe.h"
 #include "tests/support/framedispatcher.h"
+#include "tests/support/modalanswers.h"
 #include "tests/support/privatenetwork.h"
 #include "tests/support/projectfixture.h"
 #include "tests/support/testenv.h"
@@ -44,9 +45,9 @@ void moveSlider(QWidget *panel, int value)
 }
 
 // The next picker answers with the tile of value.
-void answerPicker(int value)
+void answerPicker(ModalAnswers &modal, int value)
 {
-    ModeSpeedSelectDlg::setExecHook([value](ModeSpeedSelectDlg &dialog) {
+    modal.answer<ModeSpeedSelectDlg>([value](ModeSpeedSelectDlg &dialog) {
         for (ModeSpeedItem *tile : dialog.findChildren<ModeSpeedItem *>()) {
             if (tile->value() == value)
                 emit tile->signalsPressed();
@@ -84,6 +85,9 @@ private:
     QList<SimulatedDevice *> devices;
     QScopedPointer<Transcript> transcript;
     int roomId = 0;
+
+    // Answers the dialogs the station shows, as a user would.
+    ModalAnswers modal;
 };
 
 void TestClimateTraffic::initTestCase()
@@ -109,7 +113,7 @@ void TestClimateTraffic::init()
 
 void TestClimateTraffic::cleanup()
 {
-    ModeSpeedSelectDlg::setExecHook(nullptr);
+    modal.forget<ModeSpeedSelectDlg>();
     ACItem::setKeyGapHook({});
     host.reset();
     transcript.reset();
@@ -211,7 +215,7 @@ void TestClimateTraffic::twoWayAirConditioner()
     QTRY_VERIFY(p->isRefreshFinished());
     transcript->mark("tick");
 
-    answerPicker(ModeAuto);
+    answerPicker(modal, ModeAuto);
     emit p->findChild<ModeSpeedItem *>("modeTile")->signalsPressed();
     QTRY_VERIFY(p->isRefreshFinished());
     transcript->mark("mode picked");
@@ -317,10 +321,10 @@ void TestClimateTraffic::infraredAirConditioner()
     transcript->mark("power on");
     moveSlider(p, 25);
     transcript->mark("slider moved");
-    answerPicker(ModeCool);
+    answerPicker(modal, ModeCool);
     emit p->findChild<ModeSpeedItem *>("modeTile")->signalsPressed();
     transcript->mark("mode picked");
-    answerPicker(FanSpeedHigh);
+    answerPicker(modal, FanSpeedHigh);
     emit p->findChild<ModeSpeedItem *>("speedTile")->signalsPressed();
     transcript->mark("speed picked");
     pressPowerIcon(p);

@@ -16,6 +16,7 @@
 #include "shell/controlwheel.h"
 #include "tests/panels/panelbus.h"
 #include "tests/support/framedispatcher.h"
+#include "tests/support/modalanswers.h"
 #include "tests/support/privatenetwork.h"
 #include "tests/support/projectfixture.h"
 #include "tests/support/testenv.h"
@@ -108,6 +109,9 @@ private:
     QList<SimulatedDevice *> devices;
     QList<LightController *> controllers;
     int roomId = 0;
+
+    // Answers the dialogs the station shows, as a user would.
+    ModalAnswers modal;
 };
 
 void TestLightItem::initTestCase()
@@ -134,7 +138,7 @@ void TestLightItem::init()
 
 void TestLightItem::cleanup()
 {
-    ColorSelectDlg::setExecHook({});
+    modal.forget<ColorSelectDlg>();
     host.reset();
     qDeleteAll(devices);
     devices.clear();
@@ -736,7 +740,7 @@ void TestLightItem::hsbColourDialogAndReply()
     LightItem *p = panel({row(LightHsbRgb, 1, 26, 2, 100 * 65536 + 80 * 256 + 240)});
     QVERIFY(p);
     int opened = 0;
-    ColorSelectDlg::setExecHook([&](ColorSelectDlg &dialog) {
+    modal.answer<ColorSelectDlg>([&](ColorSelectDlg &dialog) {
         ++opened;
         if (!QTest::qWaitFor([&] { return dialog.findChild<SliderCtrl *>("hueSlider")->value() == 80; }))
             return int(QDialog::Rejected);
@@ -754,7 +758,7 @@ void TestLightItem::hsbColourDialogAndReply()
     QCOMPARE(stored("brightness").toInt(), 50 * 65536 + 160 * 256 + 240);
 
     // A rejected dialog sends nothing and changes nothing.
-    ColorSelectDlg::setExecHook([](ColorSelectDlg &) { return int(QDialog::Rejected); });
+    modal.answer<ColorSelectDlg>([](ColorSelectDlg &) { return int(QDialog::Rejected); });
     d->framesFromStation.clear();
     QTest::mouseClick(p, Qt::LeftButton, Qt::NoModifier,
                       p->findChild<ColorLabel *>("colorSwatch")->geometry().center());
@@ -770,7 +774,7 @@ void TestLightItem::rgbSwatchOpensTheDialog()
         panel({row(LightRgb, 2, 41, 1, 50, 1), row(LightRgb, 2, 41, 2, 0, 2), row(LightRgb, 2, 41, 3, 100, 3)});
     QVERIFY(p);
     // Unchanged and accepted: 50 comes back as 50.
-    ColorSelectDlg::setExecHook([](ColorSelectDlg &dialog) {
+    modal.answer<ColorSelectDlg>([](ColorSelectDlg &dialog) {
         if (!QTest::qWaitFor([&] { return dialog.findChild<SliderCtrl *>("blueSlider")->value() == 255; }))
             return int(QDialog::Rejected);
         QMetaObject::invokeMethod(&dialog, "colorSelected");

@@ -2,6 +2,7 @@
 
 #include "panels/modespeeditem.h"
 #include "resources/stationresources.h"
+#include "tests/support/modalanswers.h"
 
 #include <QtTest>
 
@@ -19,6 +20,9 @@ private slots:
     void dialogOffersFourChoices();
     void dialogRejectedByClose();
     void cleanup();
+
+private:
+    ModalAnswers modal;
 };
 
 void TestModeSpeed::initTestCase()
@@ -28,7 +32,7 @@ void TestModeSpeed::initTestCase()
 
 void TestModeSpeed::cleanup()
 {
-    ModeSpeedSelectDlg::setExecHook(nullptr);
+    modal.forget<ModeSpeedSelectDlg>();
 }
 
 void TestModeSpeed::pictures_data()
@@ -107,7 +111,7 @@ void TestModeSpeed::dialogOffersFourChoices()
         QCOMPARE(tiles[i]->value(), values[i]);
         QCOMPARE(tiles[i]->kind(), kind);
     }
-    ModeSpeedSelectDlg::setExecHook([](ModeSpeedSelectDlg &shown) {
+    modal.answer<ModeSpeedSelectDlg>([](ModeSpeedSelectDlg &shown) {
         ModeSpeedItem *third = shown.findChildren<ModeSpeedItem *>().at(2);
         emit third->signalsPressed();
         return shown.result();
@@ -120,7 +124,7 @@ void TestModeSpeed::dialogRejectedByClose()
 {
     ModeSpeedSelectDlg dialog(nullptr);
     dialog.initItems();
-    ModeSpeedSelectDlg::setExecHook([](ModeSpeedSelectDlg &shown) {
+    modal.answer<ModeSpeedSelectDlg>([](ModeSpeedSelectDlg &shown) {
         shown.close();
         return shown.result();
     });

@@ -10,6 +10,7 @@
 #include "materialwidgets/qtmateriallabel.h"
 #include "materialwidgets/qtmateriallineedit.h"
 #include "materialwidgets/qtmaterialsnackbar.h"
+#include "tests/support/modalanswers.h"
 #include "tests/support/testenv.h"
 
 #include <QGuiApplication>
@@ -42,7 +43,7 @@ private slots:
     void messageBoxTextCanBeCopied();
     void messageBoxCentresItsText_data();
     void messageBoxCentresItsText();
-    void messageBoxHookAnswersWithoutShowing();
+    void messageBoxIsAnsweredWhileShown();
 
     void unlockDialogLayout();
     void unlockRefusals_data();
@@ -53,6 +54,9 @@ private slots:
 
 private:
     QTemporaryDir home;
+
+    // Answers the dialogs the station shows, as a user would.
+    ModalAnswers modal;
 };
 
 // Runs action once the dialog's event loop is running, then returns exec()'s result.
@@ -333,23 +337,25 @@ void TestDialogs::messageBoxCentresItsText()
              qPrintable(QString("text %1-%2, space %3-%4").arg(ink.first).arg(ink.second).arg(left).arg(right)));
 }
 
-void TestDialogs::messageBoxHookAnswersWithoutShowing()
+void TestDialogs::messageBoxIsAnsweredWhileShown()
 {
     QStringList seen;
     bool shown = false;
-    ORVMessageBox::setExecHook([&](ORVMessageBox &box) {
+    modal.answer<ORVMessageBox>([&](ORVMessageBox &box) {
         seen << box.text();
         shown = shown || box.isVisible();
         box.findChild<QtMaterialCheckBox *>("checkBox")->setChecked(true);
         box.findChild<QAbstractButton *>("pushButtonOk")->click();
         return box.result();
     });
-    ORVMessageBox box("Hooked", 450, 160, true, 2, nullptr);
+    ORVMessageBox box("Answered", 450, 160, true, 2, nullptr);
     QCOMPARE(box.exec(), int(QDialog::Accepted));
     QVERIFY(box.checked);
-    QCOMPARE(seen, QStringList({"Hooked"}));
-    QVERIFY(!shown);
-    ORVMessageBox::setExecHook(ORVMessageBox::ExecHook());
+    QCOMPARE(seen, QStringList({"Answered"}));
+    // The box runs as staff see it: the answer comes while it is shown, and closes it.
+    QVERIFY(shown);
+    QVERIFY(!box.isVisible());
+    modal.forget<ORVMessageBox>();
 }
 
 void TestDialogs::unlockDialogLayout()

@@ -18,6 +18,7 @@
 #include "tests/support/faultydisk.h"
 #include "tests/support/guestfixture.h"
 #include "tests/support/messagemodel.h"
+#include "tests/support/modalanswers.h"
 #include "tests/support/otherprogram.h"
 #include "tests/support/privatenetwork.h"
 #include "tests/support/queryreads.h"
@@ -95,6 +96,9 @@ private:
     QScopedPointer<SimulatedWallPanel> panel;
     QScopedPointer<MainWindow> window;
     QScopedPointer<QSignalSpy> appendSpy;
+
+    // Answers the dialogs the station shows, as a user would.
+    ModalAnswers modal;
 };
 
 void TestGuestDispatch::initTestCase()
@@ -138,8 +142,8 @@ void TestGuestDispatch::cleanup()
 
 void TestGuestDispatch::cleanupTestCase()
 {
-    ORVMessageBox::setExecHook({});
-    ProjectSelectDlg::setExecHook({});
+    modal.forget<ORVMessageBox>();
+    modal.forget<ProjectSelectDlg>();
     gDatabase.close();
 }
 
@@ -666,9 +670,9 @@ static QList<int> messageLogIds(const QString &file)
     return ids;
 }
 
-static void chooseProject(const QString &name)
+static void chooseProject(ModalAnswers &modal, const QString &name)
 {
-    ProjectSelectDlg::setExecHook([name](ProjectSelectDlg &dialog) {
+    modal.answer<ProjectSelectDlg>([name](ProjectSelectDlg &dialog) {
         dialog.projectName = name;
         return int(QDialog::Accepted);
     });
@@ -681,15 +685,15 @@ void TestGuestDispatch::guestCallDuringTheSwitchWarningStaysInItsProject()
     const QString homeFile = ProjectSwitch::databasePath("Home");
     QString fileDuringWarning;
     bool logged = false;
-    ORVMessageBox::setExecHook([&](ORVMessageBox &) {
+    modal.answer<ORVMessageBox>([&](ORVMessageBox &) {
         panel->sendSwitch(alarmSwitch, 1);
         logged = appendSpy->wait(5000);
         fileDuringWarning = gDatabase.databaseName();
         return int(QDialog::Accepted);
     });
-    chooseProject("Second");
+    chooseProject(modal, "Second");
     emit window->menu()->signalsProjectSetting("Home");
-    ORVMessageBox::setExecHook({});
+    modal.forget<ORVMessageBox>();
 
     QVERIFY(logged);
     QCOMPARE(fileDuringWarning, homeFile);
@@ -711,7 +715,7 @@ void TestGuestDispatch::pendingRequestsStayWithTheProjectTheyWereMadeIn()
     const qint64 start = clock;
     panel->sendSwitch(serviceSwitch, 1);
     QTRY_COMPARE(window->pendingGuestRequests().size(), 1);
-    chooseProject("Second");
+    chooseProject(modal, "Second");
     emit window->menu()->signalsProjectSetting("Home");
 
     QCOMPARE(gDatabase.databaseName(), ProjectSwitch::databasePath("Second"));
@@ -924,7 +928,7 @@ void TestGuestDispatch::callsKeptForAProjectLeftAreWrittenThereLater()
     // Leaving the project cannot write them: they stay in its journal, and the log says so.
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("2 guest calls of project Home could not be written before "
                                                           "the project is left.*stay in its journal"));
-    chooseProject("Second");
+    chooseProject(modal, "Second");
     emit window->menu()->signalsProjectSetting("Home");
     QCOMPARE(gDatabase.databaseName(), ProjectSwitch::databasePath("Second"));
     QCOMPARE(guestCalls().unsavedCount(), 0);
@@ -933,7 +937,7 @@ void TestGuestDispatch::callsKeptForAProjectLeftAreWrittenThereLater()
 
     // Back on the project once the other program is done: the calls are written there, by their own times.
     QVERIFY(other.release());
-    chooseProject("Home");
+    chooseProject(modal, "Home");
     emit window->menu()->signalsProjectSetting("Second");
     QCOMPARE(gDatabase.databaseName(), homeFile);
     QTRY_COMPARE(guestCalls().unsavedCount(), 0);

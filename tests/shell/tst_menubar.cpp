@@ -9,6 +9,7 @@
 #include "materialwidgets/qtmateriallabel.h"
 #include "materialwidgets/qtmateriallineedit.h"
 #include "resources/stationresources.h"
+#include "tests/support/modalanswers.h"
 #include "tests/support/testenv.h"
 
 #include <QAbstractButton>
@@ -57,6 +58,9 @@ private:
     QTemporaryDir home;
     int unlockRuns = 0;
     int unlockAnswer = QDialog::Accepted;
+
+    // Answers the dialogs the station shows, as a user would.
+    ModalAnswers modal;
 };
 
 void TestMenuBar::initTestCase()
@@ -74,7 +78,7 @@ void TestMenuBar::init()
     requests.clear();
     unlockRuns = 0;
     unlockAnswer = QDialog::Accepted;
-    UnlockDlg::setExecHook([this](UnlockDlg &) {
+    modal.answer<UnlockDlg>([this](UnlockDlg &) {
         ++unlockRuns;
         return unlockAnswer;
     });
@@ -82,7 +86,7 @@ void TestMenuBar::init()
 
 void TestMenuBar::cleanup()
 {
-    UnlockDlg::setExecHook(UnlockDlg::ExecHook());
+    modal.forget<UnlockDlg>();
 }
 
 void TestMenuBar::report(const QStringList &page)
@@ -386,7 +390,7 @@ void TestMenuBar::settingRunsTheRealUnlockDialog()
     // The dialog the bar builds checks the lock password itself; the hook only types and presses.
     gLockPassword = "qmv315";
     QStringList typed;
-    UnlockDlg::setExecHook([&](UnlockDlg &dialog) {
+    modal.answer<UnlockDlg>([&](UnlockDlg &dialog) {
         for (const QString &entry : {QString("QMV315"), QString("qmv315")}) {
             typed << entry;
             dialog.passwordField()->setText(entry);

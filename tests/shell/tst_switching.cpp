@@ -13,6 +13,7 @@
 #include "shell/projectselectdlg.h"
 #include "shell/projectselectitem.h"
 #include "tests/shell/shelltestpages.h"
+#include "tests/support/modalanswers.h"
 #include "tests/support/otherprogram.h"
 #include "tests/support/privatenetwork.h"
 #include "tests/support/queryreads.h"
@@ -56,6 +57,9 @@ private:
     QStringList hubLog;
     QStringList warnings;
     QObject *context = nullptr;
+
+    // Answers the dialogs the station shows, as a user would.
+    ModalAnswers modal;
 };
 
 // The choosers run hidden under their seam: a row is clicked through the base's click signal.
@@ -68,7 +72,7 @@ void TestSwitching::initTestCase()
 {
     testenv::useFreshHome(home);
     MainWindow::setTimerIntervals(20, 20);
-    ORVMessageBox::setExecHook([this](ORVMessageBox &box) {
+    modal.answer<ORVMessageBox>([this](ORVMessageBox &box) {
         warnings << box.text();
         return int(QDialog::Accepted);
     });
@@ -102,22 +106,22 @@ void TestSwitching::cleanup()
     delete context;
     context = nullptr;
     window.reset();
-    NetworkStyleDlg::setExecHook({});
-    ProjectSelectDlg::setExecHook({});
+    modal.forget<NetworkStyleDlg>();
+    modal.forget<ProjectSelectDlg>();
     PageFactory::resetCreators();
     gBroadcastSocket.shutDown();
 }
 
 void TestSwitching::cleanupTestCase()
 {
-    ORVMessageBox::setExecHook({});
+    modal.forget<ORVMessageBox>();
     gDatabase.close();
 }
 
 void TestSwitching::styleChangeIsStoredAndReopens()
 {
     int preset = -1;
-    NetworkStyleDlg::setExecHook([&preset](NetworkStyleDlg &dialog) {
+    modal.answer<NetworkStyleDlg>([&preset](NetworkStyleDlg &dialog) {
         preset = dialog.netStyle;
         const QList<NetworkStyleItem *> rows = dialog.findChildren<NetworkStyleItem *>();
         if (rows.size() != 3 || !rows.at(0)->isSelected())
@@ -145,7 +149,7 @@ void TestSwitching::styleUnchanged_data()
 void TestSwitching::styleUnchanged()
 {
     QFETCH(bool, pickSame);
-    NetworkStyleDlg::setExecHook([pickSame](NetworkStyleDlg &dialog) {
+    modal.answer<NetworkStyleDlg>([pickSame](NetworkStyleDlg &dialog) {
         if (!pickSame)
             return int(QDialog::Rejected);
         click(dialog.findChildren<NetworkStyleItem *>().at(0));
@@ -161,7 +165,7 @@ void TestSwitching::styleUnchanged()
 
 void TestSwitching::pickProject(const QString &name)
 {
-    ProjectSelectDlg::setExecHook([name](ProjectSelectDlg &dialog) {
+    modal.answer<ProjectSelectDlg>([name](ProjectSelectDlg &dialog) {
         if (name.isEmpty())
             return int(QDialog::Rejected);
         for (ProjectSelectItem *row : dialog.findChildren<ProjectSelectItem *>()) {

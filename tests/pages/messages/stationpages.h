@@ -1,6 +1,6 @@
 #pragma once
 // The station's own window with the pages of the program's page table, in the private network, and the answers a
-// test gives in place of the message box and the save dialog. What the pages tell the hub (toasts, removals,
+// test gives to the message box and the save dialog. What the pages tell the hub (toasts, removals,
 // navigation) is recorded.
 
 #include "app/pagetable.h"
@@ -11,10 +11,10 @@
 #include "shell/mainwindow.h"
 #include "shell/mydialog.h"
 #include "shell/orvmessagebox.h"
-#include "shell/savefilename.h"
 #include "tests/pages/messages/messagefixture.h"
 #include "tests/support/framedispatcher.h"
 #include "tests/support/messagemodel.h"
+#include "tests/support/modalanswers.h"
 #include "tests/support/privatenetwork.h"
 #include "tests/support/stationfixture.h"
 
@@ -64,15 +64,19 @@ public:
         boxAnswer = QDialog::Accepted;
         saveAsked.clear();
         savePaths.clear();
-        ORVMessageBox::setExecHook([this](ORVMessageBox &box) {
+        whenAnswered = nullptr;
+        modal.answer<ORVMessageBox>([this](ORVMessageBox &box) {
             boxTexts << box.text();
+            answered();
             return boxAnswer;
         });
-        SaveFileName::setHook(
-            [this](QWidget *, const QString &caption, const QString &proposed, const QString &filter) {
-                saveAsked << caption + "|" + proposed + "|" + filter;
-                return savePaths.isEmpty() ? QString() : savePaths.takeFirst();
-            });
+        modal.answer<QFileDialog>([this](QFileDialog &dialog) {
+            saveAsked << dialog.windowTitle() + "|" + proposedPath(dialog) + "|" + dialog.nameFilters().join(";;");
+            const int chosen =
+                ModalAnswers::chooseFile(dialog, savePaths.isEmpty() ? QString() : savePaths.takeFirst());
+            answered();
+            return chosen;
+        });
         window.reset(new MainWindow(*calls, messageBarMaker(&testmessages::model())));
         window->resize(1920, 1080);
         window->show();
@@ -83,8 +87,8 @@ public:
     {
         window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ORVMessageBox::setExecHook({});
-        SaveFileName::setHook({});
+        modal.forget<ORVMessageBox>();
+        modal.forget<QFileDialog>();
         gBroadcastSocket.shutDown();
         calls.reset();
     }
@@ -103,6 +107,22 @@ public:
         emit label->signalsPressed();
     }
 
+    // What a save dialog was offered: the folder and name, or the name alone when none came with it (the dialog
+    // then opens in the working folder).
+    // After the dialog's own loop is left: at the first turn of the event loop of what it asked for.
+    void answered()
+    {
+        if (whenAnswered)
+            QMetaObject::invokeMethod(this, whenAnswered, Qt::QueuedConnection);
+    }
+
+    static QString proposedPath(QFileDialog &dialog)
+    {
+        const QString name = dialog.findChild<QLineEdit *>("fileNameEdit")->text();
+        const QString folder = dialog.directory().absolutePath();
+        return folder == QDir::currentPath() ? name : folder + "/" + name;
+    }
+
     QTemporaryDir home;
     // The guest calls of one test, made afresh by open() and handed to the window, on guestClock when one is set.
     QScopedPointer<GuestCalls> calls;
@@ -116,6 +136,11 @@ public:
     // "caption|proposed|filter" of every save dialog asked for, and the answers to give, in order.
     QStringList saveAsked;
     QStringList savePaths;
+    // Run once a box or a save dialog is answered, at the first turn of the event loop of what it asked for.
+    std::function<void()> whenAnswered;
+
+    // Answers the dialogs the station shows, as a user would.
+    ModalAnswers modal;
 };
 
 #define OPEN_STATION_PAGES(pages)                                                                                      \

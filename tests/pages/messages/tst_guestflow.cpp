@@ -22,6 +22,7 @@
 #include "tests/pages/messages/messagefixture.h"
 #include "tests/support/buspeercrc.h"
 #include "tests/support/messagemodel.h"
+#include "tests/support/modalanswers.h"
 #include "tests/support/otherprogram.h"
 #include "tests/support/privatenetwork.h"
 #include "tests/support/simulatedwallpanel.h"
@@ -77,7 +78,7 @@ private:
     void clickRow(int position);
     // The next message dialog is looked at by look, then set "processed" and confirmed; said gets its first
     // information text (empty without one).
-    static void processNextDialog(const std::function<void(MessageDlg &)> &look, QString &said);
+    void processNextDialog(const std::function<void(MessageDlg &)> &look, QString &said);
     GuestCalls &calls() const { return *guestCalls; }
 
     QTemporaryDir home;
@@ -88,6 +89,9 @@ private:
     QScopedPointer<SimulatedWallPanel> panel;
     QScopedPointer<SimulatedWallPanel> otherPanel;
     QScopedPointer<MainWindow> window;
+
+    // Answers the dialogs the station shows, as a user would.
+    ModalAnswers modal;
 };
 
 void TestGuestFlow::initTestCase()
@@ -122,8 +126,8 @@ void TestGuestFlow::cleanup()
     panel.reset();
     otherPanel.reset();
     MessageTone::setHook({});
-    MessageDlg::setExecHook({});
-    ProjectSelectDlg::setExecHook({});
+    modal.forget<MessageDlg>();
+    modal.forget<ProjectSelectDlg>();
     gBroadcastSocket.shutDown();
     guestCalls.reset();
 }
@@ -144,7 +148,7 @@ void TestGuestFlow::clickRow(int position)
 
 void TestGuestFlow::processNextDialog(const std::function<void(MessageDlg &)> &look, QString &said)
 {
-    MessageDlg::setExecHook([look, &said](MessageDlg &single) {
+    modal.answer<MessageDlg>([look, &said](MessageDlg &single) {
         look(single);
         QSignalSpy own(&single, &MyDialog::signalsInformation);
         single.form()->statusField()->setCurrentText("processed");
@@ -245,7 +249,7 @@ void TestGuestFlow::serviceRequestDealtWithFromItsRow()
     QCOMPARE(tones, QStringList({MessageTone::toneFor(0)}));
     QVERIFY(strip()->alarmDialog().isHidden());
 
-    MessageDlg::setExecHook([](MessageDlg &dialog) {
+    modal.answer<MessageDlg>([](MessageDlg &dialog) {
         dialog.form()->statusField()->setCurrentText("processing");
         dialog.form()->remarkField()->setText("guest's request");
         dialog.findChild<QAbstractButton *>("pushButtonOk")->click();
@@ -306,7 +310,7 @@ void TestGuestFlow::cancelAndCloseSendNothing()
         alarms.findChild<QAbstractButton *>(button)->click();
         QVERIFY(alarms.isHidden());
     } else {
-        MessageDlg::setExecHook([button](MessageDlg &single) {
+        modal.answer<MessageDlg>([button](MessageDlg &single) {
             single.form()->statusField()->setCurrentText("secured");
             single.findChild<QAbstractButton *>(button)->click();
             return single.result();
@@ -626,7 +630,7 @@ void TestGuestFlow::keptAlarmStaysThroughASwitchAndIsAnnouncedOnce()
     QFile::remove(secondFile);
     QVERIFY(QFile::copy(homeFile, secondFile));
     const auto switchTo = [this](const QString &name) {
-        ProjectSelectDlg::setExecHook([name](ProjectSelectDlg &chooser) {
+        modal.answer<ProjectSelectDlg>([name](ProjectSelectDlg &chooser) {
             chooser.projectName = name;
             return int(QDialog::Accepted);
         });

@@ -573,7 +573,8 @@ void TestLogPage::exportLetsTheWindowAnswer()
         if (bar() && bar()->isVisible() && bar()->progressType() == Material::ProgressByValue)
             shownTotal = qMax(shownTotal, bar()->maximum());
     });
-    ticker.start();
+    // The export's turns, from the file's choice on.
+    pages.whenAnswered = [&ticker] { ticker.start(); };
     pages.savePaths << file("turns.xlsx");
     pressExport();
     ticker.stop();
@@ -612,7 +613,7 @@ void TestLogPage::projectSwitchDuringExportKeepsTheOldFile()
             emit gBroadcastSocket.signalsProjectStateChanged("Other");
         switched = true;
     });
-    ticker.start();
+    pages.whenAnswered = [&ticker] { ticker.start(); };
     pages.savePaths << file("kept.xlsx");
     pressExport();
     ticker.stop();

@@ -17,6 +17,7 @@
 #include "shell/tilegrid.h"
 #include "tests/pages/messages/stationpages.h"
 #include "tests/support/messagemodel.h"
+#include "tests/support/modalanswers.h"
 #include "tests/support/otherprogram.h"
 #include "tests/support/queryreads.h"
 #include "tests/support/simulatedwallpanel.h"
@@ -138,6 +139,9 @@ private:
 
     StationPages pages;
     qint64 clock = 0;
+
+    // Answers the dialogs the station shows, as a user would.
+    ModalAnswers modal;
 };
 
 void TestMessageConfig::initTestCase()
@@ -155,7 +159,7 @@ void TestMessageConfig::init()
 
 void TestMessageConfig::cleanup()
 {
-    IconSelectDlg::setExecHook({});
+    modal.forget<IconSelectDlg>();
     pages.close();
 }
 
@@ -381,7 +385,7 @@ void TestMessageConfig::failedWritesChangeNothing()
 void TestMessageConfig::pictureComesFromThePicker()
 {
     int family = -1;
-    IconSelectDlg::setExecHook([&family](IconSelectDlg &picker) {
+    modal.answer<IconSelectDlg>([&family](IconSelectDlg &picker) {
         family = picker.iconType;
         emit picker.tiles().at(2)->signalsPressed();
         return picker.result();
@@ -392,7 +396,7 @@ void TestMessageConfig::pictureComesFromThePicker()
     QCOMPARE(editor()->pictureTile()->iconName(), QString("message_03"));
 
     // Closing the picker keeps the picture.
-    IconSelectDlg::setExecHook([](IconSelectDlg &) { return int(QDialog::Rejected); });
+    modal.answer<IconSelectDlg>([](IconSelectDlg &) { return int(QDialog::Rejected); });
     emit editor()->pictureTile()->signalsPressed();
     QCOMPARE(editor()->pictureTile()->iconName(), QString("message_03"));
     save();

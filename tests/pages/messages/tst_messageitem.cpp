@@ -10,6 +10,7 @@
 #include "pages/messages/messageitem.h"
 #include "tests/pages/messages/messagefixture.h"
 #include "tests/support/messagemodel.h"
+#include "tests/support/modalanswers.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -46,6 +47,9 @@ private:
     static void press(QWidget *w);
 
     QTemporaryDir home;
+
+    // Answers the dialogs the station shows, as a user would.
+    ModalAnswers modal;
 };
 
 void TestMessageItem::initTestCase()
@@ -60,7 +64,7 @@ void TestMessageItem::init()
 
 void TestMessageItem::cleanup()
 {
-    MessageDlg::setExecHook({});
+    modal.forget<MessageDlg>();
 }
 
 void TestMessageItem::cleanupTestCase()
@@ -289,7 +293,7 @@ void TestMessageItem::deleteModeToggles()
     MessageItem row(recordOf(addRow(serviceMessage, 0, panelA, roomA)), testmessages::readWatch(), nullptr);
     row.resize(800, 40);
     bool opened = false;
-    MessageDlg::setExecHook([&opened](MessageDlg &) {
+    modal.answer<MessageDlg>([&opened](MessageDlg &) {
         opened = true;
         return int(QDialog::Rejected);
     });
@@ -321,7 +325,7 @@ void TestMessageItem::pressOpensTheMessageDialog()
     MessageItem row(recordOf(id), testmessages::readWatch(), nullptr);
     row.resize(800, 40);
     QString shownRoom;
-    MessageDlg::setExecHook([&](MessageDlg &dialog) {
+    modal.answer<MessageDlg>([&](MessageDlg &dialog) {
         shownRoom = dialog.findChild<QLineEdit *>("lineEditRoomName")->text();
         dialog.form()->statusField()->setCurrentText("processing");
         dialog.findChild<QAbstractButton *>(button)->click();

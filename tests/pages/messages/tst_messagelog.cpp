@@ -18,6 +18,7 @@
 #include "pages/messages/pagemessage.h"
 #include "tests/pages/messages/stationpages.h"
 #include "tests/support/guestannounce.h"
+#include "tests/support/modalanswers.h"
 #include "tests/support/otherprogram.h"
 #include "tests/support/projectfixture.h"
 #include "tests/support/workbookreader.h"
@@ -183,6 +184,9 @@ private:
     QDateTime now;
     // Rows of fill(): newest first in id order reversed.
     QList<int> ids;
+
+    // Answers the dialogs the station shows, as a user would.
+    ModalAnswers modal;
 };
 
 void TestMessageLog::initTestCase()
@@ -209,7 +213,7 @@ void TestMessageLog::init()
 void TestMessageLog::cleanup()
 {
     PageMessage::setDeleteSlice(500);
-    MessageDlg::setExecHook({});
+    modal.forget<MessageDlg>();
     pages.close();
 }
 
@@ -394,7 +398,7 @@ void TestMessageLog::rowIsDealtWithInTheMessageDialog()
     const int row = rowInView(1); // ids[3], the pending alarm
     QCOMPARE(rowRecord(row).id, ids.at(3));
     int shown = 0;
-    MessageDlg::setExecHook([&shown](MessageDlg &dialog) {
+    modal.answer<MessageDlg>([&shown](MessageDlg &dialog) {
         ++shown;
         dialog.form()->statusField()->setCurrentText("processing");
         dialog.form()->remarkField()->setText("on the way");
@@ -668,7 +672,7 @@ void TestMessageLog::dialogUnderLockShowsTheRowsLastNames()
     QVERIFY(other.holdExclusive());
     QStringList shown;
     QStringList afterLock;
-    MessageDlg::setExecHook([&](MessageDlg &dialog) {
+    modal.answer<MessageDlg>([&](MessageDlg &dialog) {
         shown = formNames(dialog);
         dialog.form()->remarkField()->setText("typed under the lock");
         // The lock ends while the dialog is open: what staff typed stays.
@@ -701,7 +705,7 @@ void TestMessageLog::dialogWithoutNamesReadsThemOnceReadable()
     QStringList read;
     int statuses = -1;
     QString status;
-    MessageDlg::setExecHook([&](MessageDlg &dialog) {
+    modal.answer<MessageDlg>([&](MessageDlg &dialog) {
         shown = formNames(dialog);
         other.release();
         // Filled in while the dialog stays open, without staff closing it.
@@ -889,7 +893,8 @@ void TestMessageLog::selectAllDeletesTheWholeListInSlices()
     QTimer ticker;
     ticker.setInterval(0);
     connect(&ticker, &QTimer::timeout, [&turns] { ++turns; });
-    ticker.start();
+    // Counted from the confirmation on: the box's own loop is no answer of the deletion.
+    pages.whenAnswered = [&ticker] { ticker.start(); };
     StationPages::pressLabel(logPage(), "labelDelete");
     ticker.stop();
     QCOMPARE(pages.boxTexts, QStringList{"602 msgs will be deleted."});

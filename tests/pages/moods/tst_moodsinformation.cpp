@@ -22,6 +22,7 @@
 #include "tests/support/chosenpictures.h"
 #include "tests/support/framedispatcher.h"
 #include "tests/support/messagemodel.h"
+#include "tests/support/modalanswers.h"
 #include "tests/support/privatenetwork.h"
 #include "tests/support/projectfixture.h"
 #include "tests/support/stationfixture.h"
@@ -179,6 +180,9 @@ private:
     QStringList navigations;
     int roomId = 0;
     int otherRoomId = 0;
+
+    // Answers the dialogs the station shows, as a user would.
+    ModalAnswers modal;
 };
 
 void TestMoodsInformation::initTestCase()
@@ -208,8 +212,8 @@ void TestMoodsInformation::cleanup()
 {
     window.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    IconStyleDlg::setExecHook({});
-    PictureChoice::setOpenFileHook({});
+    modal.forget<IconStyleDlg>();
+    modal.forget<QFileDialog>();
 }
 
 // Devices of the room for the box checks, by a word each.
@@ -567,8 +571,8 @@ void TestMoodsInformation::galleryPictureOfUnsavedMoodStays()
     QImage image(8, 8, QImage::Format_RGB32);
     image.fill(Qt::blue);
     QVERIFY(image.save(source));
-    IconStyleDlg::setExecHook([](IconStyleDlg &dialog) { return pressStyle(dialog, 1); });
-    PictureChoice::setOpenFileHook([&source](QWidget *, const QString &, const QString &) { return source; });
+    modal.answer<IconStyleDlg>([](IconStyleDlg &dialog) { return pressStyle(dialog, 1); });
+    modal.answer<QFileDialog>([&source](QFileDialog &dialog) { return ModalAnswers::chooseFile(dialog, source); });
 
     go("Edit Room", QString::number(roomId), "1");
     openMood(7);
@@ -610,8 +614,8 @@ void TestMoodsInformation::pictureThatIsNoPictureIsRefused()
     QVERIFY(chosen.open(QIODevice::WriteOnly));
     QCOMPARE(chosen.write(content), qint64(content.size()));
     chosen.close();
-    IconStyleDlg::setExecHook([](IconStyleDlg &dialog) { return pressStyle(dialog, 1); });
-    PictureChoice::setOpenFileHook([&source](QWidget *, const QString &, const QString &) { return source; });
+    modal.answer<IconStyleDlg>([](IconStyleDlg &dialog) { return pressStyle(dialog, 1); });
+    modal.answer<QFileDialog>([&source](QFileDialog &dialog) { return ModalAnswers::chooseFile(dialog, source); });
 
     go("Edit Room", QString::number(roomId), "1");
     openMood(5);

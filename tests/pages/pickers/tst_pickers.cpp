@@ -13,6 +13,7 @@
 #include "resources/stationresources.h"
 #include "shell/manageritem.h"
 #include "shell/tilegrid.h"
+#include "tests/support/modalanswers.h"
 #include "tests/support/testenv.h"
 
 #include <QBuffer>
@@ -84,6 +85,9 @@ private slots:
 private:
     QTemporaryDir home;
     QTemporaryDir files;
+
+    // Answers the dialogs the station shows, as a user would.
+    ModalAnswers modal;
 };
 
 void TestPickers::initTestCase()
@@ -102,9 +106,9 @@ void TestPickers::init()
 
 void TestPickers::cleanup()
 {
-    IconSelectDlg::setExecHook({});
-    IconStyleDlg::setExecHook({});
-    PictureChoice::setOpenFileHook({});
+    modal.forget<IconSelectDlg>();
+    modal.forget<IconStyleDlg>();
+    modal.forget<QFileDialog>();
 }
 
 void TestPickers::familiesNameTheirPictures_data()
@@ -256,9 +260,9 @@ void TestPickers::styleRowsAcceptWithTheirStyle()
 
 void TestPickers::choiceStopsWhenTheSourceIsClosed()
 {
-    IconStyleDlg::setExecHook([](IconStyleDlg &) { return int(QDialog::Rejected); });
+    modal.answer<IconStyleDlg>([](IconStyleDlg &) { return int(QDialog::Rejected); });
     bool asked = false;
-    IconSelectDlg::setExecHook([&asked](IconSelectDlg &) {
+    modal.answer<IconSelectDlg>([&asked](IconSelectDlg &) {
         asked = true;
         return int(QDialog::Rejected);
     });
@@ -268,9 +272,9 @@ void TestPickers::choiceStopsWhenTheSourceIsClosed()
 
 void TestPickers::selectImageGivesTheBuiltInPicture()
 {
-    IconStyleDlg::setExecHook([](IconStyleDlg &dialog) { return pressStyle(dialog, 0); });
+    modal.answer<IconStyleDlg>([](IconStyleDlg &dialog) { return pressStyle(dialog, 0); });
     int shownFamily = -1;
-    IconSelectDlg::setExecHook([&shownFamily](IconSelectDlg &picker) {
+    modal.answer<IconSelectDlg>([&shownFamily](IconSelectDlg &picker) {
         shownFamily = picker.iconType;
         return pressTile(picker, 3);
     });
@@ -280,8 +284,8 @@ void TestPickers::selectImageGivesTheBuiltInPicture()
 
 void TestPickers::selectImageClosedGivesNothing()
 {
-    IconStyleDlg::setExecHook([](IconStyleDlg &dialog) { return pressStyle(dialog, 0); });
-    IconSelectDlg::setExecHook([](IconSelectDlg &) { return int(QDialog::Rejected); });
+    modal.answer<IconStyleDlg>([](IconStyleDlg &dialog) { return pressStyle(dialog, 0); });
+    modal.answer<IconSelectDlg>([](IconSelectDlg &) { return int(QDialog::Rejected); });
     QVERIFY(!PictureChoice::choose(nullptr, IconSelectRoom, "Room", 2));
 }
 
@@ -292,16 +296,16 @@ void TestPickers::galleryCopiesThePictureAsPng()
     const QString source = files.filePath("holiday.jpg");
     QVERIFY(image.save(source, "JPG"));
 
-    IconStyleDlg::setExecHook([](IconStyleDlg &dialog) { return pressStyle(dialog, 1); });
+    modal.answer<IconStyleDlg>([](IconStyleDlg &dialog) { return pressStyle(dialog, 1); });
     QWidget editor;
     QWidget *parentSeen = nullptr;
     QString captionSeen;
     QString filterSeen;
-    PictureChoice::setOpenFileHook([&](QWidget *parent, const QString &caption, const QString &filter) {
-        parentSeen = parent;
-        captionSeen = caption;
-        filterSeen = filter;
-        return source;
+    modal.answer<QFileDialog>([&](QFileDialog &dialog) {
+        parentSeen = dialog.parentWidget();
+        captionSeen = dialog.windowTitle();
+        filterSeen = dialog.nameFilters().join(";;");
+        return ModalAnswers::chooseFile(dialog, source);
     });
     QCOMPARE(PictureChoice::choose(&editor, IconSelectRoomTemplate, "Template", 4),
              std::optional<QString>("photo_Template_4"));
@@ -324,9 +328,9 @@ void TestPickers::galleryReplacesAnEarlierCopy()
     const QString second = files.filePath("second.bmp");
     QVERIFY(QImage(10, 10, QImage::Format_RGB32).save(first));
     QVERIFY(QImage(20, 5, QImage::Format_RGB32).save(second));
-    IconStyleDlg::setExecHook([](IconStyleDlg &dialog) { return pressStyle(dialog, 1); });
+    modal.answer<IconStyleDlg>([](IconStyleDlg &dialog) { return pressStyle(dialog, 1); });
     QString next = first;
-    PictureChoice::setOpenFileHook([&next](QWidget *, const QString &, const QString &) { return next; });
+    modal.answer<QFileDialog>([&next](QFileDialog &dialog) { return ModalAnswers::chooseFile(dialog, next); });
     QCOMPARE(PictureChoice::choose(nullptr, IconSelectRoom, "Room", 5), std::optional<QString>("photo_Room_5"));
     next = second;
     QCOMPARE(PictureChoice::choose(nullptr, IconSelectRoom, "Room", 5), std::optional<QString>("photo_Room_5"));
@@ -336,8 +340,8 @@ void TestPickers::galleryReplacesAnEarlierCopy()
 
 void TestPickers::galleryWithoutFileGivesNothing()
 {
-    IconStyleDlg::setExecHook([](IconStyleDlg &dialog) { return pressStyle(dialog, 1); });
-    PictureChoice::setOpenFileHook([](QWidget *, const QString &, const QString &) { return QString(); });
+    modal.answer<IconStyleDlg>([](IconStyleDlg &dialog) { return pressStyle(dialog, 1); });
+    modal.answer<QFileDialog>([](QFileDialog &dialog) { return ModalAnswers::chooseFile(dialog, QString()); });
     QVERIFY(!PictureChoice::choose(nullptr, IconSelectRoom, "Room", 5));
     QVERIFY(QDir(projectFolder()).isEmpty());
 }
@@ -347,8 +351,8 @@ void TestPickers::galleryWithoutProjectFolderToasts()
     const QString source = files.filePath("any.png");
     QVERIFY(QImage(10, 10, QImage::Format_RGB32).save(source));
     QVERIFY(QDir(projectFolder()).removeRecursively());
-    IconStyleDlg::setExecHook([](IconStyleDlg &dialog) { return pressStyle(dialog, 1); });
-    PictureChoice::setOpenFileHook([&source](QWidget *, const QString &, const QString &) { return source; });
+    modal.answer<IconStyleDlg>([](IconStyleDlg &dialog) { return pressStyle(dialog, 1); });
+    modal.answer<QFileDialog>([&source](QFileDialog &dialog) { return ModalAnswers::chooseFile(dialog, source); });
     QSignalSpy toasts(&gBroadcastSocket, &BroadcastSocket::signalsInformation);
     QVERIFY(!PictureChoice::choose(nullptr, IconSelect3DView, "3dView", 2));
     QCOMPARE(toasts.size(), 1);
@@ -405,8 +409,8 @@ void TestPickers::galleryRefusesAFileThatIsNoPicture()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(content);
     file.close();
-    IconStyleDlg::setExecHook([](IconStyleDlg &dialog) { return pressStyle(dialog, 1); });
-    PictureChoice::setOpenFileHook([&source](QWidget *, const QString &, const QString &) { return source; });
+    modal.answer<IconStyleDlg>([](IconStyleDlg &dialog) { return pressStyle(dialog, 1); });
+    modal.answer<QFileDialog>([&source](QFileDialog &dialog) { return ModalAnswers::chooseFile(dialog, source); });
     QSignalSpy toasts(&gBroadcastSocket, &BroadcastSocket::signalsInformation);
     const std::optional<QString> chosen = PictureChoice::choose(nullptr, IconSelectMood, "Mood", 9);
     QFile copy(earlier);

@@ -28,6 +28,7 @@
 #include "shell/tilegrid.h"
 #include "tests/support/framedispatcher.h"
 #include "tests/support/messagemodel.h"
+#include "tests/support/modalanswers.h"
 #include "tests/support/privatenetwork.h"
 #include "tests/support/queryreads.h"
 #include "tests/support/stationfixture.h"
@@ -227,6 +228,9 @@ private:
     int boxesShown = 0;
     QString lastBoxText;
     int boxAnswer = QDialog::Accepted;
+
+    // Answers the dialogs the station shows, as a user would.
+    ModalAnswers modal;
 };
 
 void TestRooms::initTestCase()
@@ -252,7 +256,7 @@ void TestRooms::init()
     navigations.clear();
     boxesShown = 0;
     boxAnswer = QDialog::Accepted;
-    ORVMessageBox::setExecHook([this](ORVMessageBox &box) {
+    modal.answer<ORVMessageBox>([this](ORVMessageBox &box) {
         ++boxesShown;
         lastBoxText = box.text();
         return boxAnswer;
@@ -264,8 +268,8 @@ void TestRooms::cleanup()
 {
     window.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ORVMessageBox::setExecHook({});
-    RoomAddDlg::setExecHook({});
+    modal.forget<ORVMessageBox>();
+    modal.forget<RoomAddDlg>();
 }
 
 QList<ManagerItem *> TestRooms::tilesOf(TileGrid *grid) const
@@ -279,7 +283,7 @@ QList<ManagerItem *> TestRooms::tilesOf(TileGrid *grid) const
 int TestRooms::addRooms(const AddForm &form)
 {
     int result = -1;
-    RoomAddDlg::setExecHook([&](RoomAddDlg &dialog) {
+    modal.answer<RoomAddDlg>([&](RoomAddDlg &dialog) {
         connect(&dialog, &MyDialog::signalsInformation, this, [this](QString text) { dialogToasts << text; });
         dialog.findChild<QtMaterialComboBox *>("comboBoxRegion")->setEditText(form.region);
         dialog.findChild<QtMaterialComboBox *>("comboBoxFloor")->setEditText(form.floor);
@@ -294,7 +298,7 @@ int TestRooms::addRooms(const AddForm &form)
     go("Rooms Manager");
     auto *manager = qobject_cast<PageSettingRoomManager *>(page("Rooms Manager"));
     press(tilesOf(manager->grid()).last());
-    RoomAddDlg::setExecHook({});
+    modal.forget<RoomAddDlg>();
     return result;
 }
 
@@ -359,7 +363,7 @@ void TestRooms::incompleteFormsAreRefused()
 
     // The template row gone while the dialog is open: accepted, nothing written.
     bool templateDeleted = false;
-    RoomAddDlg::setExecHook([&templateDeleted](RoomAddDlg &dialog) {
+    modal.answer<RoomAddDlg>([&templateDeleted](RoomAddDlg &dialog) {
         templateDeleted = gDatabase.execSql("delete from tbl_room_template");
         dialog.findChild<QtMaterialComboBox *>("comboBoxRegion")->setEditText("B");
         dialog.findChild<QtMaterialComboBox *>("comboBoxFloor")->setEditText("3");
@@ -438,7 +442,7 @@ void TestRooms::projectPictureIsCopiedPerRoom()
     QCOMPARE(QImage(folder + "/photo_Room_1.png").size(), QSize(60, 32));
     QCOMPARE(QImage(folder + "/photo_Room_2.png").size(), QSize(60, 32));
 
-    RoomAddDlg::setExecHook([](RoomAddDlg &dialog) {
+    modal.answer<RoomAddDlg>([](RoomAddDlg &dialog) {
         dialog.findChild<QtMaterialComboBox *>("comboBoxRegion")->setEditText("B");
         dialog.findChild<QtMaterialComboBox *>("comboBoxFloor")->setEditText("3");
         dialog.findChild<QtMaterialLineEdit *>("lineEditRoomName")->setText("303");
@@ -476,7 +480,7 @@ void TestRooms::managerListsRoomsInRegionFloorOrder()
 void TestRooms::managerAddWithoutTemplateOnlyTells()
 {
     bool opened = false;
-    RoomAddDlg::setExecHook([&opened](RoomAddDlg &) {
+    modal.answer<RoomAddDlg>([&opened](RoomAddDlg &) {
         opened = true;
         return 0;
     });

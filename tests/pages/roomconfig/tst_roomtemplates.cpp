@@ -30,6 +30,7 @@
 #include "shell/tilegrid.h"
 #include "tests/support/framedispatcher.h"
 #include "tests/support/messagemodel.h"
+#include "tests/support/modalanswers.h"
 #include "tests/support/privatenetwork.h"
 #include "tests/support/queryreads.h"
 #include "tests/support/stationfixture.h"
@@ -99,9 +100,9 @@ QString textOf(const QString &sql, const QString &column)
 }
 
 // Answers the add dialog by typing name and pressing "Add".
-void answerAddDialog(const QString &name)
+void answerAddDialog(ModalAnswers &modal, const QString &name)
 {
-    RoomTemplateAddDlg::setExecHook([name](RoomTemplateAddDlg &dialog) {
+    modal.answer<RoomTemplateAddDlg>([name](RoomTemplateAddDlg &dialog) {
         dialog.findChild<QtMaterialLineEdit *>("lineEditName")->setText(name);
         dialog.findChild<QtMaterialFlatButton *>("pushButtonAdd")->click();
         return dialog.result();
@@ -168,6 +169,9 @@ private:
     QString lastBoxText;
     QSize lastBoxSize;
     int boxAnswer = QDialog::Accepted;
+
+    // Answers the dialogs the station shows, as a user would.
+    ModalAnswers modal;
 };
 
 void TestRoomTemplates::initTestCase()
@@ -184,7 +188,7 @@ void TestRoomTemplates::init()
     gScreenWidth = 1920;
     boxesShown = 0;
     boxAnswer = QDialog::Accepted;
-    ORVMessageBox::setExecHook([this](ORVMessageBox &box) {
+    modal.answer<ORVMessageBox>([this](ORVMessageBox &box) {
         ++boxesShown;
         lastBoxText = box.text();
         lastBoxSize = box.size();
@@ -197,11 +201,11 @@ void TestRoomTemplates::cleanup()
 {
     window.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ORVMessageBox::setExecHook({});
-    RoomTemplateAddDlg::setExecHook({});
-    IconSelectDlg::setExecHook({});
-    IconStyleDlg::setExecHook({});
-    PictureChoice::setOpenFileHook({});
+    modal.forget<ORVMessageBox>();
+    modal.forget<RoomTemplateAddDlg>();
+    modal.forget<IconSelectDlg>();
+    modal.forget<IconStyleDlg>();
+    modal.forget<QFileDialog>();
 }
 
 void TestRoomTemplates::go(const QString &id, const QString &prm1, const QString &prm2, const QString &name)
@@ -306,7 +310,7 @@ void TestRoomTemplates::addedTemplateIsStoredAsTyped()
 {
     QFETCH(QString, name);
     go("Room Template");
-    answerAddDialog(name);
+    answerAddDialog(modal, name);
     press(tilesOf(templatesPage()->grid()).last());
 
     QCOMPARE(rows("tbl_room_template"), 1);
@@ -329,7 +333,7 @@ void TestRoomTemplates::emptyNameIsRefusedInTheDialog()
     QStringList dialogToasts;
     int result = -1;
     QCOMPARE(RoomTemplateAddDlg(nullptr).size(), QSize(400, 210));
-    RoomTemplateAddDlg::setExecHook([&](RoomTemplateAddDlg &dialog) {
+    modal.answer<RoomTemplateAddDlg>([&](RoomTemplateAddDlg &dialog) {
         connect(&dialog, &MyDialog::signalsInformation, [&dialogToasts](QString text) { dialogToasts << text; });
         dialog.findChild<QtMaterialFlatButton *>("pushButtonAdd")->click();
         result = dialog.result();
@@ -355,7 +359,7 @@ void TestRoomTemplates::deletedIdIsGivenAgain()
     QCOMPARE(rows("tbl_room_template"), 1);
     QCOMPARE(tilesOf(templatesPage()->grid()).size(), 2);
 
-    answerAddDialog("C");
+    answerAddDialog(modal, "C");
     press(tilesOf(templatesPage()->grid()).last());
     QCOMPARE(textOf("select * from tbl_room_template where room_template_id=1", "room_template_name"), QString("C"));
 }
@@ -559,7 +563,7 @@ void TestRoomTemplates::pictureTileChoosesARoomPicture()
     auto *tile = page("Edit Template")->findChild<ManagerItem *>("managerItemPicture");
     int family = -1;
     int position = 9;
-    IconSelectDlg::setExecHook([&](IconSelectDlg &picker) {
+    modal.answer<IconSelectDlg>([&](IconSelectDlg &picker) {
         family = picker.iconType;
         press(picker.tiles().at(position - 1));
         return picker.result();
@@ -582,14 +586,14 @@ void TestRoomTemplates::pictureButtonCopiesAGalleryPicture()
     QImage image(64, 32, QImage::Format_RGB32);
     image.fill(Qt::darkCyan);
     QVERIFY(image.save(source));
-    IconStyleDlg::setExecHook([](IconStyleDlg &dialog) {
+    modal.answer<IconStyleDlg>([](IconStyleDlg &dialog) {
         for (IconStyleItem *row : dialog.findChildren<IconStyleItem *>()) {
             if (row->style() == 1)
                 press(row);
         }
         return dialog.result();
     });
-    PictureChoice::setOpenFileHook([&source](QWidget *, const QString &, const QString &) { return source; });
+    modal.answer<QFileDialog>([&source](QFileDialog &dialog) { return ModalAnswers::chooseFile(dialog, source); });
 
     go("Edit Template", "4", "1");
     press(page("Edit Template")->findChild<QtMaterialLabel *>("labelModifyRoomTemplateIcon"));
@@ -712,7 +716,7 @@ void TestRoomTemplates::lightEditorInsertsANewLight()
     QCOMPARE(values, QList<int>({0, 1, 2, 6, 7, 8}));
 
     int family = -1;
-    IconSelectDlg::setExecHook([&family](IconSelectDlg &picker) {
+    modal.answer<IconSelectDlg>([&family](IconSelectDlg &picker) {
         family = picker.iconType;
         press(picker.tiles().at(6));
         return picker.result();
@@ -841,7 +845,7 @@ void TestRoomTemplates::failedSavesShowItAndChangeNothing()
     // The add dialog stays open and tells it in its own toast.
     QStringList dialogToasts;
     int result = -1;
-    RoomTemplateAddDlg::setExecHook([&](RoomTemplateAddDlg &dialog) {
+    modal.answer<RoomTemplateAddDlg>([&](RoomTemplateAddDlg &dialog) {
         connect(&dialog, &MyDialog::signalsInformation, [&dialogToasts](QString text) { dialogToasts << text; });
         dialog.findChild<QtMaterialLineEdit *>("lineEditName")->setText("New");
         dialog.findChild<QtMaterialFlatButton *>("pushButtonAdd")->click();

@@ -13,6 +13,7 @@
 #include "resources/stationresources.h"
 #include "shell/orvmessagebox.h"
 #include "shell/unlockdlg.h"
+#include "tests/support/modalanswers.h"
 #include "tests/support/privatenetwork.h"
 #include "tests/support/queryreads.h"
 #include "tests/support/simulateddevice.h"
@@ -153,17 +154,20 @@ private:
     QList<QSize> boxSizes;
     int boxAnswer = QDialog::Accepted;
     bool boxTicks = false;
+
+    // Answers the dialogs the station shows, as a user would.
+    ModalAnswers modal;
 };
 
 void TestNetworkPage::initTestCase()
 {
     testenv::useFreshHome(home);
     initStationResources();
-    UnlockDlg::setExecHook([this](UnlockDlg &) {
+    modal.answer<UnlockDlg>([this](UnlockDlg &) {
         ++unlockRuns;
         return unlockAnswer;
     });
-    ORVMessageBox::setExecHook([this](ORVMessageBox &box) {
+    modal.answer<ORVMessageBox>([this](ORVMessageBox &box) {
         boxes << box.text();
         boxSizes << box.minimumSize();
         if (boxAnswer != QDialog::Accepted)
@@ -215,8 +219,8 @@ void TestNetworkPage::cleanup()
 
 void TestNetworkPage::cleanupTestCase()
 {
-    UnlockDlg::setExecHook({});
-    ORVMessageBox::setExecHook({});
+    modal.forget<UnlockDlg>();
+    modal.forget<ORVMessageBox>();
     gDatabase.close();
 }
 

@@ -14,6 +14,7 @@
 #include "shell/unlockdlg.h"
 #include "tests/support/framedispatcher.h"
 #include "tests/support/messagemodel.h"
+#include "tests/support/modalanswers.h"
 #include "tests/support/privatenetwork.h"
 #include "tests/support/stationfixture.h"
 #include "tests/support/testenv.h"
@@ -54,6 +55,9 @@ private slots:
 
 private:
     QTemporaryDir home;
+
+    // Answers the dialogs the station shows, as a user would.
+    ModalAnswers modal;
 };
 
 void TestPageSetting::initTestCase()
@@ -65,7 +69,7 @@ void TestPageSetting::initTestCase()
 
 void TestPageSetting::cleanup()
 {
-    UnlockDlg::setExecHook({});
+    modal.forget<UnlockDlg>();
     gScreenWidth = 1920;
 }
 
@@ -194,7 +198,7 @@ void TestPageSetting::menuBarEntryUnlocksAndOpensTheMenu()
     stationfixture::prepareProject(home.path(), LocalNetwork);
     gScreenWidth = 1920;
     int unlocks = 0;
-    UnlockDlg::setExecHook([&unlocks](UnlockDlg &) {
+    modal.answer<UnlockDlg>([&unlocks](UnlockDlg &) {
         ++unlocks;
         return int(QDialog::Accepted);
     });

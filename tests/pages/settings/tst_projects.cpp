@@ -20,6 +20,7 @@
 #include "pages/settings/projectsettingitem.h"
 #include "pages/settings/projectuploaddlg.h"
 #include "resources/stationresources.h"
+#include "tests/support/modalanswers.h"
 #include "tests/support/queryreads.h"
 #include "tests/support/testenv.h"
 
@@ -143,6 +144,9 @@ private:
 
     QTemporaryDir home;
     std::unique_ptr<QTemporaryDir> root;
+
+    // Answers the dialogs the station shows, as a user would.
+    ModalAnswers modal;
 };
 
 void TestProjects::initTestCase()
@@ -166,7 +170,7 @@ void TestProjects::init()
 
 void TestProjects::cleanup()
 {
-    ProjectAddDlg::setExecHook(nullptr);
+    modal.forget<ProjectAddDlg>();
     ProjectFolderGuard::setCaseProbe(nullptr);
     gDatabase.close();
     root.reset();
@@ -375,7 +379,7 @@ void TestProjects::addThroughThePageTellsWhereTheFolderWasKept()
     PageSettingProject page("Project Setting", "Project Setting", nullptr);
     page.show();
     emit gBroadcastSocket.signalsPageEnter("", "");
-    ProjectAddDlg::setExecHook([](ProjectAddDlg &dialog) {
+    modal.answer<ProjectAddDlg>([](ProjectAddDlg &dialog) {
         dialog.show();
         dialog.nameField()->setText("B");
         dialog.findChild<QtMaterialFlatButton *>("pushButtonAdd")->click();
@@ -730,12 +734,12 @@ void TestProjects::uploadWantsACheckedRow()
     rowsOf(page).at(1)->findChild<QtMaterialCheckBox *>()->click();
     QCOMPARE(page.checkedProjectNames(), QStringList({"B"}));
     QStringList sent;
-    ProjectUploadDlg::setExecHook([&sent](ProjectUploadDlg &dialog) {
+    modal.answer<ProjectUploadDlg>([&sent](ProjectUploadDlg &dialog) {
         sent = dialog.projectList;
         return int(QDialog::Rejected);
     });
     upload->click();
-    ProjectUploadDlg::setExecHook(nullptr);
+    modal.forget<ProjectUploadDlg>();
     QCOMPARE(spy.count(), 1);
     QCOMPARE(sent, QStringList({"B"}));
     QVERIFY(page.findChild<QtMaterialFlatButton *>("pushButtonDownload"));
@@ -748,11 +752,11 @@ void TestProjects::addThroughThePageRebuildsTheList()
     emit gBroadcastSocket.signalsPageEnter("", "");
     auto *add = page.findChild<QtMaterialFlatButton *>("pushButtonAddProject");
 
-    ProjectAddDlg::setExecHook([](ProjectAddDlg &) { return int(QDialog::Rejected); });
+    modal.answer<ProjectAddDlg>([](ProjectAddDlg &) { return int(QDialog::Rejected); });
     add->click();
     QCOMPARE(rowsOf(page).size(), 1);
 
-    ProjectAddDlg::setExecHook([](ProjectAddDlg &dialog) {
+    modal.answer<ProjectAddDlg>([](ProjectAddDlg &dialog) {
         dialog.show();
         dialog.nameField()->setText("B");
         dialog.findChild<QtMaterialFlatButton *>("pushButtonAdd")->click();

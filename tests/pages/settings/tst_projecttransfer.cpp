@@ -19,6 +19,7 @@
 #include "pages/settings/projectuploaddlg.h"
 #include "tests/support/busprobe.h"
 #include "tests/support/exchangeserver.h"
+#include "tests/support/modalanswers.h"
 #include "tests/support/privatenetwork.h"
 #include "tests/support/simulateddevice.h"
 #include "tests/support/testenv.h"
@@ -248,6 +249,9 @@ private:
 
     QTemporaryDir home;
     std::unique_ptr<ExchangeServer> exchange;
+
+    // Answers the dialogs the station shows, as a user would.
+    ModalAnswers modal;
 };
 
 void TestProjectTransfer::initTestCase()
@@ -269,8 +273,8 @@ void TestProjectTransfer::init()
     writeIniSetting("project", "exchange_server", "127.0.0.1");
     writeIniSetting("project", "upload_code", QString());
     writeIniSetting("project", "upload_time", QString());
-    ProjectDownloadDlg::setExecHook(nullptr);
-    ProjectUploadDlg::setExecHook(nullptr);
+    modal.forget<ProjectDownloadDlg>();
+    modal.forget<ProjectUploadDlg>();
 }
 
 void TestProjectTransfer::cleanup()
@@ -1153,7 +1157,7 @@ void TestProjectTransfer::pageButtonsOpenTheDialogs()
             row->findChild<QtMaterialCheckBox *>()->click();
     }
     QStringList sentList;
-    ProjectUploadDlg::setExecHook([&sentList](ProjectUploadDlg &dialog) {
+    modal.answer<ProjectUploadDlg>([&sentList](ProjectUploadDlg &dialog) {
         sentList = dialog.projectList;
         return int(QDialog::Rejected);
     });
@@ -1162,11 +1166,11 @@ void TestProjectTransfer::pageButtonsOpenTheDialogs()
 
     // A download that imported nothing leaves the rows; one that did rebuilds them.
     const auto rowsBefore = page.findChildren<ProjectSettingItem *>();
-    ProjectDownloadDlg::setExecHook([](ProjectDownloadDlg &) { return int(QDialog::Rejected); });
+    modal.answer<ProjectDownloadDlg>([](ProjectDownloadDlg &) { return int(QDialog::Rejected); });
     QMetaObject::invokeMethod(&page, "pushButtonDownload_clicked");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(page.findChildren<ProjectSettingItem *>(), rowsBefore);
-    ProjectDownloadDlg::setExecHook([](ProjectDownloadDlg &dialog) {
+    modal.answer<ProjectDownloadDlg>([](ProjectDownloadDlg &dialog) {
         if (!addProject("C"))
             QTest::qFail("the project list takes the imported project", __FILE__, __LINE__);
         dialog.projectImported = true;

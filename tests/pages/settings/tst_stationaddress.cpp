@@ -8,6 +8,7 @@
 #include "pages/settings/pagesettingchangedeviceaddress.h"
 #include "resources/stationresources.h"
 #include "shell/unlockdlg.h"
+#include "tests/support/modalanswers.h"
 #include "tests/support/privatenetwork.h"
 #include "tests/support/queryreads.h"
 #include "tests/support/simulateddevice.h"
@@ -24,9 +25,9 @@
 namespace {
 
 // Answers the unlock dialog with password, pressing its "Confirm" as a user would.
-void answerUnlock(const QString &password)
+void answerUnlock(ModalAnswers &modal, const QString &password)
 {
-    UnlockDlg::setExecHook([password](UnlockDlg &dialog) {
+    modal.answer<UnlockDlg>([password](UnlockDlg &dialog) {
         dialog.passwordField()->setText(password);
         dialog.findChild<QtMaterialFlatButton *>("pushButtonOk")->click();
         return dialog.result();
@@ -77,6 +78,9 @@ private:
     QTemporaryDir home;
     std::unique_ptr<QTemporaryDir> appDir;
     std::unique_ptr<PageSettingChangeDeviceAddress> page;
+
+    // Answers the dialogs the station shows, as a user would.
+    ModalAnswers modal;
 };
 
 void TestStationAddress::initTestCase()
@@ -98,7 +102,7 @@ void TestStationAddress::init()
 
 void TestStationAddress::cleanup()
 {
-    UnlockDlg::setExecHook(nullptr);
+    modal.forget<UnlockDlg>();
     page.reset();
     gBroadcastSocket.shutDown();
     gDatabase.close();
@@ -124,7 +128,7 @@ void TestStationAddress::lockedOnEveryEntry()
         QVERIFY(!field(name)->isEnabled());
 
     int asked = 0;
-    UnlockDlg::setExecHook([&asked](UnlockDlg &dialog) {
+    modal.answer<UnlockDlg>([&asked](UnlockDlg &dialog) {
         ++asked;
         dialog.passwordField()->setText("wrong");
         dialog.findChild<QtMaterialFlatButton *>("pushButtonOk")->click();
@@ -135,7 +139,7 @@ void TestStationAddress::lockedOnEveryEntry()
     QVERIFY(!page->isUnlocked());
     QVERIFY(!field("lineEditDeviceId")->isEnabled());
 
-    answerUnlock("1234");
+    answerUnlock(modal, "1234");
     QTest::mousePress(field("lineEditRetainDays"), Qt::LeftButton);
     QVERIFY(page->isUnlocked());
     for (const char *name : names)
@@ -185,7 +189,7 @@ void TestStationAddress::typingLimits()
     QFETCH(QString, typed);
     QFETCH(QString, shown);
     enter();
-    answerUnlock("1234");
+    answerUnlock(modal, "1234");
     QtMaterialLineEdit *edit = field(name.toLatin1().constData());
     QTest::mousePress(edit, Qt::LeftButton);
     QVERIFY(edit->isEnabled());
@@ -385,7 +389,7 @@ void TestStationAddress::newLockPasswordAppliesAtOnce()
     QCOMPARE(other.result(), int(QDialog::Accepted));
 
     enter();
-    answerUnlock("9999");
+    answerUnlock(modal, "9999");
     QTest::mousePress(field("lineEditSubnetId"), Qt::LeftButton);
     QVERIFY(page->isUnlocked());
 }

@@ -22,6 +22,7 @@
 #include "shell/manageritem.h"
 #include "tests/support/chosenpictures.h"
 #include "tests/support/framedispatcher.h"
+#include "tests/support/modalanswers.h"
 #include "tests/support/projectfixture.h"
 #include "tests/support/stationfixture.h"
 #include "tests/support/testenv.h"
@@ -188,6 +189,9 @@ private:
     QTemporaryDir home;
     int roomId = 0;
     QScopedPointer<QWidget> widget;
+
+    // Answers the dialogs the station shows, as a user would.
+    ModalAnswers modal;
 };
 
 void TestPlacement::initTestCase()
@@ -208,9 +212,9 @@ void TestPlacement::cleanup()
 {
     widget.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    IconStyleDlg::setExecHook({});
-    IconSelectDlg::setExecHook({});
-    PictureChoice::setOpenFileHook({});
+    modal.forget<IconStyleDlg>();
+    modal.forget<IconSelectDlg>();
+    modal.forget<QFileDialog>();
 }
 
 template <class Tab> Tab *TestPlacement::tab()
@@ -744,8 +748,8 @@ void TestPlacement::editorBuiltInPicture()
     PageSetting3DViewManagerEdit *page = editor();
     enterEditor(QString::number(roomId));
     int family = -1;
-    IconStyleDlg::setExecHook([](IconStyleDlg &dialog) { return pressStyle(dialog, 0); });
-    IconSelectDlg::setExecHook([&family](IconSelectDlg &picker) {
+    modal.answer<IconStyleDlg>([](IconStyleDlg &dialog) { return pressStyle(dialog, 0); });
+    modal.answer<IconSelectDlg>([&family](IconSelectDlg &picker) {
         family = picker.iconType;
         emit picker.tiles().at(4)->signalsPressed();
         return picker.result();
@@ -767,8 +771,8 @@ void TestPlacement::editorGalleryPicture()
     QVERIFY(image.save(source));
     PageSetting3DViewManagerEdit *page = editor();
     enterEditor(QString::number(roomId));
-    IconStyleDlg::setExecHook([](IconStyleDlg &dialog) { return pressStyle(dialog, 1); });
-    PictureChoice::setOpenFileHook([&](QWidget *, const QString &, const QString &) { return source; });
+    modal.answer<IconStyleDlg>([](IconStyleDlg &dialog) { return pressStyle(dialog, 1); });
+    modal.answer<QFileDialog>([&](QFileDialog &dialog) { return ModalAnswers::chooseFile(dialog, source); });
     QTest::mousePress(page->findChild<QtMaterialLabel *>("labelChangeImage"), Qt::LeftButton);
 
     const QString name = QString("photo_3dView_%1").arg(roomId);
@@ -787,13 +791,13 @@ void TestPlacement::editorCancelledChoiceChangesNothing()
     PageSetting3DViewManagerEdit *page = editor();
     enterEditor(QString::number(roomId));
     auto *button = page->findChild<QtMaterialLabel *>("labelChangeImage");
-    IconStyleDlg::setExecHook([](IconStyleDlg &) { return int(QDialog::Rejected); });
+    modal.answer<IconStyleDlg>([](IconStyleDlg &) { return int(QDialog::Rejected); });
     QTest::mousePress(button, Qt::LeftButton);
-    IconStyleDlg::setExecHook([](IconStyleDlg &dialog) { return pressStyle(dialog, 0); });
-    IconSelectDlg::setExecHook([](IconSelectDlg &) { return int(QDialog::Rejected); });
+    modal.answer<IconStyleDlg>([](IconStyleDlg &dialog) { return pressStyle(dialog, 0); });
+    modal.answer<IconSelectDlg>([](IconSelectDlg &) { return int(QDialog::Rejected); });
     QTest::mousePress(button, Qt::LeftButton);
-    IconStyleDlg::setExecHook([](IconStyleDlg &dialog) { return pressStyle(dialog, 1); });
-    PictureChoice::setOpenFileHook([](QWidget *, const QString &, const QString &) { return QString(); });
+    modal.answer<IconStyleDlg>([](IconStyleDlg &dialog) { return pressStyle(dialog, 1); });
+    modal.answer<QFileDialog>([](QFileDialog &dialog) { return ModalAnswers::chooseFile(dialog, QString()); });
     QTest::mousePress(button, Qt::LeftButton);
     QCOMPARE(value("select icon_name from tbl_3d_view_manager where room_id=?", {roomId}, "icon_name").toString(),
              QString("3d_view_02"));
@@ -807,8 +811,8 @@ void TestPlacement::editorRefusedPictureKeepsTheStoredOne()
     PageSetting3DViewManagerEdit *page = editor();
     enterEditor(QString::number(roomId));
     QVERIFY(refuse("update", "tbl_3d_view_manager"));
-    IconStyleDlg::setExecHook([](IconStyleDlg &dialog) { return pressStyle(dialog, 0); });
-    IconSelectDlg::setExecHook([](IconSelectDlg &picker) {
+    modal.answer<IconStyleDlg>([](IconStyleDlg &dialog) { return pressStyle(dialog, 0); });
+    modal.answer<IconSelectDlg>([](IconSelectDlg &picker) {
         emit picker.tiles().at(4)->signalsPressed();
         return picker.result();
     });
@@ -856,8 +860,8 @@ void TestPlacement::editorRefusesAFileThatIsNoPicture()
     enterEditor(QString::number(roomId));
     auto *lighting = page->findChild<PageSetting3DViewManagerLighting *>();
     QCOMPARE(lighting->iconName(), before);
-    IconStyleDlg::setExecHook([](IconStyleDlg &dialog) { return pressStyle(dialog, 1); });
-    PictureChoice::setOpenFileHook([&source](QWidget *, const QString &, const QString &) { return source; });
+    modal.answer<IconStyleDlg>([](IconStyleDlg &dialog) { return pressStyle(dialog, 1); });
+    modal.answer<QFileDialog>([&source](QFileDialog &dialog) { return ModalAnswers::chooseFile(dialog, source); });
     QSignalSpy told(&gBroadcastSocket, &BroadcastSocket::signalsInformation);
     QTest::mousePress(page->findChild<QtMaterialLabel *>("labelChangeImage"), Qt::LeftButton);
 
