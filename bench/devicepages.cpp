@@ -487,7 +487,7 @@ int main(int argc, char **argv)
     gDevId = QString::number(stationDevice);
     gBroadcastSocket.setLocalAddress(stationSubnet, stationDevice);
     // Nobody answers the pages' reads: each device is asked once in its turn and then left waiting, not polled.
-    DevicePanel::setTickInterval(3600 * 1000);
+    dispatcher.pace().setTickInterval(3600 * 1000);
 
     const QStringList args = app.arguments();
     QList<int> sizes = smoke ? QList<int>{30} : QList<int>{300, 3000, 10000};

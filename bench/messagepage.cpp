@@ -394,7 +394,7 @@ int main(int argc, char **argv)
     gDevId = "254";
     gBroadcastSocket.setLocalAddress(1, 254);
     // Nobody answers the rooms' reads.
-    DevicePanel::setTickInterval(3600 * 1000);
+    dispatcher.pace().setTickInterval(3600 * 1000);
 
     const QStringList args = app.arguments();
     const int rooms = smoke ? 30 : 3000;

@@ -179,7 +179,7 @@ int main(int argc, char **argv)
     gDevId = QString::number(stationDevice);
     gBroadcastSocket.setLocalAddress(stationSubnet, stationDevice);
     // The panels' polls and resends would only add traffic to what is measured.
-    DevicePanel::setTickInterval(3600 * 1000);
+    dispatcher.pace().setTickInterval(3600 * 1000);
 
     // A maximised window with no page content: the floor the pages' memory is measured against.
     double bareMb = 0;

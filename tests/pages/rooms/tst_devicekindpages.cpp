@@ -119,7 +119,7 @@ void TestDeviceKindPages::init()
     REQUIRE_PRIVATE_NETWORK();
     stationfixture::prepareProject(home.path(), LocalNetwork);
     gScreenWidth = 1920;
-    DevicePanel::setTickInterval(manualTick);
+    testframes::dispatcher().pace().setTickInterval(manualTick);
     RefreshingCtrl::setStepInterval(100);
 }
 
@@ -132,7 +132,7 @@ void TestDeviceKindPages::cleanup()
     qDeleteAll(controllers);
     controllers.clear();
     gBroadcastSocket.shutDown();
-    DevicePanel::setTickInterval(1000);
+    testframes::dispatcher().pace().setTickInterval(1000);
 }
 
 SimulatedDevice *TestDeviceKindPages::controller(quint8 subnet, quint8 device, bool answers)

@@ -114,7 +114,7 @@ void TestDevicePageTraffic::init()
     REQUIRE_PRIVATE_NETWORK();
     stationfixture::prepareProject(home.path(), LocalNetwork);
     gScreenWidth = 1920;
-    DevicePanel::setTickInterval(manualTick);
+    testframes::dispatcher().pace().setTickInterval(manualTick);
     RefreshingCtrl::setStepInterval(100);
     transcript.reset(new Transcript(device(9, 9)));
     buildHotel();
@@ -131,7 +131,7 @@ void TestDevicePageTraffic::cleanup()
     qDeleteAll(controllers);
     controllers.clear();
     gBroadcastSocket.shutDown();
-    DevicePanel::setTickInterval(1000);
+    testframes::dispatcher().pace().setTickInterval(1000);
 }
 
 SimulatedDevice *TestDevicePageTraffic::device(quint8 subnet, quint8 deviceId)

@@ -74,7 +74,7 @@ void TestListKeys::init()
     stationfixture::prepareProject(home.path(), LocalNetwork);
     gScreenWidth = 1920;
     // Nothing is read from the bus while the keys are pressed.
-    DeviceSession::setTickInterval(3600 * 1000);
+    testframes::dispatcher().pace().setTickInterval(3600 * 1000);
     RefreshingCtrl::setStepInterval(100);
 }
 
@@ -83,7 +83,7 @@ void TestListKeys::cleanup()
     window.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     gBroadcastSocket.shutDown();
-    DeviceSession::setTickInterval(1000);
+    testframes::dispatcher().pace().setTickInterval(1000);
 }
 
 int TestListKeys::lastRoom()

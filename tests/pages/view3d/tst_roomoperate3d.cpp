@@ -104,7 +104,7 @@ void TestRoomOperate3D::init()
     REQUIRE_PRIVATE_NETWORK();
     stationfixture::prepareProject(home.path(), LocalNetwork);
     gScreenWidth = 1920;
-    DevicePanel::setTickInterval(manualTick);
+    testframes::dispatcher().pace().setTickInterval(manualTick);
     RefreshingCtrl::setStepInterval(100);
     MarkerView3D::setStaggerInterval(manualTick);
     MarkerView3D::setCheckInterval(10);
@@ -123,7 +123,7 @@ void TestRoomOperate3D::cleanup()
     qDeleteAll(controllers);
     controllers.clear();
     gBroadcastSocket.shutDown();
-    DevicePanel::setTickInterval(1000);
+    testframes::dispatcher().pace().setTickInterval(1000);
     MarkerView3D::setStaggerInterval(100);
     MarkerView3D::setCheckInterval(100);
 }
