@@ -53,6 +53,7 @@
 #include "tests/support/processmemory.h"
 #include "tests/support/projectfixture.h"
 #include "tests/support/testenv.h"
+#include "tests/support/testpages.h"
 #include "tests/support/windowwithcalls.h"
 
 #include <QAbstractScrollArea>
@@ -384,7 +385,7 @@ int main(int argc, char **argv)
     static ProjectReadWatch readWatch;
     static GuestMessageModel messages(readWatch);
     static FrameDispatcher dispatcher;
-    registerStationPages(&messages, readWatch, dispatcher);
+    registerStationPages(testpages::table(), &messages, readWatch, dispatcher);
     gAppDirPath = home.path();
     gScreenWidth = 1920;
     QDir(home.path()).mkpath("database");

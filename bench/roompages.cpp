@@ -32,6 +32,7 @@
 #include "tests/support/projectfixture.h"
 #include "tests/support/simulateddevice.h"
 #include "tests/support/testenv.h"
+#include "tests/support/testpages.h"
 #include "tests/support/windowwithcalls.h"
 
 #include <QApplication>
@@ -168,7 +169,7 @@ int main(int argc, char **argv)
     static ProjectReadWatch readWatch;
     static GuestMessageModel messages(readWatch);
     static FrameDispatcher dispatcher;
-    registerStationPages(&messages, readWatch, dispatcher);
+    registerStationPages(testpages::table(), &messages, readWatch, dispatcher);
     gAppDirPath = home.path();
     gScreenWidth = app.primaryScreen()->geometry().width();
     // The project list lives in the database folder, as at the station's start.

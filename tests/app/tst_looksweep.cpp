@@ -46,6 +46,7 @@
 #include "tests/support/projectfixture.h"
 #include "tests/support/stationfixture.h"
 #include "tests/support/testenv.h"
+#include "tests/support/testpages.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
@@ -360,7 +361,8 @@ void TestLookSweep::initTestCase()
     qInfo("a project of %d rooms built in %lld ms", projectfixture::rowCount("tbl_room"), built.elapsed());
 
     calls.reset(new GuestCalls(&testmessages::model()));
-    registerStationPages(&testmessages::model(), testmessages::readWatch(), testframes::dispatcher(),
+    registerStationPages(testpages::table(), &testmessages::model(), testmessages::readWatch(),
+                         testframes::dispatcher(),
                          [this] { calls->finishProject(QStringLiteral("the project is left")); });
     // A box a page would ask is answered as staff would close it; the sweep looks at the boxes on their own.
     ORVMessageBox::setExecHook([](ORVMessageBox &) { return int(QDialog::Rejected); });
@@ -472,7 +474,7 @@ void TestLookSweep::showStation(const QSize &size)
     window.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     gScreenWidth = size.width();
-    window.reset(new MainWindow(*calls, messageBarMaker(&testmessages::model())));
+    window.reset(new MainWindow(testpages::table(), *calls, messageBarMaker(&testmessages::model())));
     window->showNormal();
     window->setGeometry(QRect(QPoint(0, 0), size));
     QVERIFY(QTest::qWaitForWindowExposed(window.data()));

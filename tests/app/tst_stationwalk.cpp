@@ -25,6 +25,7 @@
 #include "tests/support/simulatedgateway.h"
 #include "tests/support/stationfixture.h"
 #include "tests/support/testenv.h"
+#include "tests/support/testpages.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -75,7 +76,8 @@ void TestStationWalk::initTestCase()
     stationfixture::prepareProject(home.path(), LocalNetwork);
     buildProject();
     calls.reset(new GuestCalls(&testmessages::model()));
-    registerStationPages(&testmessages::model(), testmessages::readWatch(), testframes::dispatcher(),
+    registerStationPages(testpages::table(), &testmessages::model(), testmessages::readWatch(),
+                         testframes::dispatcher(),
                          [this] { calls->finishProject(QStringLiteral("the project is left")); });
 
     UnlockDlg::setExecHook([this](UnlockDlg &) {
@@ -101,7 +103,7 @@ void TestStationWalk::initTestCase()
 
     // As main() does: page layouts follow the primary screen's width.
     gScreenWidth = QGuiApplication::primaryScreen()->geometry().width();
-    window.reset(new MainWindow(*calls, messageBarMaker(&testmessages::model())));
+    window.reset(new MainWindow(testpages::table(), *calls, messageBarMaker(&testmessages::model())));
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.data()));
     QTRY_VERIFY(gBroadcastSocket.hasUsableUdpSocket());

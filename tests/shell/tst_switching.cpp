@@ -18,6 +18,7 @@
 #include "tests/support/queryreads.h"
 #include "tests/support/stationfixture.h"
 #include "tests/support/testenv.h"
+#include "tests/support/testpages.h"
 #include "tests/support/windowwithcalls.h"
 
 #include <QtTest>
@@ -67,7 +68,6 @@ static void click(DynamicWidget *row)
 void TestSwitching::initTestCase()
 {
     testenv::useFreshHome(home);
-    MainWindow::setTimerIntervals(20, 20);
     ORVMessageBox::setExecHook([this](ORVMessageBox &box) {
         warnings << box.text();
         return int(QDialog::Accepted);
@@ -89,7 +89,7 @@ void TestSwitching::init()
     connect(&gBroadcastSocket, &BroadcastSocket::signalsNetworkStateChanged, context,
             [this](bool up) { hubLog << QString("network:%1").arg(up); });
     connect(&gBroadcastSocket, &BroadcastSocket::signalsNetworkOpen, context, [this] { hubLog << "open"; });
-    window.reset(new WindowWithCalls);
+    window.reset(new WindowWithCalls({}, {}, {20, 20}));
     // The window's first opening of the network reports its login a tick later; it must not land in the log
     // of the switch under test.
     QTRY_VERIFY(hubLog.contains("network:1"));
@@ -104,7 +104,7 @@ void TestSwitching::cleanup()
     window.reset();
     NetworkStyleDlg::setExecHook({});
     ProjectSelectDlg::setExecHook({});
-    PageFactory::resetCreators();
+    testpages::table().resetCreators();
     gBroadcastSocket.shutDown();
 }
 

@@ -17,6 +17,7 @@
 #include "tests/support/messagemodel.h"
 #include "tests/support/privatenetwork.h"
 #include "tests/support/stationfixture.h"
+#include "tests/support/testpages.h"
 
 #include <QtTest>
 
@@ -29,10 +30,11 @@ public:
     void prepare()
     {
         messagefixture::prepareTestProgram(home);
-        registerStationPages(&testmessages::model(), testmessages::readWatch(), testframes::dispatcher(), [this] {
-            if (calls)
-                calls->finishProject(QStringLiteral("the project is left"));
-        });
+        registerStationPages(testpages::table(), &testmessages::model(), testmessages::readWatch(),
+                             testframes::dispatcher(), [this] {
+                                 if (calls)
+                                     calls->finishProject(QStringLiteral("the project is left"));
+                             });
         // The strip sounds nothing in tests.
         MessageTone::setHook([](const QString &) {});
         connect(&gBroadcastSocket, &BroadcastSocket::signalsInformation, this,
@@ -73,7 +75,7 @@ public:
                 saveAsked << caption + "|" + proposed + "|" + filter;
                 return savePaths.isEmpty() ? QString() : savePaths.takeFirst();
             });
-        window.reset(new MainWindow(*calls, messageBarMaker(&testmessages::model())));
+        window.reset(new MainWindow(testpages::table(), *calls, messageBarMaker(&testmessages::model()), {}, periods));
         window->resize(1920, 1080);
         window->show();
         return true;
@@ -107,6 +109,8 @@ public:
     // The guest calls of one test, made afresh by open() and handed to the window, on guestClock when one is set.
     QScopedPointer<GuestCalls> calls;
     std::function<qint64()> guestClock;
+    // The periods of the window's timers.
+    MainWindow::Periods periods;
     QScopedPointer<MainWindow> window;
     QStringList toasts;
     QList<QPair<int, int>> removals;

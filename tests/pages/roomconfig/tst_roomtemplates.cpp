@@ -34,6 +34,7 @@
 #include "tests/support/queryreads.h"
 #include "tests/support/stationfixture.h"
 #include "tests/support/testenv.h"
+#include "tests/support/testpages.h"
 #include "tests/support/windowwithcalls.h"
 
 #include <QGridLayout>
@@ -174,7 +175,8 @@ void TestRoomTemplates::initTestCase()
 {
     testenv::useFreshHome(home);
     initStationResources();
-    registerStationPages(&testmessages::model(), testmessages::readWatch(), testframes::dispatcher());
+    registerStationPages(testpages::table(), &testmessages::model(), testmessages::readWatch(),
+                         testframes::dispatcher());
 }
 
 void TestRoomTemplates::init()

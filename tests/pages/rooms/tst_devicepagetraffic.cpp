@@ -33,6 +33,7 @@
 #include "tests/support/projectfixture.h"
 #include "tests/support/stationfixture.h"
 #include "tests/support/testenv.h"
+#include "tests/support/testpages.h"
 #include "tests/support/windowwithcalls.h"
 
 #include <QMouseEvent>
@@ -106,7 +107,8 @@ void TestDevicePageTraffic::initTestCase()
 {
     testenv::useFreshHome(home);
     initStationResources();
-    registerStationPages(&testmessages::model(), testmessages::readWatch(), testframes::dispatcher());
+    registerStationPages(testpages::table(), &testmessages::model(), testmessages::readWatch(),
+                         testframes::dispatcher());
 }
 
 void TestDevicePageTraffic::init()

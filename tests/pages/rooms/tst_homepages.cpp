@@ -27,6 +27,7 @@
 #include "tests/support/projectfixture.h"
 #include "tests/support/stationfixture.h"
 #include "tests/support/testenv.h"
+#include "tests/support/testpages.h"
 #include "tests/support/windowwithcalls.h"
 
 #include <QApplication>
@@ -85,7 +86,8 @@ void TestHomePages::initTestCase()
 {
     testenv::useFreshHome(tmp);
     initStationResources();
-    registerStationPages(&testmessages::model(), testmessages::readWatch(), testframes::dispatcher());
+    registerStationPages(testpages::table(), &testmessages::model(), testmessages::readWatch(),
+                         testframes::dispatcher());
     connect(&gBroadcastSocket, &BroadcastSocket::signalsPageIdChanged, this,
             [this](QString id, QString name, QString prm1, QString prm2) {
                 navigations << QStringList{id, name, prm1, prm2}.join('|');
@@ -103,7 +105,8 @@ void TestHomePages::init()
 
 void TestHomePages::cleanup()
 {
-    ManagerItem::setRotationInterval(3000);
+    registerStationPages(testpages::table(), &testmessages::model(), testmessages::readWatch(),
+                         testframes::dispatcher());
     window.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -440,7 +443,9 @@ void TestHomePages::cardsAreMadeAsTheirRowsComeIntoView()
                                           {"panel_id", 1},
                                           {"room_id", 1},
                                           {"recv_time", today + " 08:00:00"}}));
-    ManagerItem::setRotationInterval(20);
+    // The station's pages, with cards that turn every 20 ms (cleanup registers the usual ones again).
+    registerStationPages(testpages::table(), &testmessages::model(), testmessages::readWatch(),
+                         testframes::dispatcher(), {}, 20);
     window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model())));
     go("Rooms");
     RoomCardGrid *grid = rooms()->roomCards();

@@ -26,6 +26,7 @@
 #include "tests/support/projectfixture.h"
 #include "tests/support/stationfixture.h"
 #include "tests/support/testenv.h"
+#include "tests/support/testpages.h"
 #include "tests/support/windowwithcalls.h"
 
 #include <QGridLayout>
@@ -126,7 +127,8 @@ void TestRoomOperate::initTestCase()
 {
     testenv::useFreshHome(home);
     initStationResources();
-    registerStationPages(&testmessages::model(), testmessages::readWatch(), testframes::dispatcher());
+    registerStationPages(testpages::table(), &testmessages::model(), testmessages::readWatch(),
+                         testframes::dispatcher());
 }
 
 void TestRoomOperate::init()

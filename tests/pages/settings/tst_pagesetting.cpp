@@ -17,6 +17,7 @@
 #include "tests/support/privatenetwork.h"
 #include "tests/support/stationfixture.h"
 #include "tests/support/testenv.h"
+#include "tests/support/testpages.h"
 #include "tests/support/windowwithcalls.h"
 
 #include <QAbstractScrollArea>
@@ -60,7 +61,8 @@ void TestPageSetting::initTestCase()
 {
     testenv::useFreshHome(home);
     initStationResources();
-    registerStationPages(&testmessages::model(), testmessages::readWatch(), testframes::dispatcher());
+    registerStationPages(testpages::table(), &testmessages::model(), testmessages::readWatch(),
+                         testframes::dispatcher());
 }
 
 void TestPageSetting::cleanup()
