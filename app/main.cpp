@@ -4,6 +4,7 @@
 #include "core/devicestore.h"
 #include "core/globals.h"
 #include "core/idlememory.h"
+#include "core/projectfolders.h"
 #include "core/singleinstance.h"
 #include "devicelink/answeredcall.h"
 #include "devicelink/broadcastsocket.h"
@@ -215,9 +216,11 @@ int main(int argc, char **argv)
     GuestCalls guestCalls(&messages);
     // Until the guest calls go at the end, below, every call the reader answers is journaled into them first.
     JournaledAnswers journaledAnswers(gBroadcastSocket, guestCalls);
+    // Where downloaded projects are received and unpacked: the disk as the file system gives it.
+    Disk disk;
     // The pages the window makes on first use.
     PageFactory pages;
-    registerStationPages(pages, &messages, readWatch, frames,
+    registerStationPages(pages, &messages, readWatch, frames, disk,
                          [&guestCalls] { guestCalls.finishProject(QStringLiteral("the project is left")); });
     // The pages tell staff of a project they cannot read once for each time it is held: again once the watch finds
     // it readable, or another project is opened.

@@ -60,7 +60,7 @@ std::function<QWidget *()> messageBarMaker(GuestMessageModel *messages)
 }
 
 void registerStationPages(PageFactory &pages, GuestMessageModel *messages, ProjectReadWatch &readWatch,
-                          FrameDispatcher &frames, const std::function<void()> &beforeLeavingProject,
+                          FrameDispatcher &frames, Disk &disk, const std::function<void()> &beforeLeavingProject,
                           int cardRotationMs)
 {
     // One line per page: pages.registerPage(PageId::Id, PageFactory::creatorOf<PageClass>()).
@@ -71,7 +71,9 @@ void registerStationPages(PageFactory &pages, GuestMessageModel *messages, Proje
                            return new PageSettingNetwork(id, name, nullptr, beforeLeavingProject);
                        });
     pages.registerPage(PageId::About, PageFactory::creatorOf<PageSettingAbout>());
-    pages.registerPage(PageId::ProjectSetting, PageFactory::creatorOf<PageSettingProject>());
+    pages.registerPage(PageId::ProjectSetting, [&disk](const QString &id, const QString &name) -> MyDialog * {
+        return new PageSettingProject(id, name, disk, nullptr);
+    });
     pages.registerPage(PageId::ProjectInformation, PageFactory::creatorOf<PageSettingProjectInformation>());
     pages.registerPage(PageId::Setting, PageFactory::creatorOf<PageSetting>());
     pages.registerPage(PageId::RoomsManager, PageFactory::creatorOf<PageSettingRoomManager>());

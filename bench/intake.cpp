@@ -93,6 +93,7 @@
 #include "tests/support/privatenetwork.h"
 #include "tests/support/processmemory.h"
 #include "tests/support/simulateddevice.h"
+#include "tests/support/testdisk.h"
 #include "tests/support/testenv.h"
 #include "tests/support/testpages.h"
 
@@ -1769,7 +1770,7 @@ int main(int argc, char **argv)
     static ProjectReadWatch readWatch;
     static GuestMessageModel messages(readWatch);
     static FrameDispatcher dispatcher;
-    registerStationPages(testpages::table(), &messages, readWatch, dispatcher);
+    registerStationPages(testpages::table(), &messages, readWatch, dispatcher, testdisk::disk());
     gBroadcastSocket.setAnswering(true);
     {
         PanelPeer panel(QCoreApplication::applicationFilePath());

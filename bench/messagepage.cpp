@@ -52,6 +52,7 @@
 #include "tests/support/privatenetwork.h"
 #include "tests/support/processmemory.h"
 #include "tests/support/projectfixture.h"
+#include "tests/support/testdisk.h"
 #include "tests/support/testenv.h"
 #include "tests/support/testpages.h"
 #include "tests/support/windowwithcalls.h"
@@ -385,7 +386,7 @@ int main(int argc, char **argv)
     static ProjectReadWatch readWatch;
     static GuestMessageModel messages(readWatch);
     static FrameDispatcher dispatcher;
-    registerStationPages(testpages::table(), &messages, readWatch, dispatcher);
+    registerStationPages(testpages::table(), &messages, readWatch, dispatcher, testdisk::disk());
     gAppDirPath = home.path();
     gScreenWidth = 1920;
     QDir(home.path()).mkpath("database");

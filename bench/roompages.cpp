@@ -31,6 +31,7 @@
 #include "tests/support/processmemory.h"
 #include "tests/support/projectfixture.h"
 #include "tests/support/simulateddevice.h"
+#include "tests/support/testdisk.h"
 #include "tests/support/testenv.h"
 #include "tests/support/testpages.h"
 #include "tests/support/windowwithcalls.h"
@@ -169,7 +170,7 @@ int main(int argc, char **argv)
     static ProjectReadWatch readWatch;
     static GuestMessageModel messages(readWatch);
     static FrameDispatcher dispatcher;
-    registerStationPages(testpages::table(), &messages, readWatch, dispatcher);
+    registerStationPages(testpages::table(), &messages, readWatch, dispatcher, testdisk::disk());
     gAppDirPath = home.path();
     gScreenWidth = app.primaryScreen()->geometry().width();
     // The project list lives in the database folder, as at the station's start.

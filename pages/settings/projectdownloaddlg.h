@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+class Disk;
 class HttpClient;
 class QTemporaryFile;
 class ProjectTransferBeacon;
@@ -22,7 +23,8 @@ class ProjectDownloadDlg : public MyDialog
     Q_OBJECT
 
 public:
-    explicit ProjectDownloadDlg(QWidget *parent);
+    // disk: where the archive is received and its projects unpacked; it outlives the dialog.
+    ProjectDownloadDlg(Disk &disk, QWidget *parent);
     ~ProjectDownloadDlg() override;
 
     // Set once an archive has added projects; the caller then rebuilds its list.
@@ -63,6 +65,7 @@ private:
     bool startArchive();
     void stopReceiving();
 
+    Disk &disk;
     QtMaterialLabel *labelStatus = nullptr;
     QtMaterialLineEdit *lineEditCode = nullptr;
     HttpClient *client = nullptr;

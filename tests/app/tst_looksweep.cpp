@@ -45,6 +45,7 @@
 #include "tests/support/privatenetwork.h"
 #include "tests/support/projectfixture.h"
 #include "tests/support/stationfixture.h"
+#include "tests/support/testdisk.h"
 #include "tests/support/testenv.h"
 #include "tests/support/testpages.h"
 
@@ -362,7 +363,7 @@ void TestLookSweep::initTestCase()
 
     calls.reset(new GuestCalls(&testmessages::model()));
     registerStationPages(testpages::table(), &testmessages::model(), testmessages::readWatch(),
-                         testframes::dispatcher(),
+                         testframes::dispatcher(), testdisk::disk(),
                          [this] { calls->finishProject(QStringLiteral("the project is left")); });
     // A box a page would ask is answered as staff would close it; the sweep looks at the boxes on their own.
     ORVMessageBox::setExecHook([](ORVMessageBox &) { return int(QDialog::Rejected); });
@@ -672,7 +673,7 @@ void TestLookSweep::dialogs()
         upload->projectList = QStringList{projectName, "Home"};
         upload->showUploadCode();
     } else if (dialog == "Project download") {
-        shown.reset(new ProjectDownloadDlg(nullptr));
+        shown.reset(new ProjectDownloadDlg(testdisk::disk(), nullptr));
     } else if (dialog == "Message box, Ok") {
         shown.reset(new ORVMessageBox(QObject::tr("The software has been opened!"), 300, 160, false, 0, nullptr));
     } else if (dialog == "Message box, Cancel Ok") {

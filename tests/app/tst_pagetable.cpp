@@ -8,6 +8,7 @@
 
 #include "core/globals.h"
 #include "tests/app/stationpages.h"
+#include "tests/support/testdisk.h"
 #include "tests/support/testenv.h"
 #include "tests/support/testpages.h"
 
@@ -34,7 +35,7 @@ void TestPageTable::initTestCase()
     gAppDirPath = home.path();
     QDir(home.path()).mkpath("database");
     registerStationPages(testpages::table(), &testmessages::model(), testmessages::readWatch(),
-                         testframes::dispatcher());
+                         testframes::dispatcher(), testdisk::disk());
 }
 
 void TestPageTable::everyPageIdHasItsPage_data()

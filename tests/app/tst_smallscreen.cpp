@@ -22,6 +22,7 @@
 #include "tests/support/privatenetwork.h"
 #include "tests/support/projectfixture.h"
 #include "tests/support/stationfixture.h"
+#include "tests/support/testdisk.h"
 #include "tests/support/testenv.h"
 #include "tests/support/testpages.h"
 
@@ -124,7 +125,7 @@ void TestSmallScreen::initTestCase()
     QVERIFY(projectfixture::addPlace("North", "Ground", "101").roomId > 0);
     calls.reset(new GuestCalls(&testmessages::model()));
     registerStationPages(testpages::table(), &testmessages::model(), testmessages::readWatch(),
-                         testframes::dispatcher(),
+                         testframes::dispatcher(), testdisk::disk(),
                          [this] { calls->finishProject(QStringLiteral("the project is left")); });
     gScreenWidth = smallScreen.width();
     window.reset(new MainWindow(testpages::table(), *calls, messageBarMaker(&testmessages::model())));

@@ -24,6 +24,7 @@
 #include "tests/support/projectfixture.h"
 #include "tests/support/simulatedgateway.h"
 #include "tests/support/stationfixture.h"
+#include "tests/support/testdisk.h"
 #include "tests/support/testenv.h"
 #include "tests/support/testpages.h"
 
@@ -77,7 +78,7 @@ void TestStationWalk::initTestCase()
     buildProject();
     calls.reset(new GuestCalls(&testmessages::model()));
     registerStationPages(testpages::table(), &testmessages::model(), testmessages::readWatch(),
-                         testframes::dispatcher(),
+                         testframes::dispatcher(), testdisk::disk(),
                          [this] { calls->finishProject(QStringLiteral("the project is left")); });
 
     UnlockDlg::setExecHook([this](UnlockDlg &) {

@@ -17,6 +17,7 @@
 #include "tests/support/messagemodel.h"
 #include "tests/support/privatenetwork.h"
 #include "tests/support/stationfixture.h"
+#include "tests/support/testdisk.h"
 #include "tests/support/testpages.h"
 
 #include <QtTest>
@@ -31,7 +32,7 @@ public:
     {
         messagefixture::prepareTestProgram(home);
         registerStationPages(testpages::table(), &testmessages::model(), testmessages::readWatch(),
-                             testframes::dispatcher(), [this] {
+                             testframes::dispatcher(), testdisk::disk(), [this] {
                                  if (calls)
                                      calls->finishProject(QStringLiteral("the project is left"));
                              });

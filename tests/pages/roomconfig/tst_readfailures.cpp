@@ -20,6 +20,7 @@
 #include "tests/support/messagemodel.h"
 #include "tests/support/privatenetwork.h"
 #include "tests/support/stationfixture.h"
+#include "tests/support/testdisk.h"
 #include "tests/support/testenv.h"
 #include "tests/support/testpages.h"
 #include "tests/support/windowwithcalls.h"
@@ -115,7 +116,7 @@ void TestReadFailures::initTestCase()
     testenv::useFreshHome(home);
     initStationResources();
     registerStationPages(testpages::table(), &testmessages::model(), testmessages::readWatch(),
-                         testframes::dispatcher());
+                         testframes::dispatcher(), testdisk::disk());
     connect(&gBroadcastSocket, &BroadcastSocket::signalsInformation, this, [this](QString text) { toasts << text; });
 }
 

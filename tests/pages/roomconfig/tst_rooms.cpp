@@ -31,6 +31,7 @@
 #include "tests/support/privatenetwork.h"
 #include "tests/support/queryreads.h"
 #include "tests/support/stationfixture.h"
+#include "tests/support/testdisk.h"
 #include "tests/support/testenv.h"
 #include "tests/support/testpages.h"
 #include "tests/support/windowwithcalls.h"
@@ -235,7 +236,7 @@ void TestRooms::initTestCase()
     testenv::useFreshHome(home);
     initStationResources();
     registerStationPages(testpages::table(), &testmessages::model(), testmessages::readWatch(),
-                         testframes::dispatcher());
+                         testframes::dispatcher(), testdisk::disk());
     connect(&gBroadcastSocket, &BroadcastSocket::signalsInformation, this, [this](QString text) { toasts << text; });
     connect(&gBroadcastSocket, &BroadcastSocket::signalsRemoveMessage, this,
             [this](int value, int type) { removals << qMakePair(value, type); });

@@ -33,6 +33,7 @@
 #include "tests/support/privatenetwork.h"
 #include "tests/support/queryreads.h"
 #include "tests/support/stationfixture.h"
+#include "tests/support/testdisk.h"
 #include "tests/support/testenv.h"
 #include "tests/support/testpages.h"
 #include "tests/support/windowwithcalls.h"
@@ -176,7 +177,7 @@ void TestRoomTemplates::initTestCase()
     testenv::useFreshHome(home);
     initStationResources();
     registerStationPages(testpages::table(), &testmessages::model(), testmessages::readWatch(),
-                         testframes::dispatcher());
+                         testframes::dispatcher(), testdisk::disk());
 }
 
 void TestRoomTemplates::init()

@@ -32,6 +32,7 @@
 #include "tests/support/privatenetwork.h"
 #include "tests/support/projectfixture.h"
 #include "tests/support/stationfixture.h"
+#include "tests/support/testdisk.h"
 #include "tests/support/testenv.h"
 #include "tests/support/testpages.h"
 #include "tests/support/windowwithcalls.h"
@@ -108,7 +109,7 @@ void TestDevicePageTraffic::initTestCase()
     testenv::useFreshHome(home);
     initStationResources();
     registerStationPages(testpages::table(), &testmessages::model(), testmessages::readWatch(),
-                         testframes::dispatcher());
+                         testframes::dispatcher(), testdisk::disk());
 }
 
 void TestDevicePageTraffic::init()

@@ -26,6 +26,7 @@
 #include "tests/support/privatenetwork.h"
 #include "tests/support/projectfixture.h"
 #include "tests/support/stationfixture.h"
+#include "tests/support/testdisk.h"
 #include "tests/support/testenv.h"
 #include "tests/support/testpages.h"
 #include "tests/support/windowwithcalls.h"
@@ -87,7 +88,7 @@ void TestHomePages::initTestCase()
     testenv::useFreshHome(tmp);
     initStationResources();
     registerStationPages(testpages::table(), &testmessages::model(), testmessages::readWatch(),
-                         testframes::dispatcher());
+                         testframes::dispatcher(), testdisk::disk());
     connect(&gBroadcastSocket, &BroadcastSocket::signalsPageIdChanged, this,
             [this](QString id, QString name, QString prm1, QString prm2) {
                 navigations << QStringList{id, name, prm1, prm2}.join('|');
@@ -106,7 +107,7 @@ void TestHomePages::init()
 void TestHomePages::cleanup()
 {
     registerStationPages(testpages::table(), &testmessages::model(), testmessages::readWatch(),
-                         testframes::dispatcher());
+                         testframes::dispatcher(), testdisk::disk());
     window.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -445,7 +446,7 @@ void TestHomePages::cardsAreMadeAsTheirRowsComeIntoView()
                                           {"recv_time", today + " 08:00:00"}}));
     // The station's pages, with cards that turn every 20 ms (cleanup registers the usual ones again).
     registerStationPages(testpages::table(), &testmessages::model(), testmessages::readWatch(),
-                         testframes::dispatcher(), {}, 20);
+                         testframes::dispatcher(), testdisk::disk(), {}, 20);
     window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model())));
     go("Rooms");
     RoomCardGrid *grid = rooms()->roomCards();

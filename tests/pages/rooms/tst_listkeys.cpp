@@ -21,6 +21,7 @@
 #include "tests/support/privatenetwork.h"
 #include "tests/support/projectfixture.h"
 #include "tests/support/stationfixture.h"
+#include "tests/support/testdisk.h"
 #include "tests/support/testenv.h"
 #include "tests/support/testpages.h"
 #include "tests/support/windowwithcalls.h"
@@ -67,7 +68,7 @@ void TestListKeys::initTestCase()
     testenv::useFreshHome(home);
     initStationResources();
     registerStationPages(testpages::table(), &testmessages::model(), testmessages::readWatch(),
-                         testframes::dispatcher());
+                         testframes::dispatcher(), testdisk::disk());
 }
 
 void TestListKeys::init()

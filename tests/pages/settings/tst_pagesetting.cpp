@@ -16,6 +16,7 @@
 #include "tests/support/messagemodel.h"
 #include "tests/support/privatenetwork.h"
 #include "tests/support/stationfixture.h"
+#include "tests/support/testdisk.h"
 #include "tests/support/testenv.h"
 #include "tests/support/testpages.h"
 #include "tests/support/windowwithcalls.h"
@@ -62,7 +63,7 @@ void TestPageSetting::initTestCase()
     testenv::useFreshHome(home);
     initStationResources();
     registerStationPages(testpages::table(), &testmessages::model(), testmessages::readWatch(),
-                         testframes::dispatcher());
+                         testframes::dispatcher(), testdisk::disk());
 }
 
 void TestPageSetting::cleanup()

@@ -21,6 +21,7 @@
 #include "pages/settings/projectuploaddlg.h"
 #include "resources/stationresources.h"
 #include "tests/support/queryreads.h"
+#include "tests/support/testdisk.h"
 #include "tests/support/testenv.h"
 
 #include <QDirIterator>
@@ -372,7 +373,7 @@ void TestProjects::addThroughThePageTellsWhereTheFolderWasKept()
 {
     // The dialog closes with the add; the station's own toast still says where the older folder went.
     QVERIFY(writeFile(appDir() + "/database/B/photo_Room_1.png", "kept"));
-    PageSettingProject page("Project Setting", "Project Setting", nullptr);
+    PageSettingProject page("Project Setting", "Project Setting", testdisk::disk(), nullptr);
     page.show();
     emit gBroadcastSocket.signalsPageEnter("", "");
     ProjectAddDlg::setExecHook([](ProjectAddDlg &dialog) {
@@ -616,7 +617,7 @@ void TestProjects::cancelLeavesEverything()
 void TestProjects::listShowsTheProjects()
 {
     QVERIFY(addProject("B"));
-    PageSettingProject page("Project Setting", "Project Setting", nullptr);
+    PageSettingProject page("Project Setting", "Project Setting", testdisk::disk(), nullptr);
     QVERIFY(rowsOf(page).isEmpty());
     emit gBroadcastSocket.signalsPageEnter("", "");
     QVERIFY(rowsOf(page).isEmpty()); // a hidden page does not load
@@ -635,7 +636,7 @@ void TestProjects::listShowsTheProjects()
 void TestProjects::deleteRemovesEntryAndFolder()
 {
     QCOMPARE(runAdd("B"), int(QDialog::Accepted));
-    PageSettingProject page("Project Setting", "Project Setting", nullptr);
+    PageSettingProject page("Project Setting", "Project Setting", testdisk::disk(), nullptr);
     page.show();
     emit gBroadcastSocket.signalsPageEnter("", "");
     rowsOf(page).at(1)->deleteButton()->click();
@@ -652,7 +653,7 @@ void TestProjects::deleteLeavesWhatIsNoProjectFolder()
     QVERIFY(QFile::link(root->path() + "/outside", appDir() + "/database/B"));
     QVERIFY(addProject("B"));
     const QMap<QString, qint64> outside = snapshot(root->path() + "/outside");
-    PageSettingProject page("Project Setting", "Project Setting", nullptr);
+    PageSettingProject page("Project Setting", "Project Setting", testdisk::disk(), nullptr);
     page.show();
     emit gBroadcastSocket.signalsPageEnter("", "");
     rowsOf(page).at(1)->deleteButton()->click();
@@ -663,7 +664,7 @@ void TestProjects::deleteLeavesWhatIsNoProjectFolder()
 
 void TestProjects::deleteOfTheCurrentProjectDoesNothing()
 {
-    PageSettingProject page("Project Setting", "Project Setting", nullptr);
+    PageSettingProject page("Project Setting", "Project Setting", testdisk::disk(), nullptr);
     page.show();
     emit gBroadcastSocket.signalsPageEnter("", "");
     gDatabase.close();
@@ -681,7 +682,7 @@ void TestProjects::deleteSparesTheCurrentFolderWhereCaseIsIgnored()
     QVERIFY(QDir().mkpath(appDir() + "/database/home"));
     QVERIFY(addProject("home"));
     ProjectFolderGuard::setCaseProbe([] { return true; });
-    PageSettingProject page("Project Setting", "Project Setting", nullptr);
+    PageSettingProject page("Project Setting", "Project Setting", testdisk::disk(), nullptr);
     page.show();
     emit gBroadcastSocket.signalsPageEnter("", "");
     rowsOf(page).at(1)->deleteButton()->click();
@@ -706,7 +707,7 @@ void TestProjects::rowPressOpensTheInformation()
     QCOMPARE(edit.count(), 1);
 
     QVERIFY(addProject("B"));
-    PageSettingProject page("Project Setting", "Project Setting", nullptr);
+    PageSettingProject page("Project Setting", "Project Setting", testdisk::disk(), nullptr);
     page.show();
     emit gBroadcastSocket.signalsPageEnter("", "");
     QSignalSpy spy(&gBroadcastSocket, &BroadcastSocket::signalsPageIdChanged);
@@ -718,7 +719,7 @@ void TestProjects::rowPressOpensTheInformation()
 void TestProjects::uploadWantsACheckedRow()
 {
     QVERIFY(addProject("B"));
-    PageSettingProject page("Project Setting", "Project Setting", nullptr);
+    PageSettingProject page("Project Setting", "Project Setting", testdisk::disk(), nullptr);
     page.show();
     emit gBroadcastSocket.signalsPageEnter("", "");
     QSignalSpy spy(&gBroadcastSocket, &BroadcastSocket::signalsInformation);
@@ -743,7 +744,7 @@ void TestProjects::uploadWantsACheckedRow()
 
 void TestProjects::addThroughThePageRebuildsTheList()
 {
-    PageSettingProject page("Project Setting", "Project Setting", nullptr);
+    PageSettingProject page("Project Setting", "Project Setting", testdisk::disk(), nullptr);
     page.show();
     emit gBroadcastSocket.signalsPageEnter("", "");
     auto *add = page.findChild<QtMaterialFlatButton *>("pushButtonAddProject");
