@@ -4,6 +4,7 @@
 #include "core/devicestore.h"
 #include "core/globals.h"
 #include "core/idlememory.h"
+#include "core/projectfolders.h"
 #include "core/singleinstance.h"
 #include "devicelink/answeredcall.h"
 #include "devicelink/broadcastsocket.h"
@@ -21,6 +22,7 @@
 #include "shell/menubar.h"
 #include "shell/mydialog.h"
 #include "shell/orvmessagebox.h"
+#include "shell/pagefactory.h"
 #include "shell/pageids.h"
 #include "shell/stationstyle.h"
 
@@ -214,7 +216,11 @@ int main(int argc, char **argv)
     GuestCalls guestCalls(&messages);
     // Until the guest calls go at the end, below, every call the reader answers is journaled into them first.
     JournaledAnswers journaledAnswers(gBroadcastSocket, guestCalls);
-    registerStationPages(&messages, readWatch, frames,
+    // Where downloaded projects are received and unpacked: the disk as the file system gives it.
+    Disk disk;
+    // The pages the window makes on first use.
+    PageFactory pages;
+    registerStationPages(pages, &messages, readWatch, frames, disk,
                          [&guestCalls] { guestCalls.finishProject(QStringLiteral("the project is left")); });
     // The pages tell staff of a project they cannot read once for each time it is held: again once the watch finds
     // it readable, or another project is opened.
@@ -250,7 +256,7 @@ int main(int argc, char **argv)
     fontConfig.wait();
     FontListWarmUp fontList;
     {
-        MainWindow window(guestCalls, messageBarMaker(&messages), beforeHomePage);
+        MainWindow window(pages, guestCalls, messageBarMaker(&messages), beforeHomePage);
         window.show();
         runningWindow = &window;
         if (endRequested)

@@ -59,68 +59,69 @@ std::function<QWidget *()> messageBarMaker(GuestMessageModel *messages)
     return [messages]() -> QWidget * { return messages ? new MessageBar(messages, nullptr) : nullptr; };
 }
 
-void registerStationPages(GuestMessageModel *messages, ProjectReadWatch &readWatch, FrameDispatcher &frames,
-                          const std::function<void()> &beforeLeavingProject)
+void registerStationPages(PageFactory &pages, GuestMessageModel *messages, ProjectReadWatch &readWatch,
+                          FrameDispatcher &frames, Disk &disk, const std::function<void()> &beforeLeavingProject,
+                          int cardRotationMs)
 {
-    // One line per page: PageFactory::registerPage(PageId::Id, PageFactory::creatorOf<PageClass>()).
+    // One line per page: pages.registerPage(PageId::Id, PageFactory::creatorOf<PageClass>()).
     // The app tests fail when an id of the table has no line here.
-    PageFactory::registerPage(PageId::ChangeDeviceAddress, PageFactory::creatorOf<PageSettingChangeDeviceAddress>());
-    PageFactory::registerPage(PageId::NetworkSetting,
-                              [beforeLeavingProject](const QString &id, const QString &name) -> MyDialog * {
-                                  return new PageSettingNetwork(id, name, nullptr, beforeLeavingProject);
-                              });
-    PageFactory::registerPage(PageId::About, PageFactory::creatorOf<PageSettingAbout>());
-    PageFactory::registerPage(PageId::ProjectSetting, PageFactory::creatorOf<PageSettingProject>());
-    PageFactory::registerPage(PageId::ProjectInformation, PageFactory::creatorOf<PageSettingProjectInformation>());
-    PageFactory::registerPage(PageId::Setting, PageFactory::creatorOf<PageSetting>());
-    PageFactory::registerPage(PageId::RoomsManager, PageFactory::creatorOf<PageSettingRoomManager>());
-    PageFactory::registerPage(PageId::EditRoom, PageFactory::creatorOf<PageSettingRoomManagerEdit>());
-    PageFactory::registerPage(PageId::LightInformation,
-                              PageFactory::creatorOf<PageSettingRoomManagerLightingInformation>());
-    PageFactory::registerPage(PageId::ACInformation, PageFactory::creatorOf<PageSettingRoomManagerACInformation>());
-    PageFactory::registerPage(PageId::FloorHeatInformation,
-                              PageFactory::creatorOf<PageSettingRoomManagerFloorHeatInformation>());
-    PageFactory::registerPage(PageId::PanelInformation,
-                              PageFactory::creatorOf<PageSettingRoomManagerPanelInformation>());
-    PageFactory::registerPage(PageId::RoomTemplate, PageFactory::creatorOf<PageSettingRoomTemplate>());
-    PageFactory::registerPage(PageId::EditTemplate, PageFactory::creatorOf<PageSettingRoomTemplateEdit>());
-    PageFactory::registerPage(PageId::TemplateLightInformation,
-                              PageFactory::creatorOf<PageSettingRoomTemplateLightingInformation>());
-    PageFactory::registerPage(PageId::TemplatePanelInformation,
-                              PageFactory::creatorOf<PageSettingRoomTemplatePanelInformation>());
-    PageFactory::registerPage(PageId::View3D, PageFactory::creatorOf<Page3DView>());
-    PageFactory::registerPage(PageId::OperateRoom3DView, withFrames<PageRoomOperate3DView>(frames));
-    PageFactory::registerPage(PageId::View3DManager, PageFactory::creatorOf<PageSetting3DViewManager>());
-    PageFactory::registerPage(PageId::View3DSetting, PageFactory::creatorOf<PageSetting3DViewManagerEdit>());
-    PageFactory::registerPage(PageId::OperateRoom, withFrames<PageRoomOperate>(frames));
+    pages.registerPage(PageId::ChangeDeviceAddress, PageFactory::creatorOf<PageSettingChangeDeviceAddress>());
+    pages.registerPage(PageId::NetworkSetting,
+                       [beforeLeavingProject](const QString &id, const QString &name) -> MyDialog * {
+                           return new PageSettingNetwork(id, name, nullptr, beforeLeavingProject);
+                       });
+    pages.registerPage(PageId::About, PageFactory::creatorOf<PageSettingAbout>());
+    pages.registerPage(PageId::ProjectSetting, [&disk](const QString &id, const QString &name) -> MyDialog * {
+        return new PageSettingProject(id, name, disk, nullptr);
+    });
+    pages.registerPage(PageId::ProjectInformation, PageFactory::creatorOf<PageSettingProjectInformation>());
+    pages.registerPage(PageId::Setting, PageFactory::creatorOf<PageSetting>());
+    pages.registerPage(PageId::RoomsManager, PageFactory::creatorOf<PageSettingRoomManager>());
+    pages.registerPage(PageId::EditRoom, PageFactory::creatorOf<PageSettingRoomManagerEdit>());
+    pages.registerPage(PageId::LightInformation, PageFactory::creatorOf<PageSettingRoomManagerLightingInformation>());
+    pages.registerPage(PageId::ACInformation, PageFactory::creatorOf<PageSettingRoomManagerACInformation>());
+    pages.registerPage(PageId::FloorHeatInformation,
+                       PageFactory::creatorOf<PageSettingRoomManagerFloorHeatInformation>());
+    pages.registerPage(PageId::PanelInformation, PageFactory::creatorOf<PageSettingRoomManagerPanelInformation>());
+    pages.registerPage(PageId::RoomTemplate, PageFactory::creatorOf<PageSettingRoomTemplate>());
+    pages.registerPage(PageId::EditTemplate, PageFactory::creatorOf<PageSettingRoomTemplateEdit>());
+    pages.registerPage(PageId::TemplateLightInformation,
+                       PageFactory::creatorOf<PageSettingRoomTemplateLightingInformation>());
+    pages.registerPage(PageId::TemplatePanelInformation,
+                       PageFactory::creatorOf<PageSettingRoomTemplatePanelInformation>());
+    pages.registerPage(PageId::View3D, PageFactory::creatorOf<Page3DView>());
+    pages.registerPage(PageId::OperateRoom3DView, withFrames<PageRoomOperate3DView>(frames));
+    pages.registerPage(PageId::View3DManager, PageFactory::creatorOf<PageSetting3DViewManager>());
+    pages.registerPage(PageId::View3DSetting, PageFactory::creatorOf<PageSetting3DViewManagerEdit>());
+    pages.registerPage(PageId::OperateRoom, withFrames<PageRoomOperate>(frames));
 
     // The pages with room cards show the messages of the model.
-    const auto home = [messages, &readWatch, &frames](const QString &id, const QString &name) -> MyDialog * {
+    const auto home = [messages, &readWatch, &frames, cardRotationMs](const QString &id,
+                                                                      const QString &name) -> MyDialog * {
         auto *page = new PageHome(id, name, readWatch, nullptr);
-        page->strip()->roomCards()->setMessageModel(messages);
+        page->strip()->roomCards()->setMessageModel(messages, cardRotationMs);
         // What the first entry of a device page would pay for alone is done while Home is idle.
         DevicePagePrimer::primeAfterFirstPaint(page, frames);
         return page;
     };
-    const auto rooms = [messages, &readWatch](const QString &id, const QString &name) -> MyDialog * {
+    const auto rooms = [messages, &readWatch, cardRotationMs](const QString &id, const QString &name) -> MyDialog * {
         auto *page = new PageRooms(id, name, readWatch, nullptr);
-        page->roomCards()->setMessageModel(messages);
+        page->roomCards()->setMessageModel(messages, cardRotationMs);
         return page;
     };
-    PageFactory::registerPage(PageId::Home, home);
-    PageFactory::registerPage(PageId::Rooms, rooms);
-    PageFactory::registerPage(PageId::Lighting, withFrames<PageDeviceOperateLighting>(frames));
-    PageFactory::registerPage(PageId::AC, withFrames<PageDeviceOperateAC>(frames));
-    PageFactory::registerPage(PageId::FloorHeat, withFrames<PageDeviceOperateFloorHeat>(frames));
-    PageFactory::registerPage(PageId::Moods, withFrames<PageDeviceOperateMoods>(frames));
-    PageFactory::registerPage(PageId::Log, PageFactory::creatorOf<PageLog>());
-    PageFactory::registerPage(PageId::Message, [&readWatch](const QString &id, const QString &name) -> MyDialog * {
+    pages.registerPage(PageId::Home, home);
+    pages.registerPage(PageId::Rooms, rooms);
+    pages.registerPage(PageId::Lighting, withFrames<PageDeviceOperateLighting>(frames));
+    pages.registerPage(PageId::AC, withFrames<PageDeviceOperateAC>(frames));
+    pages.registerPage(PageId::FloorHeat, withFrames<PageDeviceOperateFloorHeat>(frames));
+    pages.registerPage(PageId::Moods, withFrames<PageDeviceOperateMoods>(frames));
+    pages.registerPage(PageId::Log, PageFactory::creatorOf<PageLog>());
+    pages.registerPage(PageId::Message, [&readWatch](const QString &id, const QString &name) -> MyDialog * {
         return new PageMessage(id, name, readWatch, nullptr);
     });
-    PageFactory::registerPage(PageId::MessageManager, PageFactory::creatorOf<PageSettingMessageManager>());
-    PageFactory::registerPage(PageId::MessageInformation,
-                              PageFactory::creatorOf<PageSettingMessageManagerMessageInformation>());
-    PageFactory::registerPage(PageId::MoodsInformation,
-                              PageFactory::creatorOf<PageSettingRoomManagerMoodsInformation>());
-    PageFactory::registerPage(PageId::DiyCommand, PageFactory::creatorOf<PageSettingRoomManagerMoodsDiyCommand>());
+    pages.registerPage(PageId::MessageManager, PageFactory::creatorOf<PageSettingMessageManager>());
+    pages.registerPage(PageId::MessageInformation,
+                       PageFactory::creatorOf<PageSettingMessageManagerMessageInformation>());
+    pages.registerPage(PageId::MoodsInformation, PageFactory::creatorOf<PageSettingRoomManagerMoodsInformation>());
+    pages.registerPage(PageId::DiyCommand, PageFactory::creatorOf<PageSettingRoomManagerMoodsDiyCommand>());
 }

@@ -71,7 +71,9 @@
 #include "tests/support/processmemory.h"
 #include "tests/support/projectfixture.h"
 #include "tests/support/simulateddevice.h"
+#include "tests/support/testdisk.h"
 #include "tests/support/testenv.h"
+#include "tests/support/testpages.h"
 #include "tests/support/windowwithcalls.h"
 
 #include <QApplication>
@@ -477,7 +479,7 @@ int main(int argc, char **argv)
     static ProjectReadWatch readWatch;
     static GuestMessageModel messages(readWatch);
     static FrameDispatcher dispatcher;
-    registerStationPages(&messages, readWatch, dispatcher);
+    registerStationPages(testpages::table(), &messages, readWatch, dispatcher, testdisk::disk());
     gAppDirPath = home.path();
     gScreenWidth = 1920;
     QDir(home.path()).mkpath("database");
@@ -487,7 +489,7 @@ int main(int argc, char **argv)
     gDevId = QString::number(stationDevice);
     gBroadcastSocket.setLocalAddress(stationSubnet, stationDevice);
     // Nobody answers the pages' reads: each device is asked once in its turn and then left waiting, not polled.
-    DevicePanel::setTickInterval(3600 * 1000);
+    dispatcher.pace().setTickInterval(3600 * 1000);
 
     const QStringList args = app.arguments();
     QList<int> sizes = smoke ? QList<int>{30} : QList<int>{300, 3000, 10000};

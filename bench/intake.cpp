@@ -94,7 +94,9 @@
 #include "tests/support/privatenetwork.h"
 #include "tests/support/processmemory.h"
 #include "tests/support/simulateddevice.h"
+#include "tests/support/testdisk.h"
 #include "tests/support/testenv.h"
+#include "tests/support/testpages.h"
 
 #include <QApplication>
 #include <QDate>
@@ -1771,14 +1773,14 @@ int main(int argc, char **argv)
     static ProjectReadWatch readWatch;
     static GuestMessageModel messages(readWatch);
     static FrameDispatcher dispatcher;
-    registerStationPages(&messages, readWatch, dispatcher);
+    registerStationPages(testpages::table(), &messages, readWatch, dispatcher, testdisk::disk());
     gBroadcastSocket.setAnswering(true);
     {
         PanelPeer panel(QCoreApplication::applicationFilePath());
         GuestCalls guestCalls(&messages);
         // The reader journals what it answers into the guest calls, as the program wires it; unwired before they go.
         JournaledAnswers journaledAnswers(gBroadcastSocket, guestCalls);
-        MainWindow window(guestCalls, messageBarMaker(&messages));
+        MainWindow window(testpages::table(), guestCalls, messageBarMaker(&messages));
         window.resize(1920, 1080);
         window.show();
         runFor(smokeRun ? 200 : 1000);

@@ -52,7 +52,9 @@
 #include "tests/support/privatenetwork.h"
 #include "tests/support/processmemory.h"
 #include "tests/support/projectfixture.h"
+#include "tests/support/testdisk.h"
 #include "tests/support/testenv.h"
+#include "tests/support/testpages.h"
 #include "tests/support/windowwithcalls.h"
 
 #include <QAbstractScrollArea>
@@ -384,7 +386,7 @@ int main(int argc, char **argv)
     static ProjectReadWatch readWatch;
     static GuestMessageModel messages(readWatch);
     static FrameDispatcher dispatcher;
-    registerStationPages(&messages, readWatch, dispatcher);
+    registerStationPages(testpages::table(), &messages, readWatch, dispatcher, testdisk::disk());
     gAppDirPath = home.path();
     gScreenWidth = 1920;
     QDir(home.path()).mkpath("database");
@@ -394,7 +396,7 @@ int main(int argc, char **argv)
     gDevId = "254";
     gBroadcastSocket.setLocalAddress(1, 254);
     // Nobody answers the rooms' reads.
-    DevicePanel::setTickInterval(3600 * 1000);
+    dispatcher.pace().setTickInterval(3600 * 1000);
 
     const QStringList args = app.arguments();
     const int rooms = smoke ? 30 : 3000;

@@ -31,7 +31,9 @@
 #include "tests/support/processmemory.h"
 #include "tests/support/projectfixture.h"
 #include "tests/support/simulateddevice.h"
+#include "tests/support/testdisk.h"
 #include "tests/support/testenv.h"
+#include "tests/support/testpages.h"
 #include "tests/support/windowwithcalls.h"
 
 #include <QApplication>
@@ -168,7 +170,7 @@ int main(int argc, char **argv)
     static ProjectReadWatch readWatch;
     static GuestMessageModel messages(readWatch);
     static FrameDispatcher dispatcher;
-    registerStationPages(&messages, readWatch, dispatcher);
+    registerStationPages(testpages::table(), &messages, readWatch, dispatcher, testdisk::disk());
     gAppDirPath = home.path();
     gScreenWidth = app.primaryScreen()->geometry().width();
     // The project list lives in the database folder, as at the station's start.
@@ -179,7 +181,7 @@ int main(int argc, char **argv)
     gDevId = QString::number(stationDevice);
     gBroadcastSocket.setLocalAddress(stationSubnet, stationDevice);
     // The panels' polls and resends would only add traffic to what is measured.
-    DevicePanel::setTickInterval(3600 * 1000);
+    dispatcher.pace().setTickInterval(3600 * 1000);
 
     // A maximised window with no page content: the floor the pages' memory is measured against.
     double bareMb = 0;

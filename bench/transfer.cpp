@@ -23,6 +23,7 @@
 #include "tests/support/privatenetwork.h"
 #include "tests/support/processmemory.h"
 #include "tests/support/testarchive.h"
+#include "tests/support/testdisk.h"
 #include "tests/support/testenv.h"
 
 #include <QApplication>
@@ -233,7 +234,7 @@ int main(int argc, char **argv)
     gHostIp = stationHost;
     std::unique_ptr<QTemporaryFile> received = makeTransferArchive();
     measure("station_to_station", [&] {
-        HttpServer server;
+        HttpServer server(testdisk::disk());
         if (!server.listenOnHost(HttpServer::DefaultPort))
             std::fprintf(stderr, "the receiver cannot listen on %s:8080\n", stationHost);
         const QString path = received->fileName();
@@ -255,7 +256,7 @@ int main(int argc, char **argv)
     // The import of what arrived.
     QStringList added;
     ImportResult result = ImportResult::InvalidArchive;
-    measure("import", [&] { result = importProjectArchive(received->fileName(), &added); });
+    measure("import", [&] { result = importProjectArchive(received->fileName(), testdisk::disk(), &added); });
     if (result != ImportResult::Imported || added != QStringList{QString(projectName) + "_1"} ||
         testarchive::sha1Of(projectFolderPath(added.value(0)) + QString("/photo_Room_%1.png").arg(photos)) !=
             testarchive::sha1Of(projectFolderPath(projectName) + QString("/photo_Room_%1.png").arg(photos)))

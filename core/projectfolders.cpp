@@ -69,24 +69,10 @@ bool hasLinkExtraField(const QByteArray &extra)
 }
 
 qint64 s_archiveSizeCap = 0;
-qint64 s_roomForTests = -1;
-qint64 s_writesFailAfter = -1;
 
 // Inside a project folder while adoptProjectFolder puts it in place and lists it; hidden, so never packed,
 // copied or taken for a project.
 const char importMark[] = ".import-pending";
-
-std::function<void(const char *)> &transferStepHook()
-{
-    static std::function<void(const char *)> hook;
-    return hook;
-}
-
-void transferStep(const char *step)
-{
-    if (transferStepHook())
-        transferStepHook()(step);
-}
 
 bool pathTaken(const QString &path)
 {
@@ -166,9 +152,9 @@ bool readEveryEntry(ZipArchive &zip)
 
 // Whether the entries' declared size fits what may be unpacked into folder: None, NoRoom when only the free
 // space stands in the way, Refused when it is beyond any archive. budget receives the limit.
-ArchiveFailure sizeVerdict(quint64 totalSize, const QString &folder, qint64 *budget)
+ArchiveFailure sizeVerdict(quint64 totalSize, const QString &folder, const Disk &disk, qint64 *budget)
 {
-    *budget = archiveSizeLimit(folder);
+    *budget = archiveSizeLimit(folder, disk);
     if (totalSize <= quint64(*budget))
         return ArchiveFailure::None;
     qWarning() << "Archive refused: it unpacks to" << totalSize << "bytes, more than the" << *budget << "allowed";
@@ -248,7 +234,7 @@ ArchivePlan planArchive(ZipArchive &zip, const QString &root)
 
 // Writes the current entry below folder; refuses an entry that yields more (or fewer) bytes than it declared
 // or whose checksum does not match.
-ArchiveFailure unpackEntry(ZipArchive &zip, const QString &folder, qint64 &budget)
+ArchiveFailure unpackEntry(ZipArchive &zip, const QString &folder, Disk &disk, qint64 &budget)
 {
     ZipArchiveEntry info;
     if (!zip.currentEntry(info))
@@ -284,7 +270,7 @@ ArchiveFailure unpackEntry(ZipArchive &zip, const QString &folder, qint64 &budge
             qWarning() << "Archive refused:" << info.name << "yields more than it declared";
             return ArchiveFailure::Refused;
         }
-        switch (writeToFile(out, QByteArray::fromRawData(buffer.constData(), int(got)))) {
+        switch (disk.write(out, QByteArray::fromRawData(buffer.constData(), int(got)))) {
         case WriteResult::Written:
             break;
         case WriteResult::DiskFull:
@@ -465,18 +451,29 @@ qint64 archiveSizeCap()
     return s_archiveSizeCap > 0 ? s_archiveSizeCap : DefaultArchiveSizeCap;
 }
 
-qint64 archiveSizeLimit(const QString &folder)
+qint64 Disk::room(const QString &folder) const
 {
-    const qint64 cap = archiveSizeCap();
-    if (s_roomForTests >= 0)
-        return qMin(s_roomForTests, cap);
     QFileInfo existing(QDir::cleanPath(QDir(folder).absolutePath()));
     while (!existing.exists() && !existing.isRoot())
         existing = QFileInfo(existing.path());
     const qint64 available = availableBytes(existing.filePath());
     if (available < 0)
-        return cap;
-    return qBound(qint64(0), available - FreeSpaceReserve, cap);
+        return -1;
+    return qMax(qint64(0), available - FreeSpaceReserve);
+}
+
+WriteResult Disk::write(QFileDevice &file, const QByteArray &data)
+{
+    return writeToFile(file, data);
+}
+
+void Disk::step(const char *) {}
+
+qint64 archiveSizeLimit(const QString &folder, const Disk &disk)
+{
+    const qint64 cap = archiveSizeCap();
+    const qint64 room = disk.room(folder);
+    return room < 0 ? cap : qMin(room, cap);
 }
 
 void setArchiveSizeCap(qint64 bytes)
@@ -484,28 +481,19 @@ void setArchiveSizeCap(qint64 bytes)
     s_archiveSizeCap = bytes;
 }
 
-bool noRoomForArchives(const QString &folder)
+bool noRoomForArchives(const QString &folder, const Disk &disk)
 {
-    return archiveSizeLimit(folder) <= 0;
+    return archiveSizeLimit(folder, disk) <= 0;
 }
 
 WriteResult writeToFile(QFileDevice &file, const QByteArray &data)
 {
-    QByteArray fitting = data;
-    bool full = false;
-    if (s_writesFailAfter >= 0 && data.size() > s_writesFailAfter) {
-        fitting = data.left(int(s_writesFailAfter));
-        full = true;
-    }
-    const bool written = file.write(fitting) == fitting.size() && file.flush();
-    if (s_writesFailAfter >= 0)
-        s_writesFailAfter -= fitting.size();
-    if (written && !full)
+    if (file.write(data) == data.size() && file.flush())
         return WriteResult::Written;
     // Qt reports ENOSPC as a resource error of the file, but only for a write that wrote nothing: one that the
     // disk cuts short after some bytes is reported as a short write, or as a plain write error. The file
     // system's room then tells a full disk apart.
-    if (full || file.error() == QFileDevice::ResourceError)
+    if (file.error() == QFileDevice::ResourceError)
         return WriteResult::DiskFull;
     const QString fileName = file.fileName();
     if (!fileName.isEmpty()) {
@@ -514,16 +502,6 @@ WriteResult writeToFile(QFileDevice &file, const QByteArray &data)
             return WriteResult::DiskFull;
     }
     return WriteResult::Failed;
-}
-
-void setRoomForTests(qint64 bytes)
-{
-    s_roomForTests = bytes;
-}
-
-void setWritesFailAfterForTests(qint64 bytes)
-{
-    s_writesFailAfter = bytes;
 }
 
 bool compressProjects(const QStringList &projectNames, const QString &zipPath)
@@ -575,7 +553,7 @@ bool isProjectArchive(const QString &zipPath)
     return false;
 }
 
-ArchiveFailure checkProjectArchive(const QString &zipPath, const QString &folder)
+ArchiveFailure checkProjectArchive(const QString &zipPath, const QString &folder, const Disk &disk)
 {
     if (!isProjectArchive(zipPath))
         return ArchiveFailure::Refused;
@@ -589,13 +567,13 @@ ArchiveFailure checkProjectArchive(const QString &zipPath, const QString &folder
     // be unpacked is refused before a byte is inflated. Read first, a small archive declaring gigabytes of zeros
     // kept the sender waiting for seconds, where an accepted archive of the same size is answered at once.
     qint64 budget = 0;
-    const ArchiveFailure size = sizeVerdict(plan.totalSize, folder, &budget);
+    const ArchiveFailure size = sizeVerdict(plan.totalSize, folder, disk, &budget);
     if (size != ArchiveFailure::None)
         return size;
     return readEveryEntry(*zip) ? ArchiveFailure::None : ArchiveFailure::Refused;
 }
 
-bool extractProjectArchive(const QString &zipPath, const QString &dir, ArchiveFailure *failure)
+bool extractProjectArchive(const QString &zipPath, const QString &dir, Disk &disk, ArchiveFailure *failure)
 {
     ArchiveFailure dummy;
     ArchiveFailure &why = failure ? *failure : dummy;
@@ -611,7 +589,7 @@ bool extractProjectArchive(const QString &zipPath, const QString &dir, ArchiveFa
     if (!plan.acceptable)
         return false;
     qint64 budget = 0;
-    const ArchiveFailure size = sizeVerdict(plan.totalSize, targetInfo.path(), &budget);
+    const ArchiveFailure size = sizeVerdict(plan.totalSize, targetInfo.path(), disk, &budget);
     if (size != ArchiveFailure::None) {
         why = size;
         return false;
@@ -621,14 +599,14 @@ bool extractProjectArchive(const QString &zipPath, const QString &dir, ArchiveFa
     // put in place only when every entry is whole.
     const QString unpacking = freeHiddenName(targetInfo.path(), targetInfo.fileName(), "unpacking");
     if (!QDir().mkdir(unpacking)) {
-        why = noRoomForArchives(targetInfo.path()) ? ArchiveFailure::NoRoom : ArchiveFailure::WriteFailed;
+        why = noRoomForArchives(targetInfo.path(), disk) ? ArchiveFailure::NoRoom : ArchiveFailure::WriteFailed;
         return false;
     }
-    transferStep("unpacking");
+    disk.step("unpacking");
     ArchiveFailure entryFailure = ArchiveFailure::None;
     for (bool more = zip->goToFirstEntry(); entryFailure == ArchiveFailure::None && more; more = zip->goToNextEntry()) {
-        entryFailure = unpackEntry(*zip, unpacking, budget);
-        transferStep("unpacked entry");
+        entryFailure = unpackEntry(*zip, unpacking, disk, budget);
+        disk.step("unpacked entry");
     }
     if (entryFailure == ArchiveFailure::None && !zip->intact())
         entryFailure = ArchiveFailure::Refused;
@@ -659,7 +637,7 @@ QString unusedProjectName(const QString &name)
     return candidate;
 }
 
-bool adoptProjectFolder(const QString &folder, const QString &name)
+bool adoptProjectFolder(const QString &folder, const QString &name, Disk &disk)
 {
     const QString target = projectFolderPath(name);
     const QString mark = folder + '/' + QLatin1String(importMark);
@@ -668,13 +646,13 @@ bool adoptProjectFolder(const QString &folder, const QString &name)
         if (!file.open(QIODevice::WriteOnly))
             return false;
     }
-    transferStep("marked");
+    disk.step("marked");
     // rename() would also take the place of an empty folder of that name.
     if (pathTaken(target) || !QDir().rename(folder, target)) {
         QFile::remove(mark);
         return false;
     }
-    transferStep("placed");
+    disk.step("placed");
     if (!addProject(name)) {
         if (QDir().rename(target, folder))
             QFile::remove(mark);
@@ -682,7 +660,7 @@ bool adoptProjectFolder(const QString &folder, const QString &name)
             qWarning() << "The project folder" << target << "stays unlisted until the next start";
         return false;
     }
-    transferStep("listed");
+    disk.step("listed");
     QFile::remove(target + '/' + QLatin1String(importMark));
     return true;
 }
@@ -718,9 +696,4 @@ void finishInterruptedImports()
         }
         QFile::remove(mark);
     }
-}
-
-void setTransferStepHook(const std::function<void(const char *step)> &hook)
-{
-    transferStepHook() = hook;
 }

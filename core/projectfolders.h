@@ -5,8 +5,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
 class QFileDevice;
 
 // Path of the database folder: gAppDirPath + "/database/".
@@ -26,19 +24,6 @@ QString projectFolderPath(const QString &projectName);
 // Removes everything inside path except hidden entries; path itself stays.
 void clearDirectory(QString path);
 
-// The most bytes an archive unpacked into folder may amount to (and a transfer of one may bring): 4 GiB, and no
-// more than the free space of folder's file system (or of its nearest existing parent) less 256 MiB.
-qint64 archiveSizeLimit(const QString &folder);
-
-// The most bytes an archive may amount to, whatever the room: 4 GiB (or what setArchiveSizeCap set).
-qint64 archiveSizeCap();
-
-// Lowers the 4 GiB of archiveSizeLimit, so that tests can show the limit with small archives; 0 restores it.
-void setArchiveSizeCap(qint64 bytes);
-
-// True when the file system of folder has no room left for an archive: archiveSizeLimit(folder) is 0.
-bool noRoomForArchives(const QString &folder);
-
 // Outcome of writeToFile.
 enum class WriteResult {
     Written,
@@ -49,11 +34,36 @@ enum class WriteResult {
 // Writes data whole to the open file and flushes it.
 WriteResult writeToFile(QFileDevice &file, const QByteArray &data);
 
-// Test seams for a full disk. While bytes is 0 or more, archiveSizeLimit and noRoomForArchives see that many
-// bytes of room (after the reserve), resp. writeToFile and the unpacking of archives fail as on a full disk once
-// that many more bytes have been written. A negative value ends the seam.
-void setRoomForTests(qint64 bytes);
-void setWritesFailAfterForTests(qint64 bytes);
+// The disk as the transfers of projects meet it: the room a folder's file system has for archives, the writes of
+// what arrives or is unpacked, and the steps of an import. The station hands its transfers this one, which asks the
+// file system itself; a test hands one that sees less room, fills up after some bytes, or watches the steps.
+class Disk
+{
+public:
+    virtual ~Disk() = default;
+
+    // The bytes an archive may take in folder's file system: the free space of folder (or of its nearest existing
+    // parent) less 256 MiB, at least 0; -1 when the file system does not tell.
+    virtual qint64 room(const QString &folder) const;
+    // writeToFile.
+    virtual WriteResult write(QFileDevice &file, const QByteArray &data);
+    // Reached with the name of each step of adoptProjectFolder and of the unpacking; the station's disk has nothing
+    // to do there.
+    virtual void step(const char *name);
+};
+
+// The most bytes an archive unpacked into folder may amount to (and a transfer of one may bring): 4 GiB, and no
+// more than disk's room in folder.
+qint64 archiveSizeLimit(const QString &folder, const Disk &disk);
+
+// The most bytes an archive may amount to, whatever the room: 4 GiB (or what setArchiveSizeCap set).
+qint64 archiveSizeCap();
+
+// Lowers the 4 GiB of archiveSizeLimit, so that tests can show the limit with small archives; 0 restores it.
+void setArchiveSizeCap(qint64 bytes);
+
+// True when the file system of folder has no room left for an archive: archiveSizeLimit(folder, disk) is 0.
+bool noRoomForArchives(const QString &folder, const Disk &disk);
 
 // Packs the folders of the named projects into the archive zipPath, one top-level folder per project, names
 // written as UTF-8 and flagged so. Links and hidden entries are left out. Names without a project folder (or that
@@ -69,15 +79,16 @@ enum class ArchiveFailure {
     WriteFailed // the file system refused the unpacked files for another reason
 };
 
-// Replaces the content of dir by the content of the archive zipPath, all or nothing. The archive is refused
-// before anything is written when an entry could land outside dir, is a link or other special file, appears
+// Replaces the content of dir by the content of the archive zipPath, all or nothing, writing through disk. The archive
+// is refused before anything is written when an entry could land outside dir, is a link or other special file, appears
 // twice, uses a path both as a file and as a folder (P/x beside P/x/y), or has a stored name holding a control byte
 // (below 0x20, or 0x7F, NUL included, over the name's whole stored length, whatever encoding the archive claims for
 // it), or when the entries declare more bytes than archiveSizeLimit allows. Entries are unpacked into a hidden folder
 // beside dir, each stopped when it yields more than it declared or fails its checksum, and that folder takes dir's
 // place only when every entry is whole; on any failure dir is left as it was. False when the archive is missing,
 // unreadable or refused, or could not be unpacked; failure then says why.
-[[nodiscard]] bool extractProjectArchive(const QString &zipPath, const QString &dir, ArchiveFailure *failure = nullptr);
+[[nodiscard]] bool extractProjectArchive(const QString &zipPath, const QString &dir, Disk &disk,
+                                         ArchiveFailure *failure = nullptr);
 
 // True when zipPath is an archive that extractProjectArchive would not refuse for its names or layout (nothing is
 // unpacked, so room and checksums are not looked at) and that holds at least one project database, a file
@@ -87,8 +98,8 @@ enum class ArchiveFailure {
 // What importing the archive zipPath into folder (the database folder) would meet, found without writing
 // anything: Refused when isProjectArchive refuses it or when an entry's data is damaged (read whole: it fails to
 // inflate, fails its checksum, or yields other than the bytes it declared); NoRoom when it unpacks to more than
-// archiveSizeLimit(folder) allows, within archiveSizeCap; None when extractProjectArchive can take it.
-[[nodiscard]] ArchiveFailure checkProjectArchive(const QString &zipPath, const QString &folder);
+// archiveSizeLimit(folder, disk) allows, within archiveSizeCap; None when extractProjectArchive can take it.
+[[nodiscard]] ArchiveFailure checkProjectArchive(const QString &zipPath, const QString &folder, const Disk &disk);
 
 // A valid project name that is neither listed nor taken by an entry of the database folder: name itself, else
 // "<name>_<n>" with the lowest such n.
@@ -97,14 +108,10 @@ QString unusedProjectName(const QString &name);
 // Puts folder, a complete project folder prepared on the database folder's file system under a hidden name, in
 // place as the project name (one rename, so it never shows there in part) and lists it at once. A mark inside
 // it, removed once the project is listed, lets finishInterruptedImports list a folder whose listing was cut
-// off. False when it could not be moved or listed; folder is then where it was, unlisted.
-[[nodiscard]] bool adoptProjectFolder(const QString &folder, const QString &name);
+// off. False when it could not be moved or listed; folder is then where it was, unlisted. Each step is told to disk.
+[[nodiscard]] bool adoptProjectFolder(const QString &folder, const QString &name, Disk &disk);
 
 // Start-up: lists the project folders that adoptProjectFolder put in place without listing them, and removes
 // what interrupted transfers left in the database folder (the hidden folders and archives of imports, uploads
 // and unpacking).
 void finishInterruptedImports();
-
-// Test seam: called with the name of each step of adoptProjectFolder and of the unpacking, so that a test can
-// stop a process at any of them; an empty function removes it.
-void setTransferStepHook(const std::function<void(const char *step)> &hook);

@@ -42,7 +42,7 @@ int firstMalformedByte(const QByteArray &header, int end)
 
 } // namespace
 
-HttpServer::HttpServer(QObject *parent) : QTcpServer(parent)
+HttpServer::HttpServer(const Disk &disk, QObject *parent) : QTcpServer(parent), m_disk(disk)
 {
     connect(this, &QTcpServer::newConnection, this, &HttpServer::socketNewConnection);
 }
@@ -255,7 +255,7 @@ bool HttpServer::acceptHeader(QTcpSocket *socket, Connection &connection, int he
         refuse(socket, QString());
         return false;
     }
-    if (qint64(contentLength) > archiveSizeLimit(databaseFolderPath())) {
+    if (qint64(contentLength) > archiveSizeLimit(databaseFolderPath(), m_disk)) {
         qWarning() << "HttpServer: refusing a body of" << contentLength << "bytes";
         // An archive of that size could be taken on another day: it is the disk that lacks the room.
         refuse(socket, qint64(contentLength) <= archiveSizeCap()

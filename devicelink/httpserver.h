@@ -9,6 +9,8 @@
 
 #include <functional>
 
+class Disk;
+
 class QTcpSocket;
 class QTimer;
 
@@ -35,7 +37,8 @@ public:
     static constexpr int DefaultBodyGraceMs = 15000;
     static constexpr qint64 DefaultMinimumBodyRate = 32 * 1024; // bytes per second
 
-    explicit HttpServer(QObject *parent = nullptr);
+    // disk: where the archives arrive, asked for its room before a body is taken; it outlives the server.
+    explicit HttpServer(const Disk &disk, QObject *parent = nullptr);
 
     // Tests shorten the limits; they apply to connections accepted afterwards.
     void setIdleTimeout(int milliseconds) { m_idleTimeoutMs = milliseconds; }
@@ -121,6 +124,7 @@ private:
     void refuse(QTcpSocket *socket, const QString &reason);
     void dropConnection(QTcpSocket *socket);
 
+    const Disk &m_disk;
     QHash<QTcpSocket *, Connection> m_connections;
     // The one connection whose body is being passed on; others are turned away meanwhile.
     QPointer<QTcpSocket> m_transfer;

@@ -10,7 +10,6 @@
 #include "model/indoorrange.h"
 
 #include <QCoreApplication>
-#include <QThread>
 
 namespace {
 
@@ -20,12 +19,6 @@ constexpr quint8 ChannelMarker = 0xF8;
 QString panelText(const char *text)
 {
     return QCoreApplication::translate("ACItem", text);
-}
-
-std::function<void(int)> &keyGapHook()
-{
-    static std::function<void(int)> hook;
-    return hook;
 }
 
 // A control of the set point: further changes of it take the deferred path without sending the waiting frame.
@@ -411,18 +404,10 @@ bool AirConditionerSession::modeHasSetPoint() const
     return record.mode == ModeCool || record.mode == ModeHeat || record.mode == ModeAuto;
 }
 
-void AirConditionerSession::setKeyGapHook(std::function<void(int)> hook)
-{
-    keyGapHook() = std::move(hook);
-}
-
-void AirConditionerSession::keyGap()
+void AirConditionerSession::keyGap() const
 {
     // The emitter takes one key at a time; the sequence is short enough (at most 150 ms) to be sent in one go.
-    if (keyGapHook())
-        keyGapHook()(InfraredKeyGap);
-    else
-        QThread::msleep(InfraredKeyGap);
+    frameDispatcher().pace().pause(InfraredKeyGap);
 }
 
 void AirConditionerSession::infraredPowerSequence()

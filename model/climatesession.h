@@ -69,11 +69,9 @@ public:
     // The set point of the current mode: heat, auto, or cool for every other mode.
     int setPoint() const { return setPointOfMode(record.mode); }
 
-    // Pause between two key frames of an infra-red sequence; the thread sleeps through it.
+    // Pause between two key frames of an infra-red sequence, taken at the dispatcher's pace: the thread sleeps
+    // through it.
     enum { InfraredKeyGap = 50 };
-    // Test seam: called with the pause in milliseconds in place of the sleep between two key frames; an empty
-    // function restores the sleep.
-    static void setKeyGapHook(std::function<void(int milliseconds)> hook);
 
     // The controls. A two-way unit's control frame carries the whole record, so a control that follows a waiting
     // set-point frame already carries the new set point: they take their own path without sending the waiting
@@ -126,7 +124,7 @@ private:
     bool modeHasSetPoint() const;
     int unitIndex() const { return record.channel - 1; }
     // The pause of an infra-red key sequence.
-    static void keyGap();
+    void keyGap() const;
     void infraredPowerSequence();
     // An infra-red unit's keys are never answered: what was sent is taken as its state, stored and logged.
     void takeSentState();

@@ -4,20 +4,9 @@
 #include "devicelink/broadcastsocket.h"
 
 namespace {
-int tickMs = 1000;
 // The first of the sessions marked for the hub's next stop.
 DeviceSession *firstMarked = nullptr;
 } // namespace
-
-void DeviceSession::setTickInterval(int milliseconds)
-{
-    tickMs = milliseconds;
-}
-
-int DeviceSession::tickInterval()
-{
-    return tickMs;
-}
 
 DeviceSession::DeviceSession(bool listenAlways, FrameDispatcher &dispatcher, QObject *parent, FirstShowing firstShowing)
     : QObject(parent), FrameReceiver(dispatcher), alwaysListen(listenAlways)
@@ -110,7 +99,7 @@ void DeviceSession::startRefresh()
     delayTimer.stop();
     activity = Activity::Reading;
     slotsGetStatus();
-    pollTimer.start(tickMs);
+    pollTimer.start(tickInterval());
 }
 
 void DeviceSession::stopRefresh()
@@ -176,7 +165,7 @@ void DeviceSession::restartSetStatus()
     stopRefresh();
     activity = Activity::Setting;
     slotsSetStatus();
-    setTimer.start(tickMs);
+    setTimer.start(tickInterval());
 }
 
 void DeviceSession::startDeferredControl(const void *source)
@@ -185,5 +174,5 @@ void DeviceSession::startDeferredControl(const void *source)
     activity = Activity::Setting;
     deferredWaiting = true;
     deferredSource = source;
-    setTimer.start(tickMs);
+    setTimer.start(tickInterval());
 }

@@ -69,9 +69,8 @@ public:
     // earlier frame, and must neither end the control nor put that frame's value over the one still to be sent.
     bool changeWaiting() const { return deferredWaiting; }
 
-    // Test seam: the interval of the poll and set ticks and of the deferred control's wait (1000 ms).
-    static void setTickInterval(int milliseconds);
-    static int tickInterval();
+    // The interval of the poll and set ticks and of the deferred control's wait: the dispatcher's pace.
+    int tickInterval() const { return frameDispatcher().pace().tickInterval(); }
     // Delay of the first showing of the record after construction.
     enum { InitInterval = 100 };
     // Whether a session shows its record once InitInterval after construction (Due), or is made for an owner that

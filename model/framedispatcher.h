@@ -7,7 +7,10 @@
 //
 // The station makes one and hands it down to whatever makes device sessions; each receiver is made for one
 // dispatcher. The dispatcher hears the hub from its first listener on, so that the receivers that connected to the
-// hub before (the guest-call intake, the window's own handler) still hear each frame first.
+// hub before (the guest-call intake, the window's own handler) still hear each frame first. It also carries the
+// pace its sessions keep.
+
+#include "model/sessionpace.h"
 
 #include <QHash>
 #include <QList>
@@ -61,6 +64,10 @@ public:
     // Number of receivers registered under the address.
     int receiverCount(int subnet, int device) const;
 
+    // The pace of the device traffic of the sessions made for this dispatcher.
+    SessionPace &pace() { return sessionPace; }
+    const SessionPace &pace() const { return sessionPace; }
+
 public slots:
     void dataIsComming(quint8 *recvBuff, qlonglong recvLength);
 
@@ -71,4 +78,5 @@ private:
     // a hotel's page holds thousands of sessions, and one going must not walk every address of the bus.
     QHash<quint16, QList<FrameReceiver *>> receivers;
     bool hearsTheHub = false;
+    SessionPace sessionPace;
 };

@@ -7,9 +7,11 @@
 #include "devicelink/messagerecords.h"
 #include "model/devicerecordloaders.h"
 #include "model/moodcommands.h"
+#include "model/sessionpace.h"
 
 #include <QDebug>
-#include <QThread>
+
+#include <functional>
 
 namespace {
 
@@ -17,28 +19,19 @@ constexpr int FramePauseMs = 50;
 // A DALI DT8 light takes its colour temperature on its channel number plus this.
 constexpr int ColourTemperatureChannelOffset = 100;
 
-std::function<void(int)> &pauseHook()
-{
-    static std::function<void(int)> hook;
-    return hook;
-}
-
 // Playback blocks the GUI thread on purpose: a second press cannot start while a mood plays.
-void pause()
+void pause(const SessionPace &pace)
 {
-    if (pauseHook())
-        pauseHook()(FramePauseMs);
-    else
-        QThread::msleep(FramePauseMs);
+    pace.pause(FramePauseMs);
 }
 
-void sendAndPause(const std::function<void()> &send)
+void sendAndPause(const SessionPace &pace, const std::function<void()> &send)
 {
     send();
-    pause();
+    pause(pace);
 }
 
-void playLight(const lightRecord &light)
+void playLight(const lightRecord &light, const SessionPace &pace)
 {
     const int subnet = light.subnet_id[0];
     const int device = light.device_id[0];
@@ -52,7 +45,7 @@ void playLight(const lightRecord &light)
         for (int row = 0; row < 3; ++row) {
             sendSingleChannelControl(light.subnet_id[row], light.device_id[row], light.channel[row],
                                      light.brightness[row]);
-            pause();
+            pause(pace);
         }
         if (light.subnet_id[3] > 0 && light.device_id[3] > 0 && light.channel[3] > 0)
             sendSingleChannelControl(light.subnet_id[3], light.device_id[3], light.channel[3], light.brightness[3]);
@@ -65,17 +58,17 @@ void playLight(const lightRecord &light)
         break;
     case LightDaliDt8:
         sendSingleChannelControl(subnet, device, channel, light.brightness[0]);
-        pause();
+        pause(pace);
         sendSingleChannelControl(subnet, device, channel + ColourTemperatureChannelOffset, light.brightness[1]);
         break;
     default:
         break;
     }
     // After the light's last frame, or in place of a frame it does not have (an RGB light's absent white row).
-    pause();
+    pause(pace);
 }
 
-void playAirConditioner(const airConditionerRecord &ac)
+void playAirConditioner(const airConditionerRecord &ac, const SessionPace &pace)
 {
     const int subnet = ac.subnet_id;
     const int device = ac.device_id;
@@ -84,15 +77,15 @@ void playAirConditioner(const airConditionerRecord &ac)
             sendAcControlNoChannel(subnet, device, ac);
         else
             sendAcControl(subnet, device, ac.channel - 1, ac);
-        pause();
+        pause(pace);
         return;
     }
     // Every other type plays as infra-red keys.
     const int unit = ac.channel - 1;
-    sendAndPause([&] { sendIrAcPower(subnet, device, unit, ac.status); });
+    sendAndPause(pace, [&] { sendIrAcPower(subnet, device, unit, ac.status); });
     if (ac.status == 0)
         return;
-    sendAndPause([&] { sendIrAcMode(subnet, device, unit, ac.mode); });
+    sendAndPause(pace, [&] { sendIrAcMode(subnet, device, unit, ac.mode); });
     int setPoint = 0;
     switch (ac.mode) {
     case ModeCool:
@@ -108,15 +101,16 @@ void playAirConditioner(const airConditionerRecord &ac)
         // Fan and dry take no speed or set-point key.
         return;
     }
-    sendAndPause([&] { sendIrAcFanSpeed(subnet, device, unit, ac.mode, ac.speed); });
-    sendAndPause([&] { sendIrAcTemperature(subnet, device, unit, ac.mode, setPoint); });
+    sendAndPause(pace, [&] { sendIrAcFanSpeed(subnet, device, unit, ac.mode, ac.speed); });
+    sendAndPause(pace, [&] { sendIrAcTemperature(subnet, device, unit, ac.mode, setPoint); });
 }
 
-void playFloorHeating(const airConditionerRecord &fh)
+void playFloorHeating(const airConditionerRecord &fh, const SessionPace &pace)
 {
     const int channelIndex = fh.channel - 1;
-    sendAndPause([&] { sendFloorHeatControl14(fh.subnet_id, fh.device_id, channelIndex, fh.status); });
-    sendAndPause([&] { sendFloorHeatControl18(fh.subnet_id, fh.device_id, channelIndex, fh.current_temperature); });
+    sendAndPause(pace, [&] { sendFloorHeatControl14(fh.subnet_id, fh.device_id, channelIndex, fh.status); });
+    sendAndPause(pace,
+                 [&] { sendFloorHeatControl18(fh.subnet_id, fh.device_id, channelIndex, fh.current_temperature); });
 }
 
 } // namespace
@@ -129,11 +123,6 @@ QList<ClimateRow> moodClimateRows(int moodId, int roomId, int first, int second)
         return *rows;
     qWarning() << "The climate devices of mood" << moodId << "could not be read:" << rows.error();
     return {};
-}
-
-void setMoodPauseHook(std::function<void(int)> hook)
-{
-    pauseHook() = std::move(hook);
 }
 
 QList<lightRecord> loadMoodLightRecords(int moodId, int roomId)
@@ -237,20 +226,20 @@ bool sendMoodCommand(const moodCommandRecord &command)
     return true;
 }
 
-void playMood(const moodRecord &mood)
+void playMood(const moodRecord &mood, const SessionPace &pace)
 {
     if (mood.light_bool > 0) {
         for (const lightRecord &light : loadMoodLightRecords(mood.mood_id, mood.room_id))
-            playLight(light);
+            playLight(light, pace);
     }
     if (mood.ac1_bool > 0 || mood.ac2_bool > 0) {
         // Every stored air conditioner plays, whichever of the two flags is set.
         for (const airConditionerRecord &ac : loadMoodAirConditionerRecords(mood.mood_id, mood.room_id))
-            playAirConditioner(ac);
+            playAirConditioner(ac, pace);
     }
     if (mood.floor_heat1_bool > 0 || mood.floor_heat2_bool > 0) {
         for (const airConditionerRecord &fh : loadMoodFloorHeatingRecords(mood.mood_id, mood.room_id))
-            playFloorHeating(fh);
+            playFloorHeating(fh, pace);
     }
     if (mood.diy_bool > 0) {
         const StoreRead<QList<moodCommandRecord>> commands = loadMoodCommands(mood.mood_id, mood.room_id);
@@ -258,7 +247,7 @@ void playMood(const moodRecord &mood)
             qWarning() << "The commands of mood" << mood.mood_id << "could not be read:" << commands.error();
         for (const moodCommandRecord &command : commands.ok() ? *commands : QList<moodCommandRecord>()) {
             sendMoodCommand(command);
-            pause();
+            pause(pace);
         }
     }
 }

@@ -9,7 +9,8 @@
 #include "devicelink/devicerecords.h"
 
 #include <QList>
-#include <functional>
+
+class SessionPace;
 
 // The mood's lights (rows rgb 0 or 1, by light_id); an RGB light gathers its rows rgb 2, 3, 4 into indexes 1 to 3
 // (a missing row stays zero); HSB RGB and DALI DT8 levels are unpacked from the stored brightness.
@@ -24,8 +25,5 @@ QList<airConditionerRecord> loadMoodFloorHeatingRecords(int moodId, int roomId);
 bool sendMoodCommand(const moodCommandRecord &command);
 
 // Plays what the mood's flags include: lights, then air conditioners, floor heatings and free commands. The GUI
-// thread sleeps 50 ms after every frame and every frameless slot.
-void playMood(const moodRecord &mood);
-
-// Test seam: called with the pause in milliseconds in place of the sleep; an empty function restores the sleep.
-void setMoodPauseHook(std::function<void(int milliseconds)> hook);
+// thread pauses 50 ms at pace after every frame and every frameless slot.
+void playMood(const moodRecord &mood, const SessionPace &pace);

@@ -13,7 +13,7 @@ RoomSessions::RoomSessions(int roomId, int mode, FrameDispatcher &dispatcher, QO
 }
 
 RoomSessions::RoomSessions(const RoomDeviceRecords &records, int mode, FrameDispatcher &dispatcher, QObject *parent)
-    : QObject(parent), m_roomId(records.roomId), m_mode(mode),
+    : QObject(parent), m_roomId(records.roomId), m_mode(mode), m_pace(dispatcher.pace()),
       m_occupancy(std::make_unique<OccupancySession>(dispatcher))
 {
     m_occupancy->setDevices(records.occupancy);

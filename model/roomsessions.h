@@ -24,6 +24,7 @@
 
 class DeviceSession;
 class FrameDispatcher;
+class SessionPace;
 class OccupancySession;
 struct RoomDeviceRecords;
 
@@ -52,6 +53,8 @@ public:
 
     int roomId() const { return m_roomId; }
     int mode() const { return m_mode; }
+    // The pace of the room's device traffic, the dispatcher's: a mood of the room plays at it.
+    const SessionPace &pace() const { return m_pace; }
     OccupancySession &occupancy() const { return *m_occupancy; }
     // The device sessions in the card's order (LightSession, AirConditionerSession or FloorHeatingSession by mode).
     QList<DeviceSession *> sessions() const;
@@ -97,6 +100,7 @@ private:
     int turnIndex = 0;
     // The pass in which the room was started or stopped (none is 0).
     quint32 leftInPass = 0;
+    const SessionPace &m_pace;
     std::unique_ptr<OccupancySession> m_occupancy;
     std::vector<std::unique_ptr<DeviceSession>> m_sessions;
 };

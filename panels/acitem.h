@@ -24,12 +24,6 @@ public:
 
     // Pause between two key frames of an infra-red sequence; the GUI thread sleeps through it.
     enum { InfraredKeyGap = AirConditionerSession::InfraredKeyGap };
-    // Test seam: called with the pause in milliseconds in place of the sleep between two key frames; an empty
-    // function restores the sleep.
-    static void setKeyGapHook(std::function<void(int milliseconds)> hook)
-    {
-        AirConditionerSession::setKeyGapHook(std::move(hook));
-    }
 
 public slots:
     // The set point slider moved.

@@ -37,9 +37,6 @@ public:
     // The wait of a delayed start, for tests to follow.
     const QTimer &refreshDelay() const { return cycle->refreshDelay(); }
 
-    // Test seam: the interval of the poll and set ticks and of the deferred control's wait (1000 ms).
-    static void setTickInterval(int milliseconds) { DeviceSession::setTickInterval(milliseconds); }
-    static int tickInterval() { return DeviceSession::tickInterval(); }
     // Delay of the first repaint after construction.
     enum { InitInterval = DeviceSession::InitInterval };
 

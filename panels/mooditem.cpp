@@ -11,7 +11,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
-MoodItem::MoodItem(moodRecord mood, QWidget *parent) : QWidget(parent), record(mood)
+MoodItem::MoodItem(moodRecord mood, const SessionPace &playbackPace, QWidget *parent)
+    : QWidget(parent), record(mood), pace(playbackPace)
 {
     installEventFilter(this);
     setFixedSize(500, 320);
@@ -24,7 +25,7 @@ QString MoodItem::picturePath() const
 
 void MoodItem::play()
 {
-    playMood(record);
+    playMood(record, pace);
     StationHub::toast(tr("Send successfully"));
 }
 

@@ -7,12 +7,15 @@
 
 #include <QWidget>
 
+class SessionPace;
+
 class MoodItem : public QWidget
 {
     Q_OBJECT
 
 public:
-    MoodItem(moodRecord mood, QWidget *parent);
+    // pace: the pace of the station's device traffic, which outlives the card.
+    MoodItem(moodRecord mood, const SessionPace &pace, QWidget *parent);
 
     moodRecord mood() const { return record; }
     // The picture the card draws: the user's picture in the current project's folder for a name containing
@@ -27,4 +30,5 @@ protected:
 
 private:
     moodRecord record;
+    const SessionPace &pace;
 };

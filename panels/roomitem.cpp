@@ -130,7 +130,7 @@ void RoomItem::makePanels(bool obeysAllSwitch)
     }
     if (m_mode == RoomItemMoods) {
         for (const moodRecord &record : loadMoodRecords(m_roomId))
-            place(new MoodItem(record, groupBoxPanels));
+            place(new MoodItem(record, m_sessions.pace(), groupBoxPanels));
     }
 
     const int columns = TileGrid::columnsFor(gScreenWidth, panelWidth);

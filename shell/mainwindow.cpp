@@ -30,22 +30,10 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-namespace {
-
-int connectIntervalMs = 1000;
-int switchIntervalMs = 1000;
-
-} // namespace
-
-void MainWindow::setTimerIntervals(int connectMilliseconds, int switchMilliseconds)
-{
-    connectIntervalMs = connectMilliseconds;
-    switchIntervalMs = switchMilliseconds;
-}
-
-MainWindow::MainWindow(GuestCalls &calls, const MessageBarMaker &makeMessageBar,
-                       const std::function<void()> &beforeHomePage, QWidget *parent)
-    : QMainWindow(parent), snackbar(new QtMaterialSnackbar(nullptr)), ui(new Ui::MainWindow)
+MainWindow::MainWindow(const PageFactory &table, GuestCalls &calls, const MessageBarMaker &makeMessageBar,
+                       const std::function<void()> &beforeHomePage, const Periods &timerPeriods, QWidget *parent)
+    : QMainWindow(parent), pageTable(table), periods(timerPeriods), snackbar(new QtMaterialSnackbar(nullptr)),
+      ui(new Ui::MainWindow)
 {
     // Frameless and translucent; paintEvent makes every pixel opaque again in the application colour.
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
@@ -153,7 +141,7 @@ void MainWindow::createPage(const QString &id, const QString &name)
         return;
     }
 
-    MyDialog *created = PageFactory::create(id, name);
+    MyDialog *created = pageTable.create(id, name);
     if (!created)
         return;
     pages.append(created);
@@ -233,7 +221,7 @@ void MainWindow::initHomePage()
     emit gBroadcastSocket.signalsNetworkStateChanged(false);
     emit gBroadcastSocket.signalsNetworkOpen();
 
-    guestIntake->start(switchIntervalMs);
+    guestIntake->start(periods.guestCheckMs);
 }
 
 void MainWindow::slotsInformation(QString info)
@@ -350,7 +338,7 @@ void MainWindow::slotsNetworkOpen()
     // A failed open has already reported its own text through signalsNetworkConnectState.
     if (!gBroadcastSocket.connectNetwork())
         return;
-    loginCycle.setInterval(connectIntervalMs);
+    loginCycle.setInterval(periods.loginMs);
     loginCycle.start();
 }
 

@@ -18,6 +18,7 @@
 
 class MenuBar;
 class MyDialog;
+class PageFactory;
 class QtMaterialCanvas;
 class QtMaterialGroupBox;
 class QtMaterialSnackbar;
@@ -26,11 +27,21 @@ namespace Ui {
 class MainWindow;
 }
 
+// The periods of the main window's timers; a test shortens them.
+struct MainWindowPeriods
+{
+    // Between two login attempts at the cloud or DNS server.
+    int loginMs = 1000;
+    // Of the guest-request check (the service requests' debounce is counted in its ticks).
+    int guestCheckMs = 1000;
+};
+
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
 
 public:
+    using Periods = MainWindowPeriods;
     // Opens the bus for the current project's network style before the project is opened, as far as the style
     // allows: the start calls it first, before anything of the project is read or waited for. True when it tried
     // (the local network needs nothing of the project), false when the style waits for the project to open.
@@ -47,13 +58,15 @@ public:
     // empty.
     using MessageBarMaker = std::function<QWidget *()>;
 
+    // pageTable: the pages the window makes on first use, by page id; it outlives the window.
     // calls: the station's guest calls, which the window's intake takes the wall panels' frames into; they outlive
     // the window.
     // beforeHomePage, when given, runs once the window's frame is on screen and before the home page is built:
     // the program's start opens the current project's database there, so that its window shows without waiting
     // for the database to be made or checked.
-    explicit MainWindow(GuestCalls &calls, const MessageBarMaker &makeMessageBar = {},
-                        const std::function<void()> &beforeHomePage = {}, QWidget *parent = nullptr);
+    MainWindow(const PageFactory &pageTable, GuestCalls &calls, const MessageBarMaker &makeMessageBar = {},
+               const std::function<void()> &beforeHomePage = {}, const Periods &periods = Periods(),
+               QWidget *parent = nullptr);
     ~MainWindow() override;
 
     // Makes sure that the page of id exists and carries name; an id outside the page table makes nothing.
@@ -71,10 +84,6 @@ public:
 
     // The main window's toast keeps at most this many texts waiting behind the one on show.
     static constexpr int toastQueueLimit = 5;
-
-    // Test seam: the periods of the login attempts and of the guest-request check (1000 ms each) for windows
-    // built or logins started afterwards.
-    static void setTimerIntervals(int connectMilliseconds, int switchMilliseconds);
 
     QWidget *messageStrip() const { return messageBar; }
 
@@ -95,6 +104,8 @@ private slots:
 private:
     void initHomePage();
 
+    const PageFactory &pageTable;
+    const Periods periods;
     QtMaterialSnackbar *snackbar = nullptr;
     // Pages in creation order; they are children of the page host and live as long as the window.
     QList<QPointer<MyDialog>> pages;

@@ -21,12 +21,6 @@
 
 namespace {
 
-int &rotationMs()
-{
-    static int ms = 3000;
-    return ms;
-}
-
 const QColor alarmColor(0xE3, 0x51, 0x51);
 const QColor serviceColor(0xAB, 0xD2, 0x65);
 const QColor addCircleColor(0x1F, 0x29, 0x33);
@@ -98,16 +92,6 @@ ManagerItem::ManagerItem(int type, int id, const QString &name, const QString &i
 
 ManagerItem::~ManagerItem() = default;
 
-void ManagerItem::setRotationInterval(int milliseconds)
-{
-    rotationMs() = milliseconds;
-}
-
-int ManagerItem::rotationInterval()
-{
-    return rotationMs();
-}
-
 void ManagerItem::setIconName(const QString &iconName)
 {
     m_iconName = iconName;
@@ -119,7 +103,7 @@ bool ManagerItem::tracksMessages() const
     return m_type == RoomTile && !m_editable && m_id > 0;
 }
 
-void ManagerItem::setMessages(GuestMessageFilter *rows)
+void ManagerItem::setMessages(GuestMessageFilter *rows, int rotationMs)
 {
     if (m_rows)
         m_rows->disconnect(this);
@@ -140,7 +124,7 @@ void ManagerItem::setMessages(GuestMessageFilter *rows)
     connect(m_rows, &QAbstractItemModel::modelReset, this, &ManagerItem::rowsGone);
     if (!m_rotationTimer.isActive()) {
         connect(&m_rotationTimer, &QTimer::timeout, this, &ManagerItem::onPoll, Qt::UniqueConnection);
-        m_rotationTimer.setInterval(rotationMs());
+        m_rotationTimer.setInterval(rotationMs);
     }
     m_index = -1;
     keepRotating();

@@ -49,9 +49,11 @@ public:
 
     // A room card of the home or rooms page: the only tiles that show guest messages.
     bool tracksMessages() const;
-    // The room's pending messages the card shows, one at a time: a filter of the guest-message model, which the
-    // card owns from now on. A card given none shows none.
-    void setMessages(GuestMessageFilter *rows);
+    // The period in which a room card turns to its next message.
+    static constexpr int RotationInterval = 3000;
+    // The room's pending messages the card shows, one at a time, turning every rotationMs: a filter of the
+    // guest-message model, which the card owns from now on. A card given none shows none.
+    void setMessages(GuestMessageFilter *rows, int rotationMs = RotationInterval);
     GuestMessageFilter *messageRows() const { return m_rows; }
     // The messages the card rotates through, as they stand now.
     QList<messageRecord> messages() const;
@@ -66,9 +68,8 @@ public:
     // the built-in pictures of the kind. Mood cards draw their pictures by the same rule (kind MoodTile).
     static QString picturePathOf(int type, const QString &iconName);
 
-    // Test seam: the rotation period of room cards built afterwards (3000 ms normally).
-    static void setRotationInterval(int milliseconds);
-    static int rotationInterval();
+    // The rotation period setMessages gave.
+    int rotationInterval() const { return m_rotationTimer.interval(); }
     // Whether the rotation timer runs: only while the card has messages to show, and until the tick that finds
     // none left.
     bool isRotating() const { return m_rotationTimer.isActive(); }

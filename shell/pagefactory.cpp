@@ -3,8 +3,6 @@
 #include "shell/mydialog.h"
 #include "shell/pageids.h"
 
-#include <QHash>
-
 namespace {
 
 // The order is the order in which requests are matched.
@@ -44,19 +42,6 @@ const char *const pageTable[] = {
     PageId::Moods,
 };
 
-// Creators by untranslated id: what the program registered, and what a test put over it.
-QHash<QString, PageFactory::Creator> &registeredCreators()
-{
-    static QHash<QString, PageFactory::Creator> creators;
-    return creators;
-}
-
-QHash<QString, PageFactory::Creator> &replacedCreators()
-{
-    static QHash<QString, PageFactory::Creator> creators;
-    return creators;
-}
-
 // The table entry of a translated id, or nullptr.
 const char *findEntry(const QString &id)
 {
@@ -90,11 +75,11 @@ QStringList PageFactory::pageIds()
     return ids;
 }
 
-QStringList PageFactory::missingPageIds()
+QStringList PageFactory::missingPageIds() const
 {
     QStringList ids;
     for (const char *entry : pageTable) {
-        if (!registeredCreators().contains(QString::fromLatin1(entry)))
+        if (!registered.contains(QString::fromLatin1(entry)))
             ids << QString::fromLatin1(entry);
     }
     return ids;
@@ -106,13 +91,13 @@ QString PageFactory::tableId(const QString &id)
     return entry ? trPageId(entry) : QString();
 }
 
-MyDialog *PageFactory::create(const QString &id, const QString &name)
+MyDialog *PageFactory::create(const QString &id, const QString &name) const
 {
     const char *entry = findEntry(id);
     if (!entry)
         return nullptr;
     const QString key = QString::fromLatin1(entry);
-    const Creator creator = replacedCreators().value(key, registeredCreators().value(key));
+    const Creator creator = replaced.value(key, registered.value(key));
     if (!creator)
         return nullptr;
     return creator(trPageId(entry), name);
@@ -120,15 +105,15 @@ MyDialog *PageFactory::create(const QString &id, const QString &name)
 
 bool PageFactory::registerPage(const QString &id, const Creator &creator)
 {
-    return putCreator(registeredCreators(), id, creator);
+    return putCreator(registered, id, creator);
 }
 
 bool PageFactory::setCreator(const QString &id, const Creator &creator)
 {
-    return putCreator(replacedCreators(), id, creator);
+    return putCreator(replaced, id, creator);
 }
 
 void PageFactory::resetCreators()
 {
-    replacedCreators().clear();
+    replaced.clear();
 }

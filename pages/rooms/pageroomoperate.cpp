@@ -6,6 +6,7 @@
 #include "core/moodstore.h"
 #include "devicelink/stationhub.h"
 #include "materialwidgets/qtmaterialtabs.h"
+#include "model/framedispatcher.h"
 #include "pages/rooms/pageroomoperateac.h"
 #include "pages/rooms/pageroomoperatefloorheat.h"
 #include "pages/rooms/pageroomoperatelighting.h"
@@ -41,7 +42,7 @@ PageRoomOperate::PageRoomOperate(const QString &id, const QString &name, FrameDi
     pageAC->setObjectName("pageAC");
     pageFloorHeat = new PageRoomOperateFloorHeat(dispatcher, nullptr);
     pageFloorHeat->setObjectName("pageFloorHeat");
-    pageMoods = new PageRoomOperateMoods(nullptr);
+    pageMoods = new PageRoomOperateMoods(dispatcher.pace(), nullptr);
     pageMoods->setObjectName("pageMoods");
 
     auto *layout = new QGridLayout(this);

@@ -11,7 +11,8 @@ constexpr int cardWidth = 500;
 constexpr int cardHeight = 320;
 } // namespace
 
-PageRoomOperateMoods::PageRoomOperateMoods(QWidget *parent) : MyWidget(parent)
+PageRoomOperateMoods::PageRoomOperateMoods(const SessionPace &playbackPace, QWidget *parent)
+    : MyWidget(parent), pace(playbackPace)
 {
     groupBoxMoods = addTileCanvas(this);
     groupBoxMoods->setObjectName("groupBoxMoods");
@@ -23,7 +24,7 @@ void PageRoomOperateMoods::loadRoom(int roomId)
     m_roomId = roomId;
     grid->begin(gScreenWidth);
     for (const moodRecord &record : loadMoodRecords(roomId))
-        grid->addTile(new MoodItem(record, nullptr));
+        grid->addTile(new MoodItem(record, pace, nullptr));
     grid->finish();
 }
 

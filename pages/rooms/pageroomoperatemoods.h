@@ -7,6 +7,7 @@
 #include <QList>
 
 class QtMaterialGroupBox;
+class SessionPace;
 class TileGrid;
 
 class PageRoomOperateMoods : public MyWidget
@@ -14,7 +15,8 @@ class PageRoomOperateMoods : public MyWidget
     Q_OBJECT
 
 public:
-    explicit PageRoomOperateMoods(QWidget *parent);
+    // pace: the pace of the station's device traffic, at which the moods play; it outlives the tab.
+    PageRoomOperateMoods(const SessionPace &pace, QWidget *parent);
 
     // Replaces the cards by those of the room's moods, in ascending mood id.
     void loadRoom(int roomId);
@@ -24,6 +26,7 @@ public:
     QList<QWidget *> cards() const;
 
 private:
+    const SessionPace &pace;
     int m_roomId = 0;
     QtMaterialGroupBox *groupBoxMoods;
     TileGrid *grid;

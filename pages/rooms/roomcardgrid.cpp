@@ -26,9 +26,10 @@ TileGrid *RoomCardGrid::grid() const
     return box->tileGrid();
 }
 
-void RoomCardGrid::setMessageModel(GuestMessageModel *model)
+void RoomCardGrid::setMessageModel(GuestMessageModel *model, int rotationMs)
 {
     messages = model;
+    rotationInterval = rotationMs;
 }
 
 void RoomCardGrid::load()
@@ -105,7 +106,8 @@ QWidget *RoomCardGrid::makeCard(int index, QWidget *parent)
                                  cardWidth, cardHeight, parent);
     if (messages)
         card->setMessages(
-            new GuestMessageFilter(messages, GuestMessageFilter::pendingOfRoom(messages, room.roomId), card));
+            new GuestMessageFilter(messages, GuestMessageFilter::pendingOfRoom(messages, room.roomId), card),
+            rotationInterval);
     connect(card, &ManagerItem::signalsEdit, this, &RoomCardGrid::openRoom);
     return card;
 }

@@ -10,6 +10,7 @@
 
 #include "core/roomname.h"
 #include "core/roomstore.h"
+#include "shell/manageritem.h"
 
 #include <QList>
 #include <QMap>
@@ -21,7 +22,6 @@
 
 class GuestMessageModel;
 class LazyGrid;
-class ManagerItem;
 class ProjectReadWatch;
 class QLabel;
 class TileGrid;
@@ -39,8 +39,9 @@ public:
     // of the project's reads, told when the rooms could not be read; it outlives the grid.
     RoomCardGrid(LazyGrid *box, int availableWidth, ProjectReadWatch &readWatch, QObject *parent);
 
-    // The model whose pending messages of the day the cards show; none shows none. Given before the first load.
-    void setMessageModel(GuestMessageModel *model);
+    // The model whose pending messages of the day the cards show, each turning to its next every rotationMs; none
+    // shows none. Given before the first load.
+    void setMessageModel(GuestMessageModel *model, int rotationMs = ManagerItem::RotationInterval);
 
     // Replaces the cards by those of the rooms in the database now (and reads the day's open messages, when the
     // model has not read this day's yet). When the rooms cannot be read (another program holds the project) the
@@ -86,4 +87,5 @@ private:
     QLabel *readFailed = nullptr;
 
     QPointer<GuestMessageModel> messages;
+    int rotationInterval = ManagerItem::RotationInterval;
 };

@@ -17,8 +17,8 @@
 #include <QDebug>
 #include <QGridLayout>
 
-PageSettingProject::PageSettingProject(const QString &id, const QString &name, QWidget *parent)
-    : MyDialog(id, name, parent)
+PageSettingProject::PageSettingProject(const QString &id, const QString &name, Disk &transferDisk, QWidget *parent)
+    : MyDialog(id, name, parent), disk(transferDisk)
 {
     auto *add = new QtMaterialFlatButton(QtMaterialTheme::icon("content", "add"), tr("Add Project"), 7, nullptr);
     add->setObjectName("pushButtonAddProject");
@@ -162,7 +162,7 @@ void PageSettingProject::pushButtonUpload_clicked()
 
 void PageSettingProject::pushButtonDownload_clicked()
 {
-    ProjectDownloadDlg dialog(nullptr);
+    ProjectDownloadDlg dialog(disk, nullptr);
     dialog.exec();
     if (dialog.projectImported)
         refreshProjectList();

@@ -7,6 +7,7 @@
 
 #include <QStringList>
 
+class Disk;
 class QtMaterialGroupBox;
 
 class PageSettingProject : public MyDialog
@@ -14,7 +15,8 @@ class PageSettingProject : public MyDialog
     Q_OBJECT
 
 public:
-    PageSettingProject(const QString &id, const QString &name, QWidget *parent);
+    // disk: where downloaded projects are received and unpacked; it outlives the page.
+    PageSettingProject(const QString &id, const QString &name, Disk &disk, QWidget *parent);
 
     // Rebuilds the rows from the project list.
     void refreshProjectList();
@@ -32,5 +34,6 @@ private slots:
     void pushButtonDownload_clicked();
 
 private:
+    Disk &disk;
     QtMaterialGroupBox *groupBox = nullptr;
 };

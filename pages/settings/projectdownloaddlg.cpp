@@ -21,7 +21,7 @@ QString diskFullText()
 }
 } // namespace
 
-ProjectDownloadDlg::ProjectDownloadDlg(QWidget *parent) : MyDialog(parent)
+ProjectDownloadDlg::ProjectDownloadDlg(Disk &transferDisk, QWidget *parent) : MyDialog(parent), disk(transferDisk)
 {
     setObjectName("ProjectDownloadDlg");
     makeFramelessPanel();
@@ -126,7 +126,7 @@ void ProjectDownloadDlg::pushButtonDownloadDevice_clicked()
         emit signalsInformation(tr("Downloading...,please wait a moment"));
         return;
     }
-    if (noRoomForArchives(databaseFolderPath())) {
+    if (noRoomForArchives(databaseFolderPath(), disk)) {
         emit signalsInformation(diskFullText());
         return;
     }
@@ -134,7 +134,7 @@ void ProjectDownloadDlg::pushButtonDownloadDevice_clicked()
     stopReceiving();
     labelStatus->clear();
 
-    server = new HttpServer(nullptr);
+    server = new HttpServer(disk, nullptr);
     if (!server->listenOnHost(HttpServer::DefaultPort)) {
         server->deleteLater();
         server = nullptr;
@@ -172,7 +172,7 @@ void ProjectDownloadDlg::pushButtonDownloadServer_clicked()
         emit signalsInformation(tr("The project exchange server is not set!"));
         return;
     }
-    if (noRoomForArchives(databaseFolderPath())) {
+    if (noRoomForArchives(databaseFolderPath(), disk)) {
         emit signalsInformation(diskFullText());
         return;
     }
@@ -195,7 +195,7 @@ void ProjectDownloadDlg::slotsDownloadData(QByteArray postData)
         return;
     QFile file(archive->fileName());
     const WriteResult written =
-        file.open(QIODevice::WriteOnly | QIODevice::Append) ? writeToFile(file, postData) : WriteResult::Failed;
+        file.open(QIODevice::WriteOnly | QIODevice::Append) ? disk.write(file, postData) : WriteResult::Failed;
     if (written != WriteResult::Written) {
         // One message for the whole transfer, and no import of what arrived.
         archiveWriteFailed = true;
@@ -227,7 +227,7 @@ void ProjectDownloadDlg::slotsReplyFinished()
     }
     QStringList added;
     QStringList skipped;
-    const ImportResult result = importProjectArchive(archive->fileName(), &added, &skipped);
+    const ImportResult result = importProjectArchive(archive->fileName(), disk, &added, &skipped);
     archive.reset();
     if (!added.isEmpty())
         projectImported = true;
@@ -257,7 +257,7 @@ void ProjectDownloadDlg::slotsReplyErrorString(QString errorString)
     transferring = false;
     archive.reset();
     // The receiver turns away an archive the disk has no room for, in the same words as a malformed request.
-    emit signalsInformation(noRoomForArchives(databaseFolderPath()) ? diskFullText() : errorString);
+    emit signalsInformation(noRoomForArchives(databaseFolderPath(), disk) ? diskFullText() : errorString);
 }
 
 void ProjectDownloadDlg::slotsSenderDropped(QString reason)
@@ -283,7 +283,7 @@ HttpServer::Verdict ProjectDownloadDlg::receivedArchiveVerdict() const
         return {400, QByteArrayLiteral("Invalid project archive")};
     // What the import would meet is found now, while the sender still waits for its answer: damaged data, and
     // more to unpack than the disk has room for.
-    switch (checkProjectArchive(archive->fileName(), databaseFolderPath())) {
+    switch (checkProjectArchive(archive->fileName(), databaseFolderPath(), disk)) {
     case ArchiveFailure::None:
         break;
     case ArchiveFailure::NoRoom:

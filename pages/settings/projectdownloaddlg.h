@@ -9,6 +9,7 @@
 
 #include <memory>
 
+class Disk;
 class HttpClient;
 class QTemporaryFile;
 class ProjectTransferBeacon;
@@ -21,7 +22,8 @@ class ProjectDownloadDlg : public MyDialog
     Q_OBJECT
 
 public:
-    explicit ProjectDownloadDlg(QWidget *parent);
+    // disk: where the archive is received and its projects unpacked; it outlives the dialog.
+    ProjectDownloadDlg(Disk &disk, QWidget *parent);
     ~ProjectDownloadDlg() override;
 
     // Set once an archive has added projects; the caller then rebuilds its list.
@@ -57,6 +59,7 @@ private:
     bool startArchive();
     void stopReceiving();
 
+    Disk &disk;
     QtMaterialLabel *labelStatus = nullptr;
     QtMaterialLineEdit *lineEditCode = nullptr;
     HttpClient *client = nullptr;

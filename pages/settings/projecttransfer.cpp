@@ -67,19 +67,19 @@ QStringList findProjectDirs(const QString &dir)
     return QDir(dir).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
 }
 
-ImportResult importProjectArchive(const QString &zipPath, QStringList *added, QStringList *skipped)
+ImportResult importProjectArchive(const QString &zipPath, Disk &disk, QStringList *added, QStringList *skipped)
 {
     const QString databaseFolder = databaseFolderPath();
     // Every failure to write below is told as a full disk when the disk has no room left.
-    const auto writeFailure = [&databaseFolder] {
-        return noRoomForArchives(databaseFolder) ? ImportResult::DiskFull : ImportResult::WriteFailed;
+    const auto writeFailure = [&databaseFolder, &disk] {
+        return noRoomForArchives(databaseFolder, disk) ? ImportResult::DiskFull : ImportResult::WriteFailed;
     };
     QDir().mkpath(databaseFolder);
     QTemporaryDir unpacked(databaseFolder + importFolderTemplate);
     if (!unpacked.isValid())
         return writeFailure();
     ArchiveFailure failure = ArchiveFailure::None;
-    if (!extractProjectArchive(zipPath, unpacked.path(), &failure)) {
+    if (!extractProjectArchive(zipPath, unpacked.path(), disk, &failure)) {
         if (failure == ArchiveFailure::NoRoom)
             return ImportResult::DiskFull;
         return failure == ArchiveFailure::WriteFailed ? writeFailure() : ImportResult::InvalidArchive;
@@ -103,7 +103,7 @@ ImportResult importProjectArchive(const QString &zipPath, QStringList *added, QS
         const QString prepared = unpacked.path() + "/" + folder;
         bool ok = name == folder ||
                   QFile::rename(QString("%1/%2.db3").arg(prepared, folder), QString("%1/%2.db3").arg(prepared, name));
-        ok = ok && adoptProjectFolder(prepared, name);
+        ok = ok && adoptProjectFolder(prepared, name, disk);
         if (!ok) {
             qWarning() << "Could not import the project" << folder << "as" << name;
             return writeFailure();

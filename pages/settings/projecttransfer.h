@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class Disk;
 class MyDialog;
 class QGridLayout;
 class QTemporaryFile;
@@ -49,5 +50,6 @@ enum class ImportResult {
 // it); it then takes its place under its new name in one rename and is listed at once (adoptProjectFolder), so
 // no project folder is ever seen in part. What an interrupted import leaves is finished or removed at the next
 // start. added receives the new names in order, skipped the names of the archive's folders that are no usable
-// project (hidden ones included), sorted as the folders are.
-ImportResult importProjectArchive(const QString &zipPath, QStringList *added = nullptr, QStringList *skipped = nullptr);
+// project (hidden ones included), sorted as the folders are. Everything is written through disk.
+ImportResult importProjectArchive(const QString &zipPath, Disk &disk, QStringList *added = nullptr,
+                                  QStringList *skipped = nullptr);

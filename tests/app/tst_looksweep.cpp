@@ -46,7 +46,9 @@
 #include "tests/support/privatenetwork.h"
 #include "tests/support/projectfixture.h"
 #include "tests/support/stationfixture.h"
+#include "tests/support/testdisk.h"
 #include "tests/support/testenv.h"
+#include "tests/support/testpages.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
@@ -364,7 +366,8 @@ void TestLookSweep::initTestCase()
     qInfo("a project of %d rooms built in %lld ms", projectfixture::rowCount("tbl_room"), built.elapsed());
 
     calls.reset(new GuestCalls(&testmessages::model()));
-    registerStationPages(&testmessages::model(), testmessages::readWatch(), testframes::dispatcher(),
+    registerStationPages(testpages::table(), &testmessages::model(), testmessages::readWatch(),
+                         testframes::dispatcher(), testdisk::disk(),
                          [this] { calls->finishProject(QStringLiteral("the project is left")); });
     // A box a page would ask is answered as staff would close it; the sweep looks at the boxes on their own.
     modal.answer<ORVMessageBox>([](ORVMessageBox &) { return int(QDialog::Rejected); });
@@ -476,7 +479,7 @@ void TestLookSweep::showStation(const QSize &size)
     window.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     gScreenWidth = size.width();
-    window.reset(new MainWindow(*calls, messageBarMaker(&testmessages::model())));
+    window.reset(new MainWindow(testpages::table(), *calls, messageBarMaker(&testmessages::model())));
     window->showNormal();
     window->setGeometry(QRect(QPoint(0, 0), size));
     QVERIFY(QTest::qWaitForWindowExposed(window.data()));
@@ -674,7 +677,7 @@ void TestLookSweep::dialogs()
         upload->projectList = QStringList{projectName, "Home"};
         upload->showUploadCode();
     } else if (dialog == "Project download") {
-        shown.reset(new ProjectDownloadDlg(nullptr));
+        shown.reset(new ProjectDownloadDlg(testdisk::disk(), nullptr));
     } else if (dialog == "Message box, Ok") {
         shown.reset(new ORVMessageBox(QObject::tr("The software has been opened!"), 300, 160, false, 0, nullptr));
     } else if (dialog == "Message box, Cancel Ok") {

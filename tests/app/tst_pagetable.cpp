@@ -8,7 +8,9 @@
 
 #include "core/globals.h"
 #include "tests/app/stationpages.h"
+#include "tests/support/testdisk.h"
 #include "tests/support/testenv.h"
+#include "tests/support/testpages.h"
 
 #include <QDir>
 #include <QTest>
@@ -32,7 +34,8 @@ void TestPageTable::initTestCase()
     testenv::useFreshHome(home);
     gAppDirPath = home.path();
     QDir(home.path()).mkpath("database");
-    registerStationPages(&testmessages::model(), testmessages::readWatch(), testframes::dispatcher());
+    registerStationPages(testpages::table(), &testmessages::model(), testmessages::readWatch(),
+                         testframes::dispatcher(), testdisk::disk());
 }
 
 void TestPageTable::everyPageIdHasItsPage_data()
@@ -47,8 +50,8 @@ void TestPageTable::everyPageIdHasItsPage()
 {
     QFETCH(QString, id);
     QFETCH(QString, className);
-    QVERIFY2(!PageFactory::missingPageIds().contains(id), "no page registered for this id");
-    QScopedPointer<MyDialog> page(PageFactory::create(id, "A name"));
+    QVERIFY2(!testpages::table().missingPageIds().contains(id), "no page registered for this id");
+    QScopedPointer<MyDialog> page(testpages::table().create(id, "A name"));
     QVERIFY(page);
     QCOMPARE(QString(page->metaObject()->className()), className);
     QCOMPARE(page->pageId(), id);
@@ -62,7 +65,7 @@ void TestPageTable::tableOrderIsTheShells()
     for (const stationpages::PageRequest &page : stationpages::table())
         ids << page.id;
     QCOMPARE(PageFactory::pageIds(), ids);
-    QCOMPARE(PageFactory::missingPageIds(), QStringList());
+    QCOMPARE(testpages::table().missingPageIds(), QStringList());
 }
 
 QTEST_MAIN(TestPageTable)

@@ -22,7 +22,9 @@
 #include "tests/support/privatenetwork.h"
 #include "tests/support/projectfixture.h"
 #include "tests/support/stationfixture.h"
+#include "tests/support/testdisk.h"
 #include "tests/support/testenv.h"
+#include "tests/support/testpages.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -122,10 +124,11 @@ void TestSmallScreen::initTestCase()
     stationfixture::prepareProject(home.path(), LocalNetwork);
     QVERIFY(projectfixture::addPlace("North", "Ground", "101").roomId > 0);
     calls.reset(new GuestCalls(&testmessages::model()));
-    registerStationPages(&testmessages::model(), testmessages::readWatch(), testframes::dispatcher(),
+    registerStationPages(testpages::table(), &testmessages::model(), testmessages::readWatch(),
+                         testframes::dispatcher(), testdisk::disk(),
                          [this] { calls->finishProject(QStringLiteral("the project is left")); });
     gScreenWidth = smallScreen.width();
-    window.reset(new MainWindow(*calls, messageBarMaker(&testmessages::model())));
+    window.reset(new MainWindow(testpages::table(), *calls, messageBarMaker(&testmessages::model())));
     window->showNormal();
     window->setGeometry(QRect(QPoint(0, 0), smallScreen));
     QVERIFY(QTest::qWaitForWindowExposed(window.data()));

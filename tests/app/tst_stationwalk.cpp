@@ -25,7 +25,9 @@
 #include "tests/support/projectfixture.h"
 #include "tests/support/simulatedgateway.h"
 #include "tests/support/stationfixture.h"
+#include "tests/support/testdisk.h"
 #include "tests/support/testenv.h"
+#include "tests/support/testpages.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -79,7 +81,8 @@ void TestStationWalk::initTestCase()
     stationfixture::prepareProject(home.path(), LocalNetwork);
     buildProject();
     calls.reset(new GuestCalls(&testmessages::model()));
-    registerStationPages(&testmessages::model(), testmessages::readWatch(), testframes::dispatcher(),
+    registerStationPages(testpages::table(), &testmessages::model(), testmessages::readWatch(),
+                         testframes::dispatcher(), testdisk::disk(),
                          [this] { calls->finishProject(QStringLiteral("the project is left")); });
 
     modal.answer<UnlockDlg>([this](UnlockDlg &) {
@@ -105,7 +108,7 @@ void TestStationWalk::initTestCase()
 
     // As main() does: page layouts follow the primary screen's width.
     gScreenWidth = QGuiApplication::primaryScreen()->geometry().width();
-    window.reset(new MainWindow(*calls, messageBarMaker(&testmessages::model())));
+    window.reset(new MainWindow(testpages::table(), *calls, messageBarMaker(&testmessages::model())));
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.data()));
     QTRY_VERIFY(gBroadcastSocket.hasUsableUdpSocket());

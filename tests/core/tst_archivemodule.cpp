@@ -6,6 +6,7 @@
 #include "core/globals.h"
 #include "core/projectfolders.h"
 #include "core/xlsxwriter.h"
+#include "tests/support/testdisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -81,11 +82,11 @@ void TestArchiveModule::moduleThatCannotLoadFailsEveryArchive()
     QVERIFY(!compressProjects({"Hotel"}, packed));
     QVERIFY(!QFile::exists(packed));
     QVERIFY(!isProjectArchive(archive));
-    QCOMPARE(checkProjectArchive(archive, databaseFolderPath()), ArchiveFailure::Refused);
+    QCOMPARE(checkProjectArchive(archive, databaseFolderPath(), testdisk::disk()), ArchiveFailure::Refused);
     const QString target = dir->filePath("unpacked");
     writeFile(target + "/kept.txt", "kept");
     ArchiveFailure failure = ArchiveFailure::None;
-    QVERIFY(!extractProjectArchive(archive, target, &failure));
+    QVERIFY(!extractProjectArchive(archive, target, testdisk::disk(), &failure));
     QCOMPARE(failure, ArchiveFailure::Refused);
     QCOMPARE(QDir(target).entryList(QDir::Files), QStringList{"kept.txt"});
 
@@ -105,9 +106,9 @@ void TestArchiveModule::builtInModulePacksAndUnpacks()
 {
     const QString archive = dir->filePath("out.zip");
     QVERIFY(compressProjects({"Hotel"}, archive));
-    QCOMPARE(checkProjectArchive(archive, databaseFolderPath()), ArchiveFailure::None);
+    QCOMPARE(checkProjectArchive(archive, databaseFolderPath(), testdisk::disk()), ArchiveFailure::None);
     const QString target = dir->filePath("unpacked");
-    QVERIFY(extractProjectArchive(archive, target));
+    QVERIFY(extractProjectArchive(archive, target, testdisk::disk()));
     QFile database(target + "/Hotel/Hotel.db3");
     QVERIFY(database.open(QIODevice::ReadOnly));
     QCOMPARE(database.readAll(), QByteArray("a project"));

@@ -4,6 +4,7 @@
 #include "core/globals.h"
 #include "core/projectfolders.h"
 #include "tests/support/smalldisk.h"
+#include "tests/support/testdisk.h"
 #include "tests/support/testenv.h"
 
 #include <QDir>
@@ -371,7 +372,7 @@ void TestProjectFolders::compressThenExtractRoundTrip()
     writeFile(projectFolderPath("B") + "/.hidden", "not packed");
 
     QVERIFY(compressProjects({"A", "B"}, path("out.zip")));
-    QVERIFY(extractProjectArchive(path("out.zip"), path("in")));
+    QVERIFY(extractProjectArchive(path("out.zip"), path("in"), testdisk::disk()));
     QCOMPARE(tree(path("in")), (QStringList{"A/", "A/A.db3", "A/photo_Mood_2.png", "B/", "B/B.db3"}));
     QCOMPARE(readAll(path("in/A/photo_Mood_2.png")), QByteArray("mood"));
     QCOMPARE(readAll(path("in/B/B.db3")), QByteArray("b-db"));
@@ -394,7 +395,7 @@ void TestProjectFolders::guestCallJournalStaysWithItsStation()
     QVERIFY(JlCompress::compressDir(path("with-journal.zip"), databaseFolderPath(), true,
                                     QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
     QVERIFY(JlCompress::getFileList(path("with-journal.zip")).contains("A/.A.db3.calls"));
-    QVERIFY(extractProjectArchive(path("with-journal.zip"), path("in")));
+    QVERIFY(extractProjectArchive(path("with-journal.zip"), path("in"), testdisk::disk()));
     QCOMPARE(tree(path("in")), (QStringList{"A/", "A/A.db3"}));
 }
 
@@ -413,7 +414,7 @@ void TestProjectFolders::compressToUnwritablePlaceFails()
 void TestProjectFolders::extractMissingArchiveTouchesNothing()
 {
     writeFile(path("target/keep.db3"), "keep");
-    QVERIFY(!extractProjectArchive(path("missing.zip"), path("target")));
+    QVERIFY(!extractProjectArchive(path("missing.zip"), path("target"), testdisk::disk()));
     QCOMPARE(tree(path("target")), QStringList{"keep.db3"});
 }
 
@@ -421,7 +422,7 @@ void TestProjectFolders::extractReplacesContent()
 {
     writeFile(path("target/old/old.db3"), "old");
     QVERIFY(writeZip(path("in.zip"), {{"New/", {}, false}, {"New/New.db3", "new", false}}));
-    QVERIFY(extractProjectArchive(path("in.zip"), path("target")));
+    QVERIFY(extractProjectArchive(path("in.zip"), path("target"), testdisk::disk()));
     QCOMPARE(tree(path("target")), (QStringList{"New/", "New/New.db3"}));
     QCOMPARE(readAll(path("target/New/New.db3")), QByteArray("new"));
 }
@@ -430,7 +431,7 @@ void TestProjectFolders::extractDamagedArchiveTouchesNothing()
 {
     writeFile(path("target/keep.db3"), "keep");
     writeFile(path("broken.zip"), "PK\x03\x04 this is no archive");
-    QVERIFY(!extractProjectArchive(path("broken.zip"), path("target")));
+    QVERIFY(!extractProjectArchive(path("broken.zip"), path("target"), testdisk::disk()));
     QCOMPARE(tree(path("target")), QStringList{"keep.db3"});
 }
 
@@ -474,7 +475,7 @@ void TestProjectFolders::hostileArchiveChangesNothing()
         QCOMPARE(info.isSymbolicLink(), symlink);
     }
 
-    QVERIFY(!extractProjectArchive(path("hostile.zip"), path("zone/target")));
+    QVERIFY(!extractProjectArchive(path("hostile.zip"), path("zone/target"), testdisk::disk()));
     QCOMPARE(tree(path("zone")), before);
     QCOMPARE(readAll(path("zone/target/keep.db3")), QByteArray("keep"));
 }
@@ -541,8 +542,8 @@ void TestProjectFolders::brokenArchiveChangesNothing()
 
     // What the receiver answers before it imports: refused, for its names and layout or for its data.
     QCOMPARE(isProjectArchive(path("broken.zip")), !damage.isEmpty());
-    QCOMPARE(checkProjectArchive(path("broken.zip"), path("zone")), ArchiveFailure::Refused);
-    QVERIFY(!extractProjectArchive(path("broken.zip"), path("zone/target")));
+    QCOMPARE(checkProjectArchive(path("broken.zip"), path("zone"), testdisk::disk()), ArchiveFailure::Refused);
+    QVERIFY(!extractProjectArchive(path("broken.zip"), path("zone/target"), testdisk::disk()));
     // Byte for byte as before, and no folder left beside it.
     QCOMPARE(tree(path("zone")), before);
     QCOMPARE(readAll(path("zone/target/keep.db3")), QByteArray("keep"));
@@ -571,7 +572,7 @@ void TestProjectFolders::sizeLimit()
     const QStringList before = tree(path("zone"));
 
     setArchiveSizeCap(64 * 1024);
-    const bool result = extractProjectArchive(path("bomb.zip"), path("zone/target"));
+    const bool result = extractProjectArchive(path("bomb.zip"), path("zone/target"), testdisk::disk());
     setArchiveSizeCap(0);
     QCOMPARE(result, accepted);
     if (accepted) {
@@ -603,13 +604,14 @@ void TestProjectFolders::sizeIsWeighedBeforeTheDataIsRead()
     QVERIFY(QFileInfo(path("bomb.zip")).size() < 64 * 1024);
     QVERIFY(patchZip(path("bomb.zip"), "A/zeros", false, 14, littleEndian32(0x12345678)));
     QVERIFY(patchZip(path("bomb.zip"), "A/zeros", true, 16, littleEndian32(0x12345678)));
-    QCOMPARE(checkProjectArchive(path("bomb.zip"), path("zone")), ArchiveFailure::Refused); // read: damaged
+    QCOMPARE(checkProjectArchive(path("bomb.zip"), path("zone"), testdisk::disk()),
+             ArchiveFailure::Refused); // read: damaged
     if (room > 0)
-        setRoomForTests(1 << 20);
+        testdisk::disk().setRoom(1 << 20);
     else
         setArchiveSizeCap(1 << 20);
-    const ArchiveFailure found = checkProjectArchive(path("bomb.zip"), path("zone"));
-    setRoomForTests(-1);
+    const ArchiveFailure found = checkProjectArchive(path("bomb.zip"), path("zone"), testdisk::disk());
+    testdisk::disk().setRoom(-1);
     setArchiveSizeCap(0);
     QCOMPARE(int(found), verdict);
 }
@@ -622,11 +624,11 @@ void TestProjectFolders::sizeLimitFollowsFreeSpace()
     const qint64 free = qint64(fileSystem.f_bavail) * qint64(fileSystem.f_frsize) - (qint64(256) << 20);
     const qint64 expected = qBound(qint64(0), free, qint64(4) << 30);
     // Free space changes while other programs write: compare within a margin.
-    QVERIFY(qAbs(archiveSizeLimit(m_root.path()) - expected) < (qint64(64) << 20));
+    QVERIFY(qAbs(archiveSizeLimit(m_root.path(), testdisk::disk()) - expected) < (qint64(64) << 20));
     // A folder that does not exist yet counts on the file system that would hold it.
-    QVERIFY(qAbs(archiveSizeLimit(path("not/yet/there")) - expected) < (qint64(64) << 20));
+    QVERIFY(qAbs(archiveSizeLimit(path("not/yet/there"), testdisk::disk()) - expected) < (qint64(64) << 20));
     setArchiveSizeCap(1000);
-    QCOMPARE(archiveSizeLimit(m_root.path()), qMin(qint64(1000), qMax(qint64(0), free)));
+    QCOMPARE(archiveSizeLimit(m_root.path(), testdisk::disk()), qMin(qint64(1000), qMax(qint64(0), free)));
     setArchiveSizeCap(0);
 }
 
@@ -650,7 +652,7 @@ void TestProjectFolders::namesAreWrittenAsFlaggedUtf8()
     // The bytes of the name in the archive are its UTF-8 form, as other unpackers read it.
     QVERIFY(readAll(path("out.zip")).contains((name + '/' + name + ".db3").toUtf8()));
 
-    QVERIFY(extractProjectArchive(path("out.zip"), path("in")));
+    QVERIFY(extractProjectArchive(path("out.zip"), path("in"), testdisk::disk()));
     QCOMPARE(tree(path("in")), (QStringList{name + '/', name + '/' + name + ".db3"}));
 }
 
@@ -667,7 +669,7 @@ void TestProjectFolders::namesWithoutTheFlagAreReadAsBefore()
     QCOMPARE(info.flags & 0x800, 0);
     zip.close();
 
-    QVERIFY(extractProjectArchive(path("old.zip"), path("in")));
+    QVERIFY(extractProjectArchive(path("old.zip"), path("in"), testdisk::disk()));
     QCOMPARE(tree(path("in")), (QStringList{name + '/', name + '/' + name + ".db3"}));
 }
 
@@ -709,7 +711,7 @@ void TestProjectFolders::controlCharactersInNamesAreRefused()
     }
 
     ArchiveFailure failure = ArchiveFailure::None;
-    QVERIFY(!extractProjectArchive(path("control.zip"), path("zone/target"), &failure));
+    QVERIFY(!extractProjectArchive(path("control.zip"), path("zone/target"), testdisk::disk(), &failure));
     QCOMPARE(failure, ArchiveFailure::Refused);
     QCOMPARE(tree(path("zone")), before);
 }
@@ -759,7 +761,7 @@ void TestProjectFolders::storedNameIsCheckedWhateverItsFlag()
 
     QVERIFY(!isProjectArchive(zipPath));
     ArchiveFailure failure = ArchiveFailure::None;
-    QVERIFY(!extractProjectArchive(zipPath, path("zone/target"), &failure));
+    QVERIFY(!extractProjectArchive(zipPath, path("zone/target"), testdisk::disk(), &failure));
     QCOMPARE(failure, ArchiveFailure::Refused);
     QCOMPARE(tree(path("zone")), before);
 }
@@ -780,22 +782,23 @@ void TestProjectFolders::fullDiskIsToldApart()
     QCOMPARE(writeToFile(readOnly, "data"), WriteResult::Failed);
 
     // The seam: room for 10 bytes more, then full.
-    setWritesFailAfterForTests(10);
+    testdisk::disk().setWritesFailAfter(10);
     QFile seam(path("seam"));
     QVERIFY(seam.open(QIODevice::WriteOnly));
-    QCOMPARE(writeToFile(seam, "12345678"), WriteResult::Written);
-    QCOMPARE(writeToFile(seam, "12345678"), WriteResult::DiskFull);
-    QCOMPARE(writeToFile(seam, "1"), WriteResult::DiskFull);
-    setWritesFailAfterForTests(-1);
-    QCOMPARE(writeToFile(seam, "1"), WriteResult::Written);
+    QCOMPARE(testdisk::disk().write(seam, "12345678"), WriteResult::Written);
+    QCOMPARE(testdisk::disk().write(seam, "12345678"), WriteResult::DiskFull);
+    QCOMPARE(testdisk::disk().write(seam, "1"), WriteResult::DiskFull);
+    testdisk::disk().setWritesFailAfter(-1);
+    QCOMPARE(testdisk::disk().write(seam, "1"), WriteResult::Written);
 
-    QVERIFY(!noRoomForArchives(m_root.path()) || archiveSizeLimit(m_root.path()) == 0);
-    setRoomForTests(0);
-    QVERIFY(noRoomForArchives(m_root.path()));
-    setRoomForTests(5000);
-    QCOMPARE(archiveSizeLimit(m_root.path()), qint64(5000));
-    QVERIFY(!noRoomForArchives(m_root.path()));
-    setRoomForTests(-1);
+    QVERIFY(!noRoomForArchives(m_root.path(), testdisk::disk()) ||
+            archiveSizeLimit(m_root.path(), testdisk::disk()) == 0);
+    testdisk::disk().setRoom(0);
+    QVERIFY(noRoomForArchives(m_root.path(), testdisk::disk()));
+    testdisk::disk().setRoom(5000);
+    QCOMPARE(archiveSizeLimit(m_root.path(), testdisk::disk()), qint64(5000));
+    QVERIFY(!noRoomForArchives(m_root.path(), testdisk::disk()));
+    testdisk::disk().setRoom(-1);
 }
 
 void TestProjectFolders::diskThatFillsDuringAWriteIsFull_data()
@@ -837,7 +840,7 @@ void TestProjectFolders::sizeLimitWithoutAMountTable()
     QVERIFY(QDir().mkpath(disk));
     REQUIRE_SMALL_DISK(disk, qint64(300) << 20);
     const qint64 expected = qint64(44) << 20;
-    QCOMPARE(archiveSizeLimit(disk), expected);
+    QCOMPARE(archiveSizeLimit(disk, testdisk::disk()), expected);
 
     // As in a chroot: the mount table has no answer for the disk (none at all, or the root file system's), the
     // file system still has.
@@ -845,10 +848,10 @@ void TestProjectFolders::sizeLimitWithoutAMountTable()
     QVERIFY2(hidden.isEmpty(), qPrintable(hidden));
     const QStorageInfo blind(disk);
     const bool tableBlind = !blind.isValid() || blind.rootPath() != disk;
-    const qint64 limit = archiveSizeLimit(disk);
-    const qint64 limitBelow = archiveSizeLimit(disk + "/not/yet/there");
+    const qint64 limit = archiveSizeLimit(disk, testdisk::disk());
+    const qint64 limitBelow = archiveSizeLimit(disk + "/not/yet/there", testdisk::disk());
     setArchiveSizeCap(1000);
-    const qint64 capped = archiveSizeLimit(disk);
+    const qint64 capped = archiveSizeLimit(disk, testdisk::disk());
     setArchiveSizeCap(0);
     QVERIFY(smalldisk::showMountTable());
     QVERIFY(smalldisk::unmount(disk));
@@ -914,13 +917,13 @@ void TestProjectFolders::checkFindsWhatAnImportWouldMeet()
     writeFile(path("zone/Old/Old.db3"), "old");
     const QStringList before = tree(m_root.path());
 
-    setRoomForTests(room);
+    testdisk::disk().setRoom(room);
     setArchiveSizeCap(cap);
-    const ArchiveFailure found = checkProjectArchive(path("sent.zip"), path("zone"));
+    const ArchiveFailure found = checkProjectArchive(path("sent.zip"), path("zone"), testdisk::disk());
     // The import meets the same.
     ArchiveFailure met = ArchiveFailure::None;
-    const bool unpacked = extractProjectArchive(path("sent.zip"), path("zone/.import-check"), &met);
-    setRoomForTests(-1);
+    const bool unpacked = extractProjectArchive(path("sent.zip"), path("zone/.import-check"), testdisk::disk(), &met);
+    testdisk::disk().setRoom(-1);
     setArchiveSizeCap(0);
     QCOMPARE(found, expected);
     // An archive without a project database unpacks; it is the import that finds no project in it.
@@ -948,19 +951,19 @@ void TestProjectFolders::unpackingOnAFullDiskSaysSo()
     writeFile(path("zone/target/keep.db3"), "keep");
     const QStringList before = tree(path("zone"));
     if (how == "room")
-        setRoomForTests(40000);
+        testdisk::disk().setRoom(40000);
     else
-        setWritesFailAfterForTests(40000);
+        testdisk::disk().setWritesFailAfter(40000);
     ArchiveFailure failure = ArchiveFailure::None;
-    const bool unpacked = extractProjectArchive(path("in.zip"), path("zone/target"), &failure);
-    setRoomForTests(-1);
-    setWritesFailAfterForTests(-1);
+    const bool unpacked = extractProjectArchive(path("in.zip"), path("zone/target"), testdisk::disk(), &failure);
+    testdisk::disk().setRoom(-1);
+    testdisk::disk().setWritesFailAfter(-1);
     QVERIFY(!unpacked);
     QCOMPARE(failure, ArchiveFailure::NoRoom);
     QCOMPARE(tree(path("zone")), before);
 
     // With room again the same archive unpacks.
-    QVERIFY(extractProjectArchive(path("in.zip"), path("zone/target"), &failure));
+    QVERIFY(extractProjectArchive(path("in.zip"), path("zone/target"), testdisk::disk(), &failure));
     QCOMPARE(failure, ArchiveFailure::None);
 }
 

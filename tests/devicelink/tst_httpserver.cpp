@@ -5,6 +5,7 @@
 #include "devicelink/httpclient.h"
 #include "devicelink/httpserver.h"
 #include "tests/support/testarchive.h"
+#include "tests/support/testdisk.h"
 #include "tests/support/testenv.h"
 #include "tests/support/tricklingpeer.h"
 
@@ -205,7 +206,7 @@ void TestHttpServer::initTestCase()
 
 void TestHttpServer::init()
 {
-    m_server = std::make_unique<HttpServer>();
+    m_server = std::make_unique<HttpServer>(testdisk::disk());
     QVERIFY(m_server->listenOnHost(0));
     m_port = m_server->serverPort();
 }
@@ -225,7 +226,7 @@ void TestHttpServer::listensOnTheHostAddressOnly()
     const QString saved = gHostIp;
     for (const QString &bad : {QString(), QStringLiteral("station"), QStringLiteral("300.1.1.1")}) {
         gHostIp = bad;
-        HttpServer server;
+        HttpServer server(testdisk::disk());
         QVERIFY(!server.listenOnHost(0));
         QVERIFY(!server.isListening());
     }
@@ -658,7 +659,7 @@ void TestHttpServer::tricklingSenderOfALargeLengthLosesTheSlot()
 {
     // The sender picks its length, and with it a deadline by length of more than a day here: what ends it is
     // that, once the grace is over, it falls far behind the minimum rate.
-    setRoomForTests(qint64(1) << 30);
+    testdisk::disk().setRoom(qint64(1) << 30);
     m_server->setBodyDeadline(300, 1000);
     QVERIFY(m_server->bodyDeadline(200000000) > 100000000);
     Recorder record(*m_server);
@@ -681,7 +682,7 @@ void TestHttpServer::tricklingSenderOfALargeLengthLosesTheSlot()
     QVERIFY(next.body == body);
     QVERIFY(sender.waitClosed());
     QCOMPARE(sender.received, ReplyBytes);
-    setRoomForTests(-1);
+    testdisk::disk().setRoom(-1);
 }
 
 void TestHttpServer::bodyDeadlineScalesWithTheLength()
@@ -710,7 +711,7 @@ void TestHttpServer::lengthBeyondTheRoomIsToldAsAFullDisk()
     QFETCH(QByteArray, length);
     QFETCH(QString, told);
     setArchiveSizeCap(1024 * 1024);
-    setRoomForTests(100000);
+    testdisk::disk().setRoom(100000);
     Recorder record(*m_server);
     Sender sender(m_port);
     QVERIFY(sender.connected);
@@ -719,7 +720,7 @@ void TestHttpServer::lengthBeyondTheRoomIsToldAsAFullDisk()
     QVERIFY(sender.waitClosed());
     QVERIFY(sender.received.isEmpty());
     QVERIFY(record.pieces.isEmpty());
-    setRoomForTests(-1);
+    testdisk::disk().setRoom(-1);
     setArchiveSizeCap(0);
 }
 

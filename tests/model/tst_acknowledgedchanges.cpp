@@ -103,7 +103,7 @@ void TestAcknowledgedChanges::init()
 {
     REQUIRE_PRIVATE_NETWORK();
     QVERIFY(panelbus::open());
-    DeviceSession::setTickInterval(manualTick);
+    testframes::dispatcher().pace().setTickInterval(manualTick);
     gAppDirPath = home.path();
     QVERIFY(QDir(home.path()).mkpath("database"));
     // The default list's indoor range, 20 to 35, against which logged set points are checked.

@@ -134,7 +134,7 @@ void TestClimateSessions::init()
 {
     REQUIRE_PRIVATE_NETWORK();
     QVERIFY(panelbus::open());
-    DeviceSession::setTickInterval(manualTick);
+    testframes::dispatcher().pace().setTickInterval(manualTick);
     gAppDirPath = home.path();
     QVERIFY(QDir(home.path()).mkpath("database"));
     // The default list's indoor range, 20 to 35, against which logged set points are checked.
@@ -148,7 +148,7 @@ void TestClimateSessions::init()
 
 void TestClimateSessions::cleanup()
 {
-    AirConditionerSession::setKeyGapHook({});
+    testframes::dispatcher().pace().setPauseFunction({});
     for (const QMetaObject::Connection &c : hearing)
         disconnect(c);
     hearing.clear();
@@ -404,7 +404,8 @@ void TestClimateSessions::infraredReadAndKeys()
     auto *session = new AirConditionerSession(record, true, testframes::dispatcher());
     sessions << session;
     QStringList pauses;
-    AirConditionerSession::setKeyGapHook([&pauses](int milliseconds) { pauses << QString::number(milliseconds); });
+    testframes::dispatcher().pace().setPauseFunction(
+        [&pauses](int milliseconds) { pauses << QString::number(milliseconds); });
 
     // Device information, unit, then the room temperature: -5 degrees Celsius is 23 Fahrenheit.
     session->startRefreshDelayed(0);

@@ -97,7 +97,7 @@ void TestLightSession::init()
 {
     REQUIRE_PRIVATE_NETWORK();
     QVERIFY(panelbus::open());
-    DeviceSession::setTickInterval(manualTick);
+    testframes::dispatcher().pace().setTickInterval(manualTick);
     gAppDirPath = home.path();
     openFreshDatabase(QDir(home.path()).filePath("sessions.db3"));
     roomId = addPlace("North", "Ground", "101").roomId;

@@ -7,6 +7,7 @@
 #include "devicelink/broadcastsocket.h"
 #include "devicelink/devicerecords.h"
 #include "model/moodplayback.h"
+#include "model/sessionpace.h"
 #include "tests/support/busprobe.h"
 #include "tests/support/privatenetwork.h"
 #include "tests/support/projectfixture.h"
@@ -97,6 +98,8 @@ private:
     int heardUpTo = 0;
     void takeHeardFrames();
 
+    // The pace the moods play at: its pauses are taken by the test.
+    SessionPace pace;
     QTemporaryDir home;
     SimulatedDevice *recorder = nullptr;
     int roomId = 0;
@@ -129,7 +132,7 @@ void TestMoodPlayback::init()
     heardUpTo = 0;
     // In place of each sleep: everything sent before the pause is heard first (a probe travels behind it), so
     // the mark stands exactly where playback paused.
-    setMoodPauseHook([this](int milliseconds) {
+    pace.setPauseFunction([this](int milliseconds) {
         QVERIFY(busprobe::reaches(*recorder));
         takeHeardFrames();
         trace << QStringLiteral("pause %1").arg(milliseconds);
@@ -138,7 +141,7 @@ void TestMoodPlayback::init()
 
 void TestMoodPlayback::cleanup()
 {
-    setMoodPauseHook({});
+    pace.setPauseFunction({});
     delete recorder;
     recorder = nullptr;
 }
@@ -237,7 +240,7 @@ void TestMoodPlayback::recordedTraffic()
     QVERIFY(addLight(4, roomId, 1, 0, 1, 50, 1, 100));
     QVERIFY(addMoodCommand(3, roomId + 1, 1, 1, 70, 85, {1, 1, 1, 1}));
 
-    playMood(moodWith(3, roomId, flags));
+    playMood(moodWith(3, roomId, flags), pace);
     QVERIFY(busprobe::reaches(*recorder));
     takeHeardFrames();
     QCOMPARE(trace, golden);

@@ -64,7 +64,7 @@ void TestOccupancySession::init()
 {
     REQUIRE_PRIVATE_NETWORK();
     QVERIFY(panelbus::open());
-    DeviceSession::setTickInterval(manualTick);
+    testframes::dispatcher().pace().setTickInterval(manualTick);
     gAppDirPath = home.path();
     openFreshDatabase(QDir(home.path()).filePath("occupancy.db3"));
     roomId = addPlace("North", "Ground", "101").roomId;

@@ -74,7 +74,7 @@ void TestRoomSessionList::init()
 {
     REQUIRE_PRIVATE_NETWORK();
     QVERIFY(panelbus::open());
-    DeviceSession::setTickInterval(manualTick);
+    testframes::dispatcher().pace().setTickInterval(manualTick);
     gAppDirPath = home.path();
     openFreshDatabase(QDir(home.path()).filePath("rooms.db3"));
 }

@@ -305,7 +305,7 @@ void TestClimateItems::init()
 {
     REQUIRE_PRIVATE_NETWORK();
     QVERIFY(panelbus::open());
-    DevicePanel::setTickInterval(manualTick);
+    testframes::dispatcher().pace().setTickInterval(manualTick);
     gAppDirPath = home.path();
     QVERIFY(QDir(home.path()).mkpath("database"));
     writeProjectList("20", "35");
@@ -320,7 +320,7 @@ void TestClimateItems::init()
 void TestClimateItems::cleanup()
 {
     modal.forget<ModeSpeedSelectDlg>();
-    ACItem::setKeyGapHook({});
+    testframes::dispatcher().pace().setPauseFunction({});
     host.reset();
     qDeleteAll(devices);
     devices.clear();
@@ -670,7 +670,7 @@ void TestClimateItems::infraredPowerSequence()
     d->answers = false;
     // Each pause between two keys is recorded behind the key it follows instead of being slept through.
     QStringList sequence;
-    ACItem::setKeyGapHook(
+    testframes::dispatcher().pace().setPauseFunction(
         [&sequence](int milliseconds) { sequence << lastSent() << QString("pause %1 ms").arg(milliseconds); });
     ACItem *p = acPanel(infraredHeatingRow());
     QVERIFY(p);

@@ -100,7 +100,7 @@ void TestClimateTraffic::init()
 {
     REQUIRE_PRIVATE_NETWORK();
     QVERIFY(panelbus::open());
-    DevicePanel::setTickInterval(manualTick);
+    testframes::dispatcher().pace().setTickInterval(manualTick);
     gAppDirPath = home.path();
     openFreshDatabase(QDir(home.path()).filePath("traffic.db3"));
     roomId = addPlace("North", "Ground", "101").roomId;
@@ -114,7 +114,7 @@ void TestClimateTraffic::init()
 void TestClimateTraffic::cleanup()
 {
     modal.forget<ModeSpeedSelectDlg>();
-    ACItem::setKeyGapHook({});
+    testframes::dispatcher().pace().setPauseFunction({});
     host.reset();
     transcript.reset();
     qDeleteAll(devices);
@@ -306,7 +306,7 @@ void TestClimateTraffic::infraredAirConditioner()
     unit->replyPayloads[0xEFFD] = "IR-1.0";
     unit->replyPayloads[0xE120] = bytes({0});
     unit->replyPayloads[0xE3E7] = bytes({0, 22});
-    ACItem::setKeyGapHook([](int) {});
+    testframes::dispatcher().pace().setPauseFunction([](int) {});
     AirConditionerRow row = climateRow(0, AirConditionerInfrared, 32, 2);
     row.status = 0;
     row.heatTemperature = 24;

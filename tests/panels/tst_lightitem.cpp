@@ -126,7 +126,7 @@ void TestLightItem::init()
 {
     REQUIRE_PRIVATE_NETWORK();
     QVERIFY(panelbus::open());
-    DevicePanel::setTickInterval(manualTick);
+    testframes::dispatcher().pace().setTickInterval(manualTick);
     gAppDirPath = home.path();
     openFreshDatabase(QDir(home.path()).filePath("lights.db3"));
     roomId = addPlace("North", "Ground", "101").roomId;
@@ -325,7 +325,7 @@ void TestLightItem::silentDeviceTenFramesOneToast()
 
 void TestLightItem::silentDeviceWithRealTicks()
 {
-    DevicePanel::setTickInterval(20);
+    testframes::dispatcher().pace().setTickInterval(20);
     SimulatedDevice *d = device(1, 14);
     d->answers = false;
     LightItem *p = panel({row(LightOnOff, 1, 14, 1)});
@@ -566,7 +566,7 @@ void TestLightItem::deferredSliderFrame()
 
 void TestLightItem::deferredSliderWithRealTicks()
 {
-    DevicePanel::setTickInterval(30);
+    testframes::dispatcher().pace().setTickInterval(30);
     SimulatedDevice *d = device(1, 22);
     d->silentOpcodes << 0x0031;
     LightItem *p = panel({row(LightDimmer, 1, 22, 1, 0)});

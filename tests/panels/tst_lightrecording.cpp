@@ -98,7 +98,7 @@ void TestLightRecording::init()
 {
     REQUIRE_PRIVATE_NETWORK();
     QVERIFY(panelbus::open());
-    DevicePanel::setTickInterval(manualTick);
+    testframes::dispatcher().pace().setTickInterval(manualTick);
     gAppDirPath = home.path();
     openFreshDatabase(QDir(home.path()).filePath("recording.db3"));
     roomId = addPlace("North", "Ground", "101").roomId;

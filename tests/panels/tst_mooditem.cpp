@@ -7,6 +7,7 @@
 #include "core/projectlist.h"
 #include "devicelink/broadcastsocket.h"
 #include "model/moodplayback.h"
+#include "model/sessionpace.h"
 #include "panels/mooditem.h"
 #include "resources/stationresources.h"
 #include "tests/panels/panelbus.h"
@@ -133,6 +134,8 @@ private slots:
 private:
     // What the pause seam saw: the frame last sent at each pause.
     QStringList pauses;
+    // The pace the moods play at: its pauses are taken by the test.
+    SessionPace pace;
     QTemporaryDir home;
     SimulatedDevice *recorder = nullptr;
     int roomId = 0;
@@ -159,7 +162,7 @@ void TestMoodItem::init()
     recorder = panelbus::addDevice(1, 99, nullptr);
     recorder->answers = false;
     pauses.clear();
-    setMoodPauseHook([this](int milliseconds) {
+    pace.setPauseFunction([this](int milliseconds) {
         QCOMPARE(milliseconds, 50);
         pauses << describe(gBroadcastSocket.packetData());
     });
@@ -167,7 +170,7 @@ void TestMoodItem::init()
 
 void TestMoodItem::cleanup()
 {
-    setMoodPauseHook({});
+    pace.setPauseFunction({});
     delete recorder;
     recorder = nullptr;
 }
@@ -226,7 +229,7 @@ void TestMoodItem::pressPlaysTheWholeMood()
     QVERIFY(addMoodCommand(3, roomId + 1, 1, 1, 70, 85, {1, 1, 1, 1}));
     QVERIFY(addMood(roomId, 3, "Evening", "moods_5", {1, 0, 1, 1, 0, 1, 1, 1}));
 
-    MoodItem card(moodWith(3, roomId, {1, 0, 1, 1, 0, 1, 1, 1}), nullptr);
+    MoodItem card(moodWith(3, roomId, {1, 0, 1, 1, 0, 1, 1, 1}), pace, nullptr);
     QCOMPARE(card.size(), QSize(500, 320));
     card.show();
     QVERIFY(QTest::qWaitForWindowExposed(&card));
@@ -289,7 +292,7 @@ void TestMoodItem::nothingFlaggedOnlyReports()
     QVERIFY(addLightSnapshot(1, roomId, 1, 0, 1, 50, 3, 100));
     QVERIFY(addMoodCommand(1, roomId, 1, 1, 70, 85, {1, 2, 3, 4}));
     // Curtain and audio flags play nothing either.
-    MoodItem card(moodWith(1, roomId, {0, 0, 0, 0, 0, 1, 1, 0}), nullptr);
+    MoodItem card(moodWith(1, roomId, {0, 0, 0, 0, 0, 1, 1, 0}), pace, nullptr);
     QSignalSpy toast(&gBroadcastSocket, &BroadcastSocket::signalsInformation);
     card.play();
     QCOMPARE(toast.size(), 1);
@@ -337,7 +340,7 @@ void TestMoodItem::airConditioners()
     s.cool = cool;
     QVERIFY(addAcSnapshot(2, roomId, s));
     // Only the first unit's flag: the stored row plays.
-    MoodItem card(moodWith(2, roomId, {0, 1, 0, 0, 0, 0, 0, 0}), nullptr);
+    MoodItem card(moodWith(2, roomId, {0, 1, 0, 0, 0, 0, 0, 0}), pace, nullptr);
     card.play();
     QVERIFY(panelbus::settle(*recorder));
     QStringList payloads;
@@ -378,7 +381,7 @@ void TestMoodItem::freeCommands()
     QFETCH(QString, frame);
     // The address and parameters are bytes: 258 is stored as 2 on the bus.
     QVERIFY(addMoodCommand(5, roomId, 1, 258, 9, type, {1, 2, 3, 4}));
-    MoodItem card(moodWith(5, roomId, {0, 0, 0, 0, 0, 0, 0, 1}), nullptr);
+    MoodItem card(moodWith(5, roomId, {0, 0, 0, 0, 0, 0, 0, 1}), pace, nullptr);
     card.play();
     QVERIFY(panelbus::settle(*recorder));
     QCOMPARE(heard(*recorder), frame.isEmpty() ? QStringList() : QStringList({frame}));
@@ -388,10 +391,10 @@ void TestMoodItem::freeCommands()
 
 void TestMoodItem::realPausesStillSendEverything()
 {
-    setMoodPauseHook({});
+    pace.setPauseFunction({});
     QVERIFY(addLightSnapshot(6, roomId, 1, 8, 1, 54, 2, 30 * 256 + 90));
     QVERIFY(addMoodCommand(6, roomId, 1, 1, 70, 89, {1, 100, 0, 0}));
-    MoodItem card(moodWith(6, roomId, {1, 0, 0, 0, 0, 0, 0, 1}), nullptr);
+    MoodItem card(moodWith(6, roomId, {1, 0, 0, 0, 0, 0, 0, 1}), pace, nullptr);
     QElapsedTimer clock;
     clock.start();
     card.play();
@@ -459,7 +462,7 @@ void TestMoodItem::pictures()
     }
     moodRecord mood = moodWith(3, roomId, {});
     copyRecordText(mood.mood_icon_name, iconName);
-    MoodItem card(mood, nullptr);
+    MoodItem card(mood, pace, nullptr);
     QCOMPARE(card.picturePath(), path);
     if (!path.isEmpty())
         QVERIFY(!QPixmap(path).isNull());
@@ -476,7 +479,7 @@ void TestMoodItem::paintsPhotoUnderTheName()
     moodRecord mood = moodWith(8, roomId, {});
     copyRecordText(mood.mood_icon_name, QString("photo_Mood_8"));
     copyRecordText(mood.mood_name, QString("Reading"));
-    MoodItem card(mood, nullptr);
+    MoodItem card(mood, pace, nullptr);
     QImage shown = card.grab().toImage();
     // The picture fills the card inside its rounded corners.
     QCOMPARE(shown.pixelColor(250, 20), QColor(Qt::red));

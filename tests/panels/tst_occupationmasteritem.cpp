@@ -84,7 +84,7 @@ void TestOccupationMasterItem::init()
 {
     REQUIRE_PRIVATE_NETWORK();
     QVERIFY(panelbus::open());
-    DevicePanel::setTickInterval(manualTick);
+    testframes::dispatcher().pace().setTickInterval(manualTick);
     gAppDirPath = home.path();
     openFreshDatabase(QDir(home.path()).filePath("occupation.db3"));
     roomId = addPlace("North", "Ground", "101").roomId;
@@ -432,7 +432,7 @@ void TestOccupationMasterItem::silentMaster()
 
 void TestOccupationMasterItem::silentPartWithRealTicks()
 {
-    DevicePanel::setTickInterval(20);
+    testframes::dispatcher().pace().setTickInterval(20);
     QVERIFY(addMaster(roomId, 1, 41, 1, 2));
     SimulatedDevice *master = device(1, 41);
     master->answers = false;

@@ -78,7 +78,7 @@ void TestRoomItem::init()
 {
     REQUIRE_PRIVATE_NETWORK();
     QVERIFY(panelbus::open());
-    DevicePanel::setTickInterval(manualTick);
+    testframes::dispatcher().pace().setTickInterval(manualTick);
     gAppDirPath = home.path();
     gScreenWidth = 1920;
     openFreshDatabase(QDir(home.path()).filePath("rooms.db3"));
@@ -96,7 +96,7 @@ void TestRoomItem::cleanup()
     devices.clear();
     qDeleteAll(controllers);
     controllers.clear();
-    DevicePanel::setTickInterval(1000);
+    testframes::dispatcher().pace().setTickInterval(1000);
 }
 
 RoomItem *TestRoomItem::card(int mode)

@@ -5,6 +5,7 @@
 #include "devicelink/broadcastsocket.h"
 #include "shell/mydialog.h"
 #include "shell/pagefactory.h"
+#include "tests/support/testpages.h"
 
 #include <QStringList>
 
@@ -44,7 +45,7 @@ public:
 inline void useRecordingPages()
 {
     for (const QString &id : PageFactory::pageIds()) {
-        PageFactory::setCreator(id, [](const QString &pageId, const QString &name) -> MyDialog * {
+        testpages::table().setCreator(id, [](const QString &pageId, const QString &name) -> MyDialog * {
             return new RecordingPage(pageId, name, nullptr);
         });
     }

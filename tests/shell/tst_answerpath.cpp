@@ -24,6 +24,7 @@
 #include "tests/support/testenv.h"
 
 #include "tests/support/simulateddevice.h"
+#include "tests/support/testpages.h"
 
 #include <QtTest>
 
@@ -181,12 +182,13 @@ private:
     QScopedPointer<JournaledAnswers> journaled;
     QScopedPointer<SimulatedWallPanel> panel;
     QScopedPointer<MainWindow> window;
+    // The periods of the windows' timers in these tests.
+    const MainWindow::Periods periods{50, 50};
 };
 
 void TestAnswerPath::initTestCase()
 {
     testenv::useFreshHome(home);
-    MainWindow::setTimerIntervals(50, 50);
 }
 
 void TestAnswerPath::init()
@@ -209,7 +211,7 @@ void TestAnswerPath::cleanup()
     calls->forgetUnsaved("the test ended");
     window.reset();
     panel.reset();
-    PageFactory::resetCreators();
+    testpages::table().resetCreators();
     gBroadcastSocket.shutDown();
     gBroadcastSocket.setAnswering(false);
     journaled.reset();
@@ -238,7 +240,7 @@ QString TestAnswerPath::addSecondProject()
 
 void TestAnswerPath::aCallFromTheBusIsAnsweredOnce()
 {
-    window.reset(new MainWindow(*calls));
+    window.reset(new MainWindow(testpages::table(), *calls, {}, {}, periods));
     QTRY_VERIFY(gBroadcastSocket.hasUsableUdpSocket());
     panel->sendSwitch(alarmSwitch, 1);
     // Stored, so the window has taken the call up.
@@ -262,7 +264,7 @@ void TestAnswerPath::everyCallIsAnsweredExactlyOnce()
 {
     QFETCH(bool, readerAnswers);
     gBroadcastSocket.setAnswering(readerAnswers);
-    window.reset(new MainWindow(*calls));
+    window.reset(new MainWindow(testpages::table(), *calls, {}, {}, periods));
     QTRY_VERIFY(gBroadcastSocket.hasUsableUdpSocket());
     // An alarm, its repeat, a switch no message has, and a switch turned off: four calls, each stored or dropped.
     const QList<QPair<int, int>> sent{{alarmSwitch, 1}, {alarmSwitch, 1}, {unknownSwitch, 1}, {alarmSwitch, 0}};
@@ -289,7 +291,7 @@ void TestAnswerPath::theBusIsOpenAgainBeforeTheJournalOfASwitchIsRead_data()
 void TestAnswerPath::theBusIsOpenAgainBeforeTheJournalOfASwitchIsRead()
 {
     QFETCH(int, style);
-    window.reset(new MainWindow(*calls));
+    window.reset(new MainWindow(testpages::table(), *calls, {}, {}, periods));
     QTRY_VERIFY(gBroadcastSocket.hasUsableUdpSocket());
     const QString second = ProjectSwitch::databasePath("Second");
     QVERIFY(addProject("Second"));
@@ -324,15 +326,18 @@ void TestAnswerPath::theBusIsAnsweredWhileTheProjectWaitsAtStart()
     setProjectLockWait(3000, 100);
     bool answeredWhileWaiting = false;
     // The start as the program makes it: the window first, the project opened from inside it.
-    window.reset(new MainWindow(*calls, {}, [&] {
-        initDatabase([&](const QString &) {
-            // The opening now waits for the other program, as the program's start has it.
-            MainWindow::openNetworkBeforeProject();
-            panel->sendSwitch(alarmSwitch, 1);
-            answeredWhileWaiting = QTest::qWaitFor([&] { return !panel->answers.isEmpty(); }, 2000);
-        });
-        ProjectSwitch::openWhenFree();
-    }));
+    window.reset(new MainWindow(
+        testpages::table(), *calls, {},
+        [&] {
+            initDatabase([&](const QString &) {
+                // The opening now waits for the other program, as the program's start has it.
+                MainWindow::openNetworkBeforeProject();
+                panel->sendSwitch(alarmSwitch, 1);
+                answeredWhileWaiting = QTest::qWaitFor([&] { return !panel->answers.isEmpty(); }, 2000);
+            });
+            ProjectSwitch::openWhenFree();
+        },
+        periods));
     QVERIFY(answeredWhileWaiting);
     QCOMPARE(panel->answers.at(0).mid(16), answerBody(alarmSwitch));
     QCOMPARE(other.text("select count(*) from tbl_message_log"), QString("0"));
@@ -388,8 +393,9 @@ void TestAnswerPath::theBusIsOpenBeforeTheJournalIsReadAtStart()
         openBeforeOpening << busOpen();
     });
     // The start as the program makes it.
-    window.reset(
-        new MainWindow(*calls, {}, [this] { QCOMPARE(MainWindow::openProjectAtStart(calls.data()), QString()); }));
+    window.reset(new MainWindow(
+        testpages::table(), *calls, {}, [this] { QCOMPARE(MainWindow::openProjectAtStart(calls.data()), QString()); },
+        periods));
     QCOMPARE(openBeforeOpening, QList<bool>{style == LocalNetwork});
     QCOMPARE(readBeforeOpening, openBeforeOpening);
     // And then it is read, with the bus of the project's style open where it can be.
@@ -418,7 +424,8 @@ void TestAnswerPath::callsAnsweredWhileTheProjectWaitsAtStartAreInItsJournal()
         panel->sendSwitch(alarmSwitch, 1);
         journaledWhileWaiting = QTest::qWaitFor([&] { return CallJournal::read(file).size() == 1; }, 2000);
     });
-    window.reset(new MainWindow(*calls, {}, [this] { MainWindow::openProjectAtStart(calls.data()); }));
+    window.reset(new MainWindow(
+        testpages::table(), *calls, {}, [this] { MainWindow::openProjectAtStart(calls.data()); }, periods));
     QVERIFY(sent);
     QVERIFY(journaledWhileWaiting);
     QTRY_COMPARE(panel->answers.size(), 1);
@@ -434,7 +441,7 @@ QString TestAnswerPath::startWithTwoProjects()
     if (!addCallers())
         return QString();
     const QString second = addSecondProject();
-    window.reset(new MainWindow(*calls));
+    window.reset(new MainWindow(testpages::table(), *calls, {}, {}, periods));
     if (!QTest::qWaitFor([] { return gBroadcastSocket.hasUsableUdpSocket(); }))
         return QString();
     return second;

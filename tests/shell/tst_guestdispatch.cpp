@@ -27,6 +27,7 @@
 #include "tests/support/stationfixture.h"
 #include "tests/support/switchchecks.h"
 #include "tests/support/testenv.h"
+#include "tests/support/testpages.h"
 
 #include <QRegularExpression>
 #include <QtTest>
@@ -105,7 +106,6 @@ void TestGuestDispatch::initTestCase()
 {
     testenv::useFreshHome(home);
     faultydisk::install();
-    MainWindow::setTimerIntervals(tick, tick);
     clock = QDateTime(QDate(2026, 12, 10), QTime(12, 0, 0), Qt::LocalTime).toSecsSinceEpoch();
 }
 
@@ -123,7 +123,7 @@ void TestGuestDispatch::init()
     panel.reset(new SimulatedWallPanel(panelSubnet, panelDevice, BroadcastSocket::UdpPort));
     QVERIFY(panel->isBound());
     QSignalSpy state(&gBroadcastSocket, &BroadcastSocket::signalsNetworkConnectState);
-    window.reset(new MainWindow(guestCalls()));
+    window.reset(new MainWindow(testpages::table(), guestCalls(), {}, {}, {tick, tick}));
     QTRY_COMPARE(state.size(), 1);
     appendSpy.reset(new QSignalSpy(&gBroadcastSocket, &BroadcastSocket::signalsAppendMessage));
 }
@@ -135,7 +135,7 @@ void TestGuestDispatch::cleanup()
     appendSpy.reset();
     window.reset();
     panel.reset();
-    PageFactory::resetCreators();
+    testpages::table().resetCreators();
     gBroadcastSocket.shutDown();
     callsOfTest.reset();
 }

@@ -11,6 +11,7 @@
 #include "tests/shell/shelltestpages.h"
 #include "tests/support/privatenetwork.h"
 #include "tests/support/testenv.h"
+#include "tests/support/testpages.h"
 #include "tests/support/windowwithcalls.h"
 
 #include <QDir>
@@ -58,7 +59,7 @@ void TestMainWindow::init()
 
 void TestMainWindow::cleanup()
 {
-    PageFactory::resetCreators();
+    testpages::table().resetCreators();
 }
 
 void TestMainWindow::frameIsFramelessMaximisedAndDark()

@@ -25,6 +25,8 @@
 
 namespace {
 const QColor tileColor(0x3D, 0x53, 0x66);
+// A rotation that does not turn while a test runs: the test turns the card itself.
+constexpr int hourRotation = 3600000;
 } // namespace
 
 class TestManagerItem : public QObject
@@ -67,7 +69,8 @@ private slots:
 
 private:
     // Gives a card the model's rows of its room, as the grid of room cards does, the day's read first.
-    static void track(ManagerItem &card);
+    // Gives the card the room's messages, turning every rotationMs.
+    static void track(ManagerItem &card, int rotationMs = 20);
     int addTodaysRow(int messageId, int type, int panelId, int roomId, int status = 0);
     static universalSwitchMessage appendMsg(int id, int roomId, int status);
 
@@ -82,7 +85,6 @@ void TestManagerItem::initTestCase()
     QDir(home.path()).mkpath("database/Home");
     QVERIFY(createProjectXml());
     initStationResources();
-    ManagerItem::setRotationInterval(20);
     today = QDate::currentDate().toString("yyyy-MM-dd");
 }
 
@@ -99,11 +101,12 @@ void TestManagerItem::cleanupTestCase()
     gDatabase.close();
 }
 
-void TestManagerItem::track(ManagerItem &card)
+void TestManagerItem::track(ManagerItem &card, int rotationMs)
 {
     GuestMessageModel &model = testmessages::model();
     model.loadDay();
-    card.setMessages(new GuestMessageFilter(&model, GuestMessageFilter::pendingOfRoom(&model, card.id()), &card));
+    card.setMessages(new GuestMessageFilter(&model, GuestMessageFilter::pendingOfRoom(&model, card.id()), &card),
+                     rotationMs);
 }
 
 int TestManagerItem::addTodaysRow(int messageId, int type, int panelId, int roomId, int status)
@@ -129,10 +132,8 @@ void TestManagerItem::roomCardRotatesTodaysMessages()
     addTodaysRow(11, 0, 8, 4);    // another room
     guestfixture::addLogRow(11, 0, 0, 7, 3, "2020-01-01 08:00:00");
 
-    ManagerItem::setRotationInterval(3600000);
     ManagerItem card(RoomTile, 3, "101", "room_3", false, tileColor, 300, 160, nullptr);
-    track(card);
-    ManagerItem::setRotationInterval(20);
+    track(card, hourRotation);
     QCOMPARE(card.messages().size(), 2);
     QCOMPARE(card.messages().at(0).id, first);
     QCOMPARE(card.messages().at(1).id, second);
@@ -150,9 +151,9 @@ void TestManagerItem::roomCardRotatesTodaysMessages()
 void TestManagerItem::rotationRunsOnItsTimer()
 {
     addTodaysRow(11, 0, 7, 3);
-    QCOMPARE(ManagerItem::rotationInterval(), 20);
     ManagerItem card(RoomTile, 3, "101", "room_3", false, tileColor, 300, 160, nullptr);
     track(card);
+    QCOMPARE(card.rotationInterval(), 20);
     QTRY_COMPARE(card.currentMessageIndex(), 0);
 }
 
@@ -578,10 +579,8 @@ void TestManagerItem::messageLineColourFollowsTheType()
 void TestManagerItem::messageLineIsReadWhenShownNotWhenPainted()
 {
     addTodaysRow(11, 0, 7, 3);
-    ManagerItem::setRotationInterval(3600000);
     ManagerItem card(RoomTile, 3, "", "photo_none", false, tileColor, 300, 160, nullptr);
-    track(card);
-    ManagerItem::setRotationInterval(20);
+    track(card, hourRotation);
     QMetaObject::invokeMethod(&card, "onPoll");
     const QImage shown = card.grab().toImage();
     QVERIFY(drawnIn(shown, QRect(50, 129, 235, 30), tileColor));
@@ -596,13 +595,12 @@ void TestManagerItem::messageLineIsReadWhenShownNotWhenPainted()
 
 void TestManagerItem::cardOutOfSightReadsItsLineWhenShownAgain()
 {
-    ManagerItem::setRotationInterval(3600000);
     QWidget window;
     window.resize(320, 180);
     auto *page = new QWidget(&window);
     page->resize(320, 180);
     auto *card = new ManagerItem(RoomTile, 3, "", "photo_none", false, tileColor, 300, 160, page);
-    track(*card);
+    track(*card, hourRotation);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const QImage empty = card->grab().toImage();
@@ -620,8 +618,7 @@ void TestManagerItem::cardOutOfSightReadsItsLineWhenShownAgain()
 
     // It shows the call as a card reading the definition now does.
     ManagerItem reference(RoomTile, 3, "", "photo_none", false, tileColor, 300, 160, nullptr);
-    track(reference);
-    ManagerItem::setRotationInterval(20);
+    track(reference, hourRotation);
     QMetaObject::invokeMethod(&reference, "onPoll");
     QCOMPARE(reference.currentMessageIndex(), 0);
     QCOMPARE(shown.convertToFormat(QImage::Format_RGB32),
@@ -631,10 +628,8 @@ void TestManagerItem::cardOutOfSightReadsItsLineWhenShownAgain()
 void TestManagerItem::messageLineKeepsItsNamesWhileTheProjectCannotBeRead()
 {
     addTodaysRow(12, 1, 7, 3);
-    ManagerItem::setRotationInterval(3600000);
     ManagerItem card(RoomTile, 3, "", "photo_none", false, tileColor, 300, 160, nullptr);
-    track(card);
-    ManagerItem::setRotationInterval(20);
+    track(card, hourRotation);
     QMetaObject::invokeMethod(&card, "onPoll");
     const QImage shown = card.grab().toImage();
     QVERIFY(drawnIn(shown, QRect(50, 129, 235, 30), tileColor));
@@ -651,12 +646,10 @@ void TestManagerItem::keptAlarmNeverShownBeforeHasItsLineDuringALock()
 {
     // A service request of room 3 is shown while the project can be read.
     addTodaysRow(11, 0, 7, 3);
-    ManagerItem::setRotationInterval(3600000);
     ManagerItem shown(RoomTile, 3, "", "photo_none", false, tileColor, 300, 160, nullptr);
-    track(shown);
+    track(shown, hourRotation);
     ManagerItem card(RoomTile, 4, "", "photo_none", false, tileColor, 300, 160, nullptr);
-    track(card);
-    ManagerItem::setRotationInterval(20);
+    track(card, hourRotation);
     QMetaObject::invokeMethod(&shown, "onPoll");
     QVERIFY(drawnIn(shown.grab().toImage(), QRect(50, 129, 235, 30), tileColor));
     QCoreApplication::sendPostedEvents();

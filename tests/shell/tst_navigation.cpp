@@ -9,6 +9,7 @@
 #include "tests/shell/shelltestpages.h"
 #include "tests/support/privatenetwork.h"
 #include "tests/support/testenv.h"
+#include "tests/support/testpages.h"
 #include "tests/support/windowwithcalls.h"
 
 #include <QDir>
@@ -55,7 +56,7 @@ void TestNavigation::init()
 {
     // Every main window opens the station's network at start-up.
     REQUIRE_PRIVATE_NETWORK();
-    PageFactory::resetCreators();
+    testpages::table().resetCreators();
     useRecordingPages();
     eventLog().clear();
     QFile::remove(projectXmlPath());
@@ -63,7 +64,7 @@ void TestNavigation::init()
 
 void TestNavigation::cleanup()
 {
-    PageFactory::resetCreators();
+    testpages::table().resetCreators();
 }
 
 int TestNavigation::visiblePages(const MainWindow &window) const

@@ -13,6 +13,7 @@
 #include "tests/support/simulateddevice.h"
 #include "tests/support/stationfixture.h"
 #include "tests/support/testenv.h"
+#include "tests/support/testpages.h"
 #include "tests/support/windowwithcalls.h"
 
 #include <QtTest>
@@ -77,7 +78,6 @@ private:
 void TestNetworkLogin::initTestCase()
 {
     testenv::useFreshHome(home);
-    MainWindow::setTimerIntervals(tick, tick);
     writeRegistrySetting("machineUniqueId", loginpackets::machineId);
 }
 
@@ -89,7 +89,7 @@ void TestNetworkLogin::init()
 
 void TestNetworkLogin::cleanup()
 {
-    PageFactory::resetCreators();
+    testpages::table().resetCreators();
     gBroadcastSocket.shutDown();
 }
 
@@ -113,7 +113,7 @@ void TestNetworkLogin::localStyleSucceedsAtTheFirstTick()
     QSignalSpy icon(&gBroadcastSocket, &BroadcastSocket::signalsNetworkStateChanged);
     QSignalSpy toast(&gBroadcastSocket, &BroadcastSocket::signalsInformation);
 
-    WindowWithCalls window;
+    WindowWithCalls window({}, {}, {tick, tick});
     QTRY_COMPARE(state.size(), 1);
     QCOMPARE(state.at(0), QVariantList({true, QString("Success")}));
     QCOMPARE(icon.last().at(0).toBool(), true);
@@ -160,7 +160,7 @@ void TestNetworkLogin::cloudLogin()
     QSignalSpy icon(&gBroadcastSocket, &BroadcastSocket::signalsNetworkStateChanged);
     QSignalSpy toast(&gBroadcastSocket, &BroadcastSocket::signalsInformation);
 
-    WindowWithCalls window;
+    WindowWithCalls window({}, {}, {tick, tick});
     QTRY_COMPARE(state.size(), 1);
     QCOMPARE(state.at(0), QVariantList({success, msg}));
     QCOMPARE(icon.last().at(0).toBool(), success);
@@ -194,7 +194,7 @@ void TestNetworkLogin::cloudWithoutAnswerGivesUpAfterTenPackets()
     QSignalSpy state(&gBroadcastSocket, &BroadcastSocket::signalsNetworkConnectState);
     QSignalSpy toast(&gBroadcastSocket, &BroadcastSocket::signalsInformation);
 
-    WindowWithCalls window;
+    WindowWithCalls window({}, {}, {tick, tick});
     QTRY_COMPARE(state.size(), 1);
     QCOMPARE(state.at(0), QVariantList({false, QString("Failed to connect cloud server")}));
     QCOMPARE(toast.at(0).at(0).toString(), QString("Failed to connect cloud server"));
@@ -230,7 +230,7 @@ void TestNetworkLogin::cloudShortReplyIsIgnored()
             server.push(reply);
         pushed = true;
     });
-    WindowWithCalls window;
+    WindowWithCalls window({}, {}, {tick, tick});
     QTRY_VERIFY(logins.size() >= 3); // the login goes on
     QVERIFY(pushed);
     QVERIFY(state.isEmpty());
@@ -250,7 +250,7 @@ void TestNetworkLogin::reopenRestartsTheLogin()
     QSignalSpy logins(&server, &SimulatedCloudServer::loginReceived);
     QSignalSpy state(&gBroadcastSocket, &BroadcastSocket::signalsNetworkConnectState);
 
-    WindowWithCalls window;
+    WindowWithCalls window({}, {}, {tick, tick});
     QTRY_VERIFY(logins.size() >= 4);
     emit gBroadcastSocket.signalsNetworkOpen();
     const int beforeReopen = logins.size();
@@ -269,7 +269,7 @@ void TestNetworkLogin::cloudServerUnreachableIsReported()
     QSignalSpy toast(&gBroadcastSocket, &BroadcastSocket::signalsInformation);
     QSignalSpy icon(&gBroadcastSocket, &BroadcastSocket::signalsNetworkStateChanged);
 
-    WindowWithCalls window; // nobody listens on 127.0.0.1:6010
+    WindowWithCalls window({}, {}, {tick, tick}); // nobody listens on 127.0.0.1:6010
     QCOMPARE(state.size(), 1);
     QCOMPARE(state.at(0).at(0).toBool(), false);
     QCOMPARE(toast.size(), 1);
@@ -312,7 +312,7 @@ void TestNetworkLogin::dnsLogin()
     QSignalSpy state(&gBroadcastSocket, &BroadcastSocket::signalsNetworkConnectState);
     QSignalSpy toast(&gBroadcastSocket, &BroadcastSocket::signalsInformation);
 
-    WindowWithCalls window;
+    WindowWithCalls window({}, {}, {tick, tick});
     QTRY_COMPARE(state.size(), 1);
     QCOMPARE(state.at(0), QVariantList({success, msg}));
     QCOMPARE(toast.size(), success ? 0 : 1);
@@ -339,7 +339,7 @@ void TestNetworkLogin::dnsWithoutAnswerGivesUpAfterTenPackets()
     router.answers = false;
     QSignalSpy state(&gBroadcastSocket, &BroadcastSocket::signalsNetworkConnectState);
 
-    WindowWithCalls window;
+    WindowWithCalls window({}, {}, {tick, tick});
     QTRY_COMPARE(state.size(), 1);
     QCOMPARE(state.at(0), QVariantList({false, QString("Failed To connect dns server")}));
     int packets = 0;

@@ -23,6 +23,8 @@ private slots:
     void replacedCreatorBuildsWithTheTableId();
 
 private:
+    // The test's own page table.
+    PageFactory table;
     QTemporaryDir home;
 };
 
@@ -35,7 +37,7 @@ void TestPageFactory::initTestCase()
 
 void TestPageFactory::cleanup()
 {
-    PageFactory::resetCreators();
+    table.resetCreators();
 }
 
 void TestPageFactory::tableHoldsTheThirtyThreeIdsInOrder()
@@ -81,50 +83,50 @@ void TestPageFactory::tableHoldsTheThirtyThreeIdsInOrder()
 void TestPageFactory::registeredPagesAreBuiltAndListed()
 {
     // The shell registers no page of its own: the program's top does.
-    QCOMPARE(PageFactory::missingPageIds(), PageFactory::pageIds());
-    QVERIFY(!PageFactory::create("Home", "Home"));
+    QCOMPARE(table.missingPageIds(), PageFactory::pageIds());
+    QVERIFY(!table.create("Home", "Home"));
 
-    QVERIFY(!PageFactory::registerPage("Nowhere", PageFactory::creatorOf<MyDialog>()));
-    QVERIFY(PageFactory::registerPage("Home", PageFactory::creatorOf<MyDialog>()));
-    QVERIFY(!PageFactory::missingPageIds().contains("Home"));
-    QScopedPointer<MyDialog> page(PageFactory::create("Home", "Start"));
+    QVERIFY(!table.registerPage("Nowhere", PageFactory::creatorOf<MyDialog>()));
+    QVERIFY(table.registerPage("Home", PageFactory::creatorOf<MyDialog>()));
+    QVERIFY(!table.missingPageIds().contains("Home"));
+    QScopedPointer<MyDialog> page(table.create("Home", "Start"));
     QVERIFY(page);
     QCOMPARE(page->pageId(), QString("Home"));
     QCOMPARE(page->pageName(), QString("Start"));
     QVERIFY(!page->parent());
 
     // A test creator goes over the registered page and gives it back when reset.
-    QVERIFY(PageFactory::setCreator("Home", [](const QString &, const QString &) { return nullptr; }));
-    QVERIFY(!PageFactory::create("Home", "Home"));
-    PageFactory::resetCreators();
-    page.reset(PageFactory::create("Home", "Home"));
+    QVERIFY(table.setCreator("Home", [](const QString &, const QString &) { return nullptr; }));
+    QVERIFY(!table.create("Home", "Home"));
+    table.resetCreators();
+    page.reset(table.create("Home", "Home"));
     QVERIFY(page);
 
-    QVERIFY(PageFactory::registerPage("Home", PageFactory::Creator()));
-    QVERIFY(PageFactory::missingPageIds().contains("Home"));
-    QVERIFY(!PageFactory::create("Home", "Home")); // an unregistered page acts as an unknown id
+    QVERIFY(table.registerPage("Home", PageFactory::Creator()));
+    QVERIFY(table.missingPageIds().contains("Home"));
+    QVERIFY(!table.create("Home", "Home")); // an unregistered page acts as an unknown id
 }
 
 void TestPageFactory::creatorsOnlyForTableIds()
 {
-    QVERIFY(!PageFactory::setCreator("Nowhere", [](const QString &, const QString &) { return nullptr; }));
-    QVERIFY(!PageFactory::create("Nowhere", "Nowhere"));
-    QVERIFY(PageFactory::setCreator("Rooms", PageFactory::Creator()));
-    QVERIFY(!PageFactory::create("Rooms", "Rooms"));
+    QVERIFY(!table.setCreator("Nowhere", [](const QString &, const QString &) { return nullptr; }));
+    QVERIFY(!table.create("Nowhere", "Nowhere"));
+    QVERIFY(table.setCreator("Rooms", PageFactory::Creator()));
+    QVERIFY(!table.create("Rooms", "Rooms"));
 }
 
 void TestPageFactory::replacedCreatorBuildsWithTheTableId()
 {
     QStringList built;
-    QVERIFY(PageFactory::setCreator("Edit Room", [&](const QString &id, const QString &name) {
+    QVERIFY(table.setCreator("Edit Room", [&](const QString &id, const QString &name) {
         built << id << name;
         return new MyDialog(id, name, nullptr);
     }));
-    QScopedPointer<MyDialog> page(PageFactory::create("Edit Room", "My room"));
+    QScopedPointer<MyDialog> page(table.create("Edit Room", "My room"));
     QVERIFY(page);
     QCOMPARE(built, QStringList({"Edit Room", "My room"}));
-    PageFactory::resetCreators();
-    QVERIFY(!PageFactory::create("Nowhere", "x"));
+    table.resetCreators();
+    QVERIFY(!table.create("Nowhere", "x"));
 }
 
 QTEST_MAIN(TestPageFactory)

@@ -19,6 +19,7 @@
 #include "tests/support/queryreads.h"
 #include "tests/support/stationfixture.h"
 #include "tests/support/testenv.h"
+#include "tests/support/testpages.h"
 #include "tests/support/windowwithcalls.h"
 
 #include <QtTest>
@@ -71,7 +72,6 @@ static void click(DynamicWidget *row)
 void TestSwitching::initTestCase()
 {
     testenv::useFreshHome(home);
-    MainWindow::setTimerIntervals(20, 20);
     modal.answer<ORVMessageBox>([this](ORVMessageBox &box) {
         warnings << box.text();
         return int(QDialog::Accepted);
@@ -93,7 +93,7 @@ void TestSwitching::init()
     connect(&gBroadcastSocket, &BroadcastSocket::signalsNetworkStateChanged, context,
             [this](bool up) { hubLog << QString("network:%1").arg(up); });
     connect(&gBroadcastSocket, &BroadcastSocket::signalsNetworkOpen, context, [this] { hubLog << "open"; });
-    window.reset(new WindowWithCalls);
+    window.reset(new WindowWithCalls({}, {}, {20, 20}));
     // The window's first opening of the network reports its login a tick later; it must not land in the log
     // of the switch under test.
     QTRY_VERIFY(hubLog.contains("network:1"));
@@ -108,7 +108,7 @@ void TestSwitching::cleanup()
     window.reset();
     modal.forget<NetworkStyleDlg>();
     modal.forget<ProjectSelectDlg>();
-    PageFactory::resetCreators();
+    testpages::table().resetCreators();
     gBroadcastSocket.shutDown();
 }
 

@@ -4,6 +4,7 @@
 
 #include "model/guestcalls.h"
 #include "shell/mainwindow.h"
+#include "tests/support/testpages.h"
 
 namespace testwindow {
 
@@ -19,8 +20,8 @@ class WindowWithCalls : private testwindow::OwnCalls, public MainWindow
 {
 public:
     explicit WindowWithCalls(const MainWindow::MessageBarMaker &makeMessageBar = {},
-                             const std::function<void()> &beforeHomePage = {})
-        : MainWindow(calls, makeMessageBar, beforeHomePage)
+                             const std::function<void()> &beforeHomePage = {}, const Periods &windowPeriods = Periods())
+        : MainWindow(testpages::table(), calls, makeMessageBar, beforeHomePage, windowPeriods)
     {
     }
 };

@@ -17,6 +17,8 @@
 #include "tests/support/modalanswers.h"
 #include "tests/support/privatenetwork.h"
 #include "tests/support/stationfixture.h"
+#include "tests/support/testdisk.h"
+#include "tests/support/testpages.h"
 
 #include <QtTest>
 
@@ -29,10 +31,11 @@ public:
     void prepare()
     {
         messagefixture::prepareTestProgram(home);
-        registerStationPages(&testmessages::model(), testmessages::readWatch(), testframes::dispatcher(), [this] {
-            if (calls)
-                calls->finishProject(QStringLiteral("the project is left"));
-        });
+        registerStationPages(testpages::table(), &testmessages::model(), testmessages::readWatch(),
+                             testframes::dispatcher(), testdisk::disk(), [this] {
+                                 if (calls)
+                                     calls->finishProject(QStringLiteral("the project is left"));
+                             });
         // The strip sounds nothing in tests.
         MessageTone::setHook([](const QString &) {});
         connect(&gBroadcastSocket, &BroadcastSocket::signalsInformation, this,
@@ -77,7 +80,7 @@ public:
             answered();
             return chosen;
         });
-        window.reset(new MainWindow(*calls, messageBarMaker(&testmessages::model())));
+        window.reset(new MainWindow(testpages::table(), *calls, messageBarMaker(&testmessages::model()), {}, periods));
         window->resize(1920, 1080);
         window->show();
         return true;
@@ -127,6 +130,8 @@ public:
     // The guest calls of one test, made afresh by open() and handed to the window, on guestClock when one is set.
     QScopedPointer<GuestCalls> calls;
     std::function<qint64()> guestClock;
+    // The periods of the window's timers.
+    MainWindow::Periods periods;
     QScopedPointer<MainWindow> window;
     QStringList toasts;
     QList<QPair<int, int>> removals;

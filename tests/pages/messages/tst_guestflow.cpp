@@ -27,6 +27,7 @@
 #include "tests/support/privatenetwork.h"
 #include "tests/support/simulatedwallpanel.h"
 #include "tests/support/stationfixture.h"
+#include "tests/support/testpages.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -97,7 +98,6 @@ private:
 void TestGuestFlow::initTestCase()
 {
     prepareTestProgram(home);
-    MainWindow::setTimerIntervals(tick, tick);
     clock = QDateTime(QDate(2026, 12, 10), QTime(12, 0, 0), Qt::LocalTime).toSecsSinceEpoch();
 }
 
@@ -115,7 +115,8 @@ void TestGuestFlow::init()
     QVERIFY(panel->isBound());
     QVERIFY(otherPanel->isBound());
     QSignalSpy state(&gBroadcastSocket, &BroadcastSocket::signalsNetworkConnectState);
-    window.reset(new MainWindow(calls(), [] { return new MessageBar(&testmessages::model(), nullptr); }));
+    window.reset(new MainWindow(testpages::table(), calls(),
+                                [] { return new MessageBar(&testmessages::model(), nullptr); }, {}, {tick, tick}));
     QTRY_COMPARE(state.size(), 1);
     QVERIFY(strip());
 }

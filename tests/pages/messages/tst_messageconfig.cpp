@@ -147,7 +147,7 @@ private:
 void TestMessageConfig::initTestCase()
 {
     pages.prepare();
-    MainWindow::setTimerIntervals(tick, tick);
+    pages.periods = {tick, tick};
     clock = QDateTime(QDate(2026, 12, 10), QTime(12, 0, 0), Qt::LocalTime).toSecsSinceEpoch();
     pages.guestClock = [this] { return clock; };
 }

@@ -20,7 +20,9 @@
 #include "tests/support/privatenetwork.h"
 #include "tests/support/projectfixture.h"
 #include "tests/support/stationfixture.h"
+#include "tests/support/testdisk.h"
 #include "tests/support/testenv.h"
+#include "tests/support/testpages.h"
 #include "tests/support/windowwithcalls.h"
 
 #include "materialwidgets/qtmaterialcanvas.h"
@@ -111,7 +113,8 @@ void TestDeviceKindPages::initTestCase()
 {
     testenv::useFreshHome(home);
     initStationResources();
-    registerStationPages(&testmessages::model(), testmessages::readWatch(), testframes::dispatcher());
+    registerStationPages(testpages::table(), &testmessages::model(), testmessages::readWatch(),
+                         testframes::dispatcher(), testdisk::disk());
 }
 
 void TestDeviceKindPages::init()
@@ -119,7 +122,7 @@ void TestDeviceKindPages::init()
     REQUIRE_PRIVATE_NETWORK();
     stationfixture::prepareProject(home.path(), LocalNetwork);
     gScreenWidth = 1920;
-    DevicePanel::setTickInterval(manualTick);
+    testframes::dispatcher().pace().setTickInterval(manualTick);
     RefreshingCtrl::setStepInterval(100);
 }
 
@@ -132,7 +135,7 @@ void TestDeviceKindPages::cleanup()
     qDeleteAll(controllers);
     controllers.clear();
     gBroadcastSocket.shutDown();
-    DevicePanel::setTickInterval(1000);
+    testframes::dispatcher().pace().setTickInterval(1000);
 }
 
 SimulatedDevice *TestDeviceKindPages::controller(quint8 subnet, quint8 device, bool answers)

@@ -32,7 +32,9 @@
 #include "tests/support/privatenetwork.h"
 #include "tests/support/projectfixture.h"
 #include "tests/support/stationfixture.h"
+#include "tests/support/testdisk.h"
 #include "tests/support/testenv.h"
+#include "tests/support/testpages.h"
 #include "tests/support/windowwithcalls.h"
 
 #include <QMouseEvent>
@@ -106,7 +108,8 @@ void TestDevicePageTraffic::initTestCase()
 {
     testenv::useFreshHome(home);
     initStationResources();
-    registerStationPages(&testmessages::model(), testmessages::readWatch(), testframes::dispatcher());
+    registerStationPages(testpages::table(), &testmessages::model(), testmessages::readWatch(),
+                         testframes::dispatcher(), testdisk::disk());
 }
 
 void TestDevicePageTraffic::init()
@@ -114,7 +117,7 @@ void TestDevicePageTraffic::init()
     REQUIRE_PRIVATE_NETWORK();
     stationfixture::prepareProject(home.path(), LocalNetwork);
     gScreenWidth = 1920;
-    DevicePanel::setTickInterval(manualTick);
+    testframes::dispatcher().pace().setTickInterval(manualTick);
     RefreshingCtrl::setStepInterval(100);
     transcript.reset(new Transcript(device(9, 9)));
     buildHotel();
@@ -131,7 +134,7 @@ void TestDevicePageTraffic::cleanup()
     qDeleteAll(controllers);
     controllers.clear();
     gBroadcastSocket.shutDown();
-    DevicePanel::setTickInterval(1000);
+    testframes::dispatcher().pace().setTickInterval(1000);
 }
 
 SimulatedDevice *TestDevicePageTraffic::device(quint8 subnet, quint8 deviceId)

@@ -26,7 +26,9 @@
 #include "tests/support/privatenetwork.h"
 #include "tests/support/projectfixture.h"
 #include "tests/support/stationfixture.h"
+#include "tests/support/testdisk.h"
 #include "tests/support/testenv.h"
+#include "tests/support/testpages.h"
 #include "tests/support/windowwithcalls.h"
 
 #include <QApplication>
@@ -85,7 +87,8 @@ void TestHomePages::initTestCase()
 {
     testenv::useFreshHome(tmp);
     initStationResources();
-    registerStationPages(&testmessages::model(), testmessages::readWatch(), testframes::dispatcher());
+    registerStationPages(testpages::table(), &testmessages::model(), testmessages::readWatch(),
+                         testframes::dispatcher(), testdisk::disk());
     connect(&gBroadcastSocket, &BroadcastSocket::signalsPageIdChanged, this,
             [this](QString id, QString name, QString prm1, QString prm2) {
                 navigations << QStringList{id, name, prm1, prm2}.join('|');
@@ -103,7 +106,8 @@ void TestHomePages::init()
 
 void TestHomePages::cleanup()
 {
-    ManagerItem::setRotationInterval(3000);
+    registerStationPages(testpages::table(), &testmessages::model(), testmessages::readWatch(),
+                         testframes::dispatcher(), testdisk::disk());
     window.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -440,7 +444,9 @@ void TestHomePages::cardsAreMadeAsTheirRowsComeIntoView()
                                           {"panel_id", 1},
                                           {"room_id", 1},
                                           {"recv_time", today + " 08:00:00"}}));
-    ManagerItem::setRotationInterval(20);
+    // The station's pages, with cards that turn every 20 ms (cleanup registers the usual ones again).
+    registerStationPages(testpages::table(), &testmessages::model(), testmessages::readWatch(),
+                         testframes::dispatcher(), testdisk::disk(), {}, 20);
     window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model())));
     go("Rooms");
     RoomCardGrid *grid = rooms()->roomCards();

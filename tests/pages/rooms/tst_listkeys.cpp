@@ -21,7 +21,9 @@
 #include "tests/support/privatenetwork.h"
 #include "tests/support/projectfixture.h"
 #include "tests/support/stationfixture.h"
+#include "tests/support/testdisk.h"
 #include "tests/support/testenv.h"
+#include "tests/support/testpages.h"
 #include "tests/support/windowwithcalls.h"
 
 #include <QPushButton>
@@ -65,7 +67,8 @@ void TestListKeys::initTestCase()
 {
     testenv::useFreshHome(home);
     initStationResources();
-    registerStationPages(&testmessages::model(), testmessages::readWatch(), testframes::dispatcher());
+    registerStationPages(testpages::table(), &testmessages::model(), testmessages::readWatch(),
+                         testframes::dispatcher(), testdisk::disk());
 }
 
 void TestListKeys::init()
@@ -74,7 +77,7 @@ void TestListKeys::init()
     stationfixture::prepareProject(home.path(), LocalNetwork);
     gScreenWidth = 1920;
     // Nothing is read from the bus while the keys are pressed.
-    DeviceSession::setTickInterval(3600 * 1000);
+    testframes::dispatcher().pace().setTickInterval(3600 * 1000);
     RefreshingCtrl::setStepInterval(100);
 }
 
@@ -83,7 +86,7 @@ void TestListKeys::cleanup()
     window.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     gBroadcastSocket.shutDown();
-    DeviceSession::setTickInterval(1000);
+    testframes::dispatcher().pace().setTickInterval(1000);
 }
 
 int TestListKeys::lastRoom()

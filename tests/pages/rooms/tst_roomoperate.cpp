@@ -25,7 +25,9 @@
 #include "tests/support/privatenetwork.h"
 #include "tests/support/projectfixture.h"
 #include "tests/support/stationfixture.h"
+#include "tests/support/testdisk.h"
 #include "tests/support/testenv.h"
+#include "tests/support/testpages.h"
 #include "tests/support/windowwithcalls.h"
 
 #include <QGridLayout>
@@ -126,7 +128,8 @@ void TestRoomOperate::initTestCase()
 {
     testenv::useFreshHome(home);
     initStationResources();
-    registerStationPages(&testmessages::model(), testmessages::readWatch(), testframes::dispatcher());
+    registerStationPages(testpages::table(), &testmessages::model(), testmessages::readWatch(),
+                         testframes::dispatcher(), testdisk::disk());
 }
 
 void TestRoomOperate::init()
@@ -134,7 +137,7 @@ void TestRoomOperate::init()
     REQUIRE_PRIVATE_NETWORK();
     stationfixture::prepareProject(home.path(), LocalNetwork);
     gScreenWidth = 1920;
-    DevicePanel::setTickInterval(manualTick);
+    testframes::dispatcher().pace().setTickInterval(manualTick);
     // Ticks as short as a test's are read against at once, as the station's own are against its reading gap.
     gBroadcastSocket.setReceivePassGap(0);
     RefreshingCtrl::setStepInterval(100);
@@ -155,7 +158,7 @@ void TestRoomOperate::cleanup()
     qDeleteAll(controllers);
     controllers.clear();
     gBroadcastSocket.shutDown();
-    DevicePanel::setTickInterval(1000);
+    testframes::dispatcher().pace().setTickInterval(1000);
 }
 
 PageRoomOperate *TestRoomOperate::open(const QString &room, const QString &resetTabs)
@@ -334,7 +337,7 @@ void TestRoomOperate::refreshPictureStartsOver()
     // now gives up after ten quick ticks; only then the success text comes. The answering light has started its
     // read when the press returns, on the long tick: however slowly its answer comes, it is asked once.
     emit tab->findChild<QtMaterialLabel *>("labelRefresh")->signalsPressed();
-    DevicePanel::setTickInterval(10);
+    testframes::dispatcher().pace().setTickInterval(10);
     QCOMPARE(tab->banner()->height(), 20);
     QCOMPARE(bannerStatus(tab), QString("Start Refreshing..."));
     QVERIFY(panels.at(0)->readRuns());
@@ -578,7 +581,7 @@ void TestRoomOperate::tabWithoutPanelsEndsWithTheStrip()
     QVERIFY(bannerStatus(tab) != "Refresh Successfully");
 
     // The sensor stays silent: the strip gives up after ten ticks, and the banner ends with success.
-    DevicePanel::setTickInterval(10);
+    testframes::dispatcher().pace().setTickInterval(10);
     emit tab->findChild<QtMaterialLabel *>("labelRefresh")->signalsPressed();
     QTRY_VERIFY(!tab->isRefreshing());
     QVERIFY(tab->occupationStrip()->isRefreshFinished());

@@ -5,6 +5,7 @@
 #include "core/globals.h"
 #include "core/projectfolders.h"
 #include "pages/settings/projecttransfer.h"
+#include "tests/support/testdisk.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -21,11 +22,11 @@ int main(int argc, char **argv)
     gAppDirPath = arguments.at(1);
     const int stopAt = arguments.at(3).toInt();
     int steps = 0;
-    setTransferStepHook([&](const char *) {
+    testdisk::disk().setStepObserver([&](const char *) {
         if (++steps == stopAt)
             ::_exit(9);
     });
-    const ImportResult result = importProjectArchive(arguments.at(2));
+    const ImportResult result = importProjectArchive(arguments.at(2), testdisk::disk());
     std::printf("%d\n", steps);
     return result == ImportResult::Imported ? 0 : 1;
 }

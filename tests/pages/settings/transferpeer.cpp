@@ -37,7 +37,9 @@ int main(int argc, char **argv)
     if (!gBroadcastSocket.connectNetwork())
         return 4;
 
-    ProjectDownloadDlg download(nullptr);
+    // The disk as the station hands it in.
+    Disk disk;
+    ProjectDownloadDlg download(disk, nullptr);
     QObject::connect(&download, &MyDialog::signalsInformation, &download, [&download](const QString &text) {
         std::printf("toast: %s\n", qUtf8Printable(text));
         std::printf("shown: %s\n", qUtf8Printable(download.toast()->messages().join('|')));

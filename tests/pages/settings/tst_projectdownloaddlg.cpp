@@ -13,6 +13,7 @@
 #include "tests/support/privatenetwork.h"
 #include "tests/support/simulateddevice.h"
 #include "tests/support/smalldisk.h"
+#include "tests/support/testdisk.h"
 #include "tests/support/testenv.h"
 #include "tests/support/tricklingpeer.h"
 
@@ -144,7 +145,7 @@ void TestProjectDownloadDlg::init()
 
 void TestProjectDownloadDlg::cleanup()
 {
-    setRoomForTests(-1);
+    testdisk::disk().setRoom(-1);
     // A test stopped early leaves its small disk mounted.
     smalldisk::unmount(databaseFolderPath());
     gBroadcastSocket.shutDown();
@@ -192,7 +193,7 @@ void TestProjectDownloadDlg::strayConnectionLeavesTheWait()
     QFETCH(QByteArray, request);
     SimulatedDevice listener(3, 9, udpPort);
     QVERIFY(listener.isBound());
-    ProjectDownloadDlg download(nullptr);
+    ProjectDownloadDlg download(testdisk::disk(), nullptr);
     QSignalSpy toasts(&download, &MyDialog::signalsInformation);
     startWaiting(download);
 
@@ -227,7 +228,7 @@ void TestProjectDownloadDlg::slowSenderLosesTheSlot()
     REQUIRE_PRIVATE_NETWORK();
     SimulatedDevice listener(3, 9, udpPort);
     QVERIFY(listener.isBound());
-    ProjectDownloadDlg download(nullptr);
+    ProjectDownloadDlg download(testdisk::disk(), nullptr);
     QSignalSpy toasts(&download, &MyDialog::signalsInformation);
     startWaiting(download);
     download.httpServer()->setBodyDeadline(300, 1000 * 1000 * 1000);
@@ -313,10 +314,10 @@ void TestProjectDownloadDlg::archiveIsCheckedBeforeTheSenderIsAnswered()
     QVERIFY(!body.isEmpty());
     SimulatedDevice listener(3, 9, udpPort);
     QVERIFY(listener.isBound());
-    ProjectDownloadDlg download(nullptr);
+    ProjectDownloadDlg download(testdisk::disk(), nullptr);
     QSignalSpy toasts(&download, &MyDialog::signalsInformation);
     startWaiting(download);
-    setRoomForTests(room);
+    testdisk::disk().setRoom(room);
 
     // A client of any kind (curl, say) learns from the answer whether the archive was taken.
     QTcpSocket sender;
@@ -331,7 +332,7 @@ void TestProjectDownloadDlg::archiveIsCheckedBeforeTheSenderIsAnswered()
     QCOMPARE(received.left(received.indexOf("\r\n")), answer);
     // The receiving station tells what it always told (and names a folder it did not import).
     QTRY_VERIFY2(lastToast(toasts).startsWith(toast), qPrintable(lastToast(toasts)));
-    setRoomForTests(-1);
+    testdisk::disk().setRoom(-1);
     QCOMPARE(download.projectImported, toast == "success.");
     QCOMPARE(QFile::exists(projectFolderPath("Harbour") + "/Harbour.db3"), toast == "success.");
     QVERIFY(!QFileInfo::exists(projectFolderPath("Harbour") + "/photo.png"));
@@ -349,10 +350,10 @@ void TestProjectDownloadDlg::diskThatFillsDuringAReceiveSaysSo()
         body[i] = char((quint32(i) * 7919u + quint32(i) / 251u) & 0xFFu);
     SimulatedDevice listener(3, 9, udpPort);
     QVERIFY(listener.isBound());
-    ProjectDownloadDlg download(nullptr);
+    ProjectDownloadDlg download(testdisk::disk(), nullptr);
     QSignalSpy toasts(&download, &MyDialog::signalsInformation);
     // Room as far as the checks before the receive can see: the disk fills only while it is written.
-    setRoomForTests(qint64(64) << 20);
+    testdisk::disk().setRoom(qint64(64) << 20);
     startWaiting(download);
 
     QTcpSocket sender;
@@ -364,7 +365,7 @@ void TestProjectDownloadDlg::diskThatFillsDuringAReceiveSaysSo()
     connect(&sender, &QTcpSocket::readyRead, &sender, [&] { received += sender.readAll(); });
     QTRY_COMPARE(sender.state(), QAbstractSocket::UnconnectedState);
     received += sender.readAll();
-    setRoomForTests(-1);
+    testdisk::disk().setRoom(-1);
 
     // Both stations learn that the disk is full, once.
     QCOMPARE(received.left(received.indexOf("\r\n")), QByteArray("HTTP/1.1 413 The disk is full"));

@@ -22,6 +22,7 @@
 #include "resources/stationresources.h"
 #include "tests/support/modalanswers.h"
 #include "tests/support/queryreads.h"
+#include "tests/support/testdisk.h"
 #include "tests/support/testenv.h"
 
 #include <QDirIterator>
@@ -376,7 +377,7 @@ void TestProjects::addThroughThePageTellsWhereTheFolderWasKept()
 {
     // The dialog closes with the add; the station's own toast still says where the older folder went.
     QVERIFY(writeFile(appDir() + "/database/B/photo_Room_1.png", "kept"));
-    PageSettingProject page("Project Setting", "Project Setting", nullptr);
+    PageSettingProject page("Project Setting", "Project Setting", testdisk::disk(), nullptr);
     page.show();
     emit gBroadcastSocket.signalsPageEnter("", "");
     modal.answer<ProjectAddDlg>([](ProjectAddDlg &dialog) {
@@ -620,7 +621,7 @@ void TestProjects::cancelLeavesEverything()
 void TestProjects::listShowsTheProjects()
 {
     QVERIFY(addProject("B"));
-    PageSettingProject page("Project Setting", "Project Setting", nullptr);
+    PageSettingProject page("Project Setting", "Project Setting", testdisk::disk(), nullptr);
     QVERIFY(rowsOf(page).isEmpty());
     emit gBroadcastSocket.signalsPageEnter("", "");
     QVERIFY(rowsOf(page).isEmpty()); // a hidden page does not load
@@ -639,7 +640,7 @@ void TestProjects::listShowsTheProjects()
 void TestProjects::deleteRemovesEntryAndFolder()
 {
     QCOMPARE(runAdd("B"), int(QDialog::Accepted));
-    PageSettingProject page("Project Setting", "Project Setting", nullptr);
+    PageSettingProject page("Project Setting", "Project Setting", testdisk::disk(), nullptr);
     page.show();
     emit gBroadcastSocket.signalsPageEnter("", "");
     rowsOf(page).at(1)->deleteButton()->click();
@@ -656,7 +657,7 @@ void TestProjects::deleteLeavesWhatIsNoProjectFolder()
     QVERIFY(QFile::link(root->path() + "/outside", appDir() + "/database/B"));
     QVERIFY(addProject("B"));
     const QMap<QString, qint64> outside = snapshot(root->path() + "/outside");
-    PageSettingProject page("Project Setting", "Project Setting", nullptr);
+    PageSettingProject page("Project Setting", "Project Setting", testdisk::disk(), nullptr);
     page.show();
     emit gBroadcastSocket.signalsPageEnter("", "");
     rowsOf(page).at(1)->deleteButton()->click();
@@ -667,7 +668,7 @@ void TestProjects::deleteLeavesWhatIsNoProjectFolder()
 
 void TestProjects::deleteOfTheCurrentProjectDoesNothing()
 {
-    PageSettingProject page("Project Setting", "Project Setting", nullptr);
+    PageSettingProject page("Project Setting", "Project Setting", testdisk::disk(), nullptr);
     page.show();
     emit gBroadcastSocket.signalsPageEnter("", "");
     gDatabase.close();
@@ -685,7 +686,7 @@ void TestProjects::deleteSparesTheCurrentFolderWhereCaseIsIgnored()
     QVERIFY(QDir().mkpath(appDir() + "/database/home"));
     QVERIFY(addProject("home"));
     ProjectFolderGuard::setCaseProbe([] { return true; });
-    PageSettingProject page("Project Setting", "Project Setting", nullptr);
+    PageSettingProject page("Project Setting", "Project Setting", testdisk::disk(), nullptr);
     page.show();
     emit gBroadcastSocket.signalsPageEnter("", "");
     rowsOf(page).at(1)->deleteButton()->click();
@@ -710,7 +711,7 @@ void TestProjects::rowPressOpensTheInformation()
     QCOMPARE(edit.count(), 1);
 
     QVERIFY(addProject("B"));
-    PageSettingProject page("Project Setting", "Project Setting", nullptr);
+    PageSettingProject page("Project Setting", "Project Setting", testdisk::disk(), nullptr);
     page.show();
     emit gBroadcastSocket.signalsPageEnter("", "");
     QSignalSpy spy(&gBroadcastSocket, &BroadcastSocket::signalsPageIdChanged);
@@ -722,7 +723,7 @@ void TestProjects::rowPressOpensTheInformation()
 void TestProjects::uploadWantsACheckedRow()
 {
     QVERIFY(addProject("B"));
-    PageSettingProject page("Project Setting", "Project Setting", nullptr);
+    PageSettingProject page("Project Setting", "Project Setting", testdisk::disk(), nullptr);
     page.show();
     emit gBroadcastSocket.signalsPageEnter("", "");
     QSignalSpy spy(&gBroadcastSocket, &BroadcastSocket::signalsInformation);
@@ -747,7 +748,7 @@ void TestProjects::uploadWantsACheckedRow()
 
 void TestProjects::addThroughThePageRebuildsTheList()
 {
-    PageSettingProject page("Project Setting", "Project Setting", nullptr);
+    PageSettingProject page("Project Setting", "Project Setting", testdisk::disk(), nullptr);
     page.show();
     emit gBroadcastSocket.signalsPageEnter("", "");
     auto *add = page.findChild<QtMaterialFlatButton *>("pushButtonAddProject");

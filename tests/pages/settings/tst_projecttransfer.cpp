@@ -22,6 +22,7 @@
 #include "tests/support/modalanswers.h"
 #include "tests/support/privatenetwork.h"
 #include "tests/support/simulateddevice.h"
+#include "tests/support/testdisk.h"
 #include "tests/support/testenv.h"
 #include "tests/support/tricklingpeer.h"
 
@@ -324,7 +325,7 @@ void TestProjectTransfer::importChoosesFreeNames()
     const QString zip = archiveOf({{"Home", "their home"}, {"B", "their b"}});
     const QByteArray homeBefore = readAll(projectFolderPath("Home") + "/Home.db3");
     QStringList added;
-    QCOMPARE(importProjectArchive(zip, &added), ImportResult::Imported);
+    QCOMPARE(importProjectArchive(zip, testdisk::disk(), &added), ImportResult::Imported);
     QCOMPARE(added, QStringList({"B", "Home_1"}));
     QCOMPARE(listedProjects(), QStringList({"Home", "143005", "B", "Home_1"}));
     QCOMPARE(readAll(projectFolderPath("Home_1") + "/Home_1.db3"), QByteArray("their home"));
@@ -347,7 +348,7 @@ void TestProjectTransfer::importTakesTheNextFreeNumber()
 {
     QVERIFY(addProject("Home_1"));
     QStringList added;
-    QCOMPARE(importProjectArchive(archiveOf({{"Home", "theirs"}}), &added), ImportResult::Imported);
+    QCOMPARE(importProjectArchive(archiveOf({{"Home", "theirs"}}), testdisk::disk(), &added), ImportResult::Imported);
     QCOMPARE(added, QStringList({"Home_2"}));
     QCOMPARE(readAll(projectFolderPath("Home_2") + "/Home_2.db3"), QByteArray("theirs"));
 }
@@ -356,7 +357,8 @@ void TestProjectTransfer::importKeepsFoldersWhoseNewNamesCollide()
 {
     QVERIFY(addProject("A"));
     QStringList added;
-    QCOMPARE(importProjectArchive(archiveOf({{"A", "first"}, {"A_1", "second"}}), &added), ImportResult::Imported);
+    QCOMPARE(importProjectArchive(archiveOf({{"A", "first"}, {"A_1", "second"}}), testdisk::disk(), &added),
+             ImportResult::Imported);
     QCOMPARE(added, QStringList({"A_1", "A_1_1"}));
     QCOMPARE(readAll(projectFolderPath("A_1") + "/A_1.db3"), QByteArray("first"));
     QCOMPARE(readAll(projectFolderPath("A_1_1") + "/A_1_1.db3"), QByteArray("second"));
@@ -366,7 +368,7 @@ void TestProjectTransfer::importCountsAFolderOnDiskAsTaken()
 {
     writeFile(projectFolderPath("C") + "/C.db3", "left over");
     QStringList added;
-    QCOMPARE(importProjectArchive(archiveOf({{"C", "new"}}), &added), ImportResult::Imported);
+    QCOMPARE(importProjectArchive(archiveOf({{"C", "new"}}), testdisk::disk(), &added), ImportResult::Imported);
     QCOMPARE(added, QStringList({"C_1"}));
     QCOMPARE(readAll(projectFolderPath("C") + "/C.db3"), QByteArray("left over"));
 }
@@ -402,7 +404,7 @@ void TestProjectTransfer::brokenArchivesChangeNothing()
 
     const QMap<QString, qint64> before = snapshot(appDir());
     const QByteArray listBefore = readAll(projectXmlPath());
-    QCOMPARE(importProjectArchive(zip), ImportResult::InvalidArchive);
+    QCOMPARE(importProjectArchive(zip, testdisk::disk()), ImportResult::InvalidArchive);
     QCOMPARE(snapshot(appDir()), before);
     QCOMPARE(readAll(projectXmlPath()), listBefore);
     QVERIFY(!QFile::exists(outside));
@@ -413,7 +415,7 @@ void TestProjectTransfer::brokenArchivesChangeNothing()
     exchange.reset(new ExchangeServer);
     QVERIFY(exchange->start(ExchangeServerPort));
     exchange->storeArchive("1", readAll(zip));
-    ProjectDownloadDlg dialog(nullptr);
+    ProjectDownloadDlg dialog(testdisk::disk(), nullptr);
     QSignalSpy toasts(&dialog, &MyDialog::signalsInformation);
     dialog.codeField()->setText("1");
     dialog.pushButtonDownloadServer_clicked();
@@ -437,7 +439,7 @@ void TestProjectTransfer::foldersNotImportedAreNamed()
                    {"loose.txt", "not a folder"}});
     QStringList added;
     QStringList skipped;
-    QCOMPARE(importProjectArchive(zip, &added, &skipped), ImportResult::Imported);
+    QCOMPARE(importProjectArchive(zip, testdisk::disk(), &added, &skipped), ImportResult::Imported);
     QCOMPARE(added, QStringList({"P"}));
     QCOMPARE(skipped, QStringList({".S", "Q", "R"}));
     QCOMPARE(listedProjects(), QStringList({"Home", "143005", "P"}));
@@ -449,7 +451,7 @@ void TestProjectTransfer::foldersNotImportedAreNamed()
     exchange.reset(new ExchangeServer);
     QVERIFY(exchange->start(ExchangeServerPort));
     exchange->storeArchive("1", readAll(zip));
-    ProjectDownloadDlg dialog(nullptr);
+    ProjectDownloadDlg dialog(testdisk::disk(), nullptr);
     QSignalSpy toasts(&dialog, &MyDialog::signalsInformation);
     dialog.codeField()->setText("1");
     dialog.pushButtonDownloadServer_clicked();
@@ -472,13 +474,13 @@ void TestProjectTransfer::importOnAFullDiskChangesNothing()
     const QMap<QString, qint64> before = snapshot(appDir());
     const QByteArray listBefore = readAll(projectXmlPath());
     if (how == "room")
-        setRoomForTests(1000);
+        testdisk::disk().setRoom(1000);
     else
-        setWritesFailAfterForTests(50000);
+        testdisk::disk().setWritesFailAfter(50000);
     QStringList added;
-    const ImportResult result = importProjectArchive(zip, &added);
-    setRoomForTests(-1);
-    setWritesFailAfterForTests(-1);
+    const ImportResult result = importProjectArchive(zip, testdisk::disk(), &added);
+    testdisk::disk().setRoom(-1);
+    testdisk::disk().setWritesFailAfter(-1);
     QCOMPARE(result, ImportResult::DiskFull);
     QVERIFY(added.isEmpty());
     QCOMPARE(snapshot(appDir()), before);
@@ -564,21 +566,21 @@ void TestProjectTransfer::receiveOnAFullDiskSaysSo()
     const QMap<QString, qint64> before = snapshot(appDir());
     const QByteArray listBefore = readAll(projectXmlPath());
 
-    ProjectDownloadDlg download(nullptr);
+    ProjectDownloadDlg download(testdisk::disk(), nullptr);
     QSignalSpy toasts(&download, &MyDialog::signalsInformation);
     download.codeField()->setText("1");
     if (how.endsWith("room"))
-        setRoomForTests(0);
+        testdisk::disk().setRoom(0);
     else if (how == "receiving")
-        setWritesFailAfterForTests(archiveSize / 2);
+        testdisk::disk().setWritesFailAfter(archiveSize / 2);
     else
-        setWritesFailAfterForTests(archiveSize + 1000);
+        testdisk::disk().setWritesFailAfter(archiveSize + 1000);
     if (how == "device room")
         download.pushButtonDownloadDevice_clicked();
     else
         download.pushButtonDownloadServer_clicked();
-    setRoomForTests(-1);
-    setWritesFailAfterForTests(-1);
+    testdisk::disk().setRoom(-1);
+    testdisk::disk().setWritesFailAfter(-1);
 
     QCOMPARE(toasts.count(), 1);
     QCOMPARE(lastToast(toasts), toast);
@@ -610,7 +612,7 @@ void TestProjectTransfer::codeChecks()
     QFETCH(QString, toast);
     exchange.reset(new ExchangeServer);
     QVERIFY(exchange->start(ExchangeServerPort));
-    ProjectDownloadDlg dialog(nullptr);
+    ProjectDownloadDlg dialog(testdisk::disk(), nullptr);
     QSignalSpy toasts(&dialog, &MyDialog::signalsInformation);
     dialog.codeField()->setText(code);
     if (deviceWay)
@@ -637,7 +639,7 @@ void TestProjectTransfer::noExchangeServerSendsNothing()
     upload.pushButtonSendToServer_clicked();
     QCOMPARE(lastToast(uploadToasts), QString("The project exchange server is not set!"));
 
-    ProjectDownloadDlg download(nullptr);
+    ProjectDownloadDlg download(testdisk::disk(), nullptr);
     QSignalSpy downloadToasts(&download, &MyDialog::signalsInformation);
     ClientCalls downloadCalls(download.httpClient());
     download.codeField()->setText("12345");
@@ -686,7 +688,7 @@ void TestProjectTransfer::serverRoundTrip()
     again.showUploadCode();
     QCOMPARE(again.findChild<QtMaterialLabel *>("labelCodeTitle")->text(), QString("Code:4711"));
 
-    ProjectDownloadDlg download(nullptr);
+    ProjectDownloadDlg download(testdisk::disk(), nullptr);
     QSignalSpy downloadToasts(&download, &MyDialog::signalsInformation);
     download.codeField()->setText("4711");
     download.pushButtonDownloadServer_clicked();
@@ -722,7 +724,7 @@ void TestProjectTransfer::largeProjectStreamsBothWays()
     QCOMPARE(lastToast(uploadToasts), QString("success."));
     QVERIFY(QFileInfo(exchange->archivePath("4711")).size() > picture.size());
 
-    ProjectDownloadDlg download(nullptr);
+    ProjectDownloadDlg download(testdisk::disk(), nullptr);
     QSignalSpy downloadToasts(&download, &MyDialog::signalsInformation);
     QSignalSpy pieces(download.httpClient(), &HttpClient::signalsReplyData);
     download.codeField()->setText("4711");
@@ -795,7 +797,7 @@ void TestProjectTransfer::serverDownloadErrors()
                               QByteArray::number(QFileInfo(archive).size()) + "\r\n\r\n" + start);
     }
     const QMap<QString, qint64> before = snapshot(appDir());
-    ProjectDownloadDlg download(nullptr);
+    ProjectDownloadDlg download(testdisk::disk(), nullptr);
     download.httpClient()->setTransferTimeout(300);
     QSignalSpy toasts(&download, &MyDialog::signalsInformation);
     download.codeField()->setText("4711");
@@ -850,7 +852,7 @@ void TestProjectTransfer::closingADialogEndsItsTransfer()
     std::function<void()> start;
     if (way == "station") {
         startLink();
-        auto *download = new ProjectDownloadDlg(nullptr);
+        auto *download = new ProjectDownloadDlg(testdisk::disk(), nullptr);
         dialog.reset(download);
         download->codeField()->setText("42");
         transferring = [download] { return download->isTransferring(); };
@@ -868,7 +870,7 @@ void TestProjectTransfer::closingADialogEndsItsTransfer()
                 : "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 1000000\r\n\r\n{"));
         QVERIFY(peer->listen(ExchangeServerPort));
         if (way == "download") {
-            auto *download = new ProjectDownloadDlg(nullptr);
+            auto *download = new ProjectDownloadDlg(testdisk::disk(), nullptr);
             dialog.reset(download);
             download->codeField()->setText("4711");
             transferring = [download] { return download->isTransferring(); };
@@ -921,7 +923,7 @@ void TestProjectTransfer::deviceDownloadBeaconsAndImport()
     startLink();
     SimulatedDevice listener(3, 9, udpPort);
     QVERIFY(listener.isBound());
-    ProjectDownloadDlg download(nullptr);
+    ProjectDownloadDlg download(testdisk::disk(), nullptr);
     QSignalSpy toasts(&download, &MyDialog::signalsInformation);
     download.codeField()->setText("0042");
     download.pushButtonDownloadDevice_clicked();
@@ -980,7 +982,7 @@ void TestProjectTransfer::deviceDownloadServerCannotStart()
     QTcpServer occupant;
     QVERIFY(occupant.listen(QHostAddress(hostIp), 8080));
     SimulatedDevice listener(3, 9, udpPort);
-    ProjectDownloadDlg download(nullptr);
+    ProjectDownloadDlg download(testdisk::disk(), nullptr);
     QSignalSpy toasts(&download, &MyDialog::signalsInformation);
     download.codeField()->setText("42");
     download.pushButtonDownloadDevice_clicked();
@@ -1039,7 +1041,7 @@ void TestProjectTransfer::stationUploadAnswersBeacons()
     const QString got = home.path() + "/got.zip";
     writeFile(got, bodyOf(request));
     QStringList added;
-    QCOMPARE(importProjectArchive(got, &added), ImportResult::Imported);
+    QCOMPARE(importProjectArchive(got, testdisk::disk(), &added), ImportResult::Imported);
     QCOMPARE(readAll(projectFolderPath(added.value(0)) + "/" + added.value(0) + ".db3"),
              readAll(projectFolderPath("Home") + "/Home.db3"));
 
@@ -1150,7 +1152,7 @@ void TestProjectTransfer::stationUploadIgnoresCutShortBeacons()
 void TestProjectTransfer::pageButtonsOpenTheDialogs()
 {
     QVERIFY(addProject("B"));
-    PageSettingProject page("Project Setting", "Project Setting", nullptr);
+    PageSettingProject page("Project Setting", "Project Setting", testdisk::disk(), nullptr);
     page.refreshProjectList();
     for (ProjectSettingItem *row : page.findChildren<ProjectSettingItem *>()) {
         if (row->projectName() == "B")

@@ -83,7 +83,7 @@ void TestClimateViews::init()
 {
     REQUIRE_PRIVATE_NETWORK();
     QVERIFY(panelbus::open());
-    DevicePanel::setTickInterval(manualTick);
+    testframes::dispatcher().pace().setTickInterval(manualTick);
     MarkerView3D::setStaggerInterval(10);
     MarkerView3D::setCheckInterval(10);
     gAppDirPath = home.path();

@@ -104,7 +104,7 @@ void TestLightView::init()
 {
     REQUIRE_PRIVATE_NETWORK();
     QVERIFY(panelbus::open());
-    DevicePanel::setTickInterval(manualTick);
+    testframes::dispatcher().pace().setTickInterval(manualTick);
     MarkerView3D::setStaggerInterval(100);
     MarkerView3D::setCheckInterval(100);
     gAppDirPath = home.path();

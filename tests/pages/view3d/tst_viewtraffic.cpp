@@ -90,7 +90,7 @@ void TestViewTraffic::init()
 {
     REQUIRE_PRIVATE_NETWORK();
     QVERIFY(panelbus::open());
-    DevicePanel::setTickInterval(manualTick);
+    testframes::dispatcher().pace().setTickInterval(manualTick);
     MarkerView3D::setStaggerInterval(10);
     MarkerView3D::setCheckInterval(10);
     gAppDirPath = home.path();
