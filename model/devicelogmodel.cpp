@@ -65,18 +65,18 @@ bool DeviceLogModel::begin(const QString &from, const QString &to)
 {
     markAll(false);
     // The last key first: an entry logged since is left out of every slice.
-    const StoreRead<std::optional<qint64>> last = DeviceLogStore::lastKey();
+    const StoreRead<std::optional<qint64>> last = DeviceLogSlices::lastKey();
     if (!last.ok())
         return false;
     DeviceLogFilter filter;
     filter.from = from;
     filter.to = to;
     filter.lastKey = *last;
-    DeviceLogSlice first;
+    LogSlice first;
     if (last->has_value()) {
         // The first slice is a window at most: what a view shows first.
-        const StoreRead<DeviceLogSlice> read =
-            DeviceLogStore::sliceAfter(filter, std::nullopt, qMin(int(windowRows), listingSlice));
+        const StoreRead<LogSlice> read =
+            DeviceLogSlices::sliceAfter(filter, std::nullopt, qMin(int(windowRows), listingSlice));
         if (!read.ok())
             return false;
         first = *read;
@@ -136,7 +136,7 @@ bool DeviceLogModel::listMore(qint64 budgetMs)
     do {
         if (!next)
             return true;
-        const StoreRead<DeviceLogSlice> read = DeviceLogStore::sliceAfter(listing, next, listingSlice);
+        const StoreRead<LogSlice> read = DeviceLogSlices::sliceAfter(listing, next, listingSlice);
         if (!read.ok())
             return false;
         take(read->ids);

@@ -87,7 +87,7 @@ private:
     DeviceLogFilter listing;
     QVector<int> ids;
     // Where the listing goes on; none once it has reached the end.
-    std::optional<DeviceLogKey> next;
+    std::optional<LogKey> next;
     int skipped = 0;
     // Rows the views have been told of: the list may hold more, listed but not inserted yet.
     int shown = 0;

@@ -21,7 +21,7 @@ bool MessageLogList::list(MessageLogFilter filter)
     // Kept whole until the new list is: a listing that fails halfway leaves the list that was.
     const MessageLogFilter oldShown = shown;
     const QVector<int> oldIds = ids;
-    const std::optional<MessageLogKey> oldNext = next;
+    const std::optional<LogKey> oldNext = next;
     const bool oldListed = listed;
     const int oldSkipped = skipped;
     const QMap<int, QVector<messageRecord>> oldWindows = windows;
@@ -44,13 +44,13 @@ bool MessageLogList::begin(MessageLogFilter filter)
 {
     markAll(false);
     // The last id first: a call logged since is left out of every slice.
-    const StoreRead<std::optional<qint64>> last = MessageStore::lastLogId();
+    const StoreRead<std::optional<qint64>> last = MessageLogSlices::lastKey();
     if (!last.ok())
         return false;
-    filter.lastId = *last;
-    MessageLogSlice first;
+    filter.lastKey = *last;
+    LogSlice first;
     if (last->has_value()) {
-        const StoreRead<MessageLogSlice> read = MessageStore::logSliceAfter(filter, std::nullopt, windowRows);
+        const StoreRead<LogSlice> read = MessageLogSlices::sliceAfter(filter, std::nullopt, windowRows);
         if (!read.ok())
             return false;
         first = *read;
@@ -111,7 +111,7 @@ bool MessageLogList::listMore(qint64 budgetMs)
             listed = true;
             return true;
         }
-        const StoreRead<MessageLogSlice> read = MessageStore::logSliceAfter(shown, next, listingSlice);
+        const StoreRead<LogSlice> read = MessageLogSlices::sliceAfter(shown, next, listingSlice);
         if (!read.ok())
             return false;
         take(read->ids);

@@ -82,7 +82,7 @@ private:
     MessageLogFilter shown;
     QVector<int> ids;
     // Where the listing goes on; none once it has reached the end.
-    std::optional<MessageLogKey> next;
+    std::optional<LogKey> next;
     bool listed = true;
     int skipped = 0;
     QMap<int, QVector<messageRecord>> windows;
