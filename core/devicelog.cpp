@@ -76,69 +76,6 @@ bool add(const QString &device, const QString &event, int roomId, int logType)
         {logType, address, device, event, QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss")});
 }
 
-StoreRead<std::optional<qint64>> lastKey()
-{
-    QSqlQuery query = gDatabase.readSql("select max(rowid) from tbl_log", {});
-    QString error;
-    if (!queryRan(query, &error))
-        return StoreFailure{error};
-    if (!query.next() || query.value(0).isNull()) {
-        if (query.lastError().isValid())
-            return StoreFailure{query.lastError().text()};
-        return std::optional<qint64>();
-    }
-    return std::optional<qint64>(query.value(0).toLongLong());
-}
-
-QString sliceStatement(const DeviceLogFilter &filter, const std::optional<DeviceLogKey> &after, int count,
-                       QVariantList &values)
-{
-    // Walked by the row's own key, never by the id column: a table made by another program may hold ids of any type,
-    // or none, or one twice, and a walk by them would skip entries, stop short or come back to them. An id that is no
-    // integer is handed as 0.
-    QString sql = "select rowid,case when typeof(id)='integer' then id end,cast(log_time as blob) from tbl_log where ";
-    if (filter.lastKey) {
-        sql += "rowid<=? and ";
-        values << *filter.lastKey;
-    }
-    sql += "log_time>=? and ";
-    values << filter.from;
-    if (after) {
-        // The key's time is a listed entry's, within the range: it bounds the range from above, so that the index is
-        // entered at the key and not at the range's end. Bound as bytes and taken as text, it is the stored text.
-        sql += "log_time<=cast(? as text) and (log_time<cast(? as text) or rowid<?)";
-        values << after->time << after->time << after->rowId;
-    } else {
-        sql += "log_time<=?";
-        values << filter.to;
-    }
-    sql += " order by log_time desc,rowid desc limit ?";
-    values << qMax(1, count);
-    return sql;
-}
-
-StoreRead<DeviceLogSlice> sliceAfter(const DeviceLogFilter &filter, const std::optional<DeviceLogKey> &after, int count)
-{
-    count = qMax(1, count);
-    QVariantList values;
-    QSqlQuery query = gDatabase.readSql(sliceStatement(filter, after, count, values), values);
-    QString error;
-    if (!queryRan(query, &error))
-        return StoreFailure{error};
-    DeviceLogSlice slice;
-    slice.ids.reserve(count);
-    int read = 0;
-    while (query.next()) {
-        slice.ids.append(query.value(1).toLongLong());
-        // Only a full slice goes on from its last entry.
-        if (++read == count)
-            slice.last = DeviceLogKey{query.value(2).toByteArray(), query.value(0).toLongLong()};
-    }
-    if (query.lastError().isValid())
-        return StoreFailure{query.lastError().text()};
-    return slice;
-}
-
 StoreRead<QList<logRecord>> entries(const QVector<int> &ids)
 {
     QList<logRecord> records;
@@ -258,3 +195,52 @@ bool purgeBefore(const QString &cutoff, QString *error)
 }
 
 } // namespace DeviceLogStore
+
+StoreRead<std::optional<qint64>> DeviceLogSlices::lastKey()
+{
+    QSqlQuery query = gDatabase.readSql("select max(rowid) from tbl_log", {});
+    QString error;
+    if (!queryRan(query, &error))
+        return StoreFailure{error};
+    if (!query.next() || query.value(0).isNull()) {
+        if (query.lastError().isValid())
+            return StoreFailure{query.lastError().text()};
+        return std::optional<qint64>();
+    }
+    return std::optional<qint64>(query.value(0).toLongLong());
+}
+
+QString DeviceLogSlices::sliceStatement(const Filter &filter, const std::optional<LogKey> &after, int count,
+                                        QVariantList &values)
+{
+    // Walked by the row's own key, never by the id column: a table made by another program may hold ids of any type,
+    // or none, or one twice, and a walk by them would skip entries, stop short or come back to them. An id that is no
+    // integer is handed as 0.
+    QString sql = "select rowid,case when typeof(id)='integer' then id end,cast(log_time as blob) from tbl_log where ";
+    if (filter.lastKey) {
+        sql += "rowid<=? and ";
+        values << *filter.lastKey;
+    }
+    sql += "log_time>=? and ";
+    values << filter.from;
+    if (after) {
+        // The key's time is a listed entry's, within the range: it bounds the range from above, so that the index is
+        // entered at the key and not at the range's end. Bound as bytes and taken as text, it is the stored text.
+        sql += "log_time<=cast(? as text) and (log_time<cast(? as text) or rowid<?)";
+        values << after->time << after->time << after->rowId;
+    } else {
+        sql += "log_time<=?";
+        values << filter.to;
+    }
+    sql += " order by log_time desc,rowid desc limit ?";
+    values << qMax(1, count);
+    return sql;
+}
+
+StoreRead<LogSlice> DeviceLogSlices::sliceAfter(const Filter &filter, const std::optional<LogKey> &after, int count)
+{
+    count = qMax(1, count);
+    QVariantList values;
+    QSqlQuery query = gDatabase.readSql(sliceStatement(filter, after, count, values), values);
+    return readLogSlice(query, count);
+}

@@ -3,6 +3,7 @@
 // device of the same room last logged the same sentence under the same log type; and what the log page reads,
 // deletes and exports of it.
 
+#include "core/logslice.h"
 #include "core/storeread.h"
 
 #include <QByteArray>
@@ -41,8 +42,8 @@ struct logRecord
 Q_DECLARE_METATYPE(logRecord)
 
 // What the device log page lists: the entries whose time lies from from to to (both included). With lastKey (a row
-// key, see lastKey()) the entries logged after it stay out, so that a list read a slice at a time stays the list it
-// was when it was begun.
+// key, see DeviceLogSlices::lastKey()) the entries logged after it stay out, so that a list read a slice at a time
+// stays the list it was when it was begun.
 struct DeviceLogFilter
 {
     QString from;
@@ -50,37 +51,8 @@ struct DeviceLogFilter
     std::optional<qint64> lastKey;
 };
 
-// The place of an entry in the page's order: newest first by time, then by the row's key (SQLite's rowid: the id
-// itself in a table of this station's, so that among entries of the same second the latest written comes first).
-// The time is the stored text's bytes as they are: another program may have written any bytes, of any length, and a
-// list walked by a key read back as other text would skip entries or come back to them without end.
-struct DeviceLogKey
-{
-    QByteArray time;
-    qint64 rowId = 0;
-};
-
-// A slice of the entries a filter lets through, in the list's order: their ids as stored (0 for an id that is no
-// integer: text, a blob, a fraction or NULL, in a table another program made), and the key of the last one when the
-// slice was full, from which the next slice goes on.
-struct DeviceLogSlice
-{
-    QVector<qint64> ids;
-    std::optional<DeviceLogKey> last;
-};
-
 namespace DeviceLogStore {
 
-// The highest row key of the log; none when it is empty.
-StoreRead<std::optional<qint64>> lastKey();
-// Up to count entries the filter lets through, newest first: the first ones, or with after those that follow it.
-// Read through the index of the log's times, so that a slice examines about the entries it hands, whatever the log
-// holds outside the range.
-StoreRead<DeviceLogSlice> sliceAfter(const DeviceLogFilter &filter, const std::optional<DeviceLogKey> &after,
-                                     int count);
-// The statement sliceAfter runs and its values: what its plan is can be asked of the database.
-QString sliceStatement(const DeviceLogFilter &filter, const std::optional<DeviceLogKey> &after, int count,
-                       QVariantList &values);
 // The entries ids as records (texts cut before the first character that does not fit whole), in the order of ids;
 // an id without its entry is left out.
 StoreRead<QList<logRecord>> entries(const QVector<int> &ids);
@@ -90,6 +62,20 @@ StoreRead<QList<logRecord>> entries(const QVector<int> &ids);
 QHash<int, QString> typeNames();
 
 } // namespace DeviceLogStore
+
+// The device log's slices, newest first and among entries of the same second the latest written first, as
+// core/logslice.h describes them. A slice is read through the index of the log's times, so that it examines about the
+// entries it hands, whatever the log holds outside the range.
+struct DeviceLogSlices
+{
+    using Filter = DeviceLogFilter;
+    using Record = logRecord;
+    static StoreRead<std::optional<qint64>> lastKey();
+    static StoreRead<LogSlice> sliceAfter(const Filter &filter, const std::optional<LogKey> &after, int count);
+    static QString sliceStatement(const Filter &filter, const std::optional<LogKey> &after, int count,
+                                  QVariantList &values);
+    static StoreRead<QList<logRecord>> rows(const QVector<int> &ids) { return DeviceLogStore::entries(ids); }
+};
 
 // One entry with its whole texts, as the export writes it.
 struct DeviceLogLine

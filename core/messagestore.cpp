@@ -430,9 +430,9 @@ QString logConditions(const MessageLogFilter &filter, QVariantList &values)
         sql += "room_id=? and ";
         values << filter.roomId;
     }
-    if (filter.lastId) {
+    if (filter.lastKey) {
         sql += "rowid<=? and ";
-        values << *filter.lastId;
+        values << *filter.lastKey;
     }
     sql += "recv_time>=? and ";
     values << filter.from;
@@ -440,7 +440,7 @@ QString logConditions(const MessageLogFilter &filter, QVariantList &values)
 }
 
 // The rows of the filter after a key in the order newest first, or all of them without one.
-QString rowsAfter(const MessageLogFilter &filter, const std::optional<MessageLogKey> &after, QVariantList &values)
+QString rowsAfter(const MessageLogFilter &filter, const std::optional<LogKey> &after, QVariantList &values)
 {
     QString sql = logConditions(filter, values);
     if (!after) {
@@ -449,61 +449,12 @@ QString rowsAfter(const MessageLogFilter &filter, const std::optional<MessageLog
     }
     // The key's time is a listed row's, within the range; it bounds the range from above, so that the index is
     // entered at the key and not at the range's end. Bound as bytes and taken as text, it is the stored text itself.
-    const QByteArray time = after->recvTime;
+    const QByteArray time = after->time;
     values << time << time << after->rowId;
     return sql + "recv_time<=cast(? as text) and (recv_time<cast(? as text) or rowid<?)";
 }
 
 } // namespace
-
-StoreRead<std::optional<qint64>> lastLogId()
-{
-    const StoreRead<std::optional<QVariant>> last = readStoreFirstRow<QVariant>(
-        "select max(rowid) from tbl_message_log", {}, [](const QSqlQuery &query) { return query.value(0); });
-    if (!last.ok())
-        return StoreFailure{last.error()};
-    if (!last->has_value() || (*last)->isNull())
-        return std::optional<qint64>();
-    return std::optional<qint64>((*last)->toLongLong());
-}
-
-QString logSliceStatement(const MessageLogFilter &filter, const std::optional<MessageLogKey> &after, int count,
-                          QVariantList &values)
-{
-    // The walk goes by the row's own key, never by the id column: a table made by another program may hold ids of
-    // any type, or none, or one twice, and a walk by them would skip rows, stop short or come back to them. A row
-    // whose id is not an integer is handed as 0, which no row of a call has.
-    const QString sql =
-        "select rowid,case when typeof(id)='integer' then id end,cast(recv_time as blob) from tbl_message_log where " +
-        rowsAfter(filter, after, values) + " order by recv_time desc,rowid desc limit ?";
-    values << qMax(1, count);
-    return sql;
-}
-
-StoreRead<MessageLogSlice> logSliceAfter(const MessageLogFilter &filter, const std::optional<MessageLogKey> &after,
-                                         int count)
-{
-    count = qMax(1, count);
-    QVariantList values;
-    const QString sql = logSliceStatement(filter, after, count, values);
-    QSqlQuery query = readRowsOnce(sql, values);
-    QString error;
-    if (!queryRan(query, &error))
-        return StoreFailure{error};
-    MessageLogSlice slice;
-    slice.ids.reserve(count);
-    int read = 0;
-    while (query.next()) {
-        slice.ids.append(query.value(1).toLongLong());
-        // Only a full slice goes on from its last row.
-        if (++read == count)
-            slice.last = MessageLogKey{query.value(2).toByteArray(), query.value(0).toLongLong()};
-    }
-    if (query.lastError().isValid())
-        return StoreFailure{query.lastError().text()};
-    query.finish();
-    return slice;
-}
 
 StoreRead<QVector<messageRecord>> logRows(const QVector<int> &ids)
 {
@@ -628,3 +579,36 @@ StoreRead<LogRowReferences> readLogRowReferences(int panelId, int roomId, int me
 }
 
 } // namespace MessageStore
+
+StoreRead<std::optional<qint64>> MessageLogSlices::lastKey()
+{
+    const StoreRead<std::optional<QVariant>> last = readStoreFirstRow<QVariant>(
+        "select max(rowid) from tbl_message_log", {}, [](const QSqlQuery &query) { return query.value(0); });
+    if (!last.ok())
+        return StoreFailure{last.error()};
+    if (!last->has_value() || (*last)->isNull())
+        return std::optional<qint64>();
+    return std::optional<qint64>((*last)->toLongLong());
+}
+
+QString MessageLogSlices::sliceStatement(const Filter &filter, const std::optional<LogKey> &after, int count,
+                                         QVariantList &values)
+{
+    // The walk goes by the row's own key, never by the id column: a table made by another program may hold ids of
+    // any type, or none, or one twice, and a walk by them would skip rows, stop short or come back to them. A row
+    // whose id is not an integer is handed as 0, which no row of a call has.
+    const QString sql =
+        "select rowid,case when typeof(id)='integer' then id end,cast(recv_time as blob) from tbl_message_log where " +
+        MessageStore::rowsAfter(filter, after, values) + " order by recv_time desc,rowid desc limit ?";
+    values << qMax(1, count);
+    return sql;
+}
+
+StoreRead<LogSlice> MessageLogSlices::sliceAfter(const Filter &filter, const std::optional<LogKey> &after, int count)
+{
+    count = qMax(1, count);
+    QVariantList values;
+    const QString sql = sliceStatement(filter, after, count, values);
+    QSqlQuery query = readRowsOnce(sql, values);
+    return readLogSlice(query, count);
+}

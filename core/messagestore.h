@@ -6,6 +6,7 @@
 // Reads answer a StoreRead, which tells a failed statement from "no rows". Writes answer whether they were stored,
 // error then saying why not; the steps of one write run in one transaction.
 
+#include "core/logslice.h"
 #include "core/messagerecord.h"
 #include "core/storeread.h"
 
@@ -170,8 +171,8 @@ ServiceRequestOutcome storeServiceRequest(const ServiceRequest &request);
 } // namespace MessageStore
 
 // What the message log page lists: a negative type, status or room takes every value; from and to bound the
-// time of reception, both included. With lastId (a row key, see lastLogId) the rows logged after it stay out, so that
-// a list read a slice at a time stays the list it was when it was begun.
+// time of reception, both included. With lastKey (a row key, see MessageLogSlices::lastKey()) the rows logged after it
+// stay out, so that a list read a slice at a time stays the list it was when it was begun.
 struct MessageLogFilter
 {
     int type = -1;
@@ -179,43 +180,28 @@ struct MessageLogFilter
     int roomId = -1;
     QString from;
     QString to;
-    std::optional<qint64> lastId;
-};
-
-// The place of a row in the message log page's order: newest first by time of reception, then by the row's key
-// (SQLite's rowid: the id itself in a table of this station's, where id is the integer primary key). The time is
-// the stored text's bytes as they are (another program may have written any bytes, of any length): a key read back
-// as text would be another text, and a list walked by it would skip rows or come back to them without end.
-struct MessageLogKey
-{
-    QByteArray recvTime;
-    qint64 rowId = 0;
-};
-
-// A slice of the rows a filter lets through, in the list's order: their ids as stored (0 for an id that is no
-// integer: text, a blob, a fraction or NULL, in a table another program made), and the key of the last one, from
-// which the next slice goes on.
-struct MessageLogSlice
-{
-    QVector<qint64> ids;
-    std::optional<MessageLogKey> last;
+    std::optional<qint64> lastKey;
 };
 
 namespace MessageStore {
 
-// The highest row key of the log; none when it is empty.
-StoreRead<std::optional<qint64>> lastLogId();
-// Up to count rows the filter lets through, newest first: the first ones, or with after those that follow it.
-// Each filter is read through an index that leads with its columns, so a slice examines about the rows it hands.
-StoreRead<MessageLogSlice> logSliceAfter(const MessageLogFilter &filter, const std::optional<MessageLogKey> &after,
-                                         int count);
-// The statement logSliceAfter runs and its values: what its plan is can be asked of the database.
-QString logSliceStatement(const MessageLogFilter &filter, const std::optional<MessageLogKey> &after, int count,
-                          QVariantList &values);
 // The rows ids that are still there, in the order of ids; a row deleted since is left out.
 StoreRead<QVector<messageRecord>> logRows(const QVector<int> &ids);
 
 } // namespace MessageStore
+
+// The message log's slices, newest first by time of reception, as core/logslice.h describes them. Each filter is
+// read through an index that leads with its columns, so a slice examines about the rows it hands.
+struct MessageLogSlices
+{
+    using Filter = MessageLogFilter;
+    using Record = messageRecord;
+    static StoreRead<std::optional<qint64>> lastKey();
+    static StoreRead<LogSlice> sliceAfter(const Filter &filter, const std::optional<LogKey> &after, int count);
+    static QString sliceStatement(const Filter &filter, const std::optional<LogKey> &after, int count,
+                                  QVariantList &values);
+    static StoreRead<QVector<messageRecord>> rows(const QVector<int> &ids) { return MessageStore::logRows(ids); }
+};
 
 // The whole texts of a row, as the export writes them (the record cuts them to its fields).
 struct MessageLogTexts

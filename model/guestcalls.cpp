@@ -33,6 +33,17 @@ quint32 switchKey(const universalSwitchMessage &msg)
     return quint32(quint8(msg.subnet_id)) << 16 | quint32(quint8(msg.device_id)) << 8 | quint8(msg.universal_switch_no);
 }
 
+// The frame a call of the journal came in.
+SwitchFrame journaledFrame(const CallJournal::Call &record)
+{
+    SwitchFrame frame;
+    frame.subnet = record.subnet;
+    frame.device = record.device;
+    frame.switchNo = record.switchNo;
+    frame.state = record.state;
+    return frame;
+}
+
 // The record of a row just opened for msg, made from what was written instead of read back.
 messageRecord openedRecord(const universalSwitchMessage &msg)
 {
@@ -138,12 +149,7 @@ void GuestCalls::takeUpAnswered(quint64 first, quint64 last)
     // The calls of a backlog are stored together, a commit for the lot.
     SqlTransaction transaction;
     const int found = keptCalls.readBack(first, last, [this](const CallJournal::Call &record) {
-        SwitchFrame frame;
-        frame.subnet = record.subnet;
-        frame.device = record.device;
-        frame.switchNo = record.switchNo;
-        frame.state = record.state;
-        receive(frame, record.recvSeconds, record.arrival);
+        receive(journaledFrame(record), record.recvSeconds, record.arrival);
     });
     if (transaction.isOpen() && !transaction.commit())
         qWarning().noquote() << "the guest calls read back from the journal could not be stored:"
@@ -333,12 +339,7 @@ QVector<quint64> GuestCalls::placeCalls(const QString &base, const QVector<CallJ
         answered.state = record.state;
         if (!keptCalls.journalAgain(answered, &why, &record, source))
             break;
-        SwitchFrame frame;
-        frame.subnet = record.subnet;
-        frame.device = record.device;
-        frame.switchNo = record.switchNo;
-        frame.state = record.state;
-        receive(frame, record.recvSeconds, answered.arrival);
+        receive(journaledFrame(record), record.recvSeconds, answered.arrival);
         placed.append(record.arrival);
     }
     if (transaction.isOpen() && !transaction.commit())

@@ -3,11 +3,11 @@
 // station's guest calls (model/guestcalls.h): an alarm is logged at once, a service request waits in the guest
 // calls' list for its debounce, and the switch timer stores those whose debounce has run out. A call reaches the
 // intake already answered: the bus reader answers it on its own thread (0xE01D to all devices, the switch number
-// and its state) after putting it into the project's journal, and the intake takes the call as the reader read it
-// (the socket's answeredCall) rather than reading the frame again. A switch frame no reader answered (one handed to
-// the hub by any other way) is answered here the same way, into the journal first and then to all devices, before
-// its panel is looked up. Calls the reader answered while this thread was far behind are taken up from the journal
-// when the socket says so (answeredInJournal).
+// and its state) after putting it into the project's journal, and the intake takes the call as the reader read it,
+// with the block it came in (the socket's answeredCalls(), answered), rather than reading the frame again. A switch
+// frame no reader answered (one handed to the hub by any other way) is answered here the same way, into the journal
+// first and then to all devices, before its panel is looked up. Calls the reader answered while this thread was far
+// behind are taken up from the journal when the socket says so (answeredCalls(), inJournal).
 //
 // While the bus is busy (switch frames coming many to the tenth of a second in the reading passes), the frames answered
 // are held for a moment and handed to the guest requests together, in one transaction: a group of passes then costs one

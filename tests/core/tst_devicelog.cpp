@@ -204,10 +204,10 @@ void TestDeviceLog::rangeIsListedInSlices()
     filter.to = "2026-12-10 09:00:00";
     // Each slice goes on after the last entry of the one before, newest first, until a slice is not full.
     QList<int> ids;
-    std::optional<DeviceLogKey> after;
+    std::optional<LogKey> after;
     QList<int> sizes;
     do {
-        const StoreRead<DeviceLogSlice> slice = DeviceLogStore::sliceAfter(filter, after, 3);
+        const StoreRead<LogSlice> slice = DeviceLogSlices::sliceAfter(filter, after, 3);
         QVERIFY2(slice.ok(), qPrintable(slice.error()));
         for (const qint64 id : slice->ids)
             ids << int(id);
@@ -218,11 +218,11 @@ void TestDeviceLog::rangeIsListedInSlices()
     QCOMPARE(sizes, QList<int>({3, 3, 0}));
 
     // With the last key taken when the list was begun, entries written since stay out.
-    const StoreRead<std::optional<qint64>> last = DeviceLogStore::lastKey();
+    const StoreRead<std::optional<qint64>> last = DeviceLogSlices::lastKey();
     QVERIFY(last.ok() && last->has_value());
     filter.lastKey = **last;
     addEntry("2026-12-10 08:30:00", "written since");
-    const StoreRead<DeviceLogSlice> again = DeviceLogStore::sliceAfter(filter, std::nullopt, 10);
+    const StoreRead<LogSlice> again = DeviceLogSlices::sliceAfter(filter, std::nullopt, 10);
     QVERIFY(again.ok());
     QCOMPARE(again->ids.size(), inRange.size());
     QCOMPARE(int(again->ids.first()), inRange.first());
@@ -230,7 +230,7 @@ void TestDeviceLog::rangeIsListedInSlices()
 
     // An empty log has no last key.
     QVERIFY(gDatabase.execSql("delete from tbl_log"));
-    const StoreRead<std::optional<qint64>> none = DeviceLogStore::lastKey();
+    const StoreRead<std::optional<qint64>> none = DeviceLogSlices::lastKey();
     QVERIFY(none.ok() && !none->has_value());
 }
 
@@ -242,10 +242,10 @@ void TestDeviceLog::slicesReadTheTimeIndex()
     filter.lastKey = 1000;
     // The first slice and one that goes on after a key: each a search of the times' index, in the list's order, so
     // that it stops after the entries it hands instead of sorting or walking the whole log.
-    const QVector<std::optional<DeviceLogKey>> keys = {std::nullopt, DeviceLogKey{"2026-12-10 11:00:00", 40}};
-    for (const std::optional<DeviceLogKey> &after : keys) {
+    const QVector<std::optional<LogKey>> keys = {std::nullopt, LogKey{"2026-12-10 11:00:00", 40}};
+    for (const std::optional<LogKey> &after : keys) {
         QVariantList values;
-        const QString sql = DeviceLogStore::sliceStatement(filter, after, 50, values);
+        const QString sql = DeviceLogSlices::sliceStatement(filter, after, 50, values);
         QSqlQuery plan = gDatabase.querySql("explain query plan " + sql, values);
         QVERIFY2(plan.isActive(), qPrintable(plan.lastError().text()));
         QStringList steps;

@@ -42,9 +42,9 @@ int lastLogId()
 StoreRead<QVector<messageRecord>> listedRows(const MessageLogFilter &filter)
 {
     QVector<int> ids;
-    std::optional<MessageLogKey> after;
+    std::optional<LogKey> after;
     do {
-        const StoreRead<MessageLogSlice> slice = MessageStore::logSliceAfter(filter, after, 2);
+        const StoreRead<LogSlice> slice = MessageLogSlices::sliceAfter(filter, after, 2);
         if (!slice.ok())
             return StoreFailure{slice.error()};
         for (const qint64 id : slice->ids)
@@ -667,13 +667,13 @@ void TestMessageStore::filterSlicesReadTheirIndex()
     filter.roomId = room;
     filter.from = "2026-12-10 00:00:00";
     filter.to = "2026-12-10 12:00:00";
-    filter.lastId = 1000;
+    filter.lastKey = 1000;
     // The first slice and one that goes on after a key: each a search of the filter's index, in the list's order,
     // so that it stops after the rows it hands instead of sorting or walking every call of the range.
-    const QVector<std::optional<MessageLogKey>> keys = {std::nullopt, MessageLogKey{"2026-12-10 11:00:00", 40}};
-    for (const std::optional<MessageLogKey> &after : keys) {
+    const QVector<std::optional<LogKey>> keys = {std::nullopt, LogKey{"2026-12-10 11:00:00", 40}};
+    for (const std::optional<LogKey> &after : keys) {
         QVariantList values;
-        const QString sql = MessageStore::logSliceStatement(filter, after, 50, values);
+        const QString sql = MessageLogSlices::sliceStatement(filter, after, 50, values);
         QSqlQuery plan = gDatabase.querySql("explain query plan " + sql, values);
         QVERIFY2(plan.isActive(), qPrintable(plan.lastError().text()));
         QStringList steps;
