@@ -111,7 +111,16 @@ public:
     }
 
     bool isListed() const { return !next.has_value(); }
-    void clear() { *this = LogListing(); }
+    void clear()
+    {
+        shown = Filter();
+        ids.clear();
+        next.reset();
+        skipped = 0;
+        windows.clear();
+        used.clear();
+        failed = false;
+    }
 
     // The rows listed so far.
     int count() const { return ids.size(); }
