@@ -125,16 +125,17 @@ QByteArray encodeIdentity(const DatabaseIdentity &identity)
 
 QByteArray encodeTaken(const Taken &taken)
 {
+    // A call's header (no delay, nothing identified) with the source in place of the identified values.
+    Call header;
+    header.arrival = taken.arrival;
+    header.recvSeconds = taken.recvSeconds;
+    header.eventSeconds = taken.recvSeconds;
+    header.subnet = taken.subnet;
+    header.device = taken.device;
+    header.switchNo = taken.switchNo;
+    header.state = taken.state;
     uchar out[recordSize];
-    std::memset(out, 0, recordSize);
-    std::memcpy(out, magic, 4);
-    qToLittleEndian<quint64>(taken.arrival, out + 4);
-    qToLittleEndian<qint64>(taken.recvSeconds, out + 12);
-    out[20] = taken.subnet;
-    out[21] = taken.device;
-    out[22] = taken.switchNo;
-    out[23] = taken.state;
-    out[25] = kindTaken;
+    encode(header, out, kindTaken);
     qToLittleEndian<quint64>(taken.sourceArrival, out + 28);
     qToLittleEndian<quint32>(taken.sourceTag, out + 36);
     qToLittleEndian<quint32>(checksum(out, checksumAt), out + checksumAt);
