@@ -504,7 +504,7 @@ WriteResult writeToFile(QFileDevice &file, const QByteArray &data)
     return WriteResult::Failed;
 }
 
-bool compressProjects(const QStringList &projectNames, const QString &zipPath)
+bool compressProjects(const QStringList &projectNames, const QString &zipPath, const ArchiveModule &archives)
 {
     // The refresh times a view kept to store later are part of the project packed.
     DeviceStore::storeKeptLastUpdateTimesOrLog();
@@ -512,7 +512,7 @@ bool compressProjects(const QStringList &projectNames, const QString &zipPath)
     const QFileInfo zipInfo(QDir::cleanPath(QDir(zipPath).absolutePath()));
     const QString packing = freeHiddenName(zipInfo.path(), zipInfo.fileName(), "packing");
     bool packed = false;
-    if (const std::unique_ptr<ZipArchive> zip = newZipArchive()) {
+    if (const std::unique_ptr<ZipArchive> zip = archives.newArchive()) {
         if (zip->createFile(packing)) {
             packed = true;
             for (const QString &name : projectNames) {
@@ -531,11 +531,11 @@ bool compressProjects(const QStringList &projectNames, const QString &zipPath)
     return true;
 }
 
-bool isProjectArchive(const QString &zipPath)
+bool isProjectArchive(const QString &zipPath, const ArchiveModule &archives)
 {
     if (!QFileInfo(zipPath).isFile())
         return false;
-    const std::unique_ptr<ZipArchive> zip = newZipArchive();
+    const std::unique_ptr<ZipArchive> zip = archives.newArchive();
     if (!zip || !zip->openForReading(zipPath))
         return false;
     // Any folder stands in for the one it will be unpacked into: the checks are on the names alone.
@@ -553,11 +553,12 @@ bool isProjectArchive(const QString &zipPath)
     return false;
 }
 
-ArchiveFailure checkProjectArchive(const QString &zipPath, const QString &folder, const Disk &disk)
+ArchiveFailure checkProjectArchive(const QString &zipPath, const QString &folder, const Disk &disk,
+                                   const ArchiveModule &archives)
 {
-    if (!isProjectArchive(zipPath))
+    if (!isProjectArchive(zipPath, archives))
         return ArchiveFailure::Refused;
-    const std::unique_ptr<ZipArchive> zip = newZipArchive();
+    const std::unique_ptr<ZipArchive> zip = archives.newArchive();
     if (!zip || !zip->openForReading(zipPath))
         return ArchiveFailure::Refused;
     const ArchivePlan plan = planArchive(*zip, QDir::cleanPath(QDir(folder).absolutePath()) + "/archive");
@@ -573,7 +574,8 @@ ArchiveFailure checkProjectArchive(const QString &zipPath, const QString &folder
     return readEveryEntry(*zip) ? ArchiveFailure::None : ArchiveFailure::Refused;
 }
 
-bool extractProjectArchive(const QString &zipPath, const QString &dir, Disk &disk, ArchiveFailure *failure)
+bool extractProjectArchive(const QString &zipPath, const QString &dir, Disk &disk, ArchiveFailure *failure,
+                           const ArchiveModule &archives)
 {
     ArchiveFailure dummy;
     ArchiveFailure &why = failure ? *failure : dummy;
@@ -582,7 +584,7 @@ bool extractProjectArchive(const QString &zipPath, const QString &dir, Disk &dis
         return false;
     const QString target = QDir::cleanPath(QDir(dir).absolutePath());
     const QFileInfo targetInfo(target);
-    const std::unique_ptr<ZipArchive> zip = newZipArchive();
+    const std::unique_ptr<ZipArchive> zip = archives.newArchive();
     if (!zip || !zip->openForReading(zipPath))
         return false;
     const ArchivePlan plan = planArchive(*zip, target);

@@ -2,6 +2,8 @@
 // File operations on project folders (database/<project>/) and on project archives (a zip holding one
 // folder per project at its top level).
 
+#include "core/archivemodule.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -68,8 +70,9 @@ bool noRoomForArchives(const QString &folder, const Disk &disk);
 // Packs the folders of the named projects into the archive zipPath, one top-level folder per project, names
 // written as UTF-8 and flagged so. Links and hidden entries are left out. Names without a project folder (or that
 // are no valid project names) are skipped. False when a project could not be read or the archive could not be
-// written; zipPath then holds what it held before.
-bool compressProjects(const QStringList &projectNames, const QString &zipPath);
+// written; zipPath then holds what it held before. Archives are made by archives, here and below.
+bool compressProjects(const QStringList &projectNames, const QString &zipPath,
+                      const ArchiveModule &archives = ArchiveModule::builtIn());
 
 // Why extractProjectArchive failed.
 enum class ArchiveFailure {
@@ -88,18 +91,20 @@ enum class ArchiveFailure {
 // place only when every entry is whole; on any failure dir is left as it was. False when the archive is missing,
 // unreadable or refused, or could not be unpacked; failure then says why.
 [[nodiscard]] bool extractProjectArchive(const QString &zipPath, const QString &dir, Disk &disk,
-                                         ArchiveFailure *failure = nullptr);
+                                         ArchiveFailure *failure = nullptr,
+                                         const ArchiveModule &archives = ArchiveModule::builtIn());
 
 // True when zipPath is an archive that extractProjectArchive would not refuse for its names or layout (nothing is
 // unpacked, so room and checksums are not looked at) and that holds at least one project database, a file
 // "<name>/<name>.db3" with a valid project name.
-[[nodiscard]] bool isProjectArchive(const QString &zipPath);
+[[nodiscard]] bool isProjectArchive(const QString &zipPath, const ArchiveModule &archives = ArchiveModule::builtIn());
 
 // What importing the archive zipPath into folder (the database folder) would meet, found without writing
 // anything: Refused when isProjectArchive refuses it or when an entry's data is damaged (read whole: it fails to
 // inflate, fails its checksum, or yields other than the bytes it declared); NoRoom when it unpacks to more than
 // archiveSizeLimit(folder, disk) allows, within archiveSizeCap; None when extractProjectArchive can take it.
-[[nodiscard]] ArchiveFailure checkProjectArchive(const QString &zipPath, const QString &folder, const Disk &disk);
+[[nodiscard]] ArchiveFailure checkProjectArchive(const QString &zipPath, const QString &folder, const Disk &disk,
+                                                 const ArchiveModule &archives = ArchiveModule::builtIn());
 
 // A valid project name that is neither listed nor taken by an entry of the database folder: name itself, else
 // "<name>_<n>" with the lowest such n.
