@@ -68,8 +68,6 @@ bool hasLinkExtraField(const QByteArray &extra)
     return false;
 }
 
-qint64 s_archiveSizeCap = 0;
-
 // Inside a project folder while adoptProjectFolder puts it in place and lists it; hidden, so never packed,
 // copied or taken for a project.
 const char importMark[] = ".import-pending";
@@ -95,7 +93,6 @@ bool isTransferLeftover(const QString &name)
     }
     return false;
 }
-const qint64 DefaultArchiveSizeCap = qint64(4) << 30;
 const qint64 FreeSpaceReserve = qint64(256) << 20;
 
 // The bytes this process may still write on the file system that holds path (which exists), as the file system
@@ -158,7 +155,7 @@ ArchiveFailure sizeVerdict(quint64 totalSize, const QString &folder, const Disk 
     if (totalSize <= quint64(*budget))
         return ArchiveFailure::None;
     qWarning() << "Archive refused: it unpacks to" << totalSize << "bytes, more than the" << *budget << "allowed";
-    return totalSize <= quint64(archiveSizeCap()) ? ArchiveFailure::NoRoom : ArchiveFailure::Refused;
+    return totalSize <= quint64(disk.archiveSizeCap()) ? ArchiveFailure::NoRoom : ArchiveFailure::Refused;
 }
 
 // What the archive says about itself, read from its central directory before anything is written.
@@ -446,11 +443,6 @@ void clearDirectory(QString path)
     }
 }
 
-qint64 archiveSizeCap()
-{
-    return s_archiveSizeCap > 0 ? s_archiveSizeCap : DefaultArchiveSizeCap;
-}
-
 qint64 Disk::room(const QString &folder) const
 {
     QFileInfo existing(QDir::cleanPath(QDir(folder).absolutePath()));
@@ -469,16 +461,16 @@ WriteResult Disk::write(QFileDevice &file, const QByteArray &data)
 
 void Disk::step(const char *) {}
 
-qint64 archiveSizeLimit(const QString &folder, const Disk &disk)
+qint64 Disk::archiveSizeCap() const
 {
-    const qint64 cap = archiveSizeCap();
-    const qint64 room = disk.room(folder);
-    return room < 0 ? cap : qMin(room, cap);
+    return DefaultArchiveSizeCap;
 }
 
-void setArchiveSizeCap(qint64 bytes)
+qint64 archiveSizeLimit(const QString &folder, const Disk &disk)
 {
-    s_archiveSizeCap = bytes;
+    const qint64 cap = disk.archiveSizeCap();
+    const qint64 room = disk.room(folder);
+    return room < 0 ? cap : qMin(room, cap);
 }
 
 bool noRoomForArchives(const QString &folder, const Disk &disk)

@@ -36,12 +36,15 @@ enum class WriteResult {
 // Writes data whole to the open file and flushes it.
 WriteResult writeToFile(QFileDevice &file, const QByteArray &data);
 
-// The disk as the transfers of projects meet it: the room a folder's file system has for archives, the writes of
-// what arrives or is unpacked, and the steps of an import. The station hands its transfers this one, which asks the
-// file system itself; a test hands one that sees less room, fills up after some bytes, or watches the steps.
+// The disk as the transfers of projects meet it: the room a folder's file system has for archives, the most an
+// archive may amount to, the writes of what arrives or is unpacked, and the steps of an import. The station hands its
+// transfers this one, which asks the file system itself; a test hands one that sees less room, takes only small
+// archives, fills up after some bytes, or watches the steps.
 class Disk
 {
 public:
+    static constexpr qint64 DefaultArchiveSizeCap = qint64(4) << 30;
+
     virtual ~Disk() = default;
 
     // The bytes an archive may take in folder's file system: the free space of folder (or of its nearest existing
@@ -52,17 +55,13 @@ public:
     // Reached with the name of each step of adoptProjectFolder and of the unpacking; the station's disk has nothing
     // to do there.
     virtual void step(const char *name);
+    // The most bytes an archive may amount to, whatever the room: DefaultArchiveSizeCap.
+    virtual qint64 archiveSizeCap() const;
 };
 
-// The most bytes an archive unpacked into folder may amount to (and a transfer of one may bring): 4 GiB, and no
-// more than disk's room in folder.
+// The most bytes an archive unpacked into folder may amount to (and a transfer of one may bring): disk's archive
+// size cap, and no more than its room in folder.
 qint64 archiveSizeLimit(const QString &folder, const Disk &disk);
-
-// The most bytes an archive may amount to, whatever the room: 4 GiB (or what setArchiveSizeCap set).
-qint64 archiveSizeCap();
-
-// Lowers the 4 GiB of archiveSizeLimit, so that tests can show the limit with small archives; 0 restores it.
-void setArchiveSizeCap(qint64 bytes);
 
 // True when the file system of folder has no room left for an archive: archiveSizeLimit(folder, disk) is 0.
 bool noRoomForArchives(const QString &folder, const Disk &disk);
@@ -102,7 +101,7 @@ enum class ArchiveFailure {
 // What importing the archive zipPath into folder (the database folder) would meet, found without writing
 // anything: Refused when isProjectArchive refuses it or when an entry's data is damaged (read whole: it fails to
 // inflate, fails its checksum, or yields other than the bytes it declared); NoRoom when it unpacks to more than
-// archiveSizeLimit(folder, disk) allows, within archiveSizeCap; None when extractProjectArchive can take it.
+// archiveSizeLimit(folder, disk) allows, within disk's archive size cap; None when extractProjectArchive can take it.
 [[nodiscard]] ArchiveFailure checkProjectArchive(const QString &zipPath, const QString &folder, const Disk &disk,
                                                  const ArchiveModule &archives = ArchiveModule::builtIn());
 

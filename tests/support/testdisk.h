@@ -1,6 +1,7 @@
 #pragma once
 // The disk of a test program, handed to the transfers the tests run: the file system as it is, unless a test gives
-// it a room of its own, lets its writes fail as on a full disk after some bytes, or watches the steps of an import.
+// it a room or an archive size cap of its own, lets its writes fail as on a full disk after some bytes, or watches
+// the steps of an import.
 
 #include "core/projectfolders.h"
 
@@ -19,6 +20,9 @@ public:
     // While bytes is 0 or more, writes (of what arrives or is unpacked) fail as on a full disk once that many more
     // bytes have been written; a negative value ends it.
     void setWritesFailAfter(qint64 bytes) { writesLeft = bytes; }
+    // While bytes is above 0, no archive may amount to more, so that the limit shows with small archives; 0 gives the
+    // station's cap back.
+    void setArchiveSizeCap(qint64 bytes) { capSeen = bytes; }
     // Called with the name of each step of an import; an empty function ends it.
     void setStepObserver(std::function<void(const char *step)> observer) { stepObserver = std::move(observer); }
 
@@ -35,6 +39,8 @@ public:
         return full ? WriteResult::DiskFull : result;
     }
 
+    qint64 archiveSizeCap() const override { return capSeen > 0 ? capSeen : Disk::archiveSizeCap(); }
+
     void step(const char *name) override
     {
         if (stepObserver)
@@ -44,6 +50,7 @@ public:
 private:
     qint64 roomSeen = -1;
     qint64 writesLeft = -1;
+    qint64 capSeen = 0;
     std::function<void(const char *)> stepObserver;
 };
 
