@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QStorageInfo>
+#include <QTemporaryFile>
 
 #include <limits>
 
@@ -464,6 +465,15 @@ void Disk::step(const char *) {}
 qint64 Disk::archiveSizeCap() const
 {
     return DefaultArchiveSizeCap;
+}
+
+bool Disk::ignoresCase(const QString &folder) const
+{
+    QTemporaryFile probe(QDir(folder).filePath(".case-probe-XXXXXX"));
+    if (!probe.open())
+        return false;
+    const QFileInfo info(probe.fileName());
+    return QFileInfo::exists(info.path() + '/' + info.fileName().toUpper());
 }
 
 qint64 archiveSizeLimit(const QString &folder, const Disk &disk)

@@ -37,9 +37,10 @@ enum class WriteResult {
 WriteResult writeToFile(QFileDevice &file, const QByteArray &data);
 
 // The disk as the transfers of projects meet it: the room a folder's file system has for archives, the most an
-// archive may amount to, the writes of what arrives or is unpacked, and the steps of an import. The station hands its
-// transfers this one, which asks the file system itself; a test hands one that sees less room, takes only small
-// archives, fills up after some bytes, or watches the steps.
+// archive may amount to, the writes of what arrives or is unpacked, the steps of an import, and whether letter case
+// tells project folders apart. The station hands its transfers and project pages this one, which asks the file
+// system itself; a test hands one that sees less room, takes only small archives, fills up after some bytes, watches
+// the steps, or ignores case where this machine does not.
 class Disk
 {
 public:
@@ -57,6 +58,9 @@ public:
     virtual void step(const char *name);
     // The most bytes an archive may amount to, whatever the room: DefaultArchiveSizeCap.
     virtual qint64 archiveSizeCap() const;
+    // True when folder's file system ignores letter case, so that names differing only in case share one entry.
+    // Probed with a temporary file in folder (which exists); false when none can be made there.
+    virtual bool ignoresCase(const QString &folder) const;
 };
 
 // The most bytes an archive unpacked into folder may amount to (and a transfer of one may bring): disk's archive

@@ -1,7 +1,7 @@
 #pragma once
 // The disk of a test program, handed to the transfers the tests run: the file system as it is, unless a test gives
-// it a room or an archive size cap of its own, lets its writes fail as on a full disk after some bytes, or watches
-// the steps of an import.
+// it a room, an archive size cap or a letter case of its own, lets its writes fail as on a full disk after some bytes,
+// or watches the steps of an import.
 
 #include "core/projectfolders.h"
 
@@ -9,6 +9,7 @@
 #include <QFileDevice>
 
 #include <functional>
+#include <optional>
 #include <utility>
 
 class TestDisk : public Disk
@@ -23,6 +24,9 @@ public:
     // While bytes is above 0, no archive may amount to more, so that the limit shows with small archives; 0 gives the
     // station's cap back.
     void setArchiveSizeCap(qint64 bytes) { capSeen = bytes; }
+    // While set, every folder's file system ignores letter case, or tells it apart, as said; nullopt gives the file
+    // system's own answer back.
+    void setIgnoresCase(std::optional<bool> ignores) { caseIgnored = ignores; }
     // Called with the name of each step of an import; an empty function ends it.
     void setStepObserver(std::function<void(const char *step)> observer) { stepObserver = std::move(observer); }
 
@@ -41,6 +45,11 @@ public:
 
     qint64 archiveSizeCap() const override { return capSeen > 0 ? capSeen : Disk::archiveSizeCap(); }
 
+    bool ignoresCase(const QString &folder) const override
+    {
+        return caseIgnored ? *caseIgnored : Disk::ignoresCase(folder);
+    }
+
     void step(const char *name) override
     {
         if (stepObserver)
@@ -51,6 +60,7 @@ private:
     qint64 roomSeen = -1;
     qint64 writesLeft = -1;
     qint64 capSeen = 0;
+    std::optional<bool> caseIgnored;
     std::function<void(const char *)> stepObserver;
 };
 
