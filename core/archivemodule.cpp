@@ -9,6 +9,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <utility>
+
 // Outside any namespace, as the resource's registration asks.
 static void initArchiveModuleResource()
 {
@@ -16,20 +18,6 @@ static void initArchiveModuleResource()
 }
 
 namespace {
-
-struct ArchiveModule
-{
-    QString testPath; // empty: the module built into the program
-    bool lookedFor = false;
-    NewZipArchive make = nullptr;
-    QString problem;
-};
-
-ArchiveModule &archiveModule()
-{
-    static ArchiveModule module;
-    return module;
-}
 
 // The loader wants a file: the module's bytes go into one that lives in memory only and is gone with the process.
 QString loadBuiltIn(void **handle)
@@ -57,56 +45,54 @@ QString loadBuiltIn(void **handle)
     return *handle ? QString() : QString::fromLocal8Bit(dlerror());
 }
 
-NewZipArchive archiveEntry()
-{
-    ArchiveModule &module = archiveModule();
-    if (module.lookedFor)
-        return module.make;
-    module.lookedFor = true;
-    void *handle = nullptr;
-    QString reason;
-    if (module.testPath.isEmpty()) {
-        reason = loadBuiltIn(&handle);
-    } else if (!QFileInfo::exists(module.testPath)) {
-        reason = QStringLiteral("%1 is missing").arg(module.testPath);
-    } else {
-        handle = dlopen(QFile::encodeName(module.testPath).constData(), RTLD_NOW | RTLD_LOCAL);
-        if (!handle)
-            reason = QString::fromLocal8Bit(dlerror());
-    }
-    if (handle) {
-        module.make = reinterpret_cast<NewZipArchive>(dlsym(handle, STATION_ZIP_ARCHIVE_ENTRY));
-        if (!module.make)
-            reason = QString::fromLocal8Bit(dlerror());
-    }
-    if (!module.make) {
-        // Every archive and workbook of the run fails: said once, with the loader's reason.
-        qWarning().noquote() << "project archives and workbooks cannot be read or written: the archive module"
-                             << "cannot be loaded:" << reason;
-        module.problem =
-            QCoreApplication::translate("ArchiveModule", "Archives and workbooks cannot be made or read: the station's "
-                                                         "archive module cannot be loaded (%1).")
-                .arg(reason);
-    }
-    return module.make;
-}
-
 } // namespace
 
-std::unique_ptr<ZipArchive> newZipArchive(QString *problem)
+ArchiveModule::ArchiveModule(QString file) : m_file(std::move(file)) {}
+
+NewZipArchive ArchiveModule::entry() const
 {
-    if (const NewZipArchive make = archiveEntry())
+    std::call_once(m_lookedFor, [this] {
+        void *handle = nullptr;
+        QString reason;
+        if (m_file.isEmpty()) {
+            reason = loadBuiltIn(&handle);
+        } else if (!QFileInfo::exists(m_file)) {
+            reason = QStringLiteral("%1 is missing").arg(m_file);
+        } else {
+            handle = dlopen(QFile::encodeName(m_file).constData(), RTLD_NOW | RTLD_LOCAL);
+            if (!handle)
+                reason = QString::fromLocal8Bit(dlerror());
+        }
+        if (handle) {
+            m_make = reinterpret_cast<NewZipArchive>(dlsym(handle, STATION_ZIP_ARCHIVE_ENTRY));
+            if (!m_make)
+                reason = QString::fromLocal8Bit(dlerror());
+        }
+        if (!m_make) {
+            // Every archive and workbook made by this module fails: said once, with the loader's reason.
+            qWarning().noquote() << "project archives and workbooks cannot be read or written: the archive module"
+                                 << "cannot be loaded:" << reason;
+            m_problem = QCoreApplication::translate("ArchiveModule",
+                                                    "Archives and workbooks cannot be made or read: the station's "
+                                                    "archive module cannot be loaded (%1).")
+                            .arg(reason);
+        }
+    });
+    return m_make;
+}
+
+std::unique_ptr<ZipArchive> ArchiveModule::newArchive(QString *problem) const
+{
+    if (const NewZipArchive make = entry())
         return std::unique_ptr<ZipArchive>(make());
     if (problem)
-        *problem = archiveModule().problem;
+        *problem = m_problem;
     return nullptr;
 }
 
-void setArchiveModuleForTests(const QString &path)
+const ArchiveModule &ArchiveModule::builtIn()
 {
-    ArchiveModule &module = archiveModule();
-    module.testPath = path;
-    module.lookedFor = false;
-    module.make = nullptr;
-    module.problem.clear();
+    // Made on the first archive, never replaced: the program's own module, loaded at most once.
+    static const ArchiveModule module;
+    return module;
 }

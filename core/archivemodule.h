@@ -8,12 +8,29 @@
 #include <QString>
 
 #include <memory>
+#include <mutex>
 
-// A new, closed archive; null when the module cannot be loaded (the zip library is not installed, say). The first
-// failure of a run is logged with its reason; problem, when given, receives a text for the operator.
-std::unique_ptr<ZipArchive> newZipArchive(QString *problem = nullptr);
+// One archive module, loaded on its first archive and kept loaded for the rest of the process.
+class ArchiveModule
+{
+public:
+    // The module in file; an empty file names the one built into the program. A missing or broken file fails as a
+    // module that cannot be loaded.
+    explicit ArchiveModule(QString file = QString());
 
-// Test seam: loads the module from this file in place of the one built into the program; a missing or broken file
-// then fails as a module that cannot be loaded. An empty path restores the built-in module. The module once loaded
-// stays loaded; a new path is looked at anew.
-void setArchiveModuleForTests(const QString &path);
+    // A new, closed archive; null when the module cannot be loaded (the zip library is not installed, say). The
+    // first failure is logged with its reason; problem, when given, receives a text for the operator.
+    std::unique_ptr<ZipArchive> newArchive(QString *problem = nullptr) const;
+
+    // The module built into the program, loaded once per process: the one every archive and workbook of the
+    // station is made by.
+    static const ArchiveModule &builtIn();
+
+private:
+    NewZipArchive entry() const;
+
+    const QString m_file;
+    mutable std::once_flag m_lookedFor;
+    mutable NewZipArchive m_make = nullptr;
+    mutable QString m_problem;
+};

@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QStorageInfo>
+#include <QTemporaryFile>
 
 #include <limits>
 
@@ -68,8 +69,6 @@ bool hasLinkExtraField(const QByteArray &extra)
     return false;
 }
 
-qint64 s_archiveSizeCap = 0;
-
 // Inside a project folder while adoptProjectFolder puts it in place and lists it; hidden, so never packed,
 // copied or taken for a project.
 const char importMark[] = ".import-pending";
@@ -95,7 +94,6 @@ bool isTransferLeftover(const QString &name)
     }
     return false;
 }
-const qint64 DefaultArchiveSizeCap = qint64(4) << 30;
 const qint64 FreeSpaceReserve = qint64(256) << 20;
 
 // The bytes this process may still write on the file system that holds path (which exists), as the file system
@@ -158,7 +156,7 @@ ArchiveFailure sizeVerdict(quint64 totalSize, const QString &folder, const Disk 
     if (totalSize <= quint64(*budget))
         return ArchiveFailure::None;
     qWarning() << "Archive refused: it unpacks to" << totalSize << "bytes, more than the" << *budget << "allowed";
-    return totalSize <= quint64(archiveSizeCap()) ? ArchiveFailure::NoRoom : ArchiveFailure::Refused;
+    return totalSize <= quint64(disk.archiveSizeCap()) ? ArchiveFailure::NoRoom : ArchiveFailure::Refused;
 }
 
 // What the archive says about itself, read from its central directory before anything is written.
@@ -446,11 +444,6 @@ void clearDirectory(QString path)
     }
 }
 
-qint64 archiveSizeCap()
-{
-    return s_archiveSizeCap > 0 ? s_archiveSizeCap : DefaultArchiveSizeCap;
-}
-
 qint64 Disk::room(const QString &folder) const
 {
     QFileInfo existing(QDir::cleanPath(QDir(folder).absolutePath()));
@@ -469,16 +462,25 @@ WriteResult Disk::write(QFileDevice &file, const QByteArray &data)
 
 void Disk::step(const char *) {}
 
-qint64 archiveSizeLimit(const QString &folder, const Disk &disk)
+qint64 Disk::archiveSizeCap() const
 {
-    const qint64 cap = archiveSizeCap();
-    const qint64 room = disk.room(folder);
-    return room < 0 ? cap : qMin(room, cap);
+    return DefaultArchiveSizeCap;
 }
 
-void setArchiveSizeCap(qint64 bytes)
+bool Disk::ignoresCase(const QString &folder) const
 {
-    s_archiveSizeCap = bytes;
+    QTemporaryFile probe(QDir(folder).filePath(".case-probe-XXXXXX"));
+    if (!probe.open())
+        return false;
+    const QFileInfo info(probe.fileName());
+    return QFileInfo::exists(info.path() + '/' + info.fileName().toUpper());
+}
+
+qint64 archiveSizeLimit(const QString &folder, const Disk &disk)
+{
+    const qint64 cap = disk.archiveSizeCap();
+    const qint64 room = disk.room(folder);
+    return room < 0 ? cap : qMin(room, cap);
 }
 
 bool noRoomForArchives(const QString &folder, const Disk &disk)
@@ -504,7 +506,7 @@ WriteResult writeToFile(QFileDevice &file, const QByteArray &data)
     return WriteResult::Failed;
 }
 
-bool compressProjects(const QStringList &projectNames, const QString &zipPath)
+bool compressProjects(const QStringList &projectNames, const QString &zipPath, const ArchiveModule &archives)
 {
     // The refresh times a view kept to store later are part of the project packed.
     DeviceStore::storeKeptLastUpdateTimesOrLog();
@@ -512,7 +514,7 @@ bool compressProjects(const QStringList &projectNames, const QString &zipPath)
     const QFileInfo zipInfo(QDir::cleanPath(QDir(zipPath).absolutePath()));
     const QString packing = freeHiddenName(zipInfo.path(), zipInfo.fileName(), "packing");
     bool packed = false;
-    if (const std::unique_ptr<ZipArchive> zip = newZipArchive()) {
+    if (const std::unique_ptr<ZipArchive> zip = archives.newArchive()) {
         if (zip->createFile(packing)) {
             packed = true;
             for (const QString &name : projectNames) {
@@ -531,11 +533,11 @@ bool compressProjects(const QStringList &projectNames, const QString &zipPath)
     return true;
 }
 
-bool isProjectArchive(const QString &zipPath)
+bool isProjectArchive(const QString &zipPath, const ArchiveModule &archives)
 {
     if (!QFileInfo(zipPath).isFile())
         return false;
-    const std::unique_ptr<ZipArchive> zip = newZipArchive();
+    const std::unique_ptr<ZipArchive> zip = archives.newArchive();
     if (!zip || !zip->openForReading(zipPath))
         return false;
     // Any folder stands in for the one it will be unpacked into: the checks are on the names alone.
@@ -553,11 +555,12 @@ bool isProjectArchive(const QString &zipPath)
     return false;
 }
 
-ArchiveFailure checkProjectArchive(const QString &zipPath, const QString &folder, const Disk &disk)
+ArchiveFailure checkProjectArchive(const QString &zipPath, const QString &folder, const Disk &disk,
+                                   const ArchiveModule &archives)
 {
-    if (!isProjectArchive(zipPath))
+    if (!isProjectArchive(zipPath, archives))
         return ArchiveFailure::Refused;
-    const std::unique_ptr<ZipArchive> zip = newZipArchive();
+    const std::unique_ptr<ZipArchive> zip = archives.newArchive();
     if (!zip || !zip->openForReading(zipPath))
         return ArchiveFailure::Refused;
     const ArchivePlan plan = planArchive(*zip, QDir::cleanPath(QDir(folder).absolutePath()) + "/archive");
@@ -573,7 +576,8 @@ ArchiveFailure checkProjectArchive(const QString &zipPath, const QString &folder
     return readEveryEntry(*zip) ? ArchiveFailure::None : ArchiveFailure::Refused;
 }
 
-bool extractProjectArchive(const QString &zipPath, const QString &dir, Disk &disk, ArchiveFailure *failure)
+bool extractProjectArchive(const QString &zipPath, const QString &dir, Disk &disk, ArchiveFailure *failure,
+                           const ArchiveModule &archives)
 {
     ArchiveFailure dummy;
     ArchiveFailure &why = failure ? *failure : dummy;
@@ -582,7 +586,7 @@ bool extractProjectArchive(const QString &zipPath, const QString &dir, Disk &dis
         return false;
     const QString target = QDir::cleanPath(QDir(dir).absolutePath());
     const QFileInfo targetInfo(target);
-    const std::unique_ptr<ZipArchive> zip = newZipArchive();
+    const std::unique_ptr<ZipArchive> zip = archives.newArchive();
     if (!zip || !zip->openForReading(zipPath))
         return false;
     const ArchivePlan plan = planArchive(*zip, target);

@@ -2,6 +2,8 @@
 // File operations on project folders (database/<project>/) and on project archives (a zip holding one
 // folder per project at its top level).
 
+#include "core/archivemodule.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -34,12 +36,16 @@ enum class WriteResult {
 // Writes data whole to the open file and flushes it.
 WriteResult writeToFile(QFileDevice &file, const QByteArray &data);
 
-// The disk as the transfers of projects meet it: the room a folder's file system has for archives, the writes of
-// what arrives or is unpacked, and the steps of an import. The station hands its transfers this one, which asks the
-// file system itself; a test hands one that sees less room, fills up after some bytes, or watches the steps.
+// The disk as the transfers of projects meet it: the room a folder's file system has for archives, the most an
+// archive may amount to, the writes of what arrives or is unpacked, the steps of an import, and whether letter case
+// tells project folders apart. The station hands its transfers and project pages this one, which asks the file
+// system itself; a test hands one that sees less room, takes only small archives, fills up after some bytes, watches
+// the steps, or ignores case where this machine does not.
 class Disk
 {
 public:
+    static constexpr qint64 DefaultArchiveSizeCap = qint64(4) << 30;
+
     virtual ~Disk() = default;
 
     // The bytes an archive may take in folder's file system: the free space of folder (or of its nearest existing
@@ -50,17 +56,16 @@ public:
     // Reached with the name of each step of adoptProjectFolder and of the unpacking; the station's disk has nothing
     // to do there.
     virtual void step(const char *name);
+    // The most bytes an archive may amount to, whatever the room: DefaultArchiveSizeCap.
+    virtual qint64 archiveSizeCap() const;
+    // True when folder's file system ignores letter case, so that names differing only in case share one entry.
+    // Probed with a temporary file in folder (which exists); false when none can be made there.
+    virtual bool ignoresCase(const QString &folder) const;
 };
 
-// The most bytes an archive unpacked into folder may amount to (and a transfer of one may bring): 4 GiB, and no
-// more than disk's room in folder.
+// The most bytes an archive unpacked into folder may amount to (and a transfer of one may bring): disk's archive
+// size cap, and no more than its room in folder.
 qint64 archiveSizeLimit(const QString &folder, const Disk &disk);
-
-// The most bytes an archive may amount to, whatever the room: 4 GiB (or what setArchiveSizeCap set).
-qint64 archiveSizeCap();
-
-// Lowers the 4 GiB of archiveSizeLimit, so that tests can show the limit with small archives; 0 restores it.
-void setArchiveSizeCap(qint64 bytes);
 
 // True when the file system of folder has no room left for an archive: archiveSizeLimit(folder, disk) is 0.
 bool noRoomForArchives(const QString &folder, const Disk &disk);
@@ -68,8 +73,9 @@ bool noRoomForArchives(const QString &folder, const Disk &disk);
 // Packs the folders of the named projects into the archive zipPath, one top-level folder per project, names
 // written as UTF-8 and flagged so. Links and hidden entries are left out. Names without a project folder (or that
 // are no valid project names) are skipped. False when a project could not be read or the archive could not be
-// written; zipPath then holds what it held before.
-bool compressProjects(const QStringList &projectNames, const QString &zipPath);
+// written; zipPath then holds what it held before. Archives are made by archives, here and below.
+bool compressProjects(const QStringList &projectNames, const QString &zipPath,
+                      const ArchiveModule &archives = ArchiveModule::builtIn());
 
 // Why extractProjectArchive failed.
 enum class ArchiveFailure {
@@ -88,18 +94,20 @@ enum class ArchiveFailure {
 // place only when every entry is whole; on any failure dir is left as it was. False when the archive is missing,
 // unreadable or refused, or could not be unpacked; failure then says why.
 [[nodiscard]] bool extractProjectArchive(const QString &zipPath, const QString &dir, Disk &disk,
-                                         ArchiveFailure *failure = nullptr);
+                                         ArchiveFailure *failure = nullptr,
+                                         const ArchiveModule &archives = ArchiveModule::builtIn());
 
 // True when zipPath is an archive that extractProjectArchive would not refuse for its names or layout (nothing is
 // unpacked, so room and checksums are not looked at) and that holds at least one project database, a file
 // "<name>/<name>.db3" with a valid project name.
-[[nodiscard]] bool isProjectArchive(const QString &zipPath);
+[[nodiscard]] bool isProjectArchive(const QString &zipPath, const ArchiveModule &archives = ArchiveModule::builtIn());
 
 // What importing the archive zipPath into folder (the database folder) would meet, found without writing
 // anything: Refused when isProjectArchive refuses it or when an entry's data is damaged (read whole: it fails to
 // inflate, fails its checksum, or yields other than the bytes it declared); NoRoom when it unpacks to more than
-// archiveSizeLimit(folder, disk) allows, within archiveSizeCap; None when extractProjectArchive can take it.
-[[nodiscard]] ArchiveFailure checkProjectArchive(const QString &zipPath, const QString &folder, const Disk &disk);
+// archiveSizeLimit(folder, disk) allows, within disk's archive size cap; None when extractProjectArchive can take it.
+[[nodiscard]] ArchiveFailure checkProjectArchive(const QString &zipPath, const QString &folder, const Disk &disk,
+                                                 const ArchiveModule &archives = ArchiveModule::builtIn());
 
 // A valid project name that is neither listed nor taken by an entry of the database folder: name itself, else
 // "<name>_<n>" with the lowest such n.

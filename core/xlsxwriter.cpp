@@ -117,8 +117,9 @@ void appendEscaped(QByteArray &out, const QString &text)
 
 struct XlsxWriter::Private
 {
-    explicit Private(const QString &path) : file(path), device(&file) {}
+    Private(const QString &path, const ArchiveModule &module) : archives(module), file(path), device(&file) {}
 
+    const ArchiveModule &archives;
     QSaveFile file;
     SaveFileDevice device;
     // The package; null until begun, and when the archive module cannot be loaded.
@@ -293,7 +294,7 @@ struct XlsxWriter::Private
     }
 };
 
-XlsxWriter::XlsxWriter(const QString &path) : d(new Private(path)) {}
+XlsxWriter::XlsxWriter(const QString &path, const ArchiveModule &archives) : d(new Private(path, archives)) {}
 
 XlsxWriter::~XlsxWriter()
 {
@@ -312,7 +313,7 @@ bool XlsxWriter::begin(const QString &sheetName)
         return false;
     }
     QString noModule;
-    d->zip = newZipArchive(&noModule);
+    d->zip = d->archives.newArchive(&noModule);
     if (!d->zip) {
         d->fail(noModule);
         return false;

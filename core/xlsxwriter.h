@@ -11,6 +11,8 @@
 //
 // Every cell is an inline string: a text that looks like a number or a formula ("=1+1") stays that text.
 
+#include "core/archivemodule.h"
+
 #include <QScopedPointer>
 #include <QString>
 #include <QStringList>
@@ -18,7 +20,8 @@
 class XlsxWriter
 {
 public:
-    explicit XlsxWriter(const QString &path);
+    // archives: the module the package is made by; it outlives the writer.
+    explicit XlsxWriter(const QString &path, const ArchiveModule &archives = ArchiveModule::builtIn());
     ~XlsxWriter();
 
     // Opens the package and starts the one worksheet. False when the file cannot be written.

@@ -51,7 +51,7 @@ public:
         if (m_replySized || total <= 0)
             return;
         m_replySized = true;
-        if (total > archiveSizeCap()) {
+        if (total > m_client.largestReply()) {
             qWarning() << "HttpClient: the reply announces" << total << "bytes, more than any archive";
             m_timer.stop();
             m_refuseTooLarge();
@@ -157,7 +157,7 @@ const qint64 MostCountedBytes = qint64(1) << 42;
 
 } // namespace
 
-HttpClient::HttpClient(QObject *parent) : QObject(parent) {}
+HttpClient::HttpClient(QObject *parent) : QObject(parent), m_largestReply(Disk::DefaultArchiveSizeCap) {}
 
 void HttpClient::postJson(const QString &url, const QString &token)
 {

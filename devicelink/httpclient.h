@@ -50,6 +50,10 @@ public:
         m_deadlineGraceMs = graceMilliseconds;
         m_minimumRate = qMax<qint64>(1, minimumBytesPerSecond);
     }
+    // A reply that announces more than this is refused at once: no archive may amount to more. The station's
+    // disk's cap (Disk::DefaultArchiveSizeCap) unless the one who waits for the reply hands in that of its disk.
+    void setLargestReply(qint64 bytes) { m_largestReply = bytes; }
+    qint64 largestReply() const { return m_largestReply; }
     // Tests shorten the grace of the minimum rate.
     void setPaceGrace(int milliseconds) { m_paceGraceMs = milliseconds; }
     int paceGrace() const { return m_paceGraceMs; }
@@ -73,7 +77,7 @@ signals:
     // went out through signalsReplyData).
     void signalsReplyFinished(QByteArray data);
     // Emitted once per request that failed or could not be sent, with a text for the user. A reply that
-    // announces more than any archive may hold (archiveSizeCap) is refused at once with "The reply is too large.".
+    // announces more than any archive may hold (largestReply) is refused at once with "The reply is too large.".
     void signalsReplyErrorString(QString errorString);
 
 private slots:
@@ -93,6 +97,7 @@ private:
     int m_deadlineGraceMs = DefaultDeadlineGraceMs;
     qint64 m_minimumRate = DefaultMinimumRate;
     int m_paceGraceMs = DefaultPaceGraceMs;
+    qint64 m_largestReply;
     // Set while a request is given up for a reason of ours, so that its end says why.
     QString m_givenUpFor;
     // Gives the request under way up; empty between requests.

@@ -258,7 +258,7 @@ bool HttpServer::acceptHeader(QTcpSocket *socket, Connection &connection, int he
     if (qint64(contentLength) > archiveSizeLimit(databaseFolderPath(), m_disk)) {
         qWarning() << "HttpServer: refusing a body of" << contentLength << "bytes";
         // An archive of that size could be taken on another day: it is the disk that lacks the room.
-        refuse(socket, qint64(contentLength) <= archiveSizeCap()
+        refuse(socket, qint64(contentLength) <= m_disk.archiveSizeCap()
                            ? tr("The disk is full: the archive cannot be received!")
                            : tr("Invalid data."));
         return false;

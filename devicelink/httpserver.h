@@ -37,7 +37,8 @@ public:
     static constexpr int DefaultBodyGraceMs = 15000;
     static constexpr qint64 DefaultMinimumBodyRate = 32 * 1024; // bytes per second
 
-    // disk: where the archives arrive, asked for its room before a body is taken; it outlives the server.
+    // disk: where the archives arrive, asked for its room and the most an archive may amount to before a body is
+    // taken; it outlives the server.
     explicit HttpServer(const Disk &disk, QObject *parent = nullptr);
 
     // Tests shorten the limits; they apply to connections accepted afterwards.
@@ -87,7 +88,7 @@ signals:
     // Emitted when a sender that announced a POST with a length is turned away or dropped without its reply:
     // with "The disk is full: the archive cannot be received!" when the length is within what an archive may
     // bring but beyond the room left in the database folder (archiveSizeLimit); with "Invalid data." when it is
-    // beyond any archive (archiveSizeCap), or when the connection closed, fell idle, fell behind the minimum
+    // beyond any archive (the disk's archiveSizeCap), or when the connection closed, fell idle, fell behind the minimum
     // rate or missed its deadline after part of the body was passed on. Pieces passed on so far are to be discarded;
     // the receiver is free and goes on waiting for a sender. A request that is no such POST (a stray connection, a
     // malformed or endless header) is closed without a word: it is no sender of ours.

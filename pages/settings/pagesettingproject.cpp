@@ -131,14 +131,14 @@ void PageSettingProject::slotsProjectDelete(QString projectName)
         StationHub::toast(tr("Delete failed!"));
         return;
     }
-    if (!ProjectFolderGuard::removeProjectFolder(projectName))
+    if (!ProjectFolderGuard::removeProjectFolder(projectName, disk))
         qWarning() << "The folder of the deleted project" << projectName << "was not removed";
     refreshProjectList();
 }
 
 void PageSettingProject::pushButtonAddProject_clicked()
 {
-    ProjectAddDlg dialog(nullptr);
+    ProjectAddDlg dialog(disk, nullptr);
     if (dialog.exec() != QDialog::Accepted)
         return;
     refreshProjectList();

@@ -15,7 +15,7 @@ class PageSettingProject : public MyDialog
     Q_OBJECT
 
 public:
-    // disk: where downloaded projects are received and unpacked; it outlives the page.
+    // disk: where projects are made and removed, and downloaded ones received and unpacked; it outlives the page.
     PageSettingProject(const QString &id, const QString &name, Disk &disk, QWidget *parent);
 
     // Rebuilds the rows from the project list.

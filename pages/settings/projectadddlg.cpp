@@ -18,7 +18,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 
-ProjectAddDlg::ProjectAddDlg(QWidget *parent) : MyDialog(parent)
+ProjectAddDlg::ProjectAddDlg(const Disk &foldersDisk, QWidget *parent) : MyDialog(parent), disk(foldersDisk)
 {
     setObjectName("ProjectAddDlg");
     makeFramelessPanel();
@@ -68,7 +68,7 @@ void ProjectAddDlg::pushButtonAdd_clicked()
         emit signalsInformation(tr("Please enter the complete content"));
         return;
     }
-    if (ProjectFolderGuard::projectNameTaken(name)) {
+    if (ProjectFolderGuard::projectNameTaken(name, disk)) {
         emit signalsInformation(tr("The project name has existed"));
         return;
     }
@@ -95,7 +95,7 @@ bool ProjectAddDlg::createProject(const QString &name)
     // hand) is moved aside whole before anything is made: staff may still want what it holds. When it cannot be
     // moved, the project is not made and nothing changes.
     QString keptAt;
-    switch (ProjectFolderGuard::setAsideProjectFolder(name, &keptAt)) {
+    switch (ProjectFolderGuard::setAsideProjectFolder(name, disk, &keptAt)) {
     case ProjectFolderGuard::SetAside::NothingThere:
     case ProjectFolderGuard::SetAside::Moved:
         break;
@@ -121,7 +121,7 @@ bool ProjectAddDlg::createProject(const QString &name)
             qWarning() << "The project list still names the project" << name << "that could not be made.";
         // Only what was made here goes: the folder holds nothing but the copy it was given.
         if (madeFolder)
-            ProjectFolderGuard::removeProjectFolder(name);
+            ProjectFolderGuard::removeProjectFolder(name, disk);
         // The folder set aside goes back where it was, so that a failed add leaves everything as it found it.
         if (!keptAt.isEmpty() && !QFileInfo::exists(folder) && QDir().rename(keptAt, folder)) {
             keptAt.clear();

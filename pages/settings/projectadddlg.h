@@ -4,6 +4,7 @@
 
 #include "shell/mydialog.h"
 
+class Disk;
 class QtMaterialLineEdit;
 
 class ProjectAddDlg : public MyDialog
@@ -11,7 +12,8 @@ class ProjectAddDlg : public MyDialog
     Q_OBJECT
 
 public:
-    explicit ProjectAddDlg(QWidget *parent);
+    // disk: the disk the project folders are on; it outlives the dialog.
+    ProjectAddDlg(const Disk &disk, QWidget *parent);
 
     QtMaterialLineEdit *nameField() const { return lineEditName; }
 
@@ -28,6 +30,7 @@ protected:
 private:
     bool createProject(const QString &name);
 
+    const Disk &disk;
     QtMaterialLineEdit *lineEditName = nullptr;
     QString m_setAsideNotice;
 };

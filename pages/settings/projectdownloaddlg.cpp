@@ -46,6 +46,7 @@ ProjectDownloadDlg::ProjectDownloadDlg(Disk &transferDisk, QWidget *parent) : My
     client = new HttpClient(this);
     // The archive goes to its file piece by piece as it arrives, never whole through memory.
     client->setReplyInPieces(true);
+    client->setLargestReply(disk.archiveSizeCap());
     connect(client, &HttpClient::signalsReplyData, this, &ProjectDownloadDlg::slotsDownloadData);
     connect(client, &HttpClient::signalsReplyPercent, this, &ProjectDownloadDlg::slotsReplyPercent);
     connect(client, &HttpClient::signalsReplyFinished, this, &ProjectDownloadDlg::slotsDownloadServer);

@@ -11,21 +11,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
-#include <QTemporaryFile>
-
-namespace {
-
-std::function<bool()> &caseProbe()
-{
-    static std::function<bool()> probe;
-    return probe;
-}
-
-} // namespace
 
 namespace ProjectFolderGuard {
 
-bool isRemovableProjectFolder(const QString &projectName)
+bool isRemovableProjectFolder(const QString &projectName, const Disk &disk)
 {
     if (!isValidProjectName(projectName))
         return false;
@@ -36,7 +25,7 @@ bool isRemovableProjectFolder(const QString &projectName)
     const QString canonical = folder.canonicalFilePath();
     const QString databaseFolder = QFileInfo(databaseFolderPath()).canonicalFilePath();
     // Where case is ignored, one folder may answer to paths spelled in different cases.
-    const Qt::CaseSensitivity cs = databaseFolderIgnoresCase() ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    const Qt::CaseSensitivity cs = databaseFolderIgnoresCase(disk) ? Qt::CaseInsensitive : Qt::CaseSensitive;
     const auto same = [cs](const QString &a, const QString &b) { return a.compare(b, cs) == 0; };
     if (canonical.isEmpty() || databaseFolder.isEmpty() || !same(QFileInfo(canonical).path(), databaseFolder))
         return false;
@@ -48,12 +37,12 @@ bool isRemovableProjectFolder(const QString &projectName)
     return inUse.isEmpty() || !same(QFileInfo(QFileInfo(inUse).absolutePath()).canonicalFilePath(), canonical);
 }
 
-bool removeProjectFolder(const QString &projectName)
+bool removeProjectFolder(const QString &projectName, const Disk &disk)
 {
     const QString path = projectFolderPath(projectName);
     if (!QFileInfo(path).exists() && !QFileInfo(path).isSymLink())
         return true;
-    if (!isRemovableProjectFolder(projectName)) {
+    if (!isRemovableProjectFolder(projectName, disk)) {
         qWarning() << "Project folder left in place: it is no removable project folder:" << path;
         return false;
     }
@@ -65,12 +54,12 @@ QString setAsideFolderPath()
     return gAppDirPath + "/database-set-aside";
 }
 
-SetAside setAsideProjectFolder(const QString &projectName, QString *keptAt)
+SetAside setAsideProjectFolder(const QString &projectName, const Disk &disk, QString *keptAt)
 {
     const QString path = projectFolderPath(projectName);
     if (!QFileInfo(path).exists() && !QFileInfo(path).isSymLink())
         return SetAside::NothingThere;
-    if (!isRemovableProjectFolder(projectName)) {
+    if (!isRemovableProjectFolder(projectName, disk)) {
         qWarning() << "Project folder left in place: it is no project folder that may be moved:" << path;
         return SetAside::NotMovable;
     }
@@ -98,29 +87,18 @@ SetAside setAsideProjectFolder(const QString &projectName, QString *keptAt)
     return SetAside::Moved;
 }
 
-bool databaseFolderIgnoresCase()
+bool databaseFolderIgnoresCase(const Disk &disk)
 {
-    if (caseProbe())
-        return caseProbe()();
-    QTemporaryFile probe(databaseFolderPath() + ".case-probe-XXXXXX");
-    if (!probe.open())
-        return false;
-    const QFileInfo info(probe.fileName());
-    return QFileInfo::exists(info.path() + '/' + info.fileName().toUpper());
+    return disk.ignoresCase(databaseFolderPath());
 }
 
-bool projectNameTaken(const QString &name)
+bool projectNameTaken(const QString &name, const Disk &disk)
 {
     QStringList names;
     getProjectNames(names);
     if (names.contains(name, Qt::CaseSensitive))
         return true;
-    return names.contains(name, Qt::CaseInsensitive) && databaseFolderIgnoresCase();
-}
-
-void setCaseProbe(const std::function<bool()> &probe)
-{
-    caseProbe() = probe;
+    return names.contains(name, Qt::CaseInsensitive) && databaseFolderIgnoresCase(disk);
 }
 
 } // namespace ProjectFolderGuard

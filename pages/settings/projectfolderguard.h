@@ -5,18 +5,20 @@
 
 #include <QString>
 
-#include <functional>
+class Disk;
 
+// disk, where a function takes one: the disk the database folder is on, asked whether letter case tells its folders
+// apart.
 namespace ProjectFolderGuard {
 
 // True when the folder of projectName may be removed recursively: it is a real folder (no link), its
 // canonical path is a direct child of the database folder, and it is neither the current project's folder
 // nor the folder of the database in use.
-bool isRemovableProjectFolder(const QString &projectName);
+bool isRemovableProjectFolder(const QString &projectName, const Disk &disk);
 
 // Removes the project's folder when isRemovableProjectFolder allows it. True when no folder of that name is
 // left; a folder that must not be removed is left alone and answers false.
-bool removeProjectFolder(const QString &projectName);
+bool removeProjectFolder(const QString &projectName, const Disk &disk);
 
 // Where setAsideProjectFolder keeps folders: a folder beside the database folder, so that nothing in it is ever
 // taken for a project, listed, packed or cleaned up with the projects.
@@ -33,16 +35,13 @@ enum class SetAside {
 // Moves the project's folder, whatever it holds, into the set-aside folder under "<name> <UTC time>" (with " (n)"
 // added while that is taken), by one rename: its files are never copied, never left half moved and never removed.
 // keptAt receives the folder's new path when it was moved.
-SetAside setAsideProjectFolder(const QString &projectName, QString *keptAt);
+SetAside setAsideProjectFolder(const QString &projectName, const Disk &disk, QString *keptAt);
 
 // True when the database folder's file system ignores letter case, so that names differing only in case
-// share one folder. Probed with a temporary file in the database folder.
-bool databaseFolderIgnoresCase();
+// share one folder: disk.ignoresCase of the database folder.
+bool databaseFolderIgnoresCase(const Disk &disk);
 
 // True when name is listed, or, where the file system ignores case, equals a listed name apart from case.
-bool projectNameTaken(const QString &name);
-
-// Test seam: while set, databaseFolderIgnoresCase answers what the probe returns.
-void setCaseProbe(const std::function<bool()> &probe);
+bool projectNameTaken(const QString &name, const Disk &disk);
 
 } // namespace ProjectFolderGuard

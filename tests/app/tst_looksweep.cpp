@@ -670,7 +670,7 @@ void TestLookSweep::dialogs()
         shown.reset(projects);
         projects->initProjects();
     } else if (dialog == "Add project") {
-        shown.reset(new ProjectAddDlg(nullptr));
+        shown.reset(new ProjectAddDlg(testdisk::disk(), nullptr));
     } else if (dialog == "Project upload") {
         auto *upload = new ProjectUploadDlg(nullptr);
         shown.reset(upload);

@@ -20,7 +20,6 @@ class TestArchiveModule : public QObject
 
 private slots:
     void init();
-    void cleanup();
 
     void moduleThatCannotLoadFailsEveryArchive_data();
     void moduleThatCannotLoadFailsEveryArchive();
@@ -48,11 +47,6 @@ void TestArchiveModule::init()
     writeFile(projectFolderPath("Hotel") + "/Hotel.db3", "a project");
 }
 
-void TestArchiveModule::cleanup()
-{
-    setArchiveModuleForTests(QString());
-}
-
 void TestArchiveModule::moduleThatCannotLoadFailsEveryArchive_data()
 {
     QTest::addColumn<bool>("present");
@@ -72,28 +66,28 @@ void TestArchiveModule::moduleThatCannotLoadFailsEveryArchive()
     QVERIFY(compressProjects({"Hotel"}, archive));
     QVERIFY(isProjectArchive(archive));
 
-    setArchiveModuleForTests(module);
+    const ArchiveModule broken(module);
     // Said once for the run, with the loader's reason.
     QTest::ignoreMessage(QtWarningMsg,
                          QRegularExpression("^project archives and workbooks cannot be read or written: the archive "
                                             "module cannot be loaded: .*" +
                                             QRegularExpression::escape(module)));
     const QString packed = dir->filePath("packed.zip");
-    QVERIFY(!compressProjects({"Hotel"}, packed));
+    QVERIFY(!compressProjects({"Hotel"}, packed, broken));
     QVERIFY(!QFile::exists(packed));
-    QVERIFY(!isProjectArchive(archive));
-    QCOMPARE(checkProjectArchive(archive, databaseFolderPath(), testdisk::disk()), ArchiveFailure::Refused);
+    QVERIFY(!isProjectArchive(archive, broken));
+    QCOMPARE(checkProjectArchive(archive, databaseFolderPath(), testdisk::disk(), broken), ArchiveFailure::Refused);
     const QString target = dir->filePath("unpacked");
     writeFile(target + "/kept.txt", "kept");
     ArchiveFailure failure = ArchiveFailure::None;
-    QVERIFY(!extractProjectArchive(archive, target, testdisk::disk(), &failure));
+    QVERIFY(!extractProjectArchive(archive, target, testdisk::disk(), &failure, broken));
     QCOMPARE(failure, ArchiveFailure::Refused);
     QCOMPARE(QDir(target).entryList(QDir::Files), QStringList{"kept.txt"});
 
     // The export says why, and leaves the file it would have replaced as it was.
     const QString book = dir->filePath("log.xlsx");
     writeFile(book, "an older export");
-    XlsxWriter writer(book);
+    XlsxWriter writer(book, broken);
     QVERIFY(!writer.begin("log"));
     QVERIFY(!writer.commit());
     QVERIFY2(writer.errorString().contains("archive module cannot be loaded"), qPrintable(writer.errorString()));

@@ -571,9 +571,9 @@ void TestProjectFolders::sizeLimit()
     writeFile(path("zone/target/keep.db3"), "keep");
     const QStringList before = tree(path("zone"));
 
-    setArchiveSizeCap(64 * 1024);
+    testdisk::disk().setArchiveSizeCap(64 * 1024);
     const bool result = extractProjectArchive(path("bomb.zip"), path("zone/target"), testdisk::disk());
-    setArchiveSizeCap(0);
+    testdisk::disk().setArchiveSizeCap(0);
     QCOMPARE(result, accepted);
     if (accepted) {
         QCOMPARE(tree(path("zone/target")), (QStringList{"A/", "A/A.db3", "A/zeros"}));
@@ -609,10 +609,10 @@ void TestProjectFolders::sizeIsWeighedBeforeTheDataIsRead()
     if (room > 0)
         testdisk::disk().setRoom(1 << 20);
     else
-        setArchiveSizeCap(1 << 20);
+        testdisk::disk().setArchiveSizeCap(1 << 20);
     const ArchiveFailure found = checkProjectArchive(path("bomb.zip"), path("zone"), testdisk::disk());
     testdisk::disk().setRoom(-1);
-    setArchiveSizeCap(0);
+    testdisk::disk().setArchiveSizeCap(0);
     QCOMPARE(int(found), verdict);
 }
 
@@ -627,9 +627,9 @@ void TestProjectFolders::sizeLimitFollowsFreeSpace()
     QVERIFY(qAbs(archiveSizeLimit(m_root.path(), testdisk::disk()) - expected) < (qint64(64) << 20));
     // A folder that does not exist yet counts on the file system that would hold it.
     QVERIFY(qAbs(archiveSizeLimit(path("not/yet/there"), testdisk::disk()) - expected) < (qint64(64) << 20));
-    setArchiveSizeCap(1000);
+    testdisk::disk().setArchiveSizeCap(1000);
     QCOMPARE(archiveSizeLimit(m_root.path(), testdisk::disk()), qMin(qint64(1000), qMax(qint64(0), free)));
-    setArchiveSizeCap(0);
+    testdisk::disk().setArchiveSizeCap(0);
 }
 
 void TestProjectFolders::namesAreWrittenAsFlaggedUtf8()
@@ -850,9 +850,9 @@ void TestProjectFolders::sizeLimitWithoutAMountTable()
     const bool tableBlind = !blind.isValid() || blind.rootPath() != disk;
     const qint64 limit = archiveSizeLimit(disk, testdisk::disk());
     const qint64 limitBelow = archiveSizeLimit(disk + "/not/yet/there", testdisk::disk());
-    setArchiveSizeCap(1000);
+    testdisk::disk().setArchiveSizeCap(1000);
     const qint64 capped = archiveSizeLimit(disk, testdisk::disk());
-    setArchiveSizeCap(0);
+    testdisk::disk().setArchiveSizeCap(0);
     QVERIFY(smalldisk::showMountTable());
     QVERIFY(smalldisk::unmount(disk));
     QVERIFY(tableBlind);
@@ -918,13 +918,13 @@ void TestProjectFolders::checkFindsWhatAnImportWouldMeet()
     const QStringList before = tree(m_root.path());
 
     testdisk::disk().setRoom(room);
-    setArchiveSizeCap(cap);
+    testdisk::disk().setArchiveSizeCap(cap);
     const ArchiveFailure found = checkProjectArchive(path("sent.zip"), path("zone"), testdisk::disk());
     // The import meets the same.
     ArchiveFailure met = ArchiveFailure::None;
     const bool unpacked = extractProjectArchive(path("sent.zip"), path("zone/.import-check"), testdisk::disk(), &met);
     testdisk::disk().setRoom(-1);
-    setArchiveSizeCap(0);
+    testdisk::disk().setArchiveSizeCap(0);
     QCOMPARE(found, expected);
     // An archive without a project database unpacks; it is the import that finds no project in it.
     if (isProjectArchive(path("sent.zip"))) {

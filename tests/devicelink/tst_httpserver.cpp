@@ -537,7 +537,7 @@ void TestHttpServer::lengthBeyondTheArchiveLimit()
     QFETCH(QByteArray, length);
     QFETCH(bool, accepted);
     // The limit is that of an archive unpacked in the database folder, here lowered to 1 MiB.
-    setArchiveSizeCap(1024 * 1024);
+    testdisk::disk().setArchiveSizeCap(1024 * 1024);
     Recorder record(*m_server);
     Sender sender(m_port);
     QVERIFY(sender.connected);
@@ -554,7 +554,7 @@ void TestHttpServer::lengthBeyondTheArchiveLimit()
         QVERIFY(sender.received.isEmpty());
     }
     QVERIFY(record.pieces.isEmpty());
-    setArchiveSizeCap(0);
+    testdisk::disk().setArchiveSizeCap(0);
 }
 
 void TestHttpServer::stalledSenderIsDropped_data()
@@ -710,7 +710,7 @@ void TestHttpServer::lengthBeyondTheRoomIsToldAsAFullDisk()
 {
     QFETCH(QByteArray, length);
     QFETCH(QString, told);
-    setArchiveSizeCap(1024 * 1024);
+    testdisk::disk().setArchiveSizeCap(1024 * 1024);
     testdisk::disk().setRoom(100000);
     Recorder record(*m_server);
     Sender sender(m_port);
@@ -721,7 +721,7 @@ void TestHttpServer::lengthBeyondTheRoomIsToldAsAFullDisk()
     QVERIFY(sender.received.isEmpty());
     QVERIFY(record.pieces.isEmpty());
     testdisk::disk().setRoom(-1);
-    setArchiveSizeCap(0);
+    testdisk::disk().setArchiveSizeCap(0);
 }
 
 void TestHttpServer::bodyIsCheckedBeforeTheAnswer_data()

@@ -1,6 +1,7 @@
 #pragma once
 // The disk of a test program, handed to the transfers the tests run: the file system as it is, unless a test gives
-// it a room of its own, lets its writes fail as on a full disk after some bytes, or watches the steps of an import.
+// it a room, an archive size cap or a letter case of its own, lets its writes fail as on a full disk after some bytes,
+// or watches the steps of an import.
 
 #include "core/projectfolders.h"
 
@@ -8,6 +9,7 @@
 #include <QFileDevice>
 
 #include <functional>
+#include <optional>
 #include <utility>
 
 class TestDisk : public Disk
@@ -19,6 +21,12 @@ public:
     // While bytes is 0 or more, writes (of what arrives or is unpacked) fail as on a full disk once that many more
     // bytes have been written; a negative value ends it.
     void setWritesFailAfter(qint64 bytes) { writesLeft = bytes; }
+    // While bytes is above 0, no archive may amount to more, so that the limit shows with small archives; 0 gives the
+    // station's cap back.
+    void setArchiveSizeCap(qint64 bytes) { capSeen = bytes; }
+    // While set, every folder's file system ignores letter case, or tells it apart, as said; nullopt gives the file
+    // system's own answer back.
+    void setIgnoresCase(std::optional<bool> ignores) { caseIgnored = ignores; }
     // Called with the name of each step of an import; an empty function ends it.
     void setStepObserver(std::function<void(const char *step)> observer) { stepObserver = std::move(observer); }
 
@@ -35,6 +43,13 @@ public:
         return full ? WriteResult::DiskFull : result;
     }
 
+    qint64 archiveSizeCap() const override { return capSeen > 0 ? capSeen : Disk::archiveSizeCap(); }
+
+    bool ignoresCase(const QString &folder) const override
+    {
+        return caseIgnored ? *caseIgnored : Disk::ignoresCase(folder);
+    }
+
     void step(const char *name) override
     {
         if (stepObserver)
@@ -44,6 +59,8 @@ public:
 private:
     qint64 roomSeen = -1;
     qint64 writesLeft = -1;
+    qint64 capSeen = 0;
+    std::optional<bool> caseIgnored;
     std::function<void(const char *)> stepObserver;
 };
 

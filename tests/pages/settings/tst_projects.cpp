@@ -172,14 +172,14 @@ void TestProjects::init()
 void TestProjects::cleanup()
 {
     modal.forget<ProjectAddDlg>();
-    ProjectFolderGuard::setCaseProbe(nullptr);
+    testdisk::disk().setIgnoresCase(std::nullopt);
     gDatabase.close();
     root.reset();
 }
 
 int TestProjects::runAdd(const QString &name, QStringList *toasts)
 {
-    ProjectAddDlg dialog(nullptr);
+    ProjectAddDlg dialog(testdisk::disk(), nullptr);
     QSignalSpy spy(&dialog, &MyDialog::signalsInformation);
     dialog.show();
     dialog.nameField()->setText(name);
@@ -265,19 +265,19 @@ void TestProjects::addRefusesBeforeWriting()
 
 void TestProjects::addAcceptsANameDifferingInCase()
 {
-    ProjectFolderGuard::setCaseProbe([] { return false; });
+    testdisk::disk().setIgnoresCase(false);
     QCOMPARE(runAdd("HOME"), int(QDialog::Accepted));
     QVERIFY(projectExists("HOME"));
     QVERIFY(QFileInfo(appDir() + "/database/HOME/HOME.db3").isFile());
     // The probe of this machine's own file system gives the same answer as the seam.
-    ProjectFolderGuard::setCaseProbe(nullptr);
-    QVERIFY(!ProjectFolderGuard::databaseFolderIgnoresCase());
+    testdisk::disk().setIgnoresCase(std::nullopt);
+    QVERIFY(!ProjectFolderGuard::databaseFolderIgnoresCase(testdisk::disk()));
     QVERIFY(snapshot(appDir() + "/database").keys().filter("case-probe").isEmpty());
 }
 
 void TestProjects::addRefusesACaseTwinWhereCaseIsIgnored()
 {
-    ProjectFolderGuard::setCaseProbe([] { return true; });
+    testdisk::disk().setIgnoresCase(true);
     gDatabase.close();
     const QMap<QString, qint64> before = snapshot(root->path());
     QStringList toasts;
@@ -419,7 +419,7 @@ void TestProjects::addKeepsANameAsTypedOrRefusesIt()
     const QMap<QString, qint64> before = snapshot(root->path());
     QStringList toasts;
     {
-        ProjectAddDlg dialog(nullptr);
+        ProjectAddDlg dialog(testdisk::disk(), nullptr);
         QSignalSpy spy(&dialog, &MyDialog::signalsInformation);
         dialog.show();
         dialog.nameField()->setText(name);
@@ -607,7 +607,7 @@ void TestProjects::cancelLeavesEverything()
     gDatabase.close();
     const QMap<QString, qint64> before = snapshot(root->path());
     for (const char *button : {"pushButtonCancel", "pushButtonClose"}) {
-        ProjectAddDlg dialog(nullptr);
+        ProjectAddDlg dialog(testdisk::disk(), nullptr);
         dialog.nameField()->setText("B");
         QTimer::singleShot(0, &dialog, [&dialog, button] {
             QTRY_VERIFY(dialog.isVisible());
@@ -676,7 +676,7 @@ void TestProjects::deleteOfTheCurrentProjectDoesNothing()
     page.slotsProjectDelete("Home");
     page.slotsProjectDelete("Nobody");
     QCOMPARE(snapshot(root->path()), before);
-    QVERIFY(!ProjectFolderGuard::isRemovableProjectFolder("Home"));
+    QVERIFY(!ProjectFolderGuard::isRemovableProjectFolder("Home", testdisk::disk()));
 }
 
 void TestProjects::deleteSparesTheCurrentFolderWhereCaseIsIgnored()
@@ -685,7 +685,7 @@ void TestProjects::deleteSparesTheCurrentFolderWhereCaseIsIgnored()
     // makes the guard compare as it would there.
     QVERIFY(QDir().mkpath(appDir() + "/database/home"));
     QVERIFY(addProject("home"));
-    ProjectFolderGuard::setCaseProbe([] { return true; });
+    testdisk::disk().setIgnoresCase(true);
     PageSettingProject page("Project Setting", "Project Setting", testdisk::disk(), nullptr);
     page.show();
     emit gBroadcastSocket.signalsPageEnter("", "");
@@ -693,8 +693,8 @@ void TestProjects::deleteSparesTheCurrentFolderWhereCaseIsIgnored()
     QVERIFY(!projectExists("home"));
     QVERIFY(QFileInfo::exists(appDir() + "/database/home"));
 
-    ProjectFolderGuard::setCaseProbe([] { return false; });
-    QVERIFY(ProjectFolderGuard::isRemovableProjectFolder("home"));
+    testdisk::disk().setIgnoresCase(false);
+    QVERIFY(ProjectFolderGuard::isRemovableProjectFolder("home", testdisk::disk()));
 }
 
 void TestProjects::rowPressOpensTheInformation()
