@@ -10,13 +10,14 @@
 #include <QGridLayout>
 #include <QPixmap>
 
-PageRoomOperate3DViewLighting::PageRoomOperate3DViewLighting(FrameDispatcher &dispatcher, QWidget *parent)
+PageRoomOperate3DViewLighting::PageRoomOperate3DViewLighting(FrameDispatcher &dispatcher, QWidget *parent,
+                                                             int bannerStepMs)
     : MyWidget(parent)
 {
     if (objectName().isEmpty())
         setObjectName("PageRoomOperate3DViewLighting");
     occupationMasterItem = new OccupationMasterItem(36, 36, dispatcher, nullptr);
-    refreshingCtrl = new RefreshingCtrl(nullptr);
+    refreshingCtrl = new RefreshingCtrl(nullptr, bannerStepMs);
     refreshingCtrl->hide();
     labelRefresh = new QtMaterialLabel(QString(), nullptr);
     labelRefresh->setObjectName("labelRefresh");

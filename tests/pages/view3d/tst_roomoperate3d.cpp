@@ -108,7 +108,6 @@ void TestRoomOperate3D::init()
     stationfixture::prepareProject(home.path(), LocalNetwork);
     gScreenWidth = 1920;
     testframes::dispatcher().pace().setTickInterval(manualTick);
-    RefreshingCtrl::setStepInterval(100);
     MarkerView3D::setStaggerInterval(manualTick);
     MarkerView3D::setCheckInterval(10);
     place = addPlace("A", "1F", "101");
