@@ -93,7 +93,8 @@ void registerStationPages(PageFactory &pages, GuestMessageModel *messages, Proje
     pages.registerPage(PageId::TemplatePanelInformation,
                        PageFactory::creatorOf<PageSettingRoomTemplatePanelInformation>());
     pages.registerPage(PageId::View3D, PageFactory::creatorOf<Page3DView>());
-    pages.registerPage(PageId::OperateRoom3DView, withFrames<PageRoomOperate3DView>(frames, paces.bannerStepMs));
+    pages.registerPage(PageId::OperateRoom3DView,
+                       withFrames<PageRoomOperate3DView>(frames, paces.bannerStepMs, paces.markers));
     pages.registerPage(PageId::View3DManager, PageFactory::creatorOf<PageSetting3DViewManager>());
     pages.registerPage(PageId::View3DSetting, PageFactory::creatorOf<PageSetting3DViewManagerEdit>());
     pages.registerPage(PageId::OperateRoom, withFrames<PageRoomOperate>(frames, paces.bannerStepMs));

@@ -1,6 +1,7 @@
 #pragma once
 // The program's page table: every page class of the station, registered by page id in a page factory.
 
+#include "pages/view3d/markerview3d.h"
 #include "panels/refreshingctrl.h"
 #include "shell/manageritem.h"
 
@@ -20,6 +21,8 @@ struct PagePaces
     int cardRotationMs = ManagerItem::RotationInterval;
     // The refresh banners of the device pages and tabs grow and hide in steps.
     int bannerStepMs = RefreshingCtrl::StepInterval;
+    // The room 3D view starts reading its lights apart and checks whether all are done.
+    MarkerPace markers;
 };
 
 // Registers each built page in pages; the room cards and the guest-request code are given messages, the model

@@ -2,6 +2,7 @@
 // The "Lighting" tab of the room 3D operation page: the room's occupancy and master strip with a refresh icon
 // above the light marker view, and the refresh banner that tells when all lights and the strip have been read.
 
+#include "pages/view3d/markerview3d.h"
 #include "panels/refreshingctrl.h"
 #include "shell/mywidget.h"
 
@@ -18,9 +19,10 @@ class PageRoomOperate3DViewLighting : public MyWidget
 
 public:
     // dispatcher: the station's frame dispatcher, through which the strip and the lights hear their devices;
-    // bannerStepMs: the interval of the refresh banner's steps.
+    // bannerStepMs: the interval of the refresh banner's steps; markers: the pace of the light view's refresh passes,
+    // whose check this tab's own follows.
     PageRoomOperate3DViewLighting(FrameDispatcher &dispatcher, QWidget *parent,
-                                  int bannerStepMs = RefreshingCtrl::StepInterval);
+                                  int bannerStepMs = RefreshingCtrl::StepInterval, const MarkerPace &markers = {});
 
     // Loads the occupancy and master rows and the light markers of the room; starts nothing.
     void loadRoom(int roomId);
