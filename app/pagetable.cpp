@@ -45,11 +45,13 @@
 
 namespace {
 
-// The creator of a page whose device sessions hear their devices through frames.
-template <typename Page> PageFactory::Creator withFrames(FrameDispatcher &frames)
+// The creator of a page whose device sessions hear their devices through frames, constructed as
+// Page(id, name, frames, no parent, paces...): the paces are those of the page's own timers.
+template <typename Page, typename... Paces> PageFactory::Creator withFrames(FrameDispatcher &frames, Paces... paces)
 {
-    return
-        [&frames](const QString &id, const QString &name) -> MyDialog * { return new Page(id, name, frames, nullptr); };
+    return [&frames, paces...](const QString &id, const QString &name) -> MyDialog * {
+        return new Page(id, name, frames, nullptr, paces...);
+    };
 }
 
 } // namespace
@@ -61,8 +63,9 @@ std::function<QWidget *()> messageBarMaker(GuestMessageModel *messages)
 
 void registerStationPages(PageFactory &pages, GuestMessageModel *messages, ProjectReadWatch &readWatch,
                           FrameDispatcher &frames, Disk &disk, const std::function<void()> &beforeLeavingProject,
-                          int cardRotationMs)
+                          const PagePaces &paces)
 {
+    const int cardRotationMs = paces.cardRotationMs;
     // One line per page: pages.registerPage(PageId::Id, PageFactory::creatorOf<PageClass>()).
     // The app tests fail when an id of the table has no line here.
     pages.registerPage(PageId::ChangeDeviceAddress, PageFactory::creatorOf<PageSettingChangeDeviceAddress>());
@@ -90,10 +93,11 @@ void registerStationPages(PageFactory &pages, GuestMessageModel *messages, Proje
     pages.registerPage(PageId::TemplatePanelInformation,
                        PageFactory::creatorOf<PageSettingRoomTemplatePanelInformation>());
     pages.registerPage(PageId::View3D, PageFactory::creatorOf<Page3DView>());
-    pages.registerPage(PageId::OperateRoom3DView, withFrames<PageRoomOperate3DView>(frames));
+    pages.registerPage(PageId::OperateRoom3DView,
+                       withFrames<PageRoomOperate3DView>(frames, paces.bannerStepMs, paces.markers));
     pages.registerPage(PageId::View3DManager, PageFactory::creatorOf<PageSetting3DViewManager>());
     pages.registerPage(PageId::View3DSetting, PageFactory::creatorOf<PageSetting3DViewManagerEdit>());
-    pages.registerPage(PageId::OperateRoom, withFrames<PageRoomOperate>(frames));
+    pages.registerPage(PageId::OperateRoom, withFrames<PageRoomOperate>(frames, paces.bannerStepMs));
 
     // The pages with room cards show the messages of the model.
     const auto home = [messages, &readWatch, &frames, cardRotationMs](const QString &id,
@@ -111,9 +115,9 @@ void registerStationPages(PageFactory &pages, GuestMessageModel *messages, Proje
     };
     pages.registerPage(PageId::Home, home);
     pages.registerPage(PageId::Rooms, rooms);
-    pages.registerPage(PageId::Lighting, withFrames<PageDeviceOperateLighting>(frames));
-    pages.registerPage(PageId::AC, withFrames<PageDeviceOperateAC>(frames));
-    pages.registerPage(PageId::FloorHeat, withFrames<PageDeviceOperateFloorHeat>(frames));
+    pages.registerPage(PageId::Lighting, withFrames<PageDeviceOperateLighting>(frames, paces.bannerStepMs));
+    pages.registerPage(PageId::AC, withFrames<PageDeviceOperateAC>(frames, paces.bannerStepMs));
+    pages.registerPage(PageId::FloorHeat, withFrames<PageDeviceOperateFloorHeat>(frames, paces.bannerStepMs));
     pages.registerPage(PageId::Moods, withFrames<PageDeviceOperateMoods>(frames));
     pages.registerPage(PageId::Log, PageFactory::creatorOf<PageLog>());
     pages.registerPage(PageId::Message, [&readWatch](const QString &id, const QString &name) -> MyDialog * {

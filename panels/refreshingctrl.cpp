@@ -10,22 +10,16 @@
 #include <QGridLayout>
 
 namespace {
-int gStepInterval = 100;
 constexpr int bannerHeight = 80;
 constexpr int growSteps = 4; // 20, 40, 60 and 80 px
 } // namespace
-
-void RefreshingCtrl::setStepInterval(int milliseconds)
-{
-    gStepInterval = milliseconds;
-}
 
 QString RefreshingCtrl::timeText(const QDateTime &moment)
 {
     return moment.toString(Qt::TextDate);
 }
 
-RefreshingCtrl::RefreshingCtrl(QWidget *parent) : QWidget(parent)
+RefreshingCtrl::RefreshingCtrl(QWidget *parent, int stepMs) : QWidget(parent), stepInterval(stepMs)
 {
     labelStatus = new QtMaterialLabel(tr("Is Refreshing..."), this);
     labelStatus->setObjectName("labelStatus");
@@ -114,7 +108,7 @@ void RefreshingCtrl::stopRefresh(bool delay)
     if (height() < bannerHeight)
         setFixedHeight(bannerHeight);
     labelStatus->setText(tr("Refresh Successfully"));
-    hideTimer.start(gStepInterval);
+    hideTimer.start(stepInterval);
 }
 
 void RefreshingCtrl::loading()
@@ -131,7 +125,7 @@ void RefreshingCtrl::loading()
     if (isHidden())
         show();
     if (!growTimer.isActive())
-        growTimer.start(gStepInterval);
+        growTimer.start(stepInterval);
 }
 
 void RefreshingCtrl::delay()

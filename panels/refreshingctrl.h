@@ -18,7 +18,11 @@ class RefreshingCtrl : public QWidget
     Q_OBJECT
 
 public:
-    explicit RefreshingCtrl(QWidget *parent);
+    // The station's interval of the growing and hiding steps, in ms.
+    static constexpr int StepInterval = 100;
+
+    // stepMs: the interval of the growing and hiding steps; tests make it shorter or longer.
+    explicit RefreshingCtrl(QWidget *parent, int stepMs = StepInterval);
 
     // Shows the banner from 20 px (also when it is still shown from an earlier start), the previous refresh time
     // of key (now, for the key's first refresh), and stores now as the key's refresh time.
@@ -30,9 +34,6 @@ public:
     // As storeRefreshTime, but the time is kept to be stored later (DeviceStore::keepLastUpdateTime): the next
     // start shows it all the same.
     void keepRefreshTime(const QString &lastUpdateId);
-
-    // Test seam: the interval of the growing and hiding steps (100 ms).
-    static void setStepInterval(int milliseconds);
 
     // The moment in the form the banner stores and shows ("Fri Dec 11 00:02:08 2026").
     static QString timeText(const QDateTime &moment);
@@ -53,6 +54,7 @@ private:
     QtMaterialLabel *labelStatus;
     QtMaterialLabel *labelLastUpdate;
     ProgressIndicator *spinner;
+    const int stepInterval;
     int tickCount = 0;
     QTimer growTimer;
     QTimer hideTimer;

@@ -54,7 +54,7 @@ void storeKeptTimesAfter(int milliseconds)
 } // namespace
 
 PageDeviceOperate::PageDeviceOperate(const QString &id, const QString &name, const Kind &deviceKind,
-                                     FrameDispatcher &dispatcher, QWidget *parent)
+                                     FrameDispatcher &dispatcher, QWidget *parent, int bannerStepMs)
     : MyDialog(id, name, parent), kind(deviceKind), sessions(deviceKind.mode, dispatcher)
 {
     grid = new LazyGrid(LazyGrid::Rows, RoomItem::panelWidth, RoomItem::cardHeight);
@@ -69,7 +69,7 @@ PageDeviceOperate::PageDeviceOperate(const QString &id, const QString &name, con
     auto *layout = new QGridLayout;
     layout->setSizeConstraint(QLayout::SetNoConstraint);
     if (kind.lastUpdateKey) {
-        refreshingCtrl = new RefreshingCtrl(this);
+        refreshingCtrl = new RefreshingCtrl(this, bannerStepMs);
         refreshingCtrl->hide();
 
         labelAll = new QtMaterialLabel(this);

@@ -16,6 +16,7 @@
 #include "core/roomstore.h"
 #include "core/storeread.h"
 #include "model/roomsessionlist.h"
+#include "panels/refreshingctrl.h"
 #include "shell/mydialog.h"
 
 #include <QElapsedTimer>
@@ -33,7 +34,6 @@ class LazyGrid;
 class OccupancySession;
 class QtMaterialCanvas;
 class QtMaterialLabel;
-class RefreshingCtrl;
 class RoomItem;
 
 class PageDeviceOperate : public MyDialog
@@ -102,9 +102,10 @@ protected:
         DeviceTable devices;
     };
 
-    // dispatcher: the station's frame dispatcher, through which the rooms' sessions hear their devices.
+    // dispatcher: the station's frame dispatcher, through which the rooms' sessions hear their devices; bannerStepMs:
+    // the interval of the refresh banner's steps (a page without refresh has no banner).
     PageDeviceOperate(const QString &id, const QString &name, const Kind &kind, FrameDispatcher &dispatcher,
-                      QWidget *parent);
+                      QWidget *parent, int bannerStepMs = RefreshingCtrl::StepInterval);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
     // A hidden page neither hears nor switches its rooms, and its refresh ended with the page change: it keeps the

@@ -8,5 +8,6 @@ class PageDeviceOperateAC : public PageDeviceOperate
     Q_OBJECT
 
 public:
-    PageDeviceOperateAC(const QString &id, const QString &name, FrameDispatcher &dispatcher, QWidget *parent);
+    PageDeviceOperateAC(const QString &id, const QString &name, FrameDispatcher &dispatcher, QWidget *parent,
+                        int bannerStepMs = RefreshingCtrl::StepInterval);
 };

@@ -6,12 +6,12 @@
 #include "panels/roomitem.h"
 
 PageDeviceOperateFloorHeat::PageDeviceOperateFloorHeat(const QString &id, const QString &name,
-                                                       FrameDispatcher &dispatcher, QWidget *parent)
+                                                       FrameDispatcher &dispatcher, QWidget *parent, int bannerStepMs)
     : PageDeviceOperate(id, name,
                         {RoomItemFloorHeatings, "all_floorHeatings",
                          QT_TRANSLATE_NOOP("PageDeviceOperate", "Refresh All FHs Information"), 1,
                          [](int state) { StationHub::switchAllClimate(state); },
                          [] { return ClimateStore::roomsWithRows(ClimateKind::FloorHeatings); }, DeviceTable::Climate},
-                        dispatcher, parent)
+                        dispatcher, parent, bannerStepMs)
 {
 }

@@ -8,5 +8,6 @@ class PageDeviceOperateFloorHeat : public PageDeviceOperate
     Q_OBJECT
 
 public:
-    PageDeviceOperateFloorHeat(const QString &id, const QString &name, FrameDispatcher &dispatcher, QWidget *parent);
+    PageDeviceOperateFloorHeat(const QString &id, const QString &name, FrameDispatcher &dispatcher, QWidget *parent,
+                               int bannerStepMs = RefreshingCtrl::StepInterval);
 };

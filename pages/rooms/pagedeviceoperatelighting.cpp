@@ -6,12 +6,12 @@
 #include "panels/roomitem.h"
 
 PageDeviceOperateLighting::PageDeviceOperateLighting(const QString &id, const QString &name,
-                                                     FrameDispatcher &dispatcher, QWidget *parent)
+                                                     FrameDispatcher &dispatcher, QWidget *parent, int bannerStepMs)
     : PageDeviceOperate(id, name,
                         {RoomItemLights, "all_lightings",
                          QT_TRANSLATE_NOOP("PageDeviceOperate", "Refresh All Ligths Information"), 100,
                          [](int state) { StationHub::switchAllLights(state); },
                          [] { return DeviceStore::roomsWithAddressedLights(); }, DeviceTable::Lights},
-                        dispatcher, parent)
+                        dispatcher, parent, bannerStepMs)
 {
 }

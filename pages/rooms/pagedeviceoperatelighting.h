@@ -8,5 +8,6 @@ class PageDeviceOperateLighting : public PageDeviceOperate
     Q_OBJECT
 
 public:
-    PageDeviceOperateLighting(const QString &id, const QString &name, FrameDispatcher &dispatcher, QWidget *parent);
+    PageDeviceOperateLighting(const QString &id, const QString &name, FrameDispatcher &dispatcher, QWidget *parent,
+                              int bannerStepMs = RefreshingCtrl::StepInterval);
 };

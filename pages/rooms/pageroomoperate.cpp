@@ -31,16 +31,17 @@ struct Kind
 
 } // namespace
 
-PageRoomOperate::PageRoomOperate(const QString &id, const QString &name, FrameDispatcher &dispatcher, QWidget *parent)
+PageRoomOperate::PageRoomOperate(const QString &id, const QString &name, FrameDispatcher &dispatcher, QWidget *parent,
+                                 int bannerStepMs)
     : MyDialog(id, name, parent)
 {
     tabStrip = new QtMaterialTabs(this);
     tabStrip->setObjectName("tabs");
-    pageLighting = new PageRoomOperateLighting(dispatcher, nullptr);
+    pageLighting = new PageRoomOperateLighting(dispatcher, nullptr, bannerStepMs);
     pageLighting->setObjectName("pageLighting");
-    pageAC = new PageRoomOperateAC(dispatcher, nullptr);
+    pageAC = new PageRoomOperateAC(dispatcher, nullptr, bannerStepMs);
     pageAC->setObjectName("pageAC");
-    pageFloorHeat = new PageRoomOperateFloorHeat(dispatcher, nullptr);
+    pageFloorHeat = new PageRoomOperateFloorHeat(dispatcher, nullptr, bannerStepMs);
     pageFloorHeat->setObjectName("pageFloorHeat");
     pageMoods = new PageRoomOperateMoods(dispatcher.pace(), nullptr);
     pageMoods->setObjectName("pageMoods");

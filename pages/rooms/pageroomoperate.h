@@ -3,6 +3,7 @@
 // "Floor Heat", "Moods"). A room card opens it with resetTabs "1", which rebuilds the tabs, loads every present
 // kind and shows the first tab refreshed; Back enters it with "0", which keeps the tabs and panels as they were.
 
+#include "panels/refreshingctrl.h"
 #include "shell/mydialog.h"
 
 class FrameDispatcher;
@@ -17,8 +18,10 @@ class PageRoomOperate : public MyDialog
     Q_OBJECT
 
 public:
-    // dispatcher: the station's frame dispatcher, through which the tabs' panels hear their devices.
-    PageRoomOperate(const QString &id, const QString &name, FrameDispatcher &dispatcher, QWidget *parent);
+    // dispatcher: the station's frame dispatcher, through which the tabs' panels hear their devices; bannerStepMs: the
+    // interval of the tabs' refresh banners' steps.
+    PageRoomOperate(const QString &id, const QString &name, FrameDispatcher &dispatcher, QWidget *parent,
+                    int bannerStepMs = RefreshingCtrl::StepInterval);
 
     int roomId() const { return m_roomId; }
     QtMaterialTabs *tabs() const { return tabStrip; }

@@ -5,8 +5,8 @@
 #include "model/devicerecordloaders.h"
 #include "panels/acitem.h"
 
-PageRoomOperateAC::PageRoomOperateAC(FrameDispatcher &dispatcher, QWidget *parent)
-    : PageRoomOperateDevices(tr("Refresh All ACs Information"), dispatcher, parent)
+PageRoomOperateAC::PageRoomOperateAC(FrameDispatcher &dispatcher, QWidget *parent, int bannerStepMs)
+    : PageRoomOperateDevices(tr("Refresh All ACs Information"), dispatcher, bannerStepMs, parent)
 {
 }
 

@@ -8,7 +8,7 @@ class PageRoomOperateAC : public PageRoomOperateDevices
     Q_OBJECT
 
 public:
-    PageRoomOperateAC(FrameDispatcher &dispatcher, QWidget *parent);
+    PageRoomOperateAC(FrameDispatcher &dispatcher, QWidget *parent, int bannerStepMs = RefreshingCtrl::StepInterval);
 
 protected:
     QList<DevicePanel *> createPanels(int roomId) const override;

@@ -23,10 +23,10 @@ constexpr int finishInterval = 100; // ms between two checks for the end of a re
 } // namespace
 
 PageRoomOperateDevices::PageRoomOperateDevices(const QString &refreshTip, FrameDispatcher &frameDispatcher,
-                                               QWidget *parent)
+                                               int bannerStepMs, QWidget *parent)
     : MyWidget(parent), m_dispatcher(frameDispatcher)
 {
-    refreshingCtrl = new RefreshingCtrl(this);
+    refreshingCtrl = new RefreshingCtrl(this, bannerStepMs);
     refreshingCtrl->setObjectName("refreshingCtrl");
     refreshingCtrl->hide();
 

@@ -4,6 +4,7 @@
 // the grid of the room's panels of one kind, which a refresh starts 100 ms apart and watches every 100 ms until all
 // have finished.
 
+#include "panels/refreshingctrl.h"
 #include "shell/mywidget.h"
 
 #include <QList>
@@ -14,7 +15,6 @@ class FrameDispatcher;
 class OccupationMasterItem;
 class QtMaterialGroupBox;
 class QtMaterialLabel;
-class RefreshingCtrl;
 class TileGrid;
 
 class PageRoomOperateDevices : public MyWidget
@@ -44,8 +44,8 @@ public slots:
 
 protected:
     // refreshTip: the tooltip of the refresh picture; dispatcher: the station's frame dispatcher, through which the
-    // strip's and the panels' sessions hear their devices.
-    PageRoomOperateDevices(const QString &refreshTip, FrameDispatcher &dispatcher, QWidget *parent);
+    // strip's and the panels' sessions hear their devices; bannerStepMs: the interval of the refresh banner's steps.
+    PageRoomOperateDevices(const QString &refreshTip, FrameDispatcher &dispatcher, int bannerStepMs, QWidget *parent);
 
     // The room's panels of this tab's kind, in their order, without parent.
     virtual QList<DevicePanel *> createPanels(int roomId) const = 0;

@@ -5,8 +5,8 @@
 #include "model/devicerecordloaders.h"
 #include "panels/floorheatitem.h"
 
-PageRoomOperateFloorHeat::PageRoomOperateFloorHeat(FrameDispatcher &dispatcher, QWidget *parent)
-    : PageRoomOperateDevices(tr("Refresh All FHs Information"), dispatcher, parent)
+PageRoomOperateFloorHeat::PageRoomOperateFloorHeat(FrameDispatcher &dispatcher, QWidget *parent, int bannerStepMs)
+    : PageRoomOperateDevices(tr("Refresh All FHs Information"), dispatcher, bannerStepMs, parent)
 {
 }
 

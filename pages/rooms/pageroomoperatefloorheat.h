@@ -8,7 +8,8 @@ class PageRoomOperateFloorHeat : public PageRoomOperateDevices
     Q_OBJECT
 
 public:
-    PageRoomOperateFloorHeat(FrameDispatcher &dispatcher, QWidget *parent);
+    PageRoomOperateFloorHeat(FrameDispatcher &dispatcher, QWidget *parent,
+                             int bannerStepMs = RefreshingCtrl::StepInterval);
 
 protected:
     QList<DevicePanel *> createPanels(int roomId) const override;

@@ -5,8 +5,8 @@
 #include "model/devicerecordloaders.h"
 #include "panels/lightitem.h"
 
-PageRoomOperateLighting::PageRoomOperateLighting(FrameDispatcher &dispatcher, QWidget *parent)
-    : PageRoomOperateDevices(tr("Refresh All Ligths Information"), dispatcher, parent)
+PageRoomOperateLighting::PageRoomOperateLighting(FrameDispatcher &dispatcher, QWidget *parent, int bannerStepMs)
+    : PageRoomOperateDevices(tr("Refresh All Ligths Information"), dispatcher, bannerStepMs, parent)
 {
 }
 

@@ -8,7 +8,8 @@ class PageRoomOperateLighting : public PageRoomOperateDevices
     Q_OBJECT
 
 public:
-    PageRoomOperateLighting(FrameDispatcher &dispatcher, QWidget *parent);
+    PageRoomOperateLighting(FrameDispatcher &dispatcher, QWidget *parent,
+                            int bannerStepMs = RefreshingCtrl::StepInterval);
 
 protected:
     QList<DevicePanel *> createPanels(int roomId) const override;

@@ -2,8 +2,8 @@
 
 #include "model/devicerecordloaders.h"
 
-AC3DViewItem::AC3DViewItem(FrameDispatcher &dispatcher, QWidget *parent)
-    : Climate3DViewItemOf(loadAirConditionerRecords, false, dispatcher, parent)
+AC3DViewItem::AC3DViewItem(FrameDispatcher &dispatcher, QWidget *parent, const MarkerPace &pace)
+    : Climate3DViewItemOf(loadAirConditionerRecords, false, dispatcher, pace, parent)
 {
     if (objectName().isEmpty())
         setObjectName("AC3DViewItem");

@@ -11,5 +11,6 @@ class AC3DViewItem : public Climate3DViewItemOf<ACItem, AirConditionerSession>
     Q_OBJECT
 
 public:
-    AC3DViewItem(FrameDispatcher &dispatcher, QWidget *parent);
+    // pace: how its refresh passes start the devices and check them.
+    AC3DViewItem(FrameDispatcher &dispatcher, QWidget *parent, const MarkerPace &pace = {});
 };

@@ -34,8 +34,9 @@ protected:
     // The room's devices of the view's kind, in the order their markers are listed.
     using DeviceLoader = QList<airConditionerRecord> (*)(int roomId);
 
-    Climate3DViewItemOf(DeviceLoader loader, bool floorHeating, FrameDispatcher &dispatcher, QWidget *parent)
-        : MarkerView3DOf<airConditionerRecord, Panel, Session>(dispatcher, parent), loadDevices(loader),
+    Climate3DViewItemOf(DeviceLoader loader, bool floorHeating, FrameDispatcher &dispatcher, const MarkerPace &pace,
+                        QWidget *parent)
+        : MarkerView3DOf<airConditionerRecord, Panel, Session>(dispatcher, pace, parent), loadDevices(loader),
           floorHeatingMarkers(floorHeating)
     {
     }

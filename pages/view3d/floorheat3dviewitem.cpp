@@ -2,8 +2,8 @@
 
 #include "model/devicerecordloaders.h"
 
-FloorHeat3DViewItem::FloorHeat3DViewItem(FrameDispatcher &dispatcher, QWidget *parent)
-    : Climate3DViewItemOf(loadFloorHeatingRecords, true, dispatcher, parent)
+FloorHeat3DViewItem::FloorHeat3DViewItem(FrameDispatcher &dispatcher, QWidget *parent, const MarkerPace &pace)
+    : Climate3DViewItemOf(loadFloorHeatingRecords, true, dispatcher, pace, parent)
 {
     if (objectName().isEmpty())
         setObjectName("FloorHeat3DViewItem");

@@ -11,5 +11,6 @@ class FloorHeat3DViewItem : public Climate3DViewItemOf<FloorHeatItem, FloorHeati
     Q_OBJECT
 
 public:
-    FloorHeat3DViewItem(FrameDispatcher &dispatcher, QWidget *parent);
+    // pace: how its refresh passes start the devices and check them.
+    FloorHeat3DViewItem(FrameDispatcher &dispatcher, QWidget *parent, const MarkerPace &pace = {});
 };

@@ -9,7 +9,8 @@
 #include <QImage>
 #include <QPainter>
 
-Light3DViewItem::Light3DViewItem(FrameDispatcher &dispatcher, QWidget *parent) : MarkerView3DOf(dispatcher, parent)
+Light3DViewItem::Light3DViewItem(FrameDispatcher &dispatcher, QWidget *parent, const MarkerPace &pace)
+    : MarkerView3DOf(dispatcher, pace, parent)
 {
     if (objectName().isEmpty())
         setObjectName("Light3DViewItem");

@@ -13,8 +13,9 @@ class Light3DViewItem : public MarkerView3DOf<lightRecord, LightItem, LightSessi
     Q_OBJECT
 
 public:
-    // dispatcher: the station's frame dispatcher, through which the lights' sessions hear their devices.
-    Light3DViewItem(FrameDispatcher &dispatcher, QWidget *parent);
+    // dispatcher: the station's frame dispatcher, through which the lights' sessions hear their devices; pace: how its
+    // refresh passes start the lights and check them.
+    Light3DViewItem(FrameDispatcher &dispatcher, QWidget *parent, const MarkerPace &pace = {});
 
     // Replaces the lights and the picture with the room's; neither refreshes nor changes isRefreshFinished.
     void loadRoom(int roomId);

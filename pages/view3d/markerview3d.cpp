@@ -8,39 +8,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-namespace {
-
-int &staggerMs()
-{
-    static int value = 100;
-    return value;
-}
-
-int &checkMs()
-{
-    static int value = 100;
-    return value;
-}
-
-} // namespace
-
-void MarkerView3D::setStaggerInterval(int milliseconds)
-{
-    staggerMs() = milliseconds;
-}
-
-void MarkerView3D::setCheckInterval(int milliseconds)
-{
-    checkMs() = milliseconds;
-}
-
-int MarkerView3D::checkInterval()
-{
-    return checkMs();
-}
-
-MarkerView3D::MarkerView3D(FrameDispatcher &frameDispatcher, QWidget *parent)
-    : QWidget(parent), m_dispatcher(frameDispatcher)
+MarkerView3D::MarkerView3D(FrameDispatcher &frameDispatcher, const MarkerPace &pace, QWidget *parent)
+    : QWidget(parent), m_dispatcher(frameDispatcher), m_pace(pace)
 {
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -80,8 +49,8 @@ void MarkerView3D::refresh()
     refreshFinished = false;
     refreshTimer.stop();
     for (int i = 0; i < entryCount(); ++i)
-        startRead(i, i * staggerMs());
-    refreshTimer.start(checkMs());
+        startRead(i, i * m_pace.staggerMs);
+    refreshTimer.start(m_pace.checkMs);
 }
 
 void MarkerView3D::finishRefresh()

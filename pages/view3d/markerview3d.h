@@ -20,6 +20,14 @@ class DevicePanel;
 class FrameDispatcher;
 class QPainter;
 
+// The pace of a marker view's refresh pass: the gap between the starts of two devices, and the period of the check
+// whether all are done.
+struct MarkerPace
+{
+    int staggerMs = 100;
+    int checkMs = 100;
+};
+
 class MarkerView3D : public QWidget
 {
     Q_OBJECT
@@ -38,17 +46,15 @@ public:
     // The panel a press on the marker popped up, while it is open; none while it is closed.
     DevicePanel *markerPanel(int index) const { return panelAt(index); }
 
-    // Test seams: the gap between the starts of two devices, and the period of the check whether all are done (100 ms
-    // each).
-    static void setStaggerInterval(int milliseconds);
-    static void setCheckInterval(int milliseconds);
-    static int checkInterval();
+    // The period of the check whether all devices are done.
+    int checkInterval() const { return m_pace.checkMs; }
 
     static const int markerSize = 80;
 
 protected:
-    // dispatcher: the station's frame dispatcher, through which the view's sessions hear their devices.
-    MarkerView3D(FrameDispatcher &dispatcher, QWidget *parent);
+    // dispatcher: the station's frame dispatcher, through which the view's sessions hear their devices; pace: how its
+    // refresh passes start the devices and check them.
+    MarkerView3D(FrameDispatcher &dispatcher, const MarkerPace &pace, QWidget *parent);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
@@ -86,6 +92,7 @@ protected:
     static void paintCircle(QPainter &painter, const QPoint &corner, bool on);
 
     FrameDispatcher &m_dispatcher;
+    const MarkerPace m_pace;
     QString m_iconName;
     QString m_loadError;
     bool refreshFinished = false;
@@ -114,7 +121,10 @@ public:
     QList<Entry> entries() const { return m_entries; }
 
 protected:
-    MarkerView3DOf(FrameDispatcher &dispatcher, QWidget *parent) : MarkerView3D(dispatcher, parent) {}
+    MarkerView3DOf(FrameDispatcher &dispatcher, const MarkerPace &pace, QWidget *parent)
+        : MarkerView3D(dispatcher, pace, parent)
+    {
+    }
     // The panels go before the sessions they draw, which, made earlier, would otherwise be deleted first.
     ~MarkerView3DOf() override { qDeleteAll(findChildren<Panel *>(QString(), Qt::FindDirectChildrenOnly)); }
 

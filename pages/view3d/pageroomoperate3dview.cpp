@@ -9,7 +9,7 @@
 #include <QGridLayout>
 
 PageRoomOperate3DView::PageRoomOperate3DView(const QString &id, const QString &name, FrameDispatcher &dispatcher,
-                                             QWidget *parent)
+                                             QWidget *parent, int bannerStepMs, const MarkerPace &markers)
     : MyDialog(id, name, parent)
 {
     tabs = new QtMaterialTabs(nullptr);
@@ -19,7 +19,7 @@ PageRoomOperate3DView::PageRoomOperate3DView(const QString &id, const QString &n
     resize(400, 300);
     setWindowTitle(tr("Dialog"));
     connect(tabs, &QtMaterialTabs::currentChanged, this, &PageRoomOperate3DView::currentChanged);
-    lightingPage = new PageRoomOperate3DViewLighting(dispatcher, nullptr);
+    lightingPage = new PageRoomOperate3DViewLighting(dispatcher, nullptr, bannerStepMs, markers);
     lightingPage->hide();
 
     auto *grid = new QGridLayout;

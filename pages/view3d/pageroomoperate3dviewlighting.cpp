@@ -10,13 +10,14 @@
 #include <QGridLayout>
 #include <QPixmap>
 
-PageRoomOperate3DViewLighting::PageRoomOperate3DViewLighting(FrameDispatcher &dispatcher, QWidget *parent)
+PageRoomOperate3DViewLighting::PageRoomOperate3DViewLighting(FrameDispatcher &dispatcher, QWidget *parent,
+                                                             int bannerStepMs, const MarkerPace &markers)
     : MyWidget(parent)
 {
     if (objectName().isEmpty())
         setObjectName("PageRoomOperate3DViewLighting");
     occupationMasterItem = new OccupationMasterItem(36, 36, dispatcher, nullptr);
-    refreshingCtrl = new RefreshingCtrl(nullptr);
+    refreshingCtrl = new RefreshingCtrl(nullptr, bannerStepMs);
     refreshingCtrl->hide();
     labelRefresh = new QtMaterialLabel(QString(), nullptr);
     labelRefresh->setObjectName("labelRefresh");
@@ -25,7 +26,7 @@ PageRoomOperate3DViewLighting::PageRoomOperate3DViewLighting(FrameDispatcher &di
     labelRefresh->setPixmap(picturePixmap(tr(":/myImages/png/shuaxin.png")));
     labelRefresh->setToolTip(tr("Refresh All Ligths Information"));
     connect(labelRefresh, &QtMaterialLabel::signalsPressed, this, &PageRoomOperate3DViewLighting::labelRefresh_pressed);
-    m_lightView = new Light3DViewItem(dispatcher, nullptr);
+    m_lightView = new Light3DViewItem(dispatcher, nullptr, markers);
 
     auto *strip = new QGridLayout;
     strip->setSizeConstraint(QLayout::SetNoConstraint);
@@ -58,7 +59,7 @@ void PageRoomOperate3DViewLighting::refresh()
     refreshingCtrl->startRefresh(QString::asprintf("%d_lighting", m_roomId));
     occupationMasterItem->restartRefresh();
     m_lightView->refresh();
-    refreshTimer.start(Light3DViewItem::checkInterval());
+    refreshTimer.start(m_lightView->checkInterval());
 }
 
 void PageRoomOperate3DViewLighting::finishRefresh()

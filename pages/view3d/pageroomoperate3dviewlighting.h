@@ -2,6 +2,8 @@
 // The "Lighting" tab of the room 3D operation page: the room's occupancy and master strip with a refresh icon
 // above the light marker view, and the refresh banner that tells when all lights and the strip have been read.
 
+#include "pages/view3d/markerview3d.h"
+#include "panels/refreshingctrl.h"
 #include "shell/mywidget.h"
 
 #include <QTimer>
@@ -10,15 +12,17 @@ class FrameDispatcher;
 class Light3DViewItem;
 class OccupationMasterItem;
 class QtMaterialLabel;
-class RefreshingCtrl;
 
 class PageRoomOperate3DViewLighting : public MyWidget
 {
     Q_OBJECT
 
 public:
-    // dispatcher: the station's frame dispatcher, through which the strip and the lights hear their devices.
-    PageRoomOperate3DViewLighting(FrameDispatcher &dispatcher, QWidget *parent);
+    // dispatcher: the station's frame dispatcher, through which the strip and the lights hear their devices;
+    // bannerStepMs: the interval of the refresh banner's steps; markers: the pace of the light view's refresh passes,
+    // whose check this tab's own follows.
+    PageRoomOperate3DViewLighting(FrameDispatcher &dispatcher, QWidget *parent,
+                                  int bannerStepMs = RefreshingCtrl::StepInterval, const MarkerPace &markers = {});
 
     // Loads the occupancy and master rows and the light markers of the room; starts nothing.
     void loadRoom(int roomId);

@@ -366,14 +366,15 @@ void TestLookSweep::initTestCase()
     qInfo("a project of %d rooms built in %lld ms", projectfixture::rowCount("tbl_room"), built.elapsed());
 
     calls.reset(new GuestCalls(&testmessages::model()));
-    registerStationPages(testpages::table(), &testmessages::model(), testmessages::readWatch(),
-                         testframes::dispatcher(), testdisk::disk(),
-                         [this] { calls->finishProject(QStringLiteral("the project is left")); });
+    // The refresh banners pull down in steps of 1 ms rather than 100.
+    PagePaces paces;
+    paces.bannerStepMs = 1;
+    registerStationPages(
+        testpages::table(), &testmessages::model(), testmessages::readWatch(), testframes::dispatcher(),
+        testdisk::disk(), [this] { calls->finishProject(QStringLiteral("the project is left")); }, paces);
     // A box a page would ask is answered as staff would close it; the sweep looks at the boxes on their own.
     modal.answer<ORVMessageBox>([](ORVMessageBox &) { return int(QDialog::Rejected); });
     modal.answer<UnlockDlg>([](UnlockDlg &) { return int(QDialog::Rejected); });
-    // The refresh banners pull down in steps of 1 ms rather than 100.
-    RefreshingCtrl::setStepInterval(1);
 }
 
 void TestLookSweep::cleanupTestCase()

@@ -66,6 +66,8 @@ private slots:
     void keyWithQuotesIsStoredAsGiven();
 
 private:
+    // Puts a hidden banner whose steps come every stepMs in the host, in place of the last one.
+    void makeBanner(int stepMs);
     QString status() const { return banner->findChild<QtMaterialLabel *>("labelStatus")->text(); }
     QString lastUpdate() const { return banner->findChild<QtMaterialLabel *>("labelLastUpdate")->text(); }
     ProgressIndicator *spinner() const { return banner->findChild<ProgressIndicator *>("spinner"); }
@@ -88,12 +90,9 @@ void TestRefreshingCtrl::initTestCase()
 void TestRefreshingCtrl::init()
 {
     openFreshDatabase(QDir(home.path()).filePath("banner.db3"));
-    RefreshingCtrl::setStepInterval(manualStep);
     host.reset(new QWidget);
     host->resize(600, 400);
-    banner = new RefreshingCtrl(host.data());
-    banner->setFixedWidth(600);
-    banner->hide();
+    makeBanner(manualStep);
     host->show();
     QVERIFY(QTest::qWaitForWindowExposed(host.data()));
 }
@@ -101,7 +100,15 @@ void TestRefreshingCtrl::init()
 void TestRefreshingCtrl::cleanup()
 {
     host.reset();
-    RefreshingCtrl::setStepInterval(100);
+    banner = nullptr;
+}
+
+void TestRefreshingCtrl::makeBanner(int stepMs)
+{
+    delete banner;
+    banner = new RefreshingCtrl(host.data(), stepMs);
+    banner->setFixedWidth(600);
+    banner->hide();
 }
 
 void TestRefreshingCtrl::spinnerSizeAndPlacement()
@@ -173,7 +180,7 @@ void TestRefreshingCtrl::spinnerStandsApartFromTheTexts()
 
 void TestRefreshingCtrl::growsWithRealSteps()
 {
-    RefreshingCtrl::setStepInterval(100);
+    makeBanner(RefreshingCtrl::StepInterval);
     // Every height the banner takes, as its resizes tell them.
     QList<int> heights;
     HeightLog log(banner, &heights);
@@ -219,7 +226,7 @@ void TestRefreshingCtrl::hubStopHidesAtOnce()
     QCOMPARE(rowCount("tbl_last_update"), rows);
 
     // The spinning state stops the same way.
-    RefreshingCtrl::setStepInterval(10);
+    makeBanner(10);
     banner->startRefresh("all_lightings");
     QTRY_VERIFY(spinner()->isAnimated());
     emit gBroadcastSocket.signalsStopRefresh(false);
@@ -243,6 +250,8 @@ void TestRefreshingCtrl::successOnAHiddenBannerKeepsItHidden()
 
 void TestRefreshingCtrl::restartWhileShownGrowsAgain()
 {
+    // Steps of 20 ms, but no event loop runs until the third start: the steps before it are driven by hand.
+    makeBanner(20);
     banner->startRefresh("2_airConditioner");
     for (int i = 0; i < 4; ++i)
         banner->loading();
@@ -253,7 +262,6 @@ void TestRefreshingCtrl::restartWhileShownGrowsAgain()
     QCOMPARE(status(), QString("Start Refreshing..."));
     QVERIFY(!spinner()->isAnimated());
 
-    RefreshingCtrl::setStepInterval(20);
     banner->startRefresh("2_airConditioner");
     QTRY_VERIFY(spinner()->isAnimated());
     QCOMPARE(banner->height(), 80);
@@ -261,7 +269,6 @@ void TestRefreshingCtrl::restartWhileShownGrowsAgain()
 
     // A restart during the success text grows again instead of hiding.
     banner->stopRefresh(true);
-    RefreshingCtrl::setStepInterval(manualStep);
     banner->startRefresh("2_airConditioner");
     QCOMPARE(status(), QString("Start Refreshing..."));
     QCOMPARE(banner->height(), 20);

@@ -123,7 +123,6 @@ void TestDeviceKindPages::init()
     stationfixture::prepareProject(home.path(), LocalNetwork);
     gScreenWidth = 1920;
     testframes::dispatcher().pace().setTickInterval(manualTick);
-    RefreshingCtrl::setStepInterval(100);
 }
 
 void TestDeviceKindPages::cleanup()

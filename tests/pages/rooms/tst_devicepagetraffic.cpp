@@ -20,7 +20,6 @@
 #include "pages/rooms/pagedeviceoperate.h"
 #include "panels/devicepanel.h"
 #include "panels/lightsliderctrl.h"
-#include "panels/refreshingctrl.h"
 #include "panels/roomitem.h"
 #include "panels/sliderctrl.h"
 #include "resources/stationresources.h"
@@ -118,7 +117,6 @@ void TestDevicePageTraffic::init()
     stationfixture::prepareProject(home.path(), LocalNetwork);
     gScreenWidth = 1920;
     testframes::dispatcher().pace().setTickInterval(manualTick);
-    RefreshingCtrl::setStepInterval(100);
     transcript.reset(new Transcript(device(9, 9)));
     buildHotel();
     window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model())));

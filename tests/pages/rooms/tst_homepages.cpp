@@ -445,8 +445,10 @@ void TestHomePages::cardsAreMadeAsTheirRowsComeIntoView()
                                           {"room_id", 1},
                                           {"recv_time", today + " 08:00:00"}}));
     // The station's pages, with cards that turn every 20 ms (cleanup registers the usual ones again).
+    PagePaces paces;
+    paces.cardRotationMs = 20;
     registerStationPages(testpages::table(), &testmessages::model(), testmessages::readWatch(),
-                         testframes::dispatcher(), testdisk::disk(), {}, 20);
+                         testframes::dispatcher(), testdisk::disk(), {}, paces);
     window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model())));
     go("Rooms");
     RoomCardGrid *grid = rooms()->roomCards();

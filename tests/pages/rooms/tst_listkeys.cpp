@@ -8,7 +8,6 @@
 #include "devicelink/broadcastsocket.h"
 #include "materialwidgets/qtmaterialcanvas.h"
 #include "model/devicesession.h"
-#include "panels/refreshingctrl.h"
 #include "panels/roomitem.h"
 #include "resources/stationresources.h"
 #include "shell/lazygrid.h"
@@ -78,7 +77,6 @@ void TestListKeys::init()
     gScreenWidth = 1920;
     // Nothing is read from the bus while the keys are pressed.
     testframes::dispatcher().pace().setTickInterval(3600 * 1000);
-    RefreshingCtrl::setStepInterval(100);
 }
 
 void TestListKeys::cleanup()

@@ -140,7 +140,6 @@ void TestRoomOperate::init()
     testframes::dispatcher().pace().setTickInterval(manualTick);
     // Ticks as short as a test's are read against at once, as the station's own are against its reading gap.
     gBroadcastSocket.setReceivePassGap(0);
-    RefreshingCtrl::setStepInterval(100);
     roomId = addPlace("A", "1", "101").roomId;
     otherRoomId = addPlace("B", "2", "202").roomId;
     QCOMPARE(roomId, 1);

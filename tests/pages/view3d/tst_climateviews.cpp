@@ -27,6 +27,8 @@ using namespace projectfixture;
 namespace {
 
 constexpr int manualTick = 3600 * 1000;
+// The views start their devices 10 ms apart and check every 10 ms whether all are done.
+constexpr MarkerPace shortPace{10, 10};
 
 AirConditionerRow unit(int number, int device, const QString &remark = "Unit")
 {
@@ -84,8 +86,6 @@ void TestClimateViews::init()
     REQUIRE_PRIVATE_NETWORK();
     QVERIFY(panelbus::open());
     testframes::dispatcher().pace().setTickInterval(manualTick);
-    MarkerView3D::setStaggerInterval(10);
-    MarkerView3D::setCheckInterval(10);
     gAppDirPath = home.path();
     openFreshDatabase(QDir(home.path()).filePath("climate.db3"));
     roomId = addPlace("North", "Ground", "101").roomId;
@@ -96,13 +96,11 @@ void TestClimateViews::cleanup()
 {
     widget.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    MarkerView3D::setStaggerInterval(100);
-    MarkerView3D::setCheckInterval(100);
 }
 
 template <class View> View *TestClimateViews::view()
 {
-    auto *v = new View(testframes::dispatcher(), nullptr);
+    auto *v = new View(testframes::dispatcher(), nullptr, shortPace);
     widget.reset(v);
     v->setFixedSize(800, 600);
     v->show();
@@ -161,7 +159,7 @@ void TestClimateViews::eachViewTakesItsKind()
     auto *airConditioners = view<AC3DViewItem>();
     airConditioners->loadRoom(roomId);
     QCOMPARE(airConditioners->markerCount(), 0);
-    FloorHeat3DViewItem heatings(testframes::dispatcher(), nullptr);
+    FloorHeat3DViewItem heatings(testframes::dispatcher(), nullptr, shortPace);
     heatings.loadRoom(roomId);
     QCOMPARE(heatings.markerCount(), 1);
     QCOMPARE(heatings.entries().at(0).record.air_conditioner_no, 3);

@@ -89,6 +89,8 @@ private:
 
     QTemporaryDir home;
     QScopedPointer<Light3DViewItem> item;
+    // The pace of the view that view() makes: the station's unless the test changes it first.
+    MarkerPace pace;
     QList<SimulatedDevice *> devices;
     QList<LightController *> controllers;
     int roomId = 0;
@@ -105,8 +107,7 @@ void TestLightView::init()
     REQUIRE_PRIVATE_NETWORK();
     QVERIFY(panelbus::open());
     testframes::dispatcher().pace().setTickInterval(manualTick);
-    MarkerView3D::setStaggerInterval(100);
-    MarkerView3D::setCheckInterval(100);
+    pace = MarkerPace();
     gAppDirPath = home.path();
     openFreshDatabase(QDir(home.path()).filePath("view.db3"));
     roomId = addPlace("North", "Ground", "101").roomId;
@@ -125,7 +126,7 @@ void TestLightView::cleanup()
 
 Light3DViewItem *TestLightView::view()
 {
-    item.reset(new Light3DViewItem(testframes::dispatcher(), nullptr));
+    item.reset(new Light3DViewItem(testframes::dispatcher(), nullptr, pace));
     item->setFixedSize(viewWidth, viewHeight);
     item->show();
     return item.data();
@@ -273,7 +274,7 @@ void TestLightView::refreshStartsPanelsApart()
     QVERIFY(addLight(roomId, dimmer(1, 20)));
     QVERIFY(addLight(roomId, dimmer(2, 21)));
     // The gap between two starts is made an hour long: only the first light is read.
-    MarkerView3D::setStaggerInterval(manualTick);
+    pace.staggerMs = manualTick;
     Light3DViewItem *v = view();
     v->loadRoom(roomId);
     v->refresh();
@@ -298,8 +299,8 @@ void TestLightView::refreshPassCopiesRecordsBack()
     QVERIFY(addLight(roomId, dimmer(1, 20)));
     QVERIFY(addLight(roomId, dimmer(2, 21, 60)));
     QVERIFY(addLight(roomId, dimmer(3, 22)));
-    MarkerView3D::setStaggerInterval(10);
-    MarkerView3D::setCheckInterval(10);
+    pace.staggerMs = 10;
+    pace.checkMs = 10;
     Light3DViewItem *v = view();
     v->loadRoom(roomId);
     v->refresh();
@@ -326,7 +327,7 @@ void TestLightView::unansweredLightStillEndsThePass()
     SimulatedDevice *silent = device(20, QByteArray("\x10", 1));
     silent->answers = false;
     QVERIFY(addLight(roomId, dimmer(1, 20, 33)));
-    MarkerView3D::setCheckInterval(10);
+    pace.checkMs = 10;
     Light3DViewItem *v = view();
     v->loadRoom(roomId);
     v->refresh();
@@ -343,7 +344,7 @@ void TestLightView::hiddenViewAbandonsThePass()
 {
     device(20, QByteArray("\x10", 1));
     QVERIFY(addLight(roomId, dimmer(1, 20)));
-    MarkerView3D::setCheckInterval(10);
+    pace.checkMs = 10;
     Light3DViewItem *v = view();
     v->loadRoom(roomId);
     v->hide();
@@ -453,7 +454,7 @@ void TestLightView::panelOpenedLaterShowsTheSession()
     device(20, QByteArray("\x00", 1))->answers = false;
     QVERIFY(addLight(roomId, dimmer(1, 20, 60)));
     place(1, 100, 100);
-    MarkerView3D::setCheckInterval(10);
+    pace.checkMs = 10;
     Light3DViewItem *v = view();
     v->loadRoom(roomId);
     v->refresh();

@@ -83,6 +83,8 @@ private slots:
     void hiddenPageIgnoresEntry();
 
 private:
+    // Registers the station's pages with a 3D view that starts its lights staggerMs apart and checks every 10 ms.
+    void registerPages(int staggerMs);
     PageRoomOperate3DView *open(int room);
     SimulatedDevice *lightController(quint8 device, int level);
     QStringList lastUpdateKeys() const;
@@ -98,8 +100,7 @@ void TestRoomOperate3D::initTestCase()
 {
     testenv::useFreshHome(home);
     initStationResources();
-    registerStationPages(testpages::table(), &testmessages::model(), testmessages::readWatch(),
-                         testframes::dispatcher(), testdisk::disk());
+    registerPages(manualTick);
 }
 
 void TestRoomOperate3D::init()
@@ -108,9 +109,6 @@ void TestRoomOperate3D::init()
     stationfixture::prepareProject(home.path(), LocalNetwork);
     gScreenWidth = 1920;
     testframes::dispatcher().pace().setTickInterval(manualTick);
-    RefreshingCtrl::setStepInterval(100);
-    MarkerView3D::setStaggerInterval(manualTick);
-    MarkerView3D::setCheckInterval(10);
     place = addPlace("A", "1F", "101");
     QSignalSpy state(&gBroadcastSocket, &BroadcastSocket::signalsNetworkConnectState);
     window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model())));
@@ -127,8 +125,15 @@ void TestRoomOperate3D::cleanup()
     controllers.clear();
     gBroadcastSocket.shutDown();
     testframes::dispatcher().pace().setTickInterval(1000);
-    MarkerView3D::setStaggerInterval(100);
-    MarkerView3D::setCheckInterval(100);
+    registerPages(manualTick);
+}
+
+void TestRoomOperate3D::registerPages(int staggerMs)
+{
+    PagePaces paces;
+    paces.markers = {staggerMs, 10};
+    registerStationPages(testpages::table(), &testmessages::model(), testmessages::readWatch(),
+                         testframes::dispatcher(), testdisk::disk(), {}, paces);
 }
 
 PageRoomOperate3DView *TestRoomOperate3D::open(int room)
@@ -199,7 +204,8 @@ void TestRoomOperate3D::cardOpensTheRoomAndItsLightsAreReadApart()
 
 void TestRoomOperate3D::fullPassEndsWithSuccess()
 {
-    MarkerView3D::setStaggerInterval(10);
+    // The lights are read 10 ms apart (cleanup registers the usual pages again).
+    registerPages(10);
     QVERIFY(addLight(place.roomId, light(1, 20)));
     QVERIFY(addLight(place.roomId, light(2, 21)));
     QVERIFY(addOccupation(place.roomId, OccupationUniversalSwitch, 1, 40, 1));

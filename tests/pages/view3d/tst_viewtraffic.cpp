@@ -91,8 +91,6 @@ void TestViewTraffic::init()
     REQUIRE_PRIVATE_NETWORK();
     QVERIFY(panelbus::open());
     testframes::dispatcher().pace().setTickInterval(manualTick);
-    MarkerView3D::setStaggerInterval(10);
-    MarkerView3D::setCheckInterval(10);
     gAppDirPath = home.path();
     openFreshDatabase(QDir(home.path()).filePath("viewtraffic.db3"));
     roomId = addPlace("North", "Ground", "101").roomId;
@@ -109,8 +107,6 @@ void TestViewTraffic::cleanup()
     devices.clear();
     qDeleteAll(controllers);
     controllers.clear();
-    MarkerView3D::setStaggerInterval(100);
-    MarkerView3D::setCheckInterval(100);
 }
 
 SimulatedDevice *TestViewTraffic::device(quint8 deviceId)
@@ -122,7 +118,8 @@ SimulatedDevice *TestViewTraffic::device(quint8 deviceId)
 
 template <class View> View *TestViewTraffic::view()
 {
-    auto *v = new View(testframes::dispatcher(), nullptr);
+    // The views start their devices 10 ms apart and check every 10 ms whether all are done.
+    auto *v = new View(testframes::dispatcher(), nullptr, MarkerPace{10, 10});
     widget.reset(v);
     v->setFixedSize(800, 600);
     v->show();
