@@ -11,6 +11,7 @@ class GuestMessageModel;
 class PageFactory;
 class ProjectReadWatch;
 class QWidget;
+class ToneOutput;
 
 // Registers each built page in pages; the room cards and the guest-request code are given messages, the model
 // of the messages staff see, the pages that read the project are given readWatch, the station's watch of the project's
@@ -24,5 +25,5 @@ void registerStationPages(PageFactory &pages, GuestMessageModel *messages, Proje
                           int cardRotationMs = ManagerItem::RotationInterval);
 
 // The maker of the guest-message strip that the main window places below the pages, showing messages (none: no
-// strip), which outlives it.
-std::function<QWidget *()> messageBarMaker(GuestMessageModel *messages);
+// strip) and sounding their tones through tones, both of which outlive it.
+std::function<QWidget *()> messageBarMaker(GuestMessageModel *messages, ToneOutput &tones);

@@ -4,6 +4,7 @@
 #include "core/globals.h"
 #include "devicelink/broadcastsocket.h"
 #include "pages/messages/messagetone.h"
+#include "pages/messages/soundmodule.h"
 
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -15,8 +16,6 @@ class TestMessageTone : public QObject
     Q_OBJECT
 
 private slots:
-    void cleanup();
-
     void missingModuleIsToldOnce();
     void moduleThatCannotLoadIsNamed();
     void toldOnceItsWindowIsShown();
@@ -27,17 +26,12 @@ private:
     QTemporaryDir dir;
 };
 
-void TestMessageTone::cleanup()
-{
-    MessageTone::setSoundModule(QString());
-}
-
 void TestMessageTone::missingModuleIsToldOnce()
 {
-    MessageTone::setSoundModule(dir.filePath("libmessagetonesound.so"));
+    SoundModule sound(dir.filePath("libmessagetonesound.so"));
     QSignalSpy told(&gBroadcastSocket, &BroadcastSocket::signalsInformation);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^message tones stay silent: .*libmessagetonesound"));
-    MessageTone tone;
+    MessageTone tone(sound);
     tone.play(1);
     QCOMPARE(told.count(), 1);
     QCOMPARE(told.at(0).at(0).toString(),
@@ -46,7 +40,7 @@ void TestMessageTone::missingModuleIsToldOnce()
 
     // The tones after it, of either kind and from any strip, add nothing.
     tone.play(0);
-    MessageTone().play(1);
+    MessageTone(sound).play(1);
     QCOMPARE(told.count(), 1);
 }
 
@@ -59,12 +53,12 @@ void TestMessageTone::moduleThatCannotLoadIsNamed()
     QVERIFY(broken.open(QIODevice::WriteOnly));
     broken.write("not a module");
     broken.close();
-    MessageTone::setSoundModule(path);
+    SoundModule sound(path);
     QSignalSpy told(&gBroadcastSocket, &BroadcastSocket::signalsInformation);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^message tones stay silent: the sound module " +
                                                           QRegularExpression::escape(path) + " cannot be loaded: .*" +
                                                           QRegularExpression::escape(path)));
-    MessageTone().play(1);
+    MessageTone(sound).play(1);
     QCOMPARE(told.count(), 1);
     QCOMPARE(told.at(0).at(0).toString(), QString("Alarm and service tones cannot play: the sound module "
                                                   "libmessagetonesound.so beside the program cannot be loaded."));
@@ -74,14 +68,14 @@ void TestMessageTone::toldOnceItsWindowIsShown()
 {
     // The strip's tone while its window is hidden (a call answered as the station starts): the text would be lost,
     // so it waits for a tone that comes while the window is shown, and is told once.
-    MessageTone::setSoundModule(dir.filePath("libmessagetonesound.so"));
+    SoundModule sound(dir.filePath("libmessagetonesound.so"));
     QSignalSpy told(&gBroadcastSocket, &BroadcastSocket::signalsInformation);
     // The file looked for, by its whole name, not one of those the loader tried in its place.
     QTest::ignoreMessage(QtWarningMsg, qPrintable("message tones stay silent: the sound module " +
                                                   dir.filePath("libmessagetonesound.so") + " is missing"));
     QWidget window;
     auto *strip = new QWidget(&window);
-    MessageTone tone;
+    MessageTone tone(sound);
     tone.setShownIn(strip);
     tone.play(1);
     QCOMPARE(told.count(), 0);
@@ -97,14 +91,14 @@ void TestMessageTone::toldOnceItsWindowIsShown()
 void TestMessageTone::moduleBesideTheProgramIsLookedFor()
 {
     const QString besideProgram = QCoreApplication::applicationDirPath() + "/" + MESSAGE_TONE_MODULE_NAME;
-    QCOMPARE(MessageTone::soundModule(), besideProgram);
+    QCOMPARE(SoundModule::besideProgram(), besideProgram);
 }
 
 void TestMessageTone::presentModuleSaysNothing()
 {
-    MessageTone::setSoundModule(MESSAGE_TONE_MODULE_FILE);
+    SoundModule sound(MESSAGE_TONE_MODULE_FILE);
     QSignalSpy told(&gBroadcastSocket, &BroadcastSocket::signalsInformation);
-    MessageTone tone;
+    MessageTone tone(sound);
     tone.play(1);
     tone.play(0);
     QCOMPARE(told.count(), 0);

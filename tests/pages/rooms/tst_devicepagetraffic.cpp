@@ -35,6 +35,7 @@
 #include "tests/support/testdisk.h"
 #include "tests/support/testenv.h"
 #include "tests/support/testpages.h"
+#include "tests/support/testtones.h"
 #include "tests/support/windowwithcalls.h"
 
 #include <QMouseEvent>
@@ -121,7 +122,7 @@ void TestDevicePageTraffic::init()
     RefreshingCtrl::setStepInterval(100);
     transcript.reset(new Transcript(device(9, 9)));
     buildHotel();
-    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model())));
+    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model(), testtones::station())));
 }
 
 void TestDevicePageTraffic::cleanup()

@@ -29,6 +29,7 @@
 #include "tests/support/testdisk.h"
 #include "tests/support/testenv.h"
 #include "tests/support/testpages.h"
+#include "tests/support/testtones.h"
 #include "tests/support/windowwithcalls.h"
 
 #include <QtTest>
@@ -113,7 +114,7 @@ void TestRoomOperate3D::init()
     MarkerView3D::setCheckInterval(10);
     place = addPlace("A", "1F", "101");
     QSignalSpy state(&gBroadcastSocket, &BroadcastSocket::signalsNetworkConnectState);
-    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model())));
+    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model(), testtones::station())));
     QTRY_COMPARE(state.size(), 1);
 }
 
