@@ -21,6 +21,8 @@ private slots:
     void toldOnceItsWindowIsShown();
     void moduleBesideTheProgramIsLookedFor();
     void presentModuleSaysNothing();
+    void lookedForAtTheFirstToneOnly_data();
+    void lookedForAtTheFirstToneOnly();
 
 private:
     QTemporaryDir dir;
@@ -102,6 +104,31 @@ void TestMessageTone::presentModuleSaysNothing()
     tone.play(1);
     tone.play(0);
     QCOMPARE(told.count(), 0);
+}
+
+void TestMessageTone::lookedForAtTheFirstToneOnly_data()
+{
+    QTest::addColumn<bool>("beforeFirstTone");
+    QTest::newRow("in place before the first tone") << true;
+    QTest::newRow("in place after it") << false;
+}
+
+void TestMessageTone::lookedForAtTheFirstToneOnly()
+{
+    // The module is looked for when the first tone plays, not when the output is made, and not again: one that
+    // turns up later in the run stays unloaded.
+    QFETCH(bool, beforeFirstTone);
+    const QString path = dir.filePath(QString("late-%1/libmessagetonesound.so").arg(QTest::currentDataTag()));
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    SoundModule sound(path);
+    QObject owner;
+    if (!beforeFirstTone) {
+        QTest::ignoreMessage(QtWarningMsg,
+                             qPrintable("message tones stay silent: the sound module " + path + " is missing"));
+        QVERIFY(!sound.play(&owner, MessageTone::toneFor(1)));
+    }
+    QVERIFY(QFile::copy(MESSAGE_TONE_MODULE_FILE, path));
+    QCOMPARE(sound.play(&owner, MessageTone::toneFor(1)), beforeFirstTone);
 }
 
 QTEST_MAIN(TestMessageTone)
