@@ -13,7 +13,7 @@ class MessageTone : public QObject
     Q_OBJECT
 
 public:
-    // The tones go to tones, which outlives the tone.
+    // Plays through tones, which outlives it.
     explicit MessageTone(ToneOutput &tones, QObject *parent = nullptr);
     ~MessageTone() override;
 
