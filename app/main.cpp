@@ -14,6 +14,7 @@
 #include "model/guestcalls.h"
 #include "model/guestmessagemodel.h"
 #include "model/projectreadwatch.h"
+#include "pages/messages/soundmodule.h"
 #include "pages/rooms/pagehome.h"
 #include "resources/stationresources.h"
 #include "shell/controlwheel.h"
@@ -206,6 +207,9 @@ int main(int argc, char **argv)
     ProjectReadWatch readWatch;
     // The messages staff see: one model for the strip, the alarm dialog and the room cards, alive until the end.
     GuestMessageModel messages(readWatch);
+    // The strip's alarm and service tones play through the sound module beside the program file, looked for when
+    // the first tone plays.
+    SoundModule tones(SoundModule::besideProgram());
     // The refresh times the device views keep to store later go into the project they belong to before it is left.
     QObject::connect(&gDatabase, &CppSQLite3DB::leavingFile, &DeviceStore::storeKeptLastUpdateTimesOrLog);
     // Hands the device replies to the sessions of the pages; it outlives the window and so every session. It hears
@@ -256,7 +260,7 @@ int main(int argc, char **argv)
     fontConfig.wait();
     FontListWarmUp fontList;
     {
-        MainWindow window(pages, guestCalls, messageBarMaker(&messages), beforeHomePage);
+        MainWindow window(pages, guestCalls, messageBarMaker(&messages, tones), beforeHomePage);
         window.show();
         runningWindow = &window;
         if (endRequested)

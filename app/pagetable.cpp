@@ -56,9 +56,9 @@ template <typename Page, typename... Paces> PageFactory::Creator withFrames(Fram
 
 } // namespace
 
-std::function<QWidget *()> messageBarMaker(GuestMessageModel *messages)
+std::function<QWidget *()> messageBarMaker(GuestMessageModel *messages, ToneOutput &tones)
 {
-    return [messages]() -> QWidget * { return messages ? new MessageBar(messages, nullptr) : nullptr; };
+    return [messages, &tones]() -> QWidget * { return messages ? new MessageBar(messages, tones, nullptr) : nullptr; };
 }
 
 void registerStationPages(PageFactory &pages, GuestMessageModel *messages, ProjectReadWatch &readWatch,

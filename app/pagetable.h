@@ -13,6 +13,7 @@ class GuestMessageModel;
 class PageFactory;
 class ProjectReadWatch;
 class QWidget;
+class ToneOutput;
 
 // The periods of the pages' own timers: the station's, unless a test makes them shorter or longer.
 struct PagePaces
@@ -36,5 +37,5 @@ void registerStationPages(PageFactory &pages, GuestMessageModel *messages, Proje
                           const PagePaces &paces = {});
 
 // The maker of the guest-message strip that the main window places below the pages, showing messages (none: no
-// strip), which outlives it.
-std::function<QWidget *()> messageBarMaker(GuestMessageModel *messages);
+// strip) and sounding their tones through tones, both of which outlive it.
+std::function<QWidget *()> messageBarMaker(GuestMessageModel *messages, ToneOutput &tones);

@@ -27,6 +27,7 @@
 #include "tests/support/processmemory.h"
 #include "tests/support/projectfixture.h"
 #include "tests/support/testenv.h"
+#include "tests/support/testtones.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -123,7 +124,7 @@ int main(int argc, char **argv)
     makeProject(QDir(home.path()).filePath("hotel.db3"));
     ProjectReadWatch readWatch;
     GuestMessageModel model(readWatch);
-    MessageBar bar(&model, nullptr);
+    MessageBar bar(&model, testtones::station(), nullptr);
     bar.resize(1280, 240);
     bar.show();
 

@@ -74,6 +74,7 @@
 #include "tests/support/testdisk.h"
 #include "tests/support/testenv.h"
 #include "tests/support/testpages.h"
+#include "tests/support/testtones.h"
 #include "tests/support/windowwithcalls.h"
 
 #include <QApplication>
@@ -332,7 +333,7 @@ void hotelFigures(QApplication &app, GuestMessageModel &messages, const QString 
                   double alarmSeconds)
 {
     makeProject(rooms);
-    WindowWithCalls window(messageBarMaker(&messages));
+    WindowWithCalls window(messageBarMaker(&messages, testtones::station()));
     window.showMaximized();
     app.processEvents();
     emit gBroadcastSocket.signalsPageIdChanged("Rooms", "Rooms", QString(), QString());
@@ -427,7 +428,7 @@ void enterSettingsPage(MainWindow &window, PassWatch &watch, const QString &id, 
 void settingsFigures(QApplication &app, GuestMessageModel &messages, int rooms)
 {
     makeProject(rooms);
-    WindowWithCalls window(messageBarMaker(&messages));
+    WindowWithCalls window(messageBarMaker(&messages, testtones::station()));
     window.showMaximized();
     app.processEvents();
     emit gBroadcastSocket.signalsPageIdChanged("Rooms", "Rooms", QString(), QString());

@@ -97,6 +97,7 @@
 #include "tests/support/testdisk.h"
 #include "tests/support/testenv.h"
 #include "tests/support/testpages.h"
+#include "tests/support/testtones.h"
 
 #include <QApplication>
 #include <QDate>
@@ -1780,7 +1781,7 @@ int main(int argc, char **argv)
         GuestCalls guestCalls(&messages);
         // The reader journals what it answers into the guest calls, as the program wires it; unwired before they go.
         JournaledAnswers journaledAnswers(gBroadcastSocket, guestCalls);
-        MainWindow window(testpages::table(), guestCalls, messageBarMaker(&messages));
+        MainWindow window(testpages::table(), guestCalls, messageBarMaker(&messages, testtones::station()));
         window.resize(1920, 1080);
         window.show();
         runFor(smokeRun ? 200 : 1000);

@@ -55,6 +55,7 @@
 #include "tests/support/testdisk.h"
 #include "tests/support/testenv.h"
 #include "tests/support/testpages.h"
+#include "tests/support/testtones.h"
 #include "tests/support/windowwithcalls.h"
 
 #include <QAbstractScrollArea>
@@ -262,7 +263,7 @@ void scrollFigures(QScrollBar *bar, int calls)
 bool hotelFigures(QApplication &app, GuestMessageModel &messages, int rooms, int calls, int openTimeoutMs)
 {
     makeProject(rooms, calls);
-    WindowWithCalls window(messageBarMaker(&messages));
+    WindowWithCalls window(messageBarMaker(&messages, testtones::station()));
     window.showMaximized();
     app.processEvents();
     double homeFirstMs = 0;

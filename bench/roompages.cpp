@@ -34,6 +34,7 @@
 #include "tests/support/testdisk.h"
 #include "tests/support/testenv.h"
 #include "tests/support/testpages.h"
+#include "tests/support/testtones.h"
 #include "tests/support/windowwithcalls.h"
 
 #include <QApplication>
@@ -195,7 +196,7 @@ int main(int argc, char **argv)
     const QList<int> sizes = smoke ? QList<int>{3, 30} : QList<int>{30, 300, 3000};
     for (int rooms : sizes) {
         const QString db = makeProject(rooms);
-        WindowWithCalls window(messageBarMaker(&messages));
+        WindowWithCalls window(messageBarMaker(&messages, testtones::station()));
         window.showMaximized();
         app.processEvents();
         const double roomsMs = openPage(app, window, "Rooms");
@@ -217,7 +218,7 @@ int main(int argc, char **argv)
     {
         const int rooms = smoke ? 30 : 300;
         makeProject(rooms);
-        WindowWithCalls window(messageBarMaker(&messages));
+        WindowWithCalls window(messageBarMaker(&messages, testtones::station()));
         window.showMaximized();
         app.processEvents();
         openPage(app, window, "Lighting");

@@ -17,9 +17,9 @@ const QColor stripColor(61, 83, 102);
 
 } // namespace
 
-MessageBar::MessageBar(GuestMessageModel *source, QWidget *parent)
+MessageBar::MessageBar(GuestMessageModel *source, ToneOutput &tones, QWidget *parent)
     : QWidget(parent), model(source),
-      calls(source, GuestMessageFilter::announcedCalls(), nullptr, GuestMessageFilter::announcementOrder())
+      calls(source, GuestMessageFilter::announcedCalls(), nullptr, GuestMessageFilter::announcementOrder()), tone(tones)
 {
     // The main window shows the hub's texts while it is shown: a tone that cannot play tells it then.
     tone.setShownIn(this);

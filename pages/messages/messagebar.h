@@ -20,14 +20,15 @@
 #include <memory>
 
 class MessageRowsView;
+class ToneOutput;
 
 class MessageBar : public QWidget
 {
     Q_OBJECT
 
 public:
-    // The strip of model's calls; the model outlives the strip.
-    MessageBar(GuestMessageModel *model, QWidget *parent);
+    // The strip of model's calls, sounding their tones through tones; both outlive the strip.
+    MessageBar(GuestMessageModel *model, ToneOutput &tones, QWidget *parent);
     ~MessageBar() override;
 
     // The rows, top to bottom: how many, and the entry each shows.

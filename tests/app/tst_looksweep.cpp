@@ -49,6 +49,7 @@
 #include "tests/support/testdisk.h"
 #include "tests/support/testenv.h"
 #include "tests/support/testpages.h"
+#include "tests/support/testtones.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
@@ -480,7 +481,8 @@ void TestLookSweep::showStation(const QSize &size)
     window.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     gScreenWidth = size.width();
-    window.reset(new MainWindow(testpages::table(), *calls, messageBarMaker(&testmessages::model())));
+    window.reset(
+        new MainWindow(testpages::table(), *calls, messageBarMaker(&testmessages::model(), testtones::station())));
     window->showNormal();
     window->setGeometry(QRect(QPoint(0, 0), size));
     QVERIFY(QTest::qWaitForWindowExposed(window.data()));

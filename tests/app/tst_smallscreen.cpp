@@ -25,6 +25,7 @@
 #include "tests/support/testdisk.h"
 #include "tests/support/testenv.h"
 #include "tests/support/testpages.h"
+#include "tests/support/testtones.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -128,7 +129,8 @@ void TestSmallScreen::initTestCase()
                          testframes::dispatcher(), testdisk::disk(),
                          [this] { calls->finishProject(QStringLiteral("the project is left")); });
     gScreenWidth = smallScreen.width();
-    window.reset(new MainWindow(testpages::table(), *calls, messageBarMaker(&testmessages::model())));
+    window.reset(
+        new MainWindow(testpages::table(), *calls, messageBarMaker(&testmessages::model(), testtones::station())));
     window->showNormal();
     window->setGeometry(QRect(QPoint(0, 0), smallScreen));
     QVERIFY(QTest::qWaitForWindowExposed(window.data()));

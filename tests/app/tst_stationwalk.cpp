@@ -28,6 +28,7 @@
 #include "tests/support/testdisk.h"
 #include "tests/support/testenv.h"
 #include "tests/support/testpages.h"
+#include "tests/support/testtones.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -108,7 +109,8 @@ void TestStationWalk::initTestCase()
 
     // As main() does: page layouts follow the primary screen's width.
     gScreenWidth = QGuiApplication::primaryScreen()->geometry().width();
-    window.reset(new MainWindow(testpages::table(), *calls, messageBarMaker(&testmessages::model())));
+    window.reset(
+        new MainWindow(testpages::table(), *calls, messageBarMaker(&testmessages::model(), testtones::station())));
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.data()));
     QTRY_VERIFY(gBroadcastSocket.hasUsableUdpSocket());

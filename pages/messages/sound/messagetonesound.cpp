@@ -1,5 +1,5 @@
 // The sound output of the message tones. It is the station's only use of the multimedia library, which brings a
-// score of audio libraries with it; built as a module of its own and loaded by MessageTone when the first tone
+// score of audio libraries with it; built as a module of its own and loaded by SoundModule when the first tone
 // plays, it keeps them out of the station's start and its memory until a guest request is announced.
 
 #include <QAudioDeviceInfo>

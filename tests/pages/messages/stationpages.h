@@ -7,7 +7,6 @@
 #include "devicelink/broadcastsocket.h"
 #include "materialwidgets/qtmateriallabel.h"
 #include "pages/messages/messagebar.h"
-#include "pages/messages/messagetone.h"
 #include "shell/mainwindow.h"
 #include "shell/mydialog.h"
 #include "shell/orvmessagebox.h"
@@ -19,6 +18,7 @@
 #include "tests/support/stationfixture.h"
 #include "tests/support/testdisk.h"
 #include "tests/support/testpages.h"
+#include "tests/support/testtones.h"
 
 #include <QtTest>
 
@@ -36,8 +36,6 @@ public:
                                  if (calls)
                                      calls->finishProject(QStringLiteral("the project is left"));
                              });
-        // The strip sounds nothing in tests.
-        MessageTone::setHook([](const QString &) {});
         connect(&gBroadcastSocket, &BroadcastSocket::signalsInformation, this,
                 [this](QString text) { toasts << text; });
         connect(&gBroadcastSocket, &BroadcastSocket::signalsRemoveMessage, this,
@@ -60,6 +58,7 @@ public:
         calls->forgetUnsaved("a test starts");
         messagefixture::fill();
         gScreenWidth = 1920;
+        tones.clear();
         toasts.clear();
         removals.clear();
         navigations.clear();
@@ -80,7 +79,8 @@ public:
             answered();
             return chosen;
         });
-        window.reset(new MainWindow(testpages::table(), *calls, messageBarMaker(&testmessages::model()), {}, periods));
+        window.reset(new MainWindow(testpages::table(), *calls, messageBarMaker(&testmessages::model(), silentTones),
+                                    {}, periods));
         window->resize(1920, 1080);
         window->show();
         return true;
@@ -132,6 +132,9 @@ public:
     std::function<qint64()> guestClock;
     // The periods of the window's timers.
     MainWindow::Periods periods;
+    // The strip sounds nothing in tests: its tones are only noted.
+    QStringList tones;
+    ToneRecorder silentTones{tones};
     QScopedPointer<MainWindow> window;
     QStringList toasts;
     QList<QPair<int, int>> removals;

@@ -28,6 +28,7 @@
 #include "tests/support/simulatedwallpanel.h"
 #include "tests/support/stationfixture.h"
 #include "tests/support/testpages.h"
+#include "tests/support/testtones.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -86,7 +87,9 @@ private:
     qint64 clock = 0;
     // The guest calls of one test, made afresh for each and handed to its window.
     QScopedPointer<GuestCalls> guestCalls;
+    // The tones the strip asked for, in place of the sound output.
     QStringList tones;
+    ToneRecorder toneRecorder{tones};
     QScopedPointer<SimulatedWallPanel> panel;
     QScopedPointer<SimulatedWallPanel> otherPanel;
     QScopedPointer<MainWindow> window;
@@ -109,14 +112,14 @@ void TestGuestFlow::init()
     stationfixture::prepareProject(home.path(), LocalNetwork);
     fill();
     tones.clear();
-    MessageTone::setHook([this](const QString &tone) { tones << tone; });
     panel.reset(new SimulatedWallPanel(panelSubnet, panelDevice, BroadcastSocket::UdpPort));
     otherPanel.reset(new SimulatedWallPanel(panelSubnet, otherPanelDevice, BroadcastSocket::UdpPort));
     QVERIFY(panel->isBound());
     QVERIFY(otherPanel->isBound());
     QSignalSpy state(&gBroadcastSocket, &BroadcastSocket::signalsNetworkConnectState);
     window.reset(new MainWindow(testpages::table(), calls(),
-                                [] { return new MessageBar(&testmessages::model(), nullptr); }, {}, {tick, tick}));
+                                [this] { return new MessageBar(&testmessages::model(), toneRecorder, nullptr); }, {},
+                                {tick, tick}));
     QTRY_COMPARE(state.size(), 1);
     QVERIFY(strip());
 }
@@ -126,7 +129,6 @@ void TestGuestFlow::cleanup()
     window.reset();
     panel.reset();
     otherPanel.reset();
-    MessageTone::setHook({});
     modal.forget<MessageDlg>();
     modal.forget<ProjectSelectDlg>();
     gBroadcastSocket.shutDown();

@@ -14,6 +14,7 @@
 #include "tests/pages/messages/messagefixture.h"
 #include "tests/support/guestannounce.h"
 #include "tests/support/messagemodel.h"
+#include "tests/support/testtones.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -64,7 +65,9 @@ private:
     QList<int> rowIds() const;
 
     QTemporaryDir home;
+    // The tones the strip asked for, in place of the sound output.
     QStringList tones;
+    ToneRecorder toneRecorder{tones};
     QScopedPointer<MessageBar> bar;
 };
 
@@ -77,8 +80,7 @@ void TestMessageBar::init()
 {
     openFreshProject(home);
     tones.clear();
-    MessageTone::setHook([this](const QString &tone) { tones << tone; });
-    bar.reset(new MessageBar(&testmessages::model(), nullptr));
+    bar.reset(new MessageBar(&testmessages::model(), toneRecorder, nullptr));
     bar->resize(1500, 200);
     bar->show();
 }
@@ -86,7 +88,6 @@ void TestMessageBar::init()
 void TestMessageBar::cleanup()
 {
     bar.reset();
-    MessageTone::setHook({});
 }
 
 void TestMessageBar::cleanupTestCase()
@@ -199,7 +200,7 @@ void TestMessageBar::showsTheModelsRows()
     const int second = addRow(alarmMessage, 1, panelB, roomB);
     announce(first, 0, 0);
     announce(second, 1, 0);
-    MessageBar late(&testmessages::model(), nullptr);
+    MessageBar late(&testmessages::model(), toneRecorder, nullptr);
     late.resize(1500, 200);
     late.show();
     QCOMPARE(late.rowCount(), 2);
@@ -362,7 +363,10 @@ void TestMessageBar::projectSwitchClearsRowsAndQueue()
 
 void TestMessageBar::withoutAudioOutputStillShows()
 {
-    MessageTone::setHook({});
+    // The strip as the station makes it, playing through a sound output rather than the recorder.
+    bar.reset(new MessageBar(&testmessages::model(), testtones::station(), nullptr));
+    bar->resize(1500, 200);
+    bar->show();
     announce(addRow(alarmMessage, 1, panelA, roomA), 1, 0);
     announce(addRow(serviceMessage, 0, panelA, roomA), 0, 0);
     QCOMPARE(bar->rowCount(), 2);

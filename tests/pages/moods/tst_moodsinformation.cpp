@@ -29,6 +29,7 @@
 #include "tests/support/testdisk.h"
 #include "tests/support/testenv.h"
 #include "tests/support/testpages.h"
+#include "tests/support/testtones.h"
 #include "tests/support/windowwithcalls.h"
 
 #include <QBuffer>
@@ -206,7 +207,7 @@ void TestMoodsInformation::init()
     roomId = projectfixture::addPlace("North", "Ground", "101").roomId;
     otherRoomId = projectfixture::addPlace("South", "First", "201").roomId;
     QVERIFY(roomId > 0 && otherRoomId > 0);
-    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model())));
+    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model(), testtones::station())));
     toasts.clear();
     navigations.clear();
 }

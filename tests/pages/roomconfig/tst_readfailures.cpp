@@ -23,6 +23,7 @@
 #include "tests/support/testdisk.h"
 #include "tests/support/testenv.h"
 #include "tests/support/testpages.h"
+#include "tests/support/testtones.h"
 #include "tests/support/windowwithcalls.h"
 
 #include <QScrollBar>
@@ -130,7 +131,7 @@ void TestReadFailures::init()
     QVERIFY(gDatabase.execSql("PRAGMA busy_timeout=0"));
     seedProject();
     toasts.clear();
-    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model())));
+    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model(), testtones::station())));
 }
 
 void TestReadFailures::cleanup()

@@ -35,6 +35,7 @@
 #include "tests/support/testdisk.h"
 #include "tests/support/testenv.h"
 #include "tests/support/testpages.h"
+#include "tests/support/testtones.h"
 #include "tests/support/windowwithcalls.h"
 
 #include <QImage>
@@ -264,7 +265,7 @@ void TestRooms::init()
         lastBoxText = box.text();
         return boxAnswer;
     });
-    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model())));
+    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model(), testtones::station())));
 }
 
 void TestRooms::cleanup()

@@ -37,6 +37,7 @@
 #include "tests/support/testdisk.h"
 #include "tests/support/testenv.h"
 #include "tests/support/testpages.h"
+#include "tests/support/testtones.h"
 #include "tests/support/windowwithcalls.h"
 
 #include <QGridLayout>
@@ -197,7 +198,7 @@ void TestRoomTemplates::init()
         lastBoxSize = box.size();
         return boxAnswer;
     });
-    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model())));
+    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model(), testtones::station())));
 }
 
 void TestRoomTemplates::cleanup()

@@ -25,6 +25,7 @@
 #include "tests/support/testdisk.h"
 #include "tests/support/testenv.h"
 #include "tests/support/testpages.h"
+#include "tests/support/testtones.h"
 #include "tests/support/windowwithcalls.h"
 
 #include <QLabel>
@@ -93,7 +94,7 @@ void TestCardsUnderLock::cleanup()
 void TestCardsUnderLock::homeKeepsItsCardsAndReadsThemAgain()
 {
     const Place place = addPlace("A", "1", "101");
-    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model())));
+    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model(), testtones::station())));
     RoomCardGrid *cards = home()->strip()->roomCards();
     QCOMPARE(names(cards), QStringList({"A-1-101"}));
 
@@ -131,7 +132,7 @@ void TestCardsUnderLock::firstListingUnderALockSaysReadFailed()
 {
     QFETCH(bool, switchProject);
     addPlace("A", "1", "101");
-    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model())));
+    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model(), testtones::station())));
     RoomCardGrid *homeCards = home()->strip()->roomCards();
     if (switchProject) {
         go("Rooms");
@@ -176,7 +177,7 @@ void TestCardsUnderLock::cardsNotReadAreMadeOnceTheProjectCanBeRead()
     const int floor = addFloor(region, "1");
     for (int i = 0; i < 60; ++i)
         addRoom(region, floor, QString::number(101 + i));
-    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model())));
+    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model(), testtones::station())));
     go("Rooms");
     RoomCardGrid *grid = rooms()->roomCards();
     auto *canvas = rooms()->findChild<QtMaterialCanvas *>();

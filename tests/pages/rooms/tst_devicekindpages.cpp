@@ -23,6 +23,7 @@
 #include "tests/support/testdisk.h"
 #include "tests/support/testenv.h"
 #include "tests/support/testpages.h"
+#include "tests/support/testtones.h"
 #include "tests/support/windowwithcalls.h"
 
 #include "materialwidgets/qtmaterialcanvas.h"
@@ -186,7 +187,7 @@ void TestDeviceKindPages::lightingListsRoomsWithAddressedLightsInIdOrder()
     AirConditionerRow ac;
     QVERIFY(addAirConditioner(climateOnly, ac));
 
-    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model())));
+    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model(), testtones::station())));
     PageDeviceOperate *page = go("Lighting");
     QVERIFY(page && page->isVisible());
     QCOMPARE(cardRooms(page), QList<int>({second, first}));
@@ -220,7 +221,7 @@ void TestDeviceKindPages::entryRefreshesEveryCardStaggered()
     SimulatedDevice *first = controller(1, 20);
     SimulatedDevice *second = controller(1, 21);
     SimulatedDevice *third = controller(1, 22);
-    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model())));
+    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model(), testtones::station())));
 
     PageDeviceOperate *page = go("Lighting");
     const QList<RoomItem *> cards = page->cards();
@@ -289,7 +290,7 @@ void TestDeviceKindPages::entryShowsItsViewBeforeStoringTheRefreshTime()
     hotel.panels = false;
     hotel.climate = true;
     QVERIFY(addHotel(hotel));
-    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model())));
+    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model(), testtones::station())));
 
     // Storing the time commits to the disk: the cards of the view are on screen before, within the entry.
     FirstCardPaint painted(key);
@@ -313,7 +314,7 @@ void TestDeviceKindPages::entryStoresItsRefreshTimeAfterItsPass()
         QSqlQuery q = gDatabase.querySql("select last_update_time from tbl_last_update where last_update_id=?", {key});
         return q.next() ? q.value(0).toString() : QString();
     };
-    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model())));
+    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model(), testtones::station())));
 
     // Storing waits on the disk: the entry keeps the time, and a pass of its own stores it once the page has read
     // its rooms. Pages entered one after the other store theirs together.
@@ -337,7 +338,7 @@ void TestDeviceKindPages::entryStoresItsRefreshTimeAfterItsPass()
 void TestDeviceKindPages::emptyPageSucceedsAtTheFirstTick()
 {
     addPlace("A", "1", "101");
-    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model())));
+    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model(), testtones::station())));
     PageDeviceOperate *page = go("Lighting");
     QVERIFY(page->cards().isEmpty());
     QVERIFY(page->banner()->isVisible());
@@ -353,7 +354,7 @@ void TestDeviceKindPages::refreshPictureStartsOver()
     QVERIFY(addLight(a.roomId, light(2, 1, 21)));
     SimulatedDevice *answering = controller(1, 20);
     SimulatedDevice *silent = controller(1, 21, false);
-    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model())));
+    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model(), testtones::station())));
     PageDeviceOperate *page = go("Lighting");
     RoomItem *card = page->cards().first();
     QTRY_VERIFY(card->panels().at(0)->isRefreshFinished());
@@ -384,7 +385,7 @@ void TestDeviceKindPages::leavingEndsTheRefreshWithoutSuccess()
     QVERIFY(addLight(b.roomId, light(1, 1, 21)));
     controller(1, 20, false);
     SimulatedDevice *later = controller(1, 21);
-    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model())));
+    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model(), testtones::station())));
     PageDeviceOperate *page = go("Lighting");
     QVERIFY(page->cards().at(1)->isRefreshPending());
     go("Rooms");
@@ -407,7 +408,7 @@ void TestDeviceKindPages::allSwitchReachesTheLightsOfTheShownPageOnly()
     SimulatedDevice *second = controller(1, 21);
     QSignalSpy lightStatus(&gBroadcastSocket, &BroadcastSocket::signalsLightStatus);
     QSignalSpy acStatus(&gBroadcastSocket, &BroadcastSocket::signalsACStatus);
-    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model())));
+    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model(), testtones::station())));
     PageDeviceOperate *page = go("Lighting");
     QTRY_VERIFY(!page->isRefreshing());
     QCOMPARE(page->allState(), 0);
@@ -445,7 +446,7 @@ void TestDeviceKindPages::allSwitchReachesTheLightsOfTheShownPageOnly()
 
 void TestDeviceKindPages::controlRow()
 {
-    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model())));
+    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model(), testtones::station())));
     PageDeviceOperate *page = go("Lighting");
     QCOMPARE(page->allPicture()->size(), QSize(64, 36));
     QCOMPARE(page->refreshPicture()->size(), QSize(36, 36));
@@ -474,7 +475,7 @@ void TestDeviceKindPages::climatePagesSplitByNumber()
     QVERIFY(addAirConditioner(both.roomId, row));
     QSignalSpy acStatus(&gBroadcastSocket, &BroadcastSocket::signalsACStatus);
     QSignalSpy lightStatus(&gBroadcastSocket, &BroadcastSocket::signalsLightStatus);
-    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model())));
+    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model(), testtones::station())));
 
     PageDeviceOperate *page = go("AC");
     QCOMPARE(cardRooms(page), QList<int>({ac.roomId, both.roomId}));
@@ -509,7 +510,7 @@ void TestDeviceKindPages::moodsPageListsCardsAndRefreshesNothing()
     QVERIFY(addMood(b.roomId, 2, "Day"));
     QVERIFY(addLight(a.roomId, light(1, 1, 20)));
     SimulatedDevice *lamp = controller(1, 20);
-    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model())));
+    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model(), testtones::station())));
     PageDeviceOperate *page = go("Moods");
     QCOMPARE(cardRooms(page), QList<int>({a.roomId, b.roomId}));
     QCOMPARE(page->cards().at(1)->items().size(), 2);
@@ -532,7 +533,7 @@ void TestDeviceKindPages::hiddenPageIgnoresEntry()
     const Place a = addPlace("A", "1", "101");
     QVERIFY(addLight(a.roomId, light(1, 1, 20)));
     controller(1, 20);
-    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model())));
+    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model(), testtones::station())));
     PageDeviceOperate *page = go("Lighting");
     QTRY_VERIFY(!page->isRefreshing());
     go("Rooms");
@@ -567,7 +568,7 @@ void TestDeviceKindPages::hotelPageMakesCardsNearTheViewOnly()
         QVERIFY(addMood(3000, 1, "Evening"));
     }
     const int rooms = pageId == "Moods" ? 3 : 3000;
-    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model())));
+    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model(), testtones::station())));
     PageDeviceOperate *page = go(pageId);
     QCOMPARE(page->roomCount(), rooms);
 
@@ -622,7 +623,7 @@ void TestDeviceKindPages::entryMakesTheRowsOnShowFirst()
     hotel.lightsPerRoom = 1;
     hotel.panels = false;
     QVERIFY(addHotel(hotel));
-    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model())));
+    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model(), testtones::station())));
     PageDeviceOperate *page = go("Lighting");
     QWidget *viewport = page->canvas()->viewport();
     const auto onShow = [viewport](RoomItem *card) {
@@ -648,7 +649,7 @@ void TestDeviceKindPages::reentryListsRoomsChangedMeanwhile()
     const Place b = addPlace("A", "1", "102");
     const Place c = addPlace("A", "1", "103");
     QVERIFY(addLight(a.roomId, light(1, 1, 20)));
-    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model())));
+    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model(), testtones::station())));
     PageDeviceOperate *page = go("Lighting");
     QCOMPARE(cardRooms(page), QList<int>({a.roomId}));
 
@@ -702,7 +703,7 @@ void TestDeviceKindPages::hiddenPageSessionsNeitherHearNorSend()
     hotel.lightsPerRoom = 1;
     hotel.panels = false;
     QVERIFY(addHotel(hotel));
-    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model())));
+    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model(), testtones::station())));
     PageDeviceOperate *page = go("Lighting");
     QTRY_COMPARE(page->roomsRead(), hotel.rooms);
     QVERIFY(!page->cards().isEmpty());

@@ -34,6 +34,7 @@
 #include "tests/support/testdisk.h"
 #include "tests/support/testenv.h"
 #include "tests/support/testpages.h"
+#include "tests/support/testtones.h"
 #include "tests/support/windowwithcalls.h"
 
 #include <QMouseEvent>
@@ -119,7 +120,7 @@ void TestDevicePageTraffic::init()
     testframes::dispatcher().pace().setTickInterval(manualTick);
     transcript.reset(new Transcript(device(9, 9)));
     buildHotel();
-    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model())));
+    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model(), testtones::station())));
 }
 
 void TestDevicePageTraffic::cleanup()

@@ -29,6 +29,7 @@
 #include "tests/support/testdisk.h"
 #include "tests/support/testenv.h"
 #include "tests/support/testpages.h"
+#include "tests/support/testtones.h"
 #include "tests/support/windowwithcalls.h"
 
 #include <QApplication>
@@ -188,7 +189,7 @@ void TestHomePages::roomStretches()
     const int floor = addFloor(region, "1");
     for (int i = 0; i < roomCount; ++i)
         addRoom(region, floor, QString::number(101 + i));
-    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model())));
+    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model(), testtones::station())));
     go("Rooms");
     QGridLayout *layout = rooms()->roomCards()->grid()->layout();
     QCOMPARE(rooms()->roomCards()->cards().size(), roomCount);
@@ -207,7 +208,7 @@ void TestHomePages::startsOnHomeWithTheRoomCards()
 {
     addPlace("A", "1", "101");
     addPlace("B", "2", "201");
-    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model())));
+    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model(), testtones::station())));
     QVERIFY(home());
     QVERIFY(home()->isVisible());
     QCOMPARE(names(home()->strip()->roomCards()), QStringList({"A-1-101", "B-2-201"}));
@@ -231,7 +232,7 @@ void TestHomePages::frameShowsBeforeTheProjectIsRead()
     // any page exists; the home page then reads what it left.
     bool ran = false, frameExposed = false;
     int pagesThen = -1;
-    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model()), [&] {
+    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model(), testtones::station()), [&] {
         ran = true;
         for (QWidget *top : QApplication::topLevelWidgets()) {
             if (auto *shown = qobject_cast<MainWindow *>(top)) {
@@ -260,7 +261,7 @@ void TestHomePages::cardsInIdOrderWhateverTheNames()
     addRoom(regionZ, floorZ1, "900");
     addRoom(regionZ, floorZ2, "500");
     addRoom(regionZ, floorZ2, "100");
-    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model())));
+    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model(), testtones::station())));
     QCOMPARE(names(home()->strip()->roomCards()), QStringList({"Z-2-500", "Z-2-100", "Z-1-900", "A-9-001"}));
     go("Rooms");
     QCOMPARE(names(rooms()->roomCards()), QStringList({"Z-2-500", "Z-2-100", "Z-1-900", "A-9-001"}));
@@ -270,7 +271,7 @@ void TestHomePages::cardClickOpensTheRoom()
 {
     const Place place = addPlace("A", "1", "101");
     QCOMPARE(place.roomId, 1);
-    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model())));
+    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model(), testtones::station())));
     navigations.clear();
     emit home()->strip()->roomCards()->cards().first()->signalsPressed();
     QCOMPARE(navigations, QStringList({"Operate Room|A-1-101|1|1"}));
@@ -292,7 +293,7 @@ void TestHomePages::cardClickOpensTheRoom()
 void TestHomePages::deletedRoomOpensNothing()
 {
     addPlace("A", "1", "101");
-    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model())));
+    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model(), testtones::station())));
     QVERIFY(gDatabase.execSql("delete from tbl_room"));
     navigations.clear();
     emit home()->strip()->roomCards()->cards().first()->signalsPressed();
@@ -303,7 +304,7 @@ void TestHomePages::missingRegionLeavesItsPartEmpty()
 {
     const Place place = addPlace("A", "1", "101");
     QVERIFY(gDatabase.execSql("delete from tbl_region"));
-    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model())));
+    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model(), testtones::station())));
     QCOMPARE(names(home()->strip()->roomCards()), QStringList({"-1-101"}));
     navigations.clear();
     home()->strip()->slotsEdit(RoomTile, place.roomId);
@@ -313,7 +314,7 @@ void TestHomePages::missingRegionLeavesItsPartEmpty()
 void TestHomePages::homeReloadsOnEntryAndOnProjectSwitchWhileHidden()
 {
     const Place place = addPlace("A", "1", "101");
-    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model())));
+    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model(), testtones::station())));
     QCOMPARE(home()->strip()->roomCards()->cards().size(), 1);
 
     addRoom(place.regionId, place.floorId, "102");
@@ -334,7 +335,7 @@ void TestHomePages::homeReloadsOnEntryAndOnProjectSwitchWhileHidden()
 void TestHomePages::roomsReloadsOnEntryOnly()
 {
     const Place place = addPlace("A", "1", "101");
-    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model())));
+    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model(), testtones::station())));
     go("Rooms");
     QCOMPARE(names(rooms()->roomCards()), QStringList({"A-1-101"}));
     addRoom(place.regionId, place.floorId, "102");
@@ -350,7 +351,7 @@ void TestHomePages::roomsReloadsOnEntryOnly()
 void TestHomePages::hiddenPagesIgnoreEntry()
 {
     const Place place = addPlace("A", "1", "101");
-    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model())));
+    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model(), testtones::station())));
     go("Rooms");
     go("Setting");
     addRoom(place.regionId, place.floorId, "102");
@@ -361,7 +362,7 @@ void TestHomePages::hiddenPagesIgnoreEntry()
 
 void TestHomePages::tilesAndDeviceKindCardsNavigate()
 {
-    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model())));
+    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model(), testtones::station())));
     navigations.clear();
     emit home()->strip()->view3DTile()->signalsPressed();
     emit home()->strip()->roomsTile()->signalsPressed();
@@ -413,7 +414,7 @@ void TestHomePages::homeCardShowsPendingMessagesOfToday()
                                           {"panel_id", 1},
                                           {"room_id", place.roomId},
                                           {"recv_time", now}}));
-    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model())));
+    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model(), testtones::station())));
     const QList<ManagerItem *> cards = home()->strip()->roomCards()->cards();
     QCOMPARE(cards.size(), 1);
     QCOMPARE(cards.first()->messages().size(), 1);
@@ -449,7 +450,7 @@ void TestHomePages::cardsAreMadeAsTheirRowsComeIntoView()
     paces.cardRotationMs = 20;
     registerStationPages(testpages::table(), &testmessages::model(), testmessages::readWatch(),
                          testframes::dispatcher(), testdisk::disk(), {}, paces);
-    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model())));
+    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model(), testtones::station())));
     go("Rooms");
     RoomCardGrid *grid = rooms()->roomCards();
     QGridLayout *layout = grid->grid()->layout();
@@ -535,7 +536,7 @@ void TestHomePages::cardMadeLateShowsItsRoomAsItIsThen()
     const int floor = addFloor(region, "1");
     for (int i = 0; i < 60; ++i)
         addRoom(region, floor, QString::number(101 + i));
-    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model())));
+    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model(), testtones::station())));
     go("Rooms");
     RoomCardGrid *grid = rooms()->roomCards();
     auto *canvas = rooms()->findChild<QtMaterialCanvas *>();
@@ -578,7 +579,7 @@ void TestHomePages::cardsFarFromTheViewAreDroppedAndMadeAgain()
     for (int i = 0; i < 600; ++i)
         addRoom(region, floor, QString::number(1001 + i));
     QVERIFY(gDatabase.commitTransaction());
-    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model())));
+    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model(), testtones::station())));
     go("Rooms");
     RoomCardGrid *grid = rooms()->roomCards();
     QGridLayout *layout = grid->grid()->layout();

@@ -23,6 +23,7 @@
 #include "tests/support/testdisk.h"
 #include "tests/support/testenv.h"
 #include "tests/support/testpages.h"
+#include "tests/support/testtones.h"
 #include "tests/support/windowwithcalls.h"
 
 #include <QPushButton>
@@ -132,7 +133,7 @@ void TestListKeys::endRightAfterEntryShowsTheLastRoom()
     hotel.switches = false;
     hotel.panels = false;
     QVERIFY(addHotel(hotel));
-    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model())));
+    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model(), testtones::station())));
     QTRY_VERIFY(window->page("Home") && window->page("Home")->isVisible());
     if (focusOnMenuBar) {
         auto *button = window->menu()->findChild<QAbstractButton *>();

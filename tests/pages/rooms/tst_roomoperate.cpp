@@ -28,6 +28,7 @@
 #include "tests/support/testdisk.h"
 #include "tests/support/testenv.h"
 #include "tests/support/testpages.h"
+#include "tests/support/testtones.h"
 #include "tests/support/windowwithcalls.h"
 
 #include <QGridLayout>
@@ -144,7 +145,7 @@ void TestRoomOperate::init()
     otherRoomId = addPlace("B", "2", "202").roomId;
     QCOMPARE(roomId, 1);
     QSignalSpy state(&gBroadcastSocket, &BroadcastSocket::signalsNetworkConnectState);
-    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model())));
+    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model(), testtones::station())));
     QTRY_COMPARE(state.size(), 1);
 }
 

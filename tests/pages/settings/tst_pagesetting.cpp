@@ -20,6 +20,7 @@
 #include "tests/support/testdisk.h"
 #include "tests/support/testenv.h"
 #include "tests/support/testpages.h"
+#include "tests/support/testtones.h"
 #include "tests/support/windowwithcalls.h"
 
 #include <QAbstractScrollArea>
@@ -205,7 +206,7 @@ void TestPageSetting::menuBarEntryUnlocksAndOpensTheMenu()
         ++unlocks;
         return int(QDialog::Accepted);
     });
-    WindowWithCalls window(messageBarMaker(&testmessages::model()));
+    WindowWithCalls window(messageBarMaker(&testmessages::model(), testtones::station()));
     auto *entry = window.findChild<QtMaterialLabel *>("labelSetting");
     QVERIFY(entry);
     QTest::mouseClick(entry, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));

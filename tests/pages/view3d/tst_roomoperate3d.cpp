@@ -29,6 +29,7 @@
 #include "tests/support/testdisk.h"
 #include "tests/support/testenv.h"
 #include "tests/support/testpages.h"
+#include "tests/support/testtones.h"
 #include "tests/support/windowwithcalls.h"
 
 #include <QtTest>
@@ -111,7 +112,7 @@ void TestRoomOperate3D::init()
     testframes::dispatcher().pace().setTickInterval(manualTick);
     place = addPlace("A", "1F", "101");
     QSignalSpy state(&gBroadcastSocket, &BroadcastSocket::signalsNetworkConnectState);
-    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model())));
+    window.reset(new WindowWithCalls(messageBarMaker(&testmessages::model(), testtones::station())));
     QTRY_COMPARE(state.size(), 1);
 }
 
