@@ -61,7 +61,7 @@ std::function<QWidget *()> messageBarMaker(GuestMessageModel *messages)
 
 void registerStationPages(PageFactory &pages, GuestMessageModel *messages, ProjectReadWatch &readWatch,
                           FrameDispatcher &frames, Disk &disk, const std::function<void()> &beforeLeavingProject,
-                          int cardRotationMs)
+                          int cardRotationMs, const LogPace &logPace)
 {
     // One line per page: pages.registerPage(PageId::Id, PageFactory::creatorOf<PageClass>()).
     // The app tests fail when an id of the table has no line here.
@@ -115,9 +115,11 @@ void registerStationPages(PageFactory &pages, GuestMessageModel *messages, Proje
     pages.registerPage(PageId::AC, withFrames<PageDeviceOperateAC>(frames));
     pages.registerPage(PageId::FloorHeat, withFrames<PageDeviceOperateFloorHeat>(frames));
     pages.registerPage(PageId::Moods, withFrames<PageDeviceOperateMoods>(frames));
-    pages.registerPage(PageId::Log, PageFactory::creatorOf<PageLog>());
-    pages.registerPage(PageId::Message, [&readWatch](const QString &id, const QString &name) -> MyDialog * {
-        return new PageMessage(id, name, readWatch, nullptr);
+    pages.registerPage(PageId::Log, [logPace](const QString &id, const QString &name) -> MyDialog * {
+        return new PageLog(id, name, nullptr, logPace);
+    });
+    pages.registerPage(PageId::Message, [&readWatch, logPace](const QString &id, const QString &name) -> MyDialog * {
+        return new PageMessage(id, name, readWatch, nullptr, logPace);
     });
     pages.registerPage(PageId::MessageManager, PageFactory::creatorOf<PageSettingMessageManager>());
     pages.registerPage(PageId::MessageInformation,

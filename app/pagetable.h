@@ -1,6 +1,7 @@
 #pragma once
 // The program's page table: every page class of the station, registered by page id in a page factory.
 
+#include "pages/messages/logpace.h"
 #include "shell/manageritem.h"
 
 #include <functional>
@@ -17,11 +18,11 @@ class QWidget;
 // reads, the pages that make device sessions are given frames, the station's frame dispatcher, and the project page
 // is given disk, where downloaded projects are received; all four outlive them. The network page's project switch runs
 // beforeLeavingProject right before it leaves the current project. The room cards turn to their next message every
-// cardRotationMs. Called once before the main window that is handed pages exists; tests that need the real pages call
-// it too.
+// cardRotationMs. The device log and message log pages list, delete and export at logPace. Called once before the
+// main window that is handed pages exists; tests that need the real pages call it too.
 void registerStationPages(PageFactory &pages, GuestMessageModel *messages, ProjectReadWatch &readWatch,
                           FrameDispatcher &frames, Disk &disk, const std::function<void()> &beforeLeavingProject = {},
-                          int cardRotationMs = ManagerItem::RotationInterval);
+                          int cardRotationMs = ManagerItem::RotationInterval, const LogPace &logPace = LogPace());
 
 // The maker of the guest-message strip that the main window places below the pages, showing messages (none: no
 // strip), which outlives it.

@@ -31,11 +31,7 @@ public:
     void prepare()
     {
         messagefixture::prepareTestProgram(home);
-        registerStationPages(testpages::table(), &testmessages::model(), testmessages::readWatch(),
-                             testframes::dispatcher(), testdisk::disk(), [this] {
-                                 if (calls)
-                                     calls->finishProject(QStringLiteral("the project is left"));
-                             });
+        registerPages();
         // The strip sounds nothing in tests.
         MessageTone::setHook([](const QString &) {});
         connect(&gBroadcastSocket, &BroadcastSocket::signalsInformation, this,
@@ -45,6 +41,20 @@ public:
         connect(
             &gBroadcastSocket, &BroadcastSocket::signalsPageIdChanged, this,
             [this](QString id, QString, QString prm1, QString prm2) { navigations << id + "/" + prm1 + "/" + prm2; });
+    }
+
+    // Registers the station's pages in the program's table, the log pages at logPace: the next window makes its
+    // pages so.
+    void registerPages(const LogPace &logPace = LogPace())
+    {
+        registerStationPages(
+            testpages::table(), &testmessages::model(), testmessages::readWatch(), testframes::dispatcher(),
+            testdisk::disk(),
+            [this] {
+                if (calls)
+                    calls->finishProject(QStringLiteral("the project is left"));
+            },
+            ManagerItem::RotationInterval, logPace);
     }
 
     // Before each test: a fresh project "Home" with the rooms, panels and messages of messagefixture, and a window.
