@@ -119,10 +119,13 @@ void registerStationPages(PageFactory &pages, GuestMessageModel *messages, Proje
     pages.registerPage(PageId::AC, withFrames<PageDeviceOperateAC>(frames, paces.bannerStepMs));
     pages.registerPage(PageId::FloorHeat, withFrames<PageDeviceOperateFloorHeat>(frames, paces.bannerStepMs));
     pages.registerPage(PageId::Moods, withFrames<PageDeviceOperateMoods>(frames));
-    pages.registerPage(PageId::Log, PageFactory::creatorOf<PageLog>());
-    pages.registerPage(PageId::Message, [&readWatch](const QString &id, const QString &name) -> MyDialog * {
-        return new PageMessage(id, name, readWatch, nullptr);
+    pages.registerPage(PageId::Log, [logPace = paces.logs](const QString &id, const QString &name) -> MyDialog * {
+        return new PageLog(id, name, nullptr, logPace);
     });
+    pages.registerPage(PageId::Message,
+                       [&readWatch, logPace = paces.logs](const QString &id, const QString &name) -> MyDialog * {
+                           return new PageMessage(id, name, readWatch, nullptr, logPace);
+                       });
     pages.registerPage(PageId::MessageManager, PageFactory::creatorOf<PageSettingMessageManager>());
     pages.registerPage(PageId::MessageInformation,
                        PageFactory::creatorOf<PageSettingMessageManagerMessageInformation>());

@@ -1,6 +1,7 @@
 #pragma once
 // The program's page table: every page class of the station, registered by page id in a page factory.
 
+#include "pages/messages/logpace.h"
 #include "pages/view3d/markerview3d.h"
 #include "panels/refreshingctrl.h"
 #include "shell/manageritem.h"
@@ -24,6 +25,8 @@ struct PagePaces
     int bannerStepMs = RefreshingCtrl::StepInterval;
     // The room 3D view starts reading its lights apart and checks whether all are done.
     MarkerPace markers;
+    // The device log and message log pages list, delete and export in slices.
+    LogPace logs;
 };
 
 // Registers each built page in pages; the room cards and the guest-request code are given messages, the model

@@ -4,9 +4,6 @@
 
 namespace {
 
-// Ids per statement of a listing: a slice costs a few milliseconds.
-int listingSlice = 5000;
-
 QString deviceAndEvent(const logRecord &record)
 {
     return QString::asprintf("%s %s", record.log_device, record.log_event);
@@ -14,12 +11,7 @@ QString deviceAndEvent(const logRecord &record)
 
 } // namespace
 
-DeviceLogModel::DeviceLogModel(QObject *parent) : QAbstractListModel(parent) {}
-
-void DeviceLogModel::setListingSlice(int rows)
-{
-    listingSlice = qMax(1, rows);
-}
+DeviceLogModel::DeviceLogModel(int listingSlice, QObject *parent) : QAbstractListModel(parent), listing(listingSlice) {}
 
 int DeviceLogModel::rowCount(const QModelIndex &parent) const
 {
@@ -61,9 +53,9 @@ bool DeviceLogModel::begin(const QString &from, const QString &to)
     filter.from = from;
     filter.to = to;
     // Read before the views are told: a begin that fails leaves the rows as they were.
-    Listing fresh;
+    Listing fresh(listing.sliceRows());
     // The first slice is a window at most: what a view shows first.
-    if (!fresh.begin(filter, qMin(int(windowRows), listingSlice)))
+    if (!fresh.begin(filter, qMin(int(windowRows), fresh.sliceRows())))
         return false;
     beginResetModel();
     listing = std::move(fresh);
@@ -74,7 +66,7 @@ bool DeviceLogModel::begin(const QString &from, const QString &to)
 
 bool DeviceLogModel::listMore(qint64 budgetMs)
 {
-    return listing.listMore(budgetMs, listingSlice);
+    return listing.listMore(budgetMs);
 }
 
 void DeviceLogModel::showListed()

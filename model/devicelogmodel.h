@@ -27,7 +27,8 @@ public:
     static constexpr int windowRows = Listing::windowRows;
     static constexpr int windowsHeld = Listing::windowsHeld;
 
-    explicit DeviceLogModel(QObject *parent = nullptr);
+    // listingSlice: how many ids a listing reads per statement.
+    explicit DeviceLogModel(int listingSlice = logListingSlice, QObject *parent = nullptr);
 
     // Qt::DisplayRole: the entry's device and event; Qt::ToolTipRole: the same, whole; Qt::CheckStateRole: its mark.
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -68,9 +69,6 @@ public:
     int markedCount() const;
     // The ids of the marked rows, in list order.
     QVector<int> markedIds() const;
-
-    // How many ids a listing reads per statement. Process-wide; tests make it small to see a listing of many slices.
-    static void setListingSlice(int rows);
 
 private:
     void takeListed();

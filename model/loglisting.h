@@ -7,6 +7,9 @@
 //
 // Log is the log's slices (core/logslice.h): DeviceLogSlices or MessageLogSlices. LogMarks holds the marks of delete
 // mode beside it.
+//
+// How many ids a listing reads per statement is handed in by whoever makes the list: logListingSlice in the station,
+// a few in tests that watch a listing of many slices.
 
 #include "core/logslice.h"
 
@@ -21,6 +24,9 @@
 #include <optional>
 #include <utility>
 
+// Ids per statement of a listing: a slice costs a few milliseconds.
+constexpr int logListingSlice = 5000;
+
 template <typename Log> class LogListing
 {
 public:
@@ -28,6 +34,11 @@ public:
     using Record = typename Log::Record;
     static constexpr int windowRows = 50;
     static constexpr int windowsHeld = 12;
+
+    explicit LogListing(int sliceRows = logListingSlice) : slice(qMax(1, sliceRows)) {}
+
+    // The ids a listing reads per statement.
+    int sliceRows() const { return slice; }
 
     // Begins listing filter: a first slice of at most firstRows ids is read with its rows, the rest is left to
     // listMore(). False, with the list left as it was, when the log could not be read.
@@ -70,16 +81,16 @@ public:
         return true;
     }
 
-    // Lists on for about budgetMs (at least one slice of sliceRows ids); false when a slice could not be read (the
-    // listing stays where it was and goes on from there when asked again).
-    bool listMore(qint64 budgetMs, int sliceRows)
+    // Lists on for about budgetMs (at least one slice); false when a slice could not be read (the listing stays
+    // where it was and goes on from there when asked again).
+    bool listMore(qint64 budgetMs)
     {
         QElapsedTimer turn;
         turn.start();
         do {
             if (!next)
                 return true;
-            const StoreRead<LogSlice> read = Log::sliceAfter(shown, next, sliceRows);
+            const StoreRead<LogSlice> read = Log::sliceAfter(shown, next, slice);
             if (!read.ok())
                 return false;
             for (const qint64 id : read->ids) {
@@ -95,13 +106,13 @@ public:
     }
 
     // Lists filter whole, or leaves the list as it was (no window read failed then) and answers false.
-    bool listWhole(Filter filter, int firstRows, int sliceRows)
+    bool listWhole(Filter filter, int firstRows)
     {
         const LogListing kept = *this;
         if (!begin(std::move(filter), firstRows))
             return false;
         while (next) {
-            if (!listMore(std::numeric_limits<qint64>::max(), sliceRows)) {
+            if (!listMore(std::numeric_limits<qint64>::max())) {
                 *this = kept;
                 failed = false;
                 return false;
@@ -209,6 +220,7 @@ private:
             windows.remove(used.takeFirst());
     }
 
+    int slice;
     Filter shown;
     QVector<int> ids;
     // Where the listing goes on; none once it has reached the end.

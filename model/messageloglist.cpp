@@ -2,22 +2,10 @@
 
 #include <limits>
 
-namespace {
-
-// Ids per statement of a listing: a slice costs a few milliseconds.
-int listingSlice = 5000;
-
-} // namespace
-
-void MessageLogList::setListingSlice(int rows)
-{
-    listingSlice = qMax(1, rows);
-}
-
 bool MessageLogList::list(MessageLogFilter filter)
 {
     markAll(false);
-    return listing.listWhole(std::move(filter), windowRows, listingSlice);
+    return listing.listWhole(std::move(filter), windowRows);
 }
 
 bool MessageLogList::begin(MessageLogFilter filter)
@@ -28,7 +16,7 @@ bool MessageLogList::begin(MessageLogFilter filter)
 
 bool MessageLogList::listMore(qint64 budgetMs)
 {
-    return listing.listMore(budgetMs, listingSlice);
+    return listing.listMore(budgetMs);
 }
 
 bool MessageLogList::finish()

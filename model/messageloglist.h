@@ -22,6 +22,10 @@ public:
     static constexpr int windowRows = Listing::windowRows;
     static constexpr int windowsHeld = Listing::windowsHeld;
 
+    // listingSlice: how many ids a listing reads per statement (sliceRows()).
+    explicit MessageLogList(int listingSlice = logListingSlice) : listing(listingSlice) {}
+    int sliceRows() const { return listing.sliceRows(); }
+
     // Lists filter whole: begin() and finish(). False, with the list left as it was, when the log could not be read.
     // The marks are cleared either way.
     bool list(MessageLogFilter filter);
@@ -64,9 +68,6 @@ public:
     // when a slice could not be read.
     bool forEachRow(int sliceRows, const std::function<bool(const QVector<messageRecord> &)> &visit,
                     int *gone = nullptr) const;
-
-    // How many ids a listing reads per statement. Process-wide; tests make it small to see a listing of many slices.
-    static void setListingSlice(int rows);
 
 private:
     Listing listing;

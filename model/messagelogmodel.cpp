@@ -14,8 +14,8 @@ QVector<int> entryOf(const messageRecord &record)
 
 } // namespace
 
-MessageLogModel::MessageLogModel(ProjectReadWatch &readWatch, QObject *parent)
-    : QAbstractListModel(parent), watch(readWatch)
+MessageLogModel::MessageLogModel(ProjectReadWatch &readWatch, int listingSlice, QObject *parent)
+    : QAbstractListModel(parent), watch(readWatch), rows(listingSlice)
 {
 }
 
@@ -128,7 +128,7 @@ bool MessageLogModel::begin(MessageLogFilter filter)
 {
     // Read aside first: a list that cannot be read leaves the rows shown as they are (only their marks go), so the
     // view keeps its place in them.
-    MessageLogList fresh;
+    MessageLogList fresh(rows.sliceRows());
     if (!fresh.begin(std::move(filter))) {
         markAll(false);
         return false;

@@ -24,8 +24,10 @@ class MessageLogModel : public QAbstractListModel
 public:
     // The roles are the guest-message model's (RecordRole, SavedRole, IdentifiedRole, NamesRole), and
     // Qt::CheckStateRole for the row's mark.
-    // readWatch: the station's watch of the project's reads, told when a row or its names could not be read.
-    explicit MessageLogModel(ProjectReadWatch &readWatch, QObject *parent = nullptr);
+    // readWatch: the station's watch of the project's reads, told when a row or its names could not be read;
+    // listingSlice: how many ids a listing reads per statement.
+    explicit MessageLogModel(ProjectReadWatch &readWatch, int listingSlice = logListingSlice,
+                             QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;

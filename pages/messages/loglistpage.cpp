@@ -10,8 +10,9 @@
 #include <QCoreApplication>
 #include <QGridLayout>
 
-LogListPage::LogListPage(const QString &id, const QString &name, const Texts &pageTexts, QWidget *parent)
-    : MyDialog(id, name, parent), texts(pageTexts)
+LogListPage::LogListPage(const QString &id, const QString &name, const Texts &pageTexts, const LogPace &logPace,
+                         QWidget *parent)
+    : MyDialog(id, name, parent), pace(logPace), texts(pageTexts)
 {
     dateTimeEditStart = LogPageFrame::rangeEdit("dateTimeEditStart", this);
     dateTimeEditEnd = LogPageFrame::rangeEdit("dateTimeEditEnd", this);
@@ -156,7 +157,7 @@ void LogListPage::labelExport_pressed()
     frame.showExportProgress(0, 0);
     bool ok = false;
     {
-        WorkbookExport out(path, QString::fromLatin1(texts.exportKind), exportHeaders());
+        WorkbookExport out(path, QString::fromLatin1(texts.exportKind), exportHeaders(), pace.exportSliceMs);
         out.setProgressHandler([this](int written, int total) { frame.showExportProgress(written, total); });
         const QMetaObject::Connection switched =
             StationHub::onProjectChanged(this, [&out](const QString &) { out.cancel(); });

@@ -3,6 +3,7 @@
 // seven days on every entry), a two-step delete of the marked rows with Select All and Cancel, and the export
 // to an Excel workbook. A page brings its filters, its rows, what a delete removes and what an export writes.
 
+#include "pages/messages/logpace.h"
 #include "pages/messages/logpageframe.h"
 #include "shell/mydialog.h"
 
@@ -13,7 +14,6 @@
 #include <QVariantList>
 
 class QtMaterialDateTimeEdit;
-class WorkbookExport;
 
 class LogListPage : public MyDialog
 {
@@ -30,7 +30,8 @@ public:
         const char *exportKind;
     };
 
-    LogListPage(const QString &id, const QString &name, const Texts &texts, QWidget *parent);
+    // pace: the steps of the page's listing, delete and export.
+    LogListPage(const QString &id, const QString &name, const Texts &texts, const LogPace &pace, QWidget *parent);
 
 signals:
     // Every row is marked or unmarked.
@@ -69,6 +70,7 @@ protected:
     // The range's start and end as the log tables store times.
     QVariantList storedRange() const;
 
+    const LogPace pace;
     QtMaterialDateTimeEdit *dateTimeEditStart = nullptr;
     QtMaterialDateTimeEdit *dateTimeEditEnd = nullptr;
     LogPageFrame frame;

@@ -13,8 +13,6 @@
 
 namespace {
 
-// How long listing goes on within one turn of the event loop.
-qint64 listBudgetMs = 40;
 // How often the view is told of the rows listed meanwhile: each time it lays out its scroll range anew.
 constexpr qint64 showListedEveryMs = 250;
 
@@ -23,7 +21,8 @@ const LogListPage::Texts pageTexts = {"PageLog", QT_TRANSLATE_NOOP("PageLog", "N
 
 } // namespace
 
-PageLog::PageLog(const QString &id, const QString &name, QWidget *parent) : LogListPage(id, name, pageTexts, parent)
+PageLog::PageLog(const QString &id, const QString &name, QWidget *parent, const LogPace &logPace)
+    : LogListPage(id, name, pageTexts, logPace, parent), model(logPace.listingSlice)
 {
     setObjectName("PageLog");
 
@@ -35,12 +34,6 @@ PageLog::PageLog(const QString &id, const QString &name, QWidget *parent) : LogL
     connect(this, &LogListPage::signalsLogsVisible, view, &MessageRowsView::setCheckBoxesShown);
     // The range is the page's only filter.
     buildPage({}, view);
-}
-
-void PageLog::setListingPace(int sliceRows, qint64 budgetMs)
-{
-    DeviceLogModel::setListingSlice(sliceRows);
-    listBudgetMs = qMax<qint64>(0, budgetMs);
 }
 
 bool PageLog::moveListByKey(int key)
@@ -93,7 +86,7 @@ void PageLog::listSome(bool toTheEnd)
 {
     // A short range is listed at once; a long one shows its first rows and goes on over several turns of the event
     // loop, so that it never holds the window still for long.
-    const bool read = toTheEnd ? model.finish() : model.listMore(listBudgetMs);
+    const bool read = toTheEnd ? model.finish() : model.listMore(pace.deviceLogListingMs);
     if (!read) {
         // The rows listed so far stay; what acts on the whole list reads the rest first.
         model.showListed();

@@ -19,7 +19,9 @@ class PageLog : public LogListPage
     Q_OBJECT
 
 public:
-    PageLog(const QString &id, const QString &name, QWidget *parent);
+    // pace: how many entries a listing reads per statement, how long it lists within one turn of the event loop, and
+    // the steps of an export.
+    PageLog(const QString &id, const QString &name, QWidget *parent, const LogPace &pace = LogPace());
 
     // The view of the rows and the model it shows.
     MessageRowsView *rowsView() const { return view; }
@@ -36,10 +38,6 @@ public:
     void finishListing();
     // Page Up, Page Down, Home and End move through the rows wherever the focus is that left them unused.
     bool moveListByKey(int key) override;
-
-    // How many entries a listing reads per statement, and how long it goes on within one turn of the event loop
-    // (at least one statement per turn). Process-wide; tests slow it down to see a listing under way.
-    static void setListingPace(int sliceRows, qint64 budgetMs);
 
 signals:
     // The entries of the range are listed.

@@ -31,8 +31,6 @@ constexpr int allTypes = 255;
 constexpr int allStatuses = 255;
 constexpr int allRooms = 0;
 
-// Entries deleted per transaction; the window answers between two.
-int deleteSlice = 500;
 // Rooms the filter reads as the page is entered, before the rows are shown: about a millisecond's work. A hotel's
 // thousands are read right after, so that the rows do not wait for them.
 constexpr int roomsReadAtEntry = 500;
@@ -163,8 +161,9 @@ private:
     QVector<Entry> list;
 };
 
-PageMessage::PageMessage(const QString &id, const QString &name, ProjectReadWatch &readWatch, QWidget *parent)
-    : LogListPage(id, name, pageTexts, parent), watch(readWatch), model(readWatch)
+PageMessage::PageMessage(const QString &id, const QString &name, ProjectReadWatch &readWatch, QWidget *parent,
+                         const LogPace &logPace)
+    : LogListPage(id, name, pageTexts, logPace, parent), watch(readWatch), model(readWatch, logPace.listingSlice)
 {
     setObjectName("PageMessage");
 
@@ -198,11 +197,6 @@ PageMessage::PageMessage(const QString &id, const QString &name, ProjectReadWatc
     // A row dealt with elsewhere while it was out of view shows its new state when it comes back.
     connect(&gBroadcastSocket, &BroadcastSocket::signalsUpdateMessage, this,
             [this](messageRecord record) { model.updateRecord(record); });
-}
-
-void PageMessage::setDeleteSlice(int rows)
-{
-    deleteSlice = qMax(1, rows);
 }
 
 bool PageMessage::fillNameFilters()
@@ -535,7 +529,8 @@ bool PageMessage::deleteMarked()
     bool switched = false;
     const QMetaObject::Connection switching =
         StationHub::onProjectChanged(this, [&switched](const QString &) { switched = true; });
-    const bool walked = model.list().forMarked(deleteSlice, [&deleted, &first, &switched](const QVector<int> &ids) {
+    const int sliceRows = pace.messageDeleteSlice;
+    const bool walked = model.list().forMarked(sliceRows, [&deleted, &first, &switched](const QVector<int> &ids) {
         if (!first)
             QCoreApplication::processEvents();
         first = false;

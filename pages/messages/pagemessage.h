@@ -26,8 +26,10 @@ class PageMessage : public LogListPage
     Q_OBJECT
 
 public:
-    // readWatch: the station's watch of the project's reads, told when the log or its names could not be read.
-    PageMessage(const QString &id, const QString &name, ProjectReadWatch &readWatch, QWidget *parent);
+    // readWatch: the station's watch of the project's reads, told when the log or its names could not be read;
+    // pace: how many entries a listing reads per statement and a delete per transaction, and the steps of an export.
+    PageMessage(const QString &id, const QString &name, ProjectReadWatch &readWatch, QWidget *parent,
+                const LogPace &pace = LogPace());
 
     // The view of the rows and the model it shows.
     MessageRowsView *rowsView() const { return view; }
@@ -38,10 +40,6 @@ public:
     bool isListed() const { return model.list().isListed(); }
     // Page Up, Page Down, Home and End move through the rows wherever the focus is that left them unused.
     bool moveListByKey(int key) override;
-
-    // How many entries a delete takes per transaction, the window answering between two. Process-wide; tests make
-    // it small to see a delete of several slices.
-    static void setDeleteSlice(int rows);
 
 private slots:
     void comboBoxChange(int index);

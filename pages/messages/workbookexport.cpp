@@ -8,14 +8,14 @@
 
 namespace {
 
-// Well below the 100 ms in which a window must answer to feel alive.
-int sliceMs = 20;
 // Rows read ahead of the writer at most: what they hold in memory stays small whatever the export's length.
 constexpr int maxQueuedRows = 20000;
 
 } // namespace
 
-WorkbookExport::WorkbookExport(const QString &path, const QString &sheetName, const QStringList &headers)
+WorkbookExport::WorkbookExport(const QString &path, const QString &sheetName, const QStringList &headers,
+                               int readingSliceMs)
+    : sliceMs(qMax(0, readingSliceMs))
 {
     slice.start();
     worker = std::thread([this, path, sheetName, headers] { run(path, sheetName, headers); });
@@ -27,11 +27,6 @@ WorkbookExport::~WorkbookExport()
         cancel();
     if (worker.joinable())
         worker.join();
-}
-
-void WorkbookExport::setSliceMs(int ms)
-{
-    sliceMs = qMax(0, ms);
 }
 
 void WorkbookExport::run(const QString &path, const QString &sheetName, const QStringList &headers)

@@ -26,7 +26,12 @@
 class WorkbookExport
 {
 public:
-    WorkbookExport(const QString &path, const QString &sheetName, const QStringList &headers);
+    // Well below the 100 ms in which a window must answer to feel alive.
+    static constexpr int defaultSliceMs = 20;
+
+    // readingSliceMs: how long the reading goes on before the event loop gets its turn.
+    WorkbookExport(const QString &path, const QString &sheetName, const QStringList &headers,
+                   int readingSliceMs = defaultSliceMs);
     // Cancels an export not finished and waits for its thread.
     ~WorkbookExport();
     WorkbookExport(const WorkbookExport &) = delete;
@@ -36,8 +41,6 @@ public:
     void setTotal(int rows) { total = rows; }
     // Told on the window's thread, at each turn given to the event loop: the rows written so far and the total.
     void setProgressHandler(const std::function<void(int, int)> &handler) { progress = handler; }
-    // How long the reading goes on before the event loop gets its turn. Process-wide.
-    static void setSliceMs(int ms);
 
     // Hands rows to the writer, in order, each a row's cells from column A on; waits (turning the event loop) while
     // the writer is far behind. False once the workbook cannot be written: the rest need not be read.
@@ -70,6 +73,7 @@ private:
 
     int total = 0;
     std::function<void(int, int)> progress;
+    const int sliceMs;
     QElapsedTimer slice;
     bool finished = false;
     std::thread worker;

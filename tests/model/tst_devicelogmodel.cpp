@@ -76,7 +76,6 @@ void TestDeviceLogModel::init()
 
 void TestDeviceLogModel::cleanup()
 {
-    DeviceLogModel::setListingSlice(5000);
     gDatabase.close();
 }
 
@@ -96,12 +95,11 @@ void TestDeviceLogModel::rowsFollowTheRange()
     QFETCH(int, from);
     QFETCH(int, to);
     QFETCH(int, slice);
-    DeviceLogModel model;
+    DeviceLogModel model(slice);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     QCOMPARE(model.rowCount(), 0);
 
     const QList<int> expected = expectedIds(at(from), at(to));
-    DeviceLogModel::setListingSlice(slice);
     QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
     QVERIFY(model.begin(at(from), at(to)));
@@ -153,10 +151,9 @@ void TestDeviceLogModel::rowsFollowTheRange()
 
 void TestDeviceLogModel::entriesLoggedWhileListingStayOut()
 {
-    DeviceLogModel model;
+    DeviceLogModel model(7);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     const QList<int> expected = expectedIds(at(1000), at(0));
-    DeviceLogModel::setListingSlice(7);
     QVERIFY(model.begin(at(1000), at(0)));
     QVERIFY(!model.isListed());
     // Newer than every entry listed, and of the oldest second: neither comes into the list begun before.

@@ -95,7 +95,6 @@ void TestMessageLogList::init()
 
 void TestMessageLogList::cleanup()
 {
-    MessageLogList::setListingSlice(5000);
     gDatabase.close();
 }
 
@@ -301,8 +300,7 @@ void TestMessageLogList::damagedRowsNeitherHoldNorEmptyTheList()
     QCOMPARE(expected.size(), rowsWritten + rows.size() / 2 - leftOut);
 
     // Listed a few rows a slice, so that slices begin and end at the damaged rows.
-    MessageLogList::setListingSlice(3);
-    MessageLogList list;
+    MessageLogList list(3);
     QVERIFY(list.list(filter));
     QVERIFY(list.isListed());
     QCOMPARE(list.count(), expected.size());
@@ -388,8 +386,7 @@ void TestMessageLogList::untypedIdsAreLeftOutAndNoted()
     q.finish();
     QCOMPARE(expected.size(), rowsWritten + 2 - 2 * leftOut);
 
-    MessageLogList::setListingSlice(3);
-    MessageLogList list;
+    MessageLogList list(3);
     QVERIFY(list.list(filter));
     QCOMPARE(list.leftOut(), 2 * leftOut);
     QCOMPARE(list.count(), expected.size());

@@ -91,7 +91,6 @@ void TestMessageLogModel::init()
 
 void TestMessageLogModel::cleanup()
 {
-    MessageLogList::setListingSlice(5000);
     gDatabase.close();
 }
 
@@ -110,7 +109,8 @@ void TestMessageLogModel::rowsFollowTheList()
     QFETCH(int, type);
     QFETCH(int, room);
     ProjectReadWatch watch;
-    MessageLogModel model(watch);
+    // A few rows a slice: the rows come in several insertions.
+    MessageLogModel model(watch, 7);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     QCOMPARE(model.rowCount(), 0);
 
@@ -118,8 +118,6 @@ void TestMessageLogModel::rowsFollowTheList()
     filter.type = type;
     filter.roomId = room;
     const QList<int> expected = expectedIds(filter);
-    // A few rows a slice: the rows come in several insertions.
-    MessageLogList::setListingSlice(7);
     QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
     QVERIFY(model.begin(filter));

@@ -31,11 +31,7 @@ public:
     void prepare()
     {
         messagefixture::prepareTestProgram(home);
-        registerStationPages(testpages::table(), &testmessages::model(), testmessages::readWatch(),
-                             testframes::dispatcher(), testdisk::disk(), [this] {
-                                 if (calls)
-                                     calls->finishProject(QStringLiteral("the project is left"));
-                             });
+        registerPages();
         connect(&gBroadcastSocket, &BroadcastSocket::signalsInformation, this,
                 [this](QString text) { toasts << text; });
         connect(&gBroadcastSocket, &BroadcastSocket::signalsRemoveMessage, this,
@@ -43,6 +39,22 @@ public:
         connect(
             &gBroadcastSocket, &BroadcastSocket::signalsPageIdChanged, this,
             [this](QString id, QString, QString prm1, QString prm2) { navigations << id + "/" + prm1 + "/" + prm2; });
+    }
+
+    // Registers the station's pages in the program's table, the log pages at logPace: the next window makes its
+    // pages so.
+    void registerPages(const LogPace &logPace = LogPace())
+    {
+        PagePaces paces;
+        paces.logs = logPace;
+        registerStationPages(
+            testpages::table(), &testmessages::model(), testmessages::readWatch(), testframes::dispatcher(),
+            testdisk::disk(),
+            [this] {
+                if (calls)
+                    calls->finishProject(QStringLiteral("the project is left"));
+            },
+            paces);
     }
 
     // Before each test: a fresh project "Home" with the rooms, panels and messages of messagefixture, and a window.

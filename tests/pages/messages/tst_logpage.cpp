@@ -12,7 +12,6 @@
 #include "model/devicelogmodel.h"
 #include "pages/messages/messagerowsview.h"
 #include "pages/messages/pagelog.h"
-#include "pages/messages/workbookexport.h"
 #include "tests/pages/messages/stationpages.h"
 #include "tests/support/workbookreader.h"
 
@@ -33,6 +32,23 @@ int addLog(const QDateTime &when, const QString &event, int type = 0, const QStr
         return 0;
     QSqlQuery q = gDatabase.querySql("select max(id) from tbl_log");
     return q.next() ? q.value(0).toInt() : 0;
+}
+
+// The log pages' pace with sliceRows entries a listing statement and budgetMs of listing a turn of the event loop.
+LogPace listingPace(int sliceRows, qint64 budgetMs)
+{
+    LogPace pace;
+    pace.listingSlice = sliceRows;
+    pace.deviceLogListingMs = budgetMs;
+    return pace;
+}
+
+// The log pages' pace with an export that gives the event loop its turn after sliceMs of reading.
+LogPace exportPace(int sliceMs)
+{
+    LogPace pace;
+    pace.exportSliceMs = sliceMs;
+    return pace;
 }
 
 QList<int> logIds()
@@ -134,8 +150,7 @@ void TestLogPage::init()
 void TestLogPage::cleanup()
 {
     pages.close();
-    PageLog::setListingPace(5000, 40);
-    WorkbookExport::setSliceMs(20);
+    pages.registerPages();
 }
 
 void TestLogPage::listsTheLastSevenDaysNewestFirst()
@@ -348,10 +363,9 @@ void TestLogPage::rowsComingArePaintedOnlyInView()
     for (int i = 0; i < total; ++i)
         addLog(now.addSecs(-10 * (i + 1)), QString("event %1").arg(i));
     QVERIFY(gDatabase.commitTransaction());
-    // Fifty entries a turn of the event loop: the rows come while the page is shown.
-    PageLog::setListingPace(50, 0);
-    // A page shown on its own before it is entered: the rows are laid out all the same.
-    PageLog page("Log", "Log", nullptr);
+    // A page shown on its own before it is entered: the rows are laid out all the same. Fifty entries a turn of the
+    // event loop: the rows come while the page is shown.
+    PageLog page("Log", "Log", nullptr, listingPace(50, 0));
     page.resize(1920, 1000);
     page.show();
     QVERIFY(QTest::qWaitForWindowExposed(&page));
@@ -557,8 +571,8 @@ void TestLogPage::exportLetsTheWindowAnswer()
     for (int i = 0; i < 1200; ++i)
         addLog(now.addSecs(-(i + 1)), QString("event %1").arg(i));
     QVERIFY(gDatabase.commitTransaction());
+    pages.registerPages(exportPace(0));
     pages.go("Log");
-    WorkbookExport::setSliceMs(0);
     const auto bar = [this] { return logPage()->findChild<QtMaterialProgress *>("progressExport"); };
     QVERIFY(!bar());
 
@@ -597,8 +611,8 @@ void TestLogPage::projectSwitchDuringExportKeepsTheOldFile()
     for (int i = 0; i < 1200; ++i)
         addLog(now.addSecs(-(i + 1)), QString("event %1").arg(i));
     QVERIFY(gDatabase.commitTransaction());
+    pages.registerPages(exportPace(0));
     pages.go("Log");
-    WorkbookExport::setSliceMs(0);
     QFile old(file("kept.xlsx"));
     QVERIFY(old.open(QIODevice::WriteOnly));
     old.write("an older workbook");
@@ -628,7 +642,7 @@ void TestLogPage::projectSwitchDuringExportKeepsTheOldFile()
 void TestLogPage::exportWhileListingTakesTheWholeRange()
 {
     // One statement of ten entries per turn of the event loop: the page is still reading when the export comes.
-    PageLog::setListingPace(10, 0);
+    pages.registerPages(listingPace(10, 0));
     const int total = 35;
     QStringList expected;
     for (int i = 0; i < total; ++i) {
@@ -658,7 +672,7 @@ void TestLogPage::exportWhileListingTakesTheWholeRange()
 
 void TestLogPage::deleteWhileListingCoversTheWholeRange()
 {
-    PageLog::setListingPace(10, 0);
+    pages.registerPages(listingPace(10, 0));
     const int total = 35;
     for (int i = 0; i < total; ++i)
         addLog(now.addSecs(-10 * (i + 1)), QString("event %1").arg(i));
@@ -702,7 +716,7 @@ void TestLogPage::damagedEntriesNeitherHoldNorEmptyTheList()
                                       "values(%1,0,'East-Ground-101','light_Desk','damaged',%2)")
                                   .arg(id, time)));
     // A slice a row: the listing goes on after the damaged entry.
-    PageLog::setListingPace(1, 0);
+    pages.registerPages(listingPace(1, 0));
     pages.go("Log");
     QTRY_VERIFY(logPage()->isListed());
     QCOMPARE(logPage()->listedCount(), 3 - leftOut);
@@ -757,7 +771,7 @@ void TestLogPage::untypedIdsAreLeftOutAndNoted()
                                       {now.addSecs(-805).toString(timeFormat)}));
     }
     // A few entries a slice: slices end at the damaged one.
-    PageLog::setListingPace(3, 0);
+    pages.registerPages(listingPace(3, 0));
     pages.go("Log");
     QTRY_VERIFY(logPage()->isListed());
     QCOMPARE(logPage()->listedCount(), 160);

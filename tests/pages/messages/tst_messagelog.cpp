@@ -212,9 +212,9 @@ void TestMessageLog::init()
 
 void TestMessageLog::cleanup()
 {
-    PageMessage::setDeleteSlice(500);
     modal.forget<MessageDlg>();
     pages.close();
+    pages.registerPages();
 }
 
 void TestMessageLog::filters_data()
@@ -870,7 +870,10 @@ void TestMessageLog::selectAllDeletesTheWholeListInSlices()
 {
     const QList<int> many = addMany(1200, 1000);
     QCOMPARE(many.size(), 1200);
-    PageMessage::setDeleteSlice(100);
+    // A hundred entries a transaction.
+    LogPace pace;
+    pace.messageDeleteSlice = 100;
+    pages.registerPages(pace);
     pages.go("Message");
     combo("comboBoxRoom")->setCurrentIndex(2); // room B: ids 4, 3, 2 and every second of many
     QCOMPARE(logPage()->listedCount(), 603);
