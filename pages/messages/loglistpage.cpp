@@ -14,6 +14,8 @@ LogListPage::LogListPage(const QString &id, const QString &name, const Texts &pa
                          QWidget *parent)
     : MyDialog(id, name, parent), pace(logPace), texts(pageTexts)
 {
+    listingTurn.setSingleShot(true);
+    listingTurn.setInterval(0);
     dateTimeEditStart = LogPageFrame::rangeEdit("dateTimeEditStart", this);
     dateTimeEditEnd = LogPageFrame::rangeEdit("dateTimeEditEnd", this);
 }

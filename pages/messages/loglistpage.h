@@ -11,6 +11,7 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QVariantList>
 
 class QtMaterialDateTimeEdit;
@@ -71,6 +72,10 @@ protected:
     QVariantList storedRange() const;
 
     const LogPace pace;
+    // Times the next turn of a listing under way, single shot and due at once. A turn asked for by a posted event
+    // would run ahead of the timers that came due during the turn before it, so that two turns held the window as
+    // one; a timer's turn comes after them.
+    QTimer listingTurn;
     QtMaterialDateTimeEdit *dateTimeEditStart = nullptr;
     QtMaterialDateTimeEdit *dateTimeEditEnd = nullptr;
     LogPageFrame frame;

@@ -12,7 +12,9 @@ struct LogPace
 {
     // Ids a listing reads per statement.
     int listingSlice = logListingSlice;
-    // How long the device log page lists within one turn of the event loop (at least one statement a turn).
+    // How long the message log page and the device log page list within one turn of the event loop (at least one
+    // statement a turn).
+    qint64 messageLogListingMs = 15;
     qint64 deviceLogListingMs = 40;
     // Entries the message log page deletes per transaction; the window answers between two.
     int messageDeleteSlice = 500;

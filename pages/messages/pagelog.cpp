@@ -32,6 +32,11 @@ PageLog::PageLog(const QString &id, const QString &name, QWidget *parent, const 
     view->setModel(&model);
     connect(view, &MessageRowsView::rowPressed, this, &PageLog::slotsRowPressed);
     connect(this, &LogListPage::signalsLogsVisible, view, &MessageRowsView::setCheckBoxesShown);
+    // A newer listing goes on in the same turns: an older one is abandoned as the model begins anew.
+    connect(&listingTurn, &QTimer::timeout, this, [this] {
+        if (listRead && !model.isListed())
+            listSome(false);
+    });
     // The range is the page's only filter.
     buildPage({}, view);
 }
@@ -53,8 +58,6 @@ void PageLog::reload()
         return;
     frame.showDeleteButtons(false);
     view->setCheckBoxesShown(false);
-    // A newer listing abandons an older one still under way.
-    ++listing;
     const QVariantList range = storedRange();
     listRead = model.begin(range.at(0).toString(), range.at(1).toString());
     if (!listRead) {
@@ -102,11 +105,7 @@ void PageLog::listSome(bool toTheEnd)
         model.showListed();
         sinceShown.start();
     }
-    const quint64 run = listing;
-    QTimer::singleShot(0, this, [this, run] {
-        if (run == listing && !model.isListed())
-            listSome(false);
-    });
+    listingTurn.start();
 }
 
 void PageLog::listed()

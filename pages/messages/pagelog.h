@@ -63,8 +63,6 @@ private:
 
     MessageRowsView *view = nullptr;
     DeviceLogModel model;
-    // The listing under way: its run number (a newer load abandons an older one).
-    quint64 listing = 0;
     // Since the view was last told of the rows listed.
     QElapsedTimer sinceShown;
     bool listRead = true;

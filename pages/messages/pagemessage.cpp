@@ -35,9 +35,6 @@ constexpr int allRooms = 0;
 // thousands are read right after, so that the rows do not wait for them.
 constexpr int roomsReadAtEntry = 500;
 const QEvent::Type roomFillEvent = QEvent::Type(QEvent::registerEventType());
-const QEvent::Type listMoreEvent = QEvent::Type(QEvent::registerEventType());
-// How long the listing goes on within one turn of the event loop.
-constexpr qint64 listingBudgetMs = 15;
 // How often the view is told of the rows listed meanwhile.
 constexpr qint64 showListedEveryMs = 250;
 
@@ -194,6 +191,7 @@ PageMessage::PageMessage(const QString &id, const QString &name, ProjectReadWatc
     for (QtMaterialComboBox *box : {comboBoxType, comboBoxStatus, comboBoxRoom})
         connect(box, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &PageMessage::comboBoxChange);
     connect(&watch, &ProjectReadWatch::readable, this, &PageMessage::readAgain);
+    connect(&listingTurn, &QTimer::timeout, this, &PageMessage::listMore);
     // A row dealt with elsewhere while it was out of view shows its new state when it comes back.
     connect(&gBroadcastSocket, &BroadcastSocket::signalsUpdateMessage, this,
             [this](messageRecord record) { model.updateRecord(record); });
@@ -313,11 +311,6 @@ void PageMessage::fillRoomFilterSoon()
 
 bool PageMessage::event(QEvent *event)
 {
-    if (event->type() == listMoreEvent) {
-        listingWaiting = false;
-        listMore();
-        return true;
-    }
     if (event->type() != roomFillEvent)
         return LogListPage::event(event);
     roomFillWaiting = false;
@@ -366,18 +359,15 @@ void PageMessage::readAgain()
 
 void PageMessage::listMoreSoon()
 {
-    if (listingWaiting)
-        return;
-    listingWaiting = true;
-    // Below the low priority the window's paint is asked with, as the room filter's fill.
-    QCoreApplication::postEvent(this, new QEvent(listMoreEvent), Qt::LowEventPriority - 1);
+    if (!listingTurn.isActive())
+        listingTurn.start();
 }
 
 void PageMessage::listMore()
 {
     if (!listRead || model.list().isListed())
         return;
-    if (!model.listMore(listingBudgetMs)) {
+    if (!model.listMore(pace.messageLogListingMs)) {
         // The rows listed so far stay; the listing goes on once the project can be read.
         model.showListed();
         StationHub::toastReadFailed(tr("Read failed!"));

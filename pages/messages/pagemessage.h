@@ -95,7 +95,6 @@ private:
     // Where the rooms offered were read from; none when that could not be asked.
     std::optional<MessageStore::RoomFilterStamp> roomsStamp;
     bool roomFillWaiting = false;
-    bool listingWaiting = false;
     // Since the view was last told of the rows listed.
     QElapsedTimer sinceShown;
     bool listRead = true;

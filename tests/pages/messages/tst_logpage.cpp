@@ -13,6 +13,7 @@
 #include "pages/messages/messagerowsview.h"
 #include "pages/messages/pagelog.h"
 #include "tests/pages/messages/stationpages.h"
+#include "tests/support/statementwatch.h"
 #include "tests/support/workbookreader.h"
 
 #include <QDateTime>
@@ -83,6 +84,7 @@ private slots:
     void refusedDeleteKeepsEveryEntry();
     void marksCoverRowsNeverInView();
     void rowsComingArePaintedOnlyInView();
+    void listingTurnWaitsForTimersDueMeanwhile();
     void listKeysMoveTheRows_data();
     void listKeysMoveTheRows();
     void rangeChangeLeavesDeleteMode();
@@ -637,6 +639,42 @@ void TestLogPage::projectSwitchDuringExportKeepsTheOldFile()
     QCOMPARE(old.readAll(), QByteArray("an older workbook"));
     QCOMPARE(QDir(pages.home.path()).entryList({"kept.xlsx*"}, QDir::AllEntries | QDir::Hidden),
              QStringList{"kept.xlsx"});
+}
+
+// A listing of one statement of ten entries a turn. A timer that comes due while a statement is read runs before the
+// next turn: a turn asked for so that it ran ahead of what came due during the one before would hold the window as
+// long as two.
+void TestLogPage::listingTurnWaitsForTimersDueMeanwhile()
+{
+    const int total = 300;
+    QVERIFY(gDatabase.beginTransaction());
+    for (int i = 0; i < total; ++i)
+        addLog(now.addSecs(-10 * (i + 1)), QString("event %1").arg(i));
+    QVERIFY(gDatabase.commitTransaction());
+    pages.registerPages(listingPace(10, 0));
+    pages.go("Log");
+    QVERIFY(!logPage()->isListed());
+    // The entries listed when the timer came due, and when it ran.
+    QVector<QPair<int, int>> seen;
+    int listedWhenDue = 0;
+    QTimer dueAtOnce;
+    dueAtOnce.setSingleShot(true);
+    dueAtOnce.setInterval(0);
+    connect(&dueAtOnce, &QTimer::timeout, [&] { seen.append({listedWhenDue, logPage()->listedCount()}); });
+    const StatementWatch slices("select rowid,", [&] {
+        if (!dueAtOnce.isActive()) {
+            listedWhenDue = logPage()->listedCount();
+            dueAtOnce.start();
+        }
+    });
+    QVERIFY(slices.isWatching());
+    QTRY_VERIFY(logPage()->isListed());
+    QCOMPARE(logPage()->listedCount(), total);
+    QVERIFY(seen.size() >= 10);
+    // Only the statement under way when it came due was listed before it ran.
+    for (const auto &timer : qAsConst(seen))
+        QVERIFY2(timer.second - timer.first <= 10,
+                 qPrintable(QString("%1 then %2").arg(timer.first).arg(timer.second)));
 }
 
 void TestLogPage::exportWhileListingTakesTheWholeRange()

@@ -21,6 +21,7 @@
 #include "tests/support/modalanswers.h"
 #include "tests/support/otherprogram.h"
 #include "tests/support/projectfixture.h"
+#include "tests/support/statementwatch.h"
 #include "tests/support/workbookreader.h"
 
 #include <QAbstractItemModelTester>
@@ -72,6 +73,7 @@ private slots:
     void dialogWithoutNamesReadsThemOnceReadable();
     void rowUnderLockKeepsItsNamesAndReadsAgain();
     void longListMakesRowsOnlyInView();
+    void listingTurnWaitsForTimersDueMeanwhile();
     void rowsLookAsTheRowWidget();
     void keysAndBarMoveThroughTheList_data();
     void keysAndBarMoveThroughTheList();
@@ -784,6 +786,41 @@ void TestMessageLog::longListMakesRowsOnlyInView()
         checkRowsInView();
     }
     QCOMPARE(rowIds().first(), ids.at(4));
+}
+
+// A listing of one statement of ten ids a turn. A timer that comes due while a statement is read runs before the next
+// turn: a turn asked for so that it ran ahead of what came due during the one before would hold the window as long
+// as two.
+void TestMessageLog::listingTurnWaitsForTimersDueMeanwhile()
+{
+    QCOMPARE(addMany(300, 1000).size(), 300);
+    LogPace pace;
+    pace.listingSlice = 10;
+    pace.messageLogListingMs = 0;
+    pages.registerPages(pace);
+    pages.go("Message");
+    QVERIFY(!logPage()->isListed());
+    // The ids listed when the timer came due, and when it ran.
+    QVector<QPair<int, int>> seen;
+    int listedWhenDue = 0;
+    QTimer dueAtOnce;
+    dueAtOnce.setSingleShot(true);
+    dueAtOnce.setInterval(0);
+    connect(&dueAtOnce, &QTimer::timeout, [&] { seen.append({listedWhenDue, logPage()->listedCount()}); });
+    const StatementWatch slices("select rowid,", [&] {
+        if (!dueAtOnce.isActive()) {
+            listedWhenDue = logPage()->listedCount();
+            dueAtOnce.start();
+        }
+    });
+    QVERIFY(slices.isWatching());
+    QTRY_VERIFY(logPage()->isListed());
+    QCOMPARE(logPage()->listedCount(), 305);
+    QVERIFY(seen.size() >= 10);
+    // Only the statement under way when it came due was listed before it ran.
+    for (const auto &timer : qAsConst(seen))
+        QVERIFY2(timer.second - timer.first <= pace.listingSlice,
+                 qPrintable(QString("%1 then %2").arg(timer.first).arg(timer.second)));
 }
 
 // The view paints each row as the row widget paints itself: the same background, check box, picture, texts and line.
