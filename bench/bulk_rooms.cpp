@@ -16,7 +16,7 @@
 #include "model/projectswitch.h"
 #include "pages/roomconfig/pagesettingroommanager.h"
 #include "resources/stationresources.h"
-#include "shell/tilegrid.h"
+#include "shell/lazygrid.h"
 #include "tests/support/stationfixture.h"
 #include "tests/support/testenv.h"
 
@@ -176,8 +176,10 @@ int main(int argc, char **argv)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
     const double rebuild = double(timer.nsecsElapsed()) / 1e6;
-    if (manager.grid()->tiles().size() != 20 * roomsPerFloor + seriesRooms + 1) {
-        std::fprintf(stderr, "grid holds %d tiles\n", int(manager.grid()->tiles().size()));
+    // The grid makes the tiles near the view only; it lists every room and the add tile.
+    const LazyGrid *grid = manager.findChild<LazyGrid *>();
+    if (!grid || grid->count() != 20 * roomsPerFloor + seriesRooms + 1) {
+        std::fprintf(stderr, "grid lists %d tiles\n", grid ? grid->count() : -1);
         ++failures;
     }
     print("manager_rebuild_3000_rooms_ms", rebuild);
