@@ -194,7 +194,7 @@ void AirConditionerSession::handleFrame(const BusFrame &frame)
         if (!frame.carries(25))
             return;
         record.temperature_unit = frame.byte(25);
-        acknowledged.temperature_unit = record.temperature_unit;
+        acknowledged.set([this](airConditionerRecord &state) { state.temperature_unit = record.temperature_unit; });
         storeColumn(ClimateColumn::TemperatureUnit, record.temperature_unit);
         stepFlags |= 1;
         retries = 0;
@@ -334,22 +334,24 @@ bool AirConditionerSession::storeState(const airConditionerRecord &from)
 void AirConditionerSession::acceptStatus(const BusFrame &frame, const StatusOffsets &at)
 {
     readStatus(frame, at, record);
-    acknowledged = record;
+    acknowledged.take(record);
     const bool stored = storeState(record);
     finished = true;
     retries = 0;
     emit stateChanged();
     // Only what the project holds is logged.
     if (noteStateStored(stored))
-        writeStatusLog(acknowledged);
+        writeStatusLog(acknowledged.with(record));
 }
 
 void AirConditionerSession::acceptEarlierControl(const BusFrame &frame, const StatusOffsets &at)
 {
-    readStatus(frame, at, acknowledged);
+    airConditionerRecord state = acknowledged.with(record);
+    readStatus(frame, at, state);
+    acknowledged.take(state);
     retries = 0;
-    if (noteStateStored(storeState(acknowledged)))
-        writeStatusLog(acknowledged);
+    if (noteStateStored(storeState(state)))
+        writeStatusLog(state);
 }
 
 // ---- Air conditioners: controls --------------------------------------------------------------------------------
@@ -503,8 +505,8 @@ void AirConditionerSession::chooseSpeed(int speed)
 
 void AirConditionerSession::takeSentState()
 {
-    acknowledged = record;
-    writeStatusLog(acknowledged);
+    acknowledged.take(record);
+    writeStatusLog(record);
 }
 
 void AirConditionerSession::writeStatusLog(const airConditionerRecord &state)
@@ -660,7 +662,7 @@ void FloorHeatingSession::acceptStatus(const BusFrame &frame, int first)
     const int mode = frame.byte(first + 3);
     if (mode >= 1 && mode <= 4)
         record.current_temperature = frame.byte(first + 3 + mode);
-    acknowledged = record;
+    acknowledged.take(record);
     QString error;
     finish(ClimateStore::storeFloorHeatingState(record.room_id, record.air_conditioner_no, record.temperature_unit,
                                                 record.room_temperature, record.status, record.current_temperature,
@@ -679,7 +681,9 @@ void FloorHeatingSession::acceptAcknowledgement(int function, int value)
     const bool ofThisControl = (function == SetPointFunction) == bool(stepFlags & 1);
     const bool partial = controlRuns() && !finished && changeWaiting();
     const ClimateColumn column = function == PowerFunction ? ClimateColumn::Status : ClimateColumn::SetPoint;
-    (function == PowerFunction ? acknowledged.status : acknowledged.current_temperature) = value;
+    acknowledged.set([function, value](airConditionerRecord &state) {
+        (function == PowerFunction ? state.status : state.current_temperature) = value;
+    });
     if (!(partial && ofThisControl))
         (function == PowerFunction ? record.status : record.current_temperature) = value;
     QString error;
@@ -738,8 +742,9 @@ void FloorHeatingSession::changeSetPoint(int value)
 
 void FloorHeatingSession::writeStatusLog()
 {
-    logState("fh", acknowledged, [this](QString &event, const QString &unit) {
-        event += QStringLiteral(",setting temperature is %1%2").arg(acknowledged.current_temperature).arg(unit);
-        return IndoorRange::ofCurrentProject().appendAlert(event, acknowledged.current_temperature, unit);
+    const airConditionerRecord state = acknowledged.with(record);
+    logState("fh", state, [&state](QString &event, const QString &unit) {
+        event += QStringLiteral(",setting temperature is %1%2").arg(state.current_temperature).arg(unit);
+        return IndoorRange::ofCurrentProject().appendAlert(event, state.current_temperature, unit);
     });
 }

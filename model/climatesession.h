@@ -9,7 +9,9 @@
 
 #include "devicelink/devicerecords.h"
 #include "model/devicesession.h"
+#include "model/recordnumbers.h"
 
+#include <cstddef>
 #include <functional>
 
 class BusFrame;
@@ -45,7 +47,7 @@ protected:
     // infra-red unit, what was sent; the stored row's until then. It is what the log describes: the record may
     // already hold a change still to be sent or answered, and each change the device takes is logged as the state
     // it made, whatever else is under way.
-    airConditionerRecord acknowledged;
+    RecordNumbers<airConditionerRecord, offsetof(airConditionerRecord, remark)> acknowledged;
 };
 
 // An air conditioner. A two-way unit (type 0) is read over the bus and controlled with whole-state frames it

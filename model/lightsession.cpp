@@ -272,8 +272,8 @@ void LightSession::handleFrame(const BusFrame &frame)
                 return;
             // While a slider's level waits, the acknowledgement is an earlier frame's: the level shown is still to go.
             if (controlRuns() && changeWaiting()) {
-                acknowledged.brightness[0] = frame.byte(27);
-                takeEarlierControl(acknowledged.brightness[0]);
+                acknowledged.set([&frame](lightRecord &state) { state.brightness[0] = frame.byte(27); });
+                takeEarlierControl(frame.byte(27));
                 return;
             }
             acceptLevel(frame.byte(27));
@@ -287,7 +287,12 @@ void LightSession::handleFrame(const BusFrame &frame)
             const bool level = frame.byte(25) == channel0;
             if (!level && frame.byte(25) != channel0 + ColourTemperatureChannelOffset)
                 return;
-            acknowledged.brightness[level ? 0 : 1] = frame.byte(27);
+            acknowledged.set([&frame, level](lightRecord &state) { state.brightness[level ? 0 : 1] = frame.byte(27); });
+            // What tbl_light keeps of the acknowledged level and colour temperature.
+            const auto acknowledgedDt8 = [this] {
+                const lightRecord state = acknowledged.with(record);
+                return packDt8Brightness(state.brightness[0], state.brightness[1]);
+            };
             if (controlRuns() && !finished) {
                 // The level and the colour temperature go in frames of their own, and a move of one slider sends
                 // the other's waiting frame first. Only the acknowledgement of the frame this control repeats ends
@@ -296,13 +301,13 @@ void LightSession::handleFrame(const BusFrame &frame)
                 const bool ofThisControl = level != bool(stepFlags & 1);
                 if (ofThisControl && changeWaiting()) {
                     // An earlier frame of the slider whose new value still waits.
-                    takeEarlierControl(packDt8Brightness(acknowledged.brightness[0], acknowledged.brightness[1]));
+                    takeEarlierControl(acknowledgedDt8());
                     return;
                 }
                 if (!ofThisControl) {
                     record.brightness[level ? 0 : 1] = frame.byte(27);
                     emit stateChanged();
-                    takeEarlierControl(packDt8Brightness(acknowledged.brightness[0], acknowledged.brightness[1]));
+                    takeEarlierControl(acknowledgedDt8());
                     return;
                 }
             }
@@ -318,7 +323,7 @@ void LightSession::handleFrame(const BusFrame &frame)
             return;
         finished = true;
         retries = 0;
-        acknowledged = record;
+        acknowledged.take(record);
         if (storeBrightness(record.brightness[0]))
             writeStatusLog();
         break;
@@ -350,7 +355,7 @@ void LightSession::finishWith(int storedBrightness)
     finished = true;
     retries = 0;
     // What ends the control is stored as the record has it.
-    acknowledged = record;
+    acknowledged.take(record);
     const bool stored = storeBrightness(storedBrightness);
     emit stateChanged();
     if (stored)
@@ -379,7 +384,7 @@ void LightSession::rgbCompletion(bool control, bool stored)
     if (allRowsMarked(stepFlags)) {
         finished = true;
         retries = 0;
-        acknowledged = record;
+        acknowledged.take(record);
         if (stored)
             writeStatusLog();
     }
@@ -438,7 +443,7 @@ QColor LightSession::swatchColor() const
 
 void LightSession::writeStatusLog()
 {
-    const lightRecord &state = acknowledged;
+    const lightRecord state = acknowledged.with(record);
     QString event;
     switch (state.light_type) {
     case LightDimmer:

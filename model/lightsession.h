@@ -9,9 +9,11 @@
 
 #include "devicelink/devicerecords.h"
 #include "model/devicesession.h"
+#include "model/recordnumbers.h"
 
 #include <QColor>
 
+#include <cstddef>
 #include <functional>
 
 class BusFrame;
@@ -89,5 +91,5 @@ private:
     // acknowledgement of an earlier frame stored (the stored rows' until the first). It is what the log describes:
     // while a change still waits for its frame, the record already holds it, and an acknowledgement heard meanwhile
     // is logged as the state it made.
-    lightRecord acknowledged;
+    RecordNumbers<lightRecord, offsetof(lightRecord, version)> acknowledged;
 };
