@@ -14,15 +14,12 @@
 #include "tests/support/privatenetwork.h"
 #include "tests/support/simulateddevice.h"
 #include "tests/support/simulatedwallpanel.h"
+#include "tests/support/statementwatch.h"
 #include "tests/support/stationfixture.h"
 #include "tests/support/switchchecks.h"
 #include "tests/support/testenv.h"
 
-#include <QSqlDatabase>
-#include <QSqlDriver>
 #include <QtTest>
-
-#include <sqlite3.h>
 
 #include <cstring>
 
@@ -185,25 +182,25 @@ void TestGuestRequestIntake::answeredBeforeThePanelIsLookedUp()
     listener.answers = false;
     QVERIFY(listener.isBound());
     QVERIFY(gDatabase.execSql("select 1"));
-    const QVariant handle = QSqlDatabase::database(gDatabase.connectionName(), false).driver()->handle();
-    QVERIFY(handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0);
-    sqlite3 *connection = *static_cast<sqlite3 *const *>(handle.constData());
-    QVERIFY(connection);
     int statements = 0;
-    const auto onStatement = [](unsigned, void *context, void *statement, void *) -> int {
-        const QByteArray sql = QByteArray(sqlite3_sql(static_cast<sqlite3_stmt *>(statement))).trimmed().toUpper();
-        for (const char *control : {"SAVEPOINT", "RELEASE", "BEGIN", "COMMIT", "END", "ROLLBACK"}) {
-            if (sql.startsWith(control))
-                return 0;
-        }
-        if ((*static_cast<int *>(context))++ == 0)
-            busprobe::send();
-        return 0;
-    };
-    QCOMPARE(sqlite3_trace_v2(connection, SQLITE_TRACE_STMT, onStatement, &statements), SQLITE_OK);
-    panel->sendSwitch(alarmSwitch, 1);
-    QTRY_COMPARE(appendSpy->size(), 1);
-    sqlite3_trace_v2(connection, 0, nullptr, nullptr);
+    {
+        const StatementWatch firstRead(
+            [](const QByteArray &sql) {
+                const QByteArray statement = sql.trimmed().toUpper();
+                for (const char *control : {"SAVEPOINT", "RELEASE", "BEGIN", "COMMIT", "END", "ROLLBACK"}) {
+                    if (statement.startsWith(control))
+                        return false;
+                }
+                return true;
+            },
+            [&statements] {
+                if (statements++ == 0)
+                    busprobe::send();
+            });
+        QVERIFY(firstRead.isWatching());
+        panel->sendSwitch(alarmSwitch, 1);
+        QTRY_COMPARE(appendSpy->size(), 1);
+    }
     QVERIFY(appended().at(0).id > 0);
     QVERIFY(statements > 0);
     QTRY_COMPARE(listener.framesFromStation.size(), 2);

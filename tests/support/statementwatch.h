@@ -1,6 +1,6 @@
 #pragma once
-// Runs a step of the test as the station's own connection starts a statement that begins with a given text: the step
-// runs within the station's work, at the point where that statement is read.
+// Runs a step of the test as the station's own connection starts a statement that begins with a given text, or that
+// a test's own rule picks: the step runs within the station's work, at the point where that statement is read.
 
 #include "core/globals.h"
 
@@ -15,7 +15,12 @@
 class StatementWatch
 {
 public:
-    StatementWatch(const QByteArray &start, std::function<void()> step) : prefix(start), onStatement(std::move(step))
+    StatementWatch(const QByteArray &start, std::function<void()> step)
+        : StatementWatch([start](const QByteArray &sql) { return sql.startsWith(start); }, std::move(step))
+    {
+    }
+    StatementWatch(std::function<bool(const QByteArray &sql)> picks, std::function<void()> step)
+        : picked(std::move(picks)), onStatement(std::move(step))
     {
         const QVariant handle = QSqlDatabase::database(gDatabase.connectionName(), false).driver()->handle();
         if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
@@ -38,12 +43,12 @@ private:
     static int traced(unsigned, void *context, void *statement, void *)
     {
         auto *watch = static_cast<StatementWatch *>(context);
-        if (QByteArray(sqlite3_sql(static_cast<sqlite3_stmt *>(statement))).startsWith(watch->prefix))
+        if (watch->picked(QByteArray(sqlite3_sql(static_cast<sqlite3_stmt *>(statement)))))
             watch->onStatement();
         return 0;
     }
 
-    const QByteArray prefix;
+    const std::function<bool(const QByteArray &)> picked;
     const std::function<void()> onStatement;
     sqlite3 *connection = nullptr;
 };

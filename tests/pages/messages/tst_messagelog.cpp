@@ -16,12 +16,12 @@
 #include "pages/messages/messageitem.h"
 #include "pages/messages/messagerowsview.h"
 #include "pages/messages/pagemessage.h"
+#include "tests/pages/messages/listingturns.h"
 #include "tests/pages/messages/stationpages.h"
 #include "tests/support/guestannounce.h"
 #include "tests/support/modalanswers.h"
 #include "tests/support/otherprogram.h"
 #include "tests/support/projectfixture.h"
-#include "tests/support/statementwatch.h"
 #include "tests/support/workbookreader.h"
 
 #include <QAbstractItemModelTester>
@@ -800,25 +800,13 @@ void TestMessageLog::listingTurnWaitsForTimersDueMeanwhile()
     pages.registerPages(pace);
     pages.go("Message");
     QVERIFY(!logPage()->isListed());
-    // The ids listed when the timer came due, and when it ran.
-    QVector<QPair<int, int>> seen;
-    int listedWhenDue = 0;
-    QTimer dueAtOnce;
-    dueAtOnce.setSingleShot(true);
-    dueAtOnce.setInterval(0);
-    connect(&dueAtOnce, &QTimer::timeout, [&] { seen.append({listedWhenDue, logPage()->listedCount()}); });
-    const StatementWatch slices("select rowid,", [&] {
-        if (!dueAtOnce.isActive()) {
-            listedWhenDue = logPage()->listedCount();
-            dueAtOnce.start();
-        }
-    });
-    QVERIFY(slices.isWatching());
+    const ListingTurns turns([this] { return logPage()->listedCount(); });
+    QVERIFY(turns.isWatching());
     QTRY_VERIFY(logPage()->isListed());
     QCOMPARE(logPage()->listedCount(), 305);
-    QVERIFY(seen.size() >= 10);
+    QVERIFY(turns.seen().size() >= 10);
     // Only the statement under way when it came due was listed before it ran.
-    for (const auto &timer : qAsConst(seen))
+    for (const auto &timer : turns.seen())
         QVERIFY2(timer.second - timer.first <= pace.listingSlice,
                  qPrintable(QString("%1 then %2").arg(timer.first).arg(timer.second)));
 }
