@@ -19,6 +19,8 @@
 namespace {
 constexpr int alarmSwitch = StationProcess::alarmSwitch;
 constexpr int unknownSwitch = 200;
+// Sent once after the start's probe: no message either.
+constexpr int lastProbeSwitch = 201;
 } // namespace
 
 class TestGuestCallSurvival : public QObject
@@ -42,7 +44,7 @@ private:
     void answerAlarms(int count);
     // The start's probe may have been answered more than once; each answer is journaled until the window drops it.
     // A lock taken before then would keep it in the journal beside the calls the test counts.
-    static void awaitProbesSettled(const QString &file);
+    void awaitProbesSettled(const QString &file);
     // Every call of the panel's alarm on disk once, the ids in the order the calls came, and nothing written again
     // once the station is gone.
     void checkStoredOnceInOrder(OtherProgram &other, int count);
@@ -78,7 +80,26 @@ bool TestGuestCallSurvival::startStation(const QString &crashAt)
 
 void TestGuestCallSurvival::awaitProbesSettled(const QString &file)
 {
-    QTRY_VERIFY_WITH_TIMEOUT(CallJournal::read(file).isEmpty(), 10000);
+    // The probe was sent again until the station answered it: copies of it may still wait on its socket. The station
+    // answers in the order frames come, so once a probe sent now is answered, every copy before it has been answered
+    // and journaled.
+    m_station.panel->sendSwitch(lastProbeSwitch, 1);
+    const auto lastProbeAnswered = [this] {
+        for (const QByteArray &answer : qAsConst(m_station.panel->answers)) {
+            // The answer's switch number, after the header and the frame's first nine bytes.
+            if (answer.size() > 25 && quint8(answer.at(25)) == lastProbeSwitch)
+                return true;
+        }
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(lastProbeAnswered(), 10000);
+    // Answered before the project was open, a probe went to the station's own journals, and the project takes it over
+    // once open: the window has dropped every probe when no journal holds any.
+    const QString stationJournals = m_station.folder() + "/database/";
+    QTRY_VERIFY_WITH_TIMEOUT(CallJournal::read(file).isEmpty() &&
+                                 CallJournal::read(stationJournals + "Zoduv.switching").isEmpty() &&
+                                 CallJournal::read(stationJournals + "Zoduv").isEmpty(),
+                             10000);
 }
 
 void TestGuestCallSurvival::answerAlarms(int count)
@@ -117,7 +138,7 @@ void TestGuestCallSurvival::callsAnsweredDuringALockSurviveAKill()
     QVERIFY(QFileInfo(m_station.temp.path() + "/Zoduv.lock").isFile());
     QVERIFY(QFileInfo(m_station.appDir.path() + "/database/.Zoduv.lock").isFile());
     OtherProgram other(file);
-    QVERIFY(other.holdExclusive());
+    QVERIFY(other.holdExclusiveOnceFree());
     const int count = 20;
     answerAlarms(count);
     if (QTest::currentTestFailed())
@@ -157,7 +178,7 @@ void TestGuestCallSurvival::aCrashAtTheCommitOfKeptCallsWritesThemOnce()
     QVERIFY(startStation(crashAt));
     awaitProbesSettled(file);
     OtherProgram other(file);
-    QVERIFY(other.holdExclusive());
+    QVERIFY(other.holdExclusiveOnceFree());
     const int count = 20;
     answerAlarms(count);
     if (QTest::currentTestFailed())
@@ -243,7 +264,7 @@ void TestGuestCallSurvival::callsOfAJournalOutageUnderALockSurviveAKillInOrder()
     awaitProbesSettled(file);
     QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(CallJournal::pathFor(file)), 10000);
     OtherProgram other(file);
-    QVERIFY(other.holdExclusive());
+    QVERIFY(other.holdExclusiveOnceFree());
     // The disk fills: the journal, which needs room for its first record, refuses every write.
     const QString filler = folder + "/filler";
     {

@@ -27,6 +27,17 @@ public:
     bool holdReserved() { return exec("BEGIN IMMEDIATE"); }
     // Keeps the station from reading the file at all until release().
     bool holdExclusive() { return exec("BEGIN EXCLUSIVE"); }
+    // As holdExclusive(), beside a station in another process that may be writing: waits for its transaction to end,
+    // as another program would, rather than being refused at once.
+    bool holdExclusiveOnceFree()
+    {
+        sqlite3_busy_timeout(db, 10000);
+        const bool held = holdExclusive();
+        sqlite3_busy_timeout(db, 0);
+        if (!held)
+            exec("ROLLBACK"); // a refused BEGIN may leave its transaction begun
+        return held;
+    }
     bool release() { return exec("COMMIT"); }
     // The first column of the first row; "<failed>" when the statement failed.
     QString text(const char *sql)
