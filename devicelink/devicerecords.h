@@ -30,6 +30,7 @@ enum OccupationMasterStatus {
 enum RoomItemMode { RoomItemLights = 0, RoomItemAirConditioners = 1, RoomItemFloorHeatings = 2, RoomItemMoods = 3 };
 
 // One row of tbl_air_conditioner: air_conditioner_no 0 and 1 are air conditioners, 2 and 3 floor heatings.
+// Its numbers come before its texts: a device session keeps the numbers a device told without the texts.
 struct airConditionerRecord
 {
     qint32 temperature_unit;    // 0 Celsius, above 0 Fahrenheit
@@ -60,6 +61,7 @@ struct airConditionerRecord
 };
 
 // One light: its own row of tbl_light (index 0) and, for an RGB light, the channel rows rgb 2, 3, 4 (1 to 3).
+// Its numbers come before its texts, as in airConditionerRecord.
 struct lightRecord
 {
     qint32 light_id;
