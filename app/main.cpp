@@ -203,6 +203,13 @@ int main(int argc, char **argv)
     // the display connects it.
     prefetchPictures(MenuBar::startPictures() + PageHome::startPictures());
     loadAppSettings();
+    // The bus link answers and sends from the station's address in the settings.
+    {
+        quint8 subnetId = 0;
+        quint8 deviceId = 0;
+        stationBusAddress(&subnetId, &deviceId);
+        gBroadcastSocket.setLocalAddress(subnetId, deviceId);
+    }
     // Tells the model and the pages that could not read the project (another program holds it) when they can.
     ProjectReadWatch readWatch;
     // The messages staff see: one model for the strip, the alarm dialog and the room cards, alive until the end.

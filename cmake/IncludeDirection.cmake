@@ -9,8 +9,9 @@
 # <out-var>), the same rules for the links between libraries.
 
 # The folders from the bottom up: each may use its own and the ones before it, never one after it. The core
-# comes before the device link: the link uses the core, and the core tells the link what it must know through
-# listeners the link sets (core/linknotices.h). The model stands on the link's hub and is below every widget.
+# comes before the device link: the link uses the core, and what the core announces (the database's signals)
+# reaches the layers above through connections they or main make. The model stands on the link's hub and is below
+# every widget.
 set(STATION_LAYERS resources core devicelink model materialwidgets shell panels pages app)
 
 # The libraries the widget-free layers may not link.

@@ -1,7 +1,6 @@
 #include "core/appsettings.h"
 
 #include "core/globals.h"
-#include "core/linknotices.h"
 #include "core/projectfolders.h"
 
 #include <QCoreApplication>
@@ -77,7 +76,12 @@ void loadAppSettings()
         if (entry.target->isEmpty())
             *entry.target = entry.defaultValue;
     }
-    announceStationAddress(lowByte(gSubId), lowByte(gDevId));
+}
+
+void stationBusAddress(quint8 *subnetId, quint8 *deviceId)
+{
+    *subnetId = lowByte(gSubId);
+    *deviceId = lowByte(gDevId);
 }
 
 void storeSettingDefaults()

@@ -11,10 +11,13 @@ void writeIniSetting(const QString &group, const QString &key, const QString &va
 void readRegistrySetting(const QString &key, QString &value);
 void writeRegistrySetting(const QString &key, const QString &value);
 
-// Fills gAppDirPath, the station's bus address (also handed to the device link), the lock password and the
-// retention in days, taking the defaults where the store holds nothing. Called once at start-up; it writes
-// nothing.
+// Fills gAppDirPath, the station's bus address, the lock password and the retention in days, taking the defaults
+// where the store holds nothing. Called once at start-up; it writes nothing.
 void loadAppSettings();
+
+// The station's bus address as the settings hold it (gSubId, gDevId), as the device link takes it: a text that is
+// no decimal number counts as 0, and only its low byte reaches the bus.
+void stationBusAddress(quint8 *subnetId, quint8 *deviceId);
 
 // Writes back what loadAppSettings took as defaults where the store still holds nothing, and the program's path
 // to the native store when it changed. Called once the main window's frame is on screen: a first start does not

@@ -170,6 +170,9 @@ signals:
     // A name that guest-message rows show was stored anew (announceNameChanged), once the change is committed for
     // good; a rollback drops it.
     void nameChanged(NamedKind kind, int id);
+    // A room's rows are gone for good (RoomStore::remove), once its deletion is committed: the calls of the room
+    // leave what shows them.
+    void roomDeleted(int roomId);
 
 public slots:
     void close();

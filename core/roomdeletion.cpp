@@ -2,7 +2,6 @@
 
 #include "core/cppsqlite3db.h"
 #include "core/globals.h"
-#include "core/linknotices.h"
 #include "core/projectfolders.h"
 #include "core/projectlist.h"
 #include "core/queryhelpers.h"
@@ -84,7 +83,7 @@ bool RoomStore::remove(int roomId)
     gDatabase.afterCommit([pictures, roomId] {
         for (const QString &picture : pictures)
             deleteProjectPicture(picture);
-        announceRoomDeleted(roomId);
+        emit gDatabase.roomDeleted(roomId);
     });
     return transaction.commit();
 }

@@ -323,6 +323,8 @@ GuestMessageModel::GuestMessageModel(ProjectReadWatch &readWatch, QObject *paren
     connect(&watch, &ProjectReadWatch::readable, this, &GuestMessageModel::retryNames);
     // Each name stored anew is forgotten with the rows that show it.
     connect(&gDatabase, &CppSQLite3DB::nameChanged, this, &GuestMessageModel::nameChanged);
+    // A deleted room's calls go with it.
+    connect(&gDatabase, &CppSQLite3DB::roomDeleted, this, [this](int roomId) { removeMatching(roomId, 1); });
 }
 
 GuestMessageModel::~GuestMessageModel() = default;

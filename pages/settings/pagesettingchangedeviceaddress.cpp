@@ -138,7 +138,10 @@ void PageSettingChangeDeviceAddress::pushButtonSave_clicked()
     writeIniSetting("address", "subId", gSubId);
     gDevId = lineEditDeviceId->text();
     writeIniSetting("address", "devId", gDevId);
-    gBroadcastSocket.setLocalAddress(quint8(gSubId.toInt()), quint8(gDevId.toInt()));
+    quint8 subnetId = 0;
+    quint8 deviceId = 0;
+    stationBusAddress(&subnetId, &deviceId);
+    gBroadcastSocket.setLocalAddress(subnetId, deviceId);
     gLockPassword = lineEditLockPassword->text();
     writeIniSetting("address", "lock_password", gLockPassword);
     gRetainDays = lineEditRetainDays->text();

@@ -2,6 +2,7 @@
 // start, also while another program holds its project, and a signal to end (a shutdown, a logout, a service stop,
 // Ctrl+C) ends it as the menu's Quit does. Each start has its own temporary, settings and project folders.
 
+#include "core/appsettings.h"
 #include "resources/stationresources.h"
 #include "tests/support/otherprogram.h"
 #include "tests/support/privatenetwork.h"
@@ -28,6 +29,7 @@ private slots:
     void initTestCase();
     void cleanup();
     void answersWhileAnotherProgramHoldsTheProjectAtStart();
+    void answersFromTheBusAddressOfItsSettings();
     void answersWhileTheStartsNoticeIsUp_data();
     void answersWhileTheStartsNoticeIsUp();
     void endsOnASignalAsOnQuit_data();
@@ -72,6 +74,28 @@ void TestStationProcess::answersWhileAnotherProgramHoldsTheProjectAtStart()
     // Kept meanwhile, each call is stored once the project opens.
     QTRY_COMPARE_WITH_TIMEOUT(other.textOnceFree("select count(*) from tbl_message_log"), QString::number(calls),
                               30000);
+}
+
+void TestStationProcess::answersFromTheBusAddressOfItsSettings()
+{
+    REQUIRE_PRIVATE_NETWORK();
+    QString file;
+    m_station.prepareHome(file);
+    if (QTest::currentTestFailed())
+        return;
+    // Another address than a first start's (1, 254), back to that one for the tests after this.
+    const auto firstStartsAddress = qScopeGuard([] {
+        writeIniSetting("address", "subId", "1");
+        writeIniSetting("address", "devId", "254");
+    });
+    writeIniSetting("address", "subId", "3");
+    writeIniSetting("address", "devId", "200");
+    QVERIFY(m_station.start(QProcess::MergedChannels));
+    QVERIFY(m_station.answered(alarmSwitch, 30000));
+    // The answer's source address, after the frame's lead-in.
+    const QByteArray answer = m_station.panel->answers.last();
+    QCOMPARE(int(quint8(answer.at(17))), 3);
+    QCOMPARE(int(quint8(answer.at(18))), 200);
 }
 
 void TestStationProcess::answersWhileTheStartsNoticeIsUp_data()

@@ -1,9 +1,8 @@
 // The settings stores and the start-up load: defaults taken at once and written back once the window is up, the
-// station's address handed to the device link, and the keys that start-up must leave alone.
+// station's bus address as the device link is given it, and the keys that start-up must leave alone.
 
 #include "core/appsettings.h"
 #include "core/globals.h"
-#include "devicelink/broadcastsocket.h"
 #include "resources/stationresources.h"
 #include "tests/support/testenv.h"
 
@@ -26,8 +25,8 @@ private slots:
     void storesRoundTrip();
     void firstLoadWritesDefaults();
     void storedValuesAreKept();
-    void addressReachesDeviceLink_data();
-    void addressReachesDeviceLink();
+    void busAddressIsCutToBytes_data();
+    void busAddressIsCutToBytes();
     void applicationFilePathIsRewritten();
     void machineUniqueIdMatchesPlatform();
 
@@ -98,7 +97,7 @@ void TestAppSettings::firstLoadWritesDefaults()
     QCOMPARE(ini.childKeys().count(), 4);
 
     quint8 subnet = 0, device = 0;
-    gBroadcastSocket.localAddress(&subnet, &device);
+    stationBusAddress(&subnet, &device);
     QCOMPARE(int(subnet), 1);
     QCOMPARE(int(device), 254);
     // The icon copy for shortcuts is written on its own, once the window is up.
@@ -129,7 +128,7 @@ void TestAppSettings::storedValuesAreKept()
     QCOMPARE(stored, QString("0"));
 }
 
-void TestAppSettings::addressReachesDeviceLink_data()
+void TestAppSettings::busAddressIsCutToBytes_data()
 {
     QTest::addColumn<QString>("subId");
     QTest::addColumn<QString>("devId");
@@ -145,7 +144,7 @@ void TestAppSettings::addressReachesDeviceLink_data()
                                << "255" << 255 << 255;
 }
 
-void TestAppSettings::addressReachesDeviceLink()
+void TestAppSettings::busAddressIsCutToBytes()
 {
     QFETCH(QString, subId);
     QFETCH(QString, devId);
@@ -154,14 +153,14 @@ void TestAppSettings::addressReachesDeviceLink()
     writeIniSetting("address", "subId", subId);
     writeIniSetting("address", "devId", devId);
     loadAppSettings();
-    // The texts stay as stored; only the link's copy is cut to a byte.
+    // The texts stay as stored; only what the link is given is cut to a byte.
     QCOMPARE(gSubId, subId);
     QCOMPARE(gDevId, devId);
     QString stored;
     readIniSetting("address", "subId", stored);
     QCOMPARE(stored, subId);
     quint8 linkSubnet = 0, linkDevice = 0;
-    gBroadcastSocket.localAddress(&linkSubnet, &linkDevice);
+    stationBusAddress(&linkSubnet, &linkDevice);
     QCOMPARE(int(linkSubnet), subnet);
     QCOMPARE(int(linkDevice), device);
 }

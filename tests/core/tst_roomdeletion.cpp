@@ -4,7 +4,6 @@
 #include "core/globals.h"
 #include "core/queryhelpers.h"
 #include "core/roomdeletion.h"
-#include "devicelink/broadcastsocket.h"
 #include "tests/support/homeproject.h"
 #include "tests/support/queryreads.h"
 
@@ -119,12 +118,11 @@ void TestRoomDeletion::removesEverythingOfTheRoom()
     QDir().mkpath(gAppDirPath + "/database/Other");
     touch(gAppDirPath + "/database/Other/photo_Room_3.png");
 
-    QSignalSpy removed(&gBroadcastSocket, &BroadcastSocket::signalsRemoveMessage);
+    QSignalSpy removed(&gDatabase, &CppSQLite3DB::roomDeleted);
     QVERIFY(RoomStore::remove(3));
 
     QCOMPARE(removed.count(), 1);
     QCOMPARE(removed.first().at(0).toInt(), 3);
-    QCOMPARE(removed.first().at(1).toInt(), 1);
 
     const char *tables[] = {"tbl_3d_air_conditioner",
                             "tbl_3d_view_light",
@@ -186,7 +184,7 @@ void TestRoomDeletion::roomWithoutRowStillSignals()
 {
     QVERIFY(gDatabase.execSql("insert into tbl_region(region_name,region_id) values('zero',0)"));
     QVERIFY(gDatabase.execSql("insert into tbl_light(light_id,room_id) values(1,42)"));
-    QSignalSpy removed(&gBroadcastSocket, &BroadcastSocket::signalsRemoveMessage);
+    QSignalSpy removed(&gDatabase, &CppSQLite3DB::roomDeleted);
     QVERIFY(RoomStore::remove(42));
     QCOMPARE(removed.count(), 1);
     QCOMPARE(rows("tbl_light"), 0);
@@ -205,7 +203,7 @@ void TestRoomDeletion::failedStepUndoesEverything()
     // A damaged project: a table late in the sequence is gone.
     QVERIFY(gDatabase.execSql("drop table tbl_panel"));
 
-    QSignalSpy removed(&gBroadcastSocket, &BroadcastSocket::signalsRemoveMessage);
+    QSignalSpy removed(&gDatabase, &CppSQLite3DB::roomDeleted);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Error: Fail to exec sql\\..*"));
     QVERIFY(!RoomStore::remove(3));
     QCOMPARE(removed.count(), 0);
@@ -230,7 +228,7 @@ void TestRoomDeletion::failedCheckKeepsTheFloorAndTheRegion()
     QVERIFY(gDatabase.execSql(
         "create table tbl_room as select room_name,room_id,floor_id,region_id,icon_name from tbl_room_old"));
 
-    QSignalSpy removed(&gBroadcastSocket, &BroadcastSocket::signalsRemoveMessage);
+    QSignalSpy removed(&gDatabase, &CppSQLite3DB::roomDeleted);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Error: Fail to exec sql\\..*"));
     QVERIFY(!RoomStore::remove(3));
     QCOMPARE(removed.count(), 0);
@@ -254,7 +252,7 @@ void TestRoomDeletion::insideALargerDeletionPicturesWaitForItsCommit()
     QVERIFY(gDatabase.execSql("insert into tbl_floor(floor_name,floor_id,region_id) values('1',1,1)"));
     addRoom(3, 1, 1);
     touch(homeFolder() + "/photo_Room_3.png");
-    QSignalSpy removed(&gBroadcastSocket, &BroadcastSocket::signalsRemoveMessage);
+    QSignalSpy removed(&gDatabase, &CppSQLite3DB::roomDeleted);
 
     QVERIFY(gDatabase.beginTransaction());
     QVERIFY(RoomStore::remove(3));

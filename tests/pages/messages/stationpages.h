@@ -1,9 +1,10 @@
 #pragma once
 // The station's own window with the pages of the program's page table, in the private network, and the answers a
 // test gives to the message box and the save dialog. What the pages tell the hub (toasts, removals,
-// navigation) is recorded.
+// navigation) is recorded, and the rooms the database deleted as removals of a room.
 
 #include "app/pagetable.h"
+#include "core/cppsqlite3db.h"
 #include "devicelink/broadcastsocket.h"
 #include "materialwidgets/qtmateriallabel.h"
 #include "pages/messages/messagebar.h"
@@ -36,6 +37,7 @@ public:
                 [this](QString text) { toasts << text; });
         connect(&gBroadcastSocket, &BroadcastSocket::signalsRemoveMessage, this,
                 [this](int value, int type) { removals << qMakePair(value, type); });
+        connect(&gDatabase, &CppSQLite3DB::roomDeleted, this, [this](int roomId) { removals << qMakePair(roomId, 1); });
         connect(
             &gBroadcastSocket, &BroadcastSocket::signalsPageIdChanged, this,
             [this](QString id, QString, QString prm1, QString prm2) { navigations << id + "/" + prm1 + "/" + prm2; });

@@ -245,6 +245,8 @@ void TestRooms::initTestCase()
     connect(&gBroadcastSocket, &BroadcastSocket::signalsInformation, this, [this](QString text) { toasts << text; });
     connect(&gBroadcastSocket, &BroadcastSocket::signalsRemoveMessage, this,
             [this](int value, int type) { removals << qMakePair(value, type); });
+    // A deleted room's calls leave the lists as the hub's removal of a room (type 1) did.
+    connect(&gDatabase, &CppSQLite3DB::roomDeleted, this, [this](int roomId) { removals << qMakePair(roomId, 1); });
     connect(&gBroadcastSocket, &BroadcastSocket::signalsPageIdChanged, this,
             [this](QString id, QString, QString prm1, QString prm2) { navigations << id + "/" + prm1 + "/" + prm2; });
 }

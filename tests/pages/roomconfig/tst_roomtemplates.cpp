@@ -402,7 +402,7 @@ void TestRoomTemplates::deleteTakesTheRoomsBuiltFromTheTemplate()
         QVERIFY(QImage(4, 4, QImage::Format_RGB32).save(folder + picture));
 
     go("Room Template");
-    QSignalSpy removed(&gBroadcastSocket, &BroadcastSocket::signalsRemoveMessage);
+    QSignalSpy removed(&gDatabase, &CppSQLite3DB::roomDeleted);
     tilesOf(templatesPage()->grid()).at(0)->deleteButton()->click();
 
     QCOMPARE(rows("tbl_room"), 1);
@@ -443,7 +443,7 @@ void TestRoomTemplates::failedDeleteKeepsRoomsAndPictures()
 
     go("Room Template");
     QSignalSpy toasts(&gBroadcastSocket, &BroadcastSocket::signalsInformation);
-    QSignalSpy removed(&gBroadcastSocket, &BroadcastSocket::signalsRemoveMessage);
+    QSignalSpy removed(&gDatabase, &CppSQLite3DB::roomDeleted);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Error: Fail to exec sql\\..*"));
     tilesOf(templatesPage()->grid()).at(0)->deleteButton()->click();
 
