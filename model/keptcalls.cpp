@@ -434,76 +434,33 @@ void KeptCalls::followProject()
 // calls answered since, which are on their way from the bus reader.
 void KeptCalls::takeUpCalls(const QString &project, quint64 taken, const CallJournal::Contents &found)
 {
-    const QVector<CallJournal::Call> &records = found.calls;
-    const quint64 lastArrival = found.lastArrival;
     undecided = found.openIntents;
     lastBatch = std::max(lastBatch, found.lastBatch);
-    QHash<quint64, quint64> shown = shownElsewhere.take(project);
-    // The first time in this run every call of the journal is taken; after that only those this run left there
-    // (a call answered into it meanwhile is on its way from the bus reader).
-    const bool first = !takenUp.contains(project);
-    const QSet<quint64> left = leftBehind.take(project);
-    takenUp.insert(project);
-    // What this run answered into the journal, before this take-up too (the bus reader may have been pointed at it
-    // while the project waited for another program), comes from the bus reader or is left behind.
-    const quint64 ours = std::min(taken, callJournal.firstArrivalOf(project));
-    if (first && taken > 0)
-        lastSeenArrival = std::max(lastSeenArrival, ours - 1);
-    int count = 0;
-    int implausible = 0;
+    TakeUp takeUp = beginTakeUp(project, taken);
     QVector<quint64> leftAside;
-    for (const CallJournal::Call &record : records) {
-        if (first ? record.arrival >= ours : !left.contains(record.arrival))
+    int count = 0;
+    for (const CallJournal::Call &record : found.calls) {
+        if (!takeUp.takes(record))
             continue;
-        if (!isReceptionPlausible(record.recvSeconds)) {
-            // A time no station could have given this call now: not written, not taken again.
-            if (implausible++ < KeptCalls::namedPerEpisode)
-                qWarning().noquote() << "guest call of the journal of project" << KeptCalls::projectNameOf(project)
-                                     << "left aside: its reception time" << record.recvSeconds
-                                     << "is out of range; panel"
-                                     << QString("%1.%2").arg(record.subnet).arg(record.device) << "switch"
-                                     << record.switchNo;
-            leftAside.append(record.arrival);
-            if (shown.contains(record.arrival))
-                announcer.dropShown(shown.take(record.arrival));
-            continue;
+        if (isReceptionPlausible(record.recvSeconds)) {
+            keepFromJournal(takeUp, record);
+            ++count;
+        } else {
+            leaveAside(takeUp, record, leftAside);
         }
-        KeptCall call;
-        call.arrival = record.arrival;
-        call.event = record.eventSeconds;
-        call.msg = frameMessage(record.subnet, record.device, record.switchNo, record.state, record.recvSeconds);
-        call.identified = record.identified;
-        if (record.identified) {
-            call.msg.panel_id = record.panelId;
-            call.msg.room_id = record.roomId;
-            call.msg.message_id = record.messageId;
-            call.msg.message_type = record.messageType;
-            call.msg.message_status = record.messageStatus;
-        }
-        call.fromJournal = true;
-        call.project = project;
-        call.journaled = true;
-        // The row still shown for it is its row again; a call this run left here without a row (a request in its
-        // debounce) is taken up without one, as it was kept.
-        if (shown.contains(call.arrival))
-            call.shownKey = shown.take(call.arrival);
-        else if (first)
-            call.shownKey = announcer.showUnsaved(call.msg, project);
-        kept.append(call);
-        ++count;
     }
     // Rows still shown for calls no longer in the journal were stored meanwhile by another station: they go.
-    for (quint64 key : qAsConst(shown))
+    for (quint64 key : qAsConst(takeUp.shown))
         announcer.dropShown(key);
-    if (implausible > 0) {
-        qWarning().noquote() << implausible << "guest calls of the journal of project"
+    if (!leftAside.isEmpty()) {
+        qWarning().noquote() << leftAside.size() << "guest calls of the journal of project"
                              << KeptCalls::projectNameOf(project)
                              << "were left aside for a reception time out of range";
         settle(leftAside);
     }
     if (count == 0) {
         // Every call in it was stored before the station could empty it.
-        if (lastArrival > 0 && records.isEmpty())
+        if (found.lastArrival > 0 && found.calls.isEmpty())
             removeJournalIfSettled();
         return;
     }
@@ -513,8 +470,67 @@ void KeptCalls::takeUpCalls(const QString &project, quint64 taken, const CallJou
     emit callsTakenUp();
 }
 
-// A reception time a call kept in a journal can have: not more than a day ahead of the station's clock, nor older
-// than the records the project keeps.
+bool KeptCalls::TakeUp::takes(const CallJournal::Call &record) const
+{
+    return first ? record.arrival < ours : left.contains(record.arrival);
+}
+
+KeptCalls::TakeUp KeptCalls::beginTakeUp(const QString &project, quint64 taken)
+{
+    TakeUp takeUp;
+    takeUp.project = project;
+    takeUp.shown = shownElsewhere.take(project);
+    // The first time in this run every call of the journal is taken; after that only those this run left there
+    // (a call answered into it meanwhile is on its way from the bus reader).
+    takeUp.first = !takenUp.contains(project);
+    takeUp.left = leftBehind.take(project);
+    takenUp.insert(project);
+    // What this run answered into the journal, before this take-up too (the bus reader may have been pointed at it
+    // while the project waited for another program), comes from the bus reader or is left behind.
+    takeUp.ours = std::min(taken, callJournal.firstArrivalOf(project));
+    if (takeUp.first && taken > 0)
+        lastSeenArrival = std::max(lastSeenArrival, takeUp.ours - 1);
+    return takeUp;
+}
+
+void KeptCalls::keepFromJournal(TakeUp &takeUp, const CallJournal::Call &record)
+{
+    KeptCall call;
+    call.arrival = record.arrival;
+    call.event = record.eventSeconds;
+    call.msg = frameMessage(record.subnet, record.device, record.switchNo, record.state, record.recvSeconds);
+    call.identified = record.identified;
+    if (record.identified) {
+        call.msg.panel_id = record.panelId;
+        call.msg.room_id = record.roomId;
+        call.msg.message_id = record.messageId;
+        call.msg.message_type = record.messageType;
+        call.msg.message_status = record.messageStatus;
+    }
+    call.fromJournal = true;
+    call.project = takeUp.project;
+    call.journaled = true;
+    // The row still shown for it is its row again; a call this run left here without a row (a request in its
+    // debounce) is taken up without one, as it was kept.
+    if (takeUp.shown.contains(call.arrival))
+        call.shownKey = takeUp.shown.take(call.arrival);
+    else if (takeUp.first)
+        call.shownKey = announcer.showUnsaved(call.msg, takeUp.project);
+    kept.append(call);
+}
+
+// A time no station could have given this call now: not written, not taken again.
+void KeptCalls::leaveAside(TakeUp &takeUp, const CallJournal::Call &record, QVector<quint64> &leftAside)
+{
+    if (leftAside.size() < KeptCalls::namedPerEpisode)
+        qWarning().noquote() << "guest call of the journal of project" << KeptCalls::projectNameOf(takeUp.project)
+                             << "left aside: its reception time" << record.recvSeconds << "is out of range; panel"
+                             << QString("%1.%2").arg(record.subnet).arg(record.device) << "switch" << record.switchNo;
+    leftAside.append(record.arrival);
+    if (takeUp.shown.contains(record.arrival))
+        announcer.dropShown(takeUp.shown.take(record.arrival));
+}
+
 bool KeptCalls::isReceptionPlausible(qint64 recvSeconds) const
 {
     constexpr qint64 day = 24 * 60 * 60;

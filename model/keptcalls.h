@@ -181,7 +181,21 @@ private:
     bool writeIntentsOfTransaction();
     QVector<CallJournal::Intent> batchIntents(quint32 batch, const QList<Replayed> &written,
                                               const Released &released) const;
+    // One take-up of a project's journal: which of its calls it takes, and the rows still shown for calls of it.
+    struct TakeUp
+    {
+        QString project;
+        bool first = false;
+        QSet<quint64> left;
+        quint64 ours = 0;
+        QHash<quint64, quint64> shown;
+
+        bool takes(const CallJournal::Call &record) const;
+    };
     void takeUpCalls(const QString &project, quint64 taken, const CallJournal::Contents &found);
+    TakeUp beginTakeUp(const QString &project, quint64 taken);
+    void keepFromJournal(TakeUp &takeUp, const CallJournal::Call &record);
+    void leaveAside(TakeUp &takeUp, const CallJournal::Call &record, QVector<quint64> &leftAside);
     void reportAtRisk(const QString &project, const QString &why, const QVector<quint64> &calls);
     void nameLost(const KeptCall &call, const QString &why) const;
     bool isReceptionPlausible(qint64 recvSeconds) const;
