@@ -531,6 +531,8 @@ void KeptCalls::leaveAside(TakeUp &takeUp, const CallJournal::Call &record, QVec
         announcer.dropShown(takeUp.shown.take(record.arrival));
 }
 
+// A reception time a call kept in a journal can have: not more than a day ahead of the station's clock, nor older
+// than the records the project keeps.
 bool KeptCalls::isReceptionPlausible(qint64 recvSeconds) const
 {
     constexpr qint64 day = 24 * 60 * 60;
